@@ -1,0 +1,361 @@
+// The data repository: sessions, instances, signal sets, triggers, data logs
+// and mnemonic tables as they are stored in a setup file. The editing layer
+// (krn_tx.h) works on these objects; the setup file reads and writes them.
+#pragma once
+
+#include <kernov/krn_model.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class KRN_DATA_SESSION;
+class KRN_DATA_INSTANCE;
+class KRN_DATA_SIGNAL_SET;
+class KRN_DATA_TRIGGER;
+
+// ---------------------------------------------------------------- mnemonics
+
+class KRN_DATA_MNEMONICS_TABLE
+{
+public:
+  KRN_DATA_MNEMONICS_TABLE(const std::string& name, int width) : m_name(name), m_width(width) {}
+
+  const char* get_name() const { return m_name.c_str(); }
+  bool set_name(const char* name);
+  int get_width() const { return m_width; }
+  int get_num_entries() const { return static_cast<int>(m_entries.size()); }
+  // Value (binary text of the width) of an entry, or of the first entry with the symbol; NULL when none.
+  const char* get_value(int entry) const;
+  const char* get_value(const char* symbol) const;
+  // Symbol of an entry, or of the first entry whose value matches the value text; NULL when none.
+  const char* get_first_symbol(int entry) const;
+  const char* get_first_symbol(const char* value) const;
+  // False for an empty or duplicate symbol, a duplicate value, or a pattern that is not
+  // width characters of '0', '1' and 'X'.
+  bool add_entry(const char* symbol, const char* pattern);
+  bool remove_entry(int entry);
+  void clear_entries() { m_entries.clear(); }
+  void clone(const KRN_DATA_MNEMONICS_TABLE& source);
+
+  const std::vector<KRN_MNEMONIC_ENTRY>& entries() const { return m_entries; }
+  bool operator==(const KRN_DATA_MNEMONICS_TABLE& o) const
+  {
+    return m_name == o.m_name && m_width == o.m_width && m_entries == o.m_entries;
+  }
+
+private:
+  std::string m_name;
+  int m_width;
+  std::vector<KRN_MNEMONIC_ENTRY> m_entries;
+};
+
+class KRN_DATA_MNEMONICS
+{
+public:
+  int get_num_tables() const { return static_cast<int>(m_tables.size()); }
+  KRN_DATA_MNEMONICS_TABLE* get_table(int index) const;
+  KRN_DATA_MNEMONICS_TABLE* find_table(const char* name) const;
+  // NULL when the name is empty or taken, or the width is not 1..KRN_MAX_BUS_WIDTH.
+  KRN_DATA_MNEMONICS_TABLE* create_table(const char* name, int width);
+  bool delete_table(KRN_DATA_MNEMONICS_TABLE* table);
+  void clear() { m_tables.clear(); }
+  bool operator==(const KRN_DATA_MNEMONICS& o) const;
+
+private:
+  std::vector<std::unique_ptr<KRN_DATA_MNEMONICS_TABLE> > m_tables;
+};
+
+// ---------------------------------------------------------------- data log
+
+// Acquired samples of one acquisition. Stored packed, one bit per data bit and
+// sample, bit-major, so that one signal over a range of samples is one run of words.
+class KRN_DATA_LOG
+{
+public:
+  KRN_DATA_LOG(KRN_DATA_TRIGGER* trigger, const std::string& name);
+
+  KRN_DATA_TRIGGER* get_trigger() const { return m_trigger; }
+  KRN_DATA_SIGNAL_SET* get_signal_set() const;
+  const char* get_name() const { return m_name.c_str(); }
+  bool set_name(const char* name);
+  bool is_power_up_trigger() const { return m_power_up; }
+  void set_power_up_trigger(bool on) { m_power_up = on; }
+
+  // Shapes the log for width bits x depth samples, all samples 0, valid and unmarked.
+  bool allocate(int width, int depth);
+  int get_data_width() const { return m_width; }
+  int get_data_sample_depth() const { return m_depth; }
+  int get_data_trigger_position() const { return m_trigger_position; }
+  void set_data_trigger_position(int sample) { m_trigger_position = sample; }
+
+  // With acquiring false a log being acquired does not count.
+  bool is_data_available(bool acquiring_counts) const;
+  bool is_acquiring_data() const { return m_acquiring; }
+  void set_acquiring_data(bool on) { m_acquiring = on; }
+  void set_data_available(bool on) { m_has_data = on; }
+
+  bool get_bit(int bit, int sample) const;
+  void set_bit(int bit, int sample, bool value);
+  // Writes count bytes of 0/1 for bit over samples [first, first + count); samples
+  // outside the log read as 0. Returns the number of samples that lay inside.
+  int get_bits(int bit, int first, int count, unsigned char* out) const;
+  bool is_bit_valid(int sample) const;
+  void set_bit_valid(int sample, bool valid);
+  bool is_break_previous(int sample) const;
+  void set_break_previous(int sample, bool on);
+  bool is_bit_trigger(int sample) const;
+  void set_bit_trigger(int sample, bool on);
+  int get_connection_status(int bit) const;
+  void set_connection_status(int bit, int status);
+
+  bool is_global_temp() const { return m_global_temp; }
+  void set_global_temp(bool on) { m_global_temp = on; }
+  // Removes this log from its trigger and deletes it.
+  void remove();
+  void end_post_acq_processing() { m_acquiring = false; }
+
+  KRN_DATA_MNEMONICS_TABLE* create_static_plugin_mnemonics_table(int width, int index);
+  KRN_DATA_MNEMONICS_TABLE* get_static_plugin_mnemonics_table(int index) const;
+
+  // Raw access for the setup file and bulk fills.
+  int words_per_bit() const { return (m_depth + 63) / 64; }
+  std::vector<uint64_t>& sample_words() { return m_samples; }
+  std::vector<uint64_t>& valid_words() { return m_valid; }
+  std::vector<uint64_t>& break_words() { return m_break; }
+  std::vector<uint64_t>& trigger_words() { return m_trigger_marks; }
+  std::vector<int>& connection_status() { return m_connection; }
+  std::map<int, std::unique_ptr<KRN_DATA_MNEMONICS_TABLE> >& static_tables() { return m_static_tables; }
+  bool same_content(const KRN_DATA_LOG& o) const;
+
+private:
+  KRN_DATA_TRIGGER* m_trigger;
+  std::string m_name;
+  bool m_power_up = false;
+  int m_width = 0;
+  int m_depth = 0;
+  int m_trigger_position = 0;
+  bool m_acquiring = false;
+  bool m_has_data = false;
+  bool m_global_temp = false;
+  std::vector<uint64_t> m_samples;        // m_width x words_per_bit()
+  std::vector<uint64_t> m_valid;          // words_per_bit()
+  std::vector<uint64_t> m_break;
+  std::vector<uint64_t> m_trigger_marks;
+  std::vector<int> m_connection;          // per bit
+  std::map<int, std::unique_ptr<KRN_DATA_MNEMONICS_TABLE> > m_static_tables;
+};
+
+// ---------------------------------------------------------------- repository tree
+
+class KRN_DATA_TRIGGER
+{
+public:
+  KRN_DATA_TRIGGER(KRN_DATA_SIGNAL_SET* signal_set, const std::string& name, bool power_up = false);
+  ~KRN_DATA_TRIGGER();
+
+  KRN_DATA_SIGNAL_SET* get_signal_set() const { return m_signal_set; }
+  const char* get_name() const { return m_name.c_str(); }
+  bool set_name(const char* name);
+  bool is_expanded() const { return m_expanded; }
+  void set_expanded(bool on) { m_expanded = on; }
+  bool is_power_up_trigger() const { return m_power_up; }
+
+  KRN_TRIGGER_SETUP& setup() { return m_setup; }
+  const KRN_TRIGGER_SETUP& setup() const { return m_setup; }
+
+  // Data logs, oldest first; the active log is the one viewed.
+  int get_num_logs() const { return static_cast<int>(m_logs.size()); }
+  KRN_DATA_LOG* get_log_at(int index) const;
+  KRN_DATA_LOG* find_log(const char* name) const;
+  KRN_DATA_LOG* create_log(const char* name = nullptr);  // NULL name: a fresh "log: N"
+  bool remove_log(KRN_DATA_LOG* log);
+  KRN_DATA_LOG* get_active_log() const { return m_active_log; }
+  bool set_active_log(KRN_DATA_LOG* log);
+
+  // Power-up counterpart of a normal trigger (shares the signal set; own logs).
+  KRN_DATA_TRIGGER* get_power_up_trigger() const { return m_power_up_trigger.get(); }
+  KRN_DATA_TRIGGER* create_power_up_trigger();
+  bool is_power_up_enabled() const { return m_power_up_enabled; }
+  void set_power_up_enabled(bool on) { m_power_up_enabled = on; }
+
+  // The stored (compiled) form and its checksum.
+  const KRN_TRIGGER_SETUP* get_stored_setup() const { return m_stored.get(); }
+  void set_stored_setup(const KRN_TRIGGER_SETUP& setup, uint32_t crc);
+  void clear_stored_setup() { m_stored.reset(); m_crc = 0; }
+  uint32_t get_crc_value(int which) const { return which == 0 ? m_crc : 0; }
+  int get_trigger_out_latency_delay() const { return m_setup.trigger_out.latency_delay; }
+  const char* get_advanced_trigger_expression(int level, bool power_up) const;
+
+  int get_trigger_level_count() const { return static_cast<int>(m_setup.levels.size()); }
+  bool is_trigger_level_basic_condition(int level) const;
+
+private:
+  KRN_DATA_SIGNAL_SET* m_signal_set;
+  std::string m_name;
+  bool m_expanded = true;
+  bool m_power_up;
+  KRN_TRIGGER_SETUP m_setup;
+  std::vector<std::unique_ptr<KRN_DATA_LOG> > m_logs;
+  KRN_DATA_LOG* m_active_log = nullptr;
+  int m_next_log_number = 1;
+  std::unique_ptr<KRN_DATA_TRIGGER> m_power_up_trigger;
+  bool m_power_up_enabled = false;
+  std::unique_ptr<KRN_TRIGGER_SETUP> m_stored;
+  uint32_t m_crc = 0;
+  friend class KRN_SETUP_FILE;
+};
+
+class KRN_DATA_SIGNAL_SET
+{
+public:
+  KRN_DATA_SIGNAL_SET(KRN_DATA_INSTANCE* instance, const std::string& name);
+
+  KRN_DATA_INSTANCE* get_instance() const { return m_instance; }
+  const char* get_name() const { return m_name.c_str(); }
+  bool set_name(const char* name);
+  bool is_expanded() const { return m_expanded; }
+  void set_expanded(bool on) { m_expanded = on; }
+
+  KRN_SIGNAL_SET_SETUP& setup() { return m_setup; }
+  const KRN_SIGNAL_SET_SETUP& setup() const { return m_setup; }
+  const char* get_clock_name() const { return m_setup.clock_name.c_str(); }
+  int get_sample_depth() const { return m_setup.sample_depth; }
+
+  // Wires in the pool.
+  KRN_WIRE* find_wire(int id);
+  const KRN_WIRE* find_wire(int id) const;
+  // Number of data bits in the logs (the highest data index + 1).
+  int get_data_wire_width() const;
+  const KRN_WIRE* get_data_wire_at(int data_index) const;
+
+  int get_num_triggers() const { return static_cast<int>(m_triggers.size()); }
+  KRN_DATA_TRIGGER* get_trigger_at(int index) const;
+  KRN_DATA_TRIGGER* find_trigger(const char* name) const;
+  KRN_DATA_TRIGGER* create_trigger(const char* name = nullptr);  // the trigger starts with the signal set's nodes
+  bool remove_trigger(KRN_DATA_TRIGGER* trigger);
+
+private:
+  KRN_DATA_INSTANCE* m_instance;
+  std::string m_name;
+  bool m_expanded = true;
+  KRN_SIGNAL_SET_SETUP m_setup;
+  std::vector<std::unique_ptr<KRN_DATA_TRIGGER> > m_triggers;
+  int m_next_trigger_number = 1;
+};
+
+class KRN_DATA_INSTANCE
+{
+public:
+  KRN_DATA_INSTANCE(KRN_DATA_SESSION* session, const std::string& name);
+
+  KRN_DATA_SESSION* get_session() const { return m_session; }
+  const char* get_name() const { return m_name.c_str(); }
+  bool set_name(const char* name);  // false when empty or taken by another instance
+  bool is_expanded() const { return m_expanded; }
+  void set_expanded(bool on) { m_expanded = on; }
+
+  KRN_DATA_INSTANCE_INFO& info() { return m_info; }
+  const KRN_DATA_INSTANCE_INFO& info() const { return m_info; }
+  int get_version() const { return m_version; }
+  void set_version(int version) { m_version = version; }
+  int get_current_version() const { return KRN_CURRENT_VERSION; }
+  bool is_incremental_route_available() const { return m_version >= 2; }
+
+  KRN_NAMED_INTS& position_data() { return m_position_data; }
+
+  int get_num_signal_sets() const { return static_cast<int>(m_signal_sets.size()); }
+  KRN_DATA_SIGNAL_SET* get_signal_set_at(int index) const;
+  KRN_DATA_SIGNAL_SET* find_signal_set(const char* name) const;
+  KRN_DATA_SIGNAL_SET* create_signal_set(const char* name = nullptr, bool with_trigger = true);
+  bool remove_signal_set(KRN_DATA_SIGNAL_SET* signal_set);
+
+  // The signal set and trigger that the editor works on.
+  KRN_DATA_SIGNAL_SET* get_active_signal_set() const { return m_active_signal_set; }
+  KRN_DATA_TRIGGER* get_active_trigger() const { return m_active_trigger; }
+  bool set_active(KRN_DATA_SIGNAL_SET* signal_set, KRN_DATA_TRIGGER* trigger);
+  // No active signal set and trigger (the setup file, before it fills a fresh instance).
+  void clear_active() { m_active_signal_set = nullptr; m_active_trigger = nullptr; }
+
+private:
+  KRN_DATA_SESSION* m_session;
+  std::string m_name;
+  bool m_expanded = true;
+  KRN_DATA_INSTANCE_INFO m_info;
+  int m_version = KRN_CURRENT_VERSION;
+  KRN_NAMED_INTS m_position_data;
+  std::vector<std::unique_ptr<KRN_DATA_SIGNAL_SET> > m_signal_sets;
+  KRN_DATA_SIGNAL_SET* m_active_signal_set = nullptr;
+  KRN_DATA_TRIGGER* m_active_trigger = nullptr;
+  int m_next_signal_set_number = 1;
+};
+
+class KRN_DATA_SESSION
+{
+public:
+  explicit KRN_DATA_SESSION(const std::string& name);
+  ~KRN_DATA_SESSION();
+
+  const char* get_name() const { return m_name.c_str(); }
+  void set_name(const std::string& name) { m_name = name; }
+
+  int get_num_instances() const { return static_cast<int>(m_instances.size()); }
+  KRN_DATA_INSTANCE* get_instance_at(int index) const;
+  KRN_DATA_INSTANCE* find_instance(const char* name) const;
+  // NULL name: the library chooses "auto_trovik_N". Starts with one signal set and trigger.
+  KRN_DATA_INSTANCE* create_trovik_instance(const char* name = nullptr);
+  bool remove_instance(KRN_DATA_INSTANCE* instance);
+  int index_of(const KRN_DATA_INSTANCE* instance) const;
+
+  KRN_DATA_MNEMONICS* get_mnemonics() { return &m_mnemonics; }
+  KRN_NAMED_INTS& global_data() { return m_global_data; }
+
+  std::string& jtag_chain_name() { return m_jtag_chain; }
+  std::string& jtag_device_name() { return m_jtag_device; }
+  std::string& kbf_file_name() { return m_kbf_file; }
+  std::vector<KRN_EMBEDDED_FILE>& embedded_files() { return m_embedded; }
+  bool& gui_logging() { return m_gui_logging; }
+  bool& stripped() { return m_stripped; }
+  std::string& original_name() { return m_original_name; }
+  bool& tx_gen2() { return m_tx_gen2; }
+
+private:
+  std::string m_name;
+  std::vector<std::unique_ptr<KRN_DATA_INSTANCE> > m_instances;
+  KRN_DATA_MNEMONICS m_mnemonics;
+  KRN_NAMED_INTS m_global_data;
+  std::string m_jtag_chain, m_jtag_device, m_kbf_file;
+  std::vector<KRN_EMBEDDED_FILE> m_embedded;
+  bool m_gui_logging = false;
+  bool m_stripped = false;
+  std::string m_original_name;
+  bool m_tx_gen2 = false;
+  int m_next_instance_number = 0;
+};
+
+// Process-wide registry of open data sessions.
+class KRN_DATA_MANAGER
+{
+public:
+  static KRN_DATA_MANAGER* get_data_repository_manager();
+
+  // A new empty session (no instance) registered under name; an existing one of that name is replaced.
+  KRN_DATA_SESSION* create_session(const char* name);
+  // Reads a setup file into a session registered under its path; NULL (and the reason) on failure.
+  KRN_DATA_SESSION* open_session(const char* path, std::string* error = nullptr);
+  // The open session whose name is path, compared as canonical file paths; NULL when none.
+  KRN_DATA_SESSION* get_session_opened(const char* path) const;
+  bool close_session(KRN_DATA_SESSION* session);
+  int get_num_sessions() const { return static_cast<int>(m_sessions.size()); }
+
+  // Takes over a session made elsewhere (the editing layer's open and create).
+  KRN_DATA_SESSION* adopt(std::unique_ptr<KRN_DATA_SESSION> session);
+  // Closes every session (tests).
+  void reset();
+
+private:
+  std::vector<std::unique_ptr<KRN_DATA_SESSION> > m_sessions;
+};
+
+// Checksum of a trigger's stored form (CRC-32 of its canonical text).
+uint32_t krn_trigger_crc(const KRN_TRIGGER_SETUP& setup);

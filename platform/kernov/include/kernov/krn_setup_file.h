@@ -1,0 +1,35 @@
+// Reading and writing setup files (XML, see docs/setup-file.md).
+#pragma once
+
+#include <kernov/krn_data.h>
+
+#include <QByteArray>
+
+#include <memory>
+#include <string>
+
+class KRN_SETUP_FILE
+{
+public:
+  enum { FORMAT_VERSION = 1 };
+
+  // Writes through a temporary file renamed over path: a failed save leaves an existing
+  // file untouched. False with the reason on failure.
+  static bool write_file(KRN_DATA_SESSION& session, const std::string& path, std::string* error);
+  // The file's bytes; empty when the session cannot be saved (an embedded file name that is
+  // not a plain file name). The same session gives the same bytes.
+  static QByteArray to_bytes(KRN_DATA_SESSION& session);
+
+  // The session named path, or NULL with the reason. Never trusts the input: sizes, counts,
+  // indexes and nesting are checked against the library's limits before use.
+  static std::unique_ptr<KRN_DATA_SESSION> read_file(const std::string& path, std::string* error);
+  static std::unique_ptr<KRN_DATA_SESSION> read_bytes(const QByteArray& bytes, const std::string& name,
+                                                      std::string* error);
+
+  // True for a name an embedded file may carry: not empty, at most 255 bytes, no '/', '\\',
+  // ':' (drive letters), "..", control characters, and not ".". Saving and reading refuse others.
+  static bool is_plain_file_name(const std::string& name);
+
+  // Files larger than this are refused before they are read.
+  static const qint64 MAX_FILE_SIZE = qint64(1) << 30;
+};

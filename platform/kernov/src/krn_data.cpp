@@ -1,0 +1,837 @@
+// The data repository objects.
+#include <kernov/krn_data.h>
+#include <kernov/krn_setup_file.h>
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+
+bool valid_pattern(const char* pattern, int width)
+{
+  if (!pattern || static_cast<int>(std::strlen(pattern)) != width)
+    return false;
+  for (const char* p = pattern; *p; ++p)
+    if (*p != '0' && *p != '1' && *p != 'X' && *p != 'x')
+      return false;
+  return true;
+}
+
+std::string upper_pattern(const char* pattern)
+{
+  std::string out(pattern);
+  for (char& c : out)
+    if (c == 'x')
+      c = 'X';
+  return out;
+}
+
+// Two patterns collide when some value matches both ('X' matches anything).
+bool patterns_overlap(const std::string& a, const std::string& b)
+{
+  if (a.size() != b.size())
+    return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != 'X' && b[i] != 'X' && a[i] != b[i])
+      return false;
+  return true;
+}
+
+template <class T>
+T* find_by_name(const std::vector<std::unique_ptr<T> >& items, const char* name)
+{
+  if (!name)
+    return nullptr;
+  for (const auto& item : items)
+    if (std::strcmp(item->get_name(), name) == 0)
+      return item.get();
+  return nullptr;
+}
+
+template <class T>
+bool name_free(const std::vector<std::unique_ptr<T> >& items, const char* name, const T* self)
+{
+  if (!name || !*name)
+    return false;
+  T* other = find_by_name(items, name);
+  return other == nullptr || other == self;
+}
+
+template <class T>
+bool remove_owned(std::vector<std::unique_ptr<T> >& items, const T* item)
+{
+  auto it = std::find_if(items.begin(), items.end(), [item](const std::unique_ptr<T>& p) { return p.get() == item; });
+  if (it == items.end())
+    return false;
+  items.erase(it);
+  return true;
+}
+
+bool test_bit(const std::vector<uint64_t>& words, int index)
+{
+  return (words[static_cast<size_t>(index) >> 6] >> (index & 63)) & 1u;
+}
+
+void put_bit(std::vector<uint64_t>& words, int index, bool value)
+{
+  uint64_t mask = uint64_t(1) << (index & 63);
+  uint64_t& w = words[static_cast<size_t>(index) >> 6];
+  w = value ? (w | mask) : (w & ~mask);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- equality of value types
+
+bool KRN_WIRE::operator==(const KRN_WIRE& o) const
+{
+  return id == o.id && name == o.name && second_name == o.second_name && alias == o.alias &&
+         signal_type == o.signal_type && capture_type == o.capture_type && tap_mode == o.tap_mode &&
+         inverted == o.inverted && data_index == o.data_index && plugin_data_node == o.plugin_data_node &&
+         plugin_trigger_node == o.plugin_trigger_node;
+}
+
+bool KRN_PLUGIN_TABLE_DATA::operator==(const KRN_PLUGIN_TABLE_DATA& o) const
+{
+  return plugin_name == o.plugin_name && table_name == o.table_name && width == o.width &&
+         user_options == o.user_options && table_parameters == o.table_parameters &&
+         trigger_symbols == o.trigger_symbols && static_table_index == o.static_table_index;
+}
+
+bool KRN_GROUP::operator==(const KRN_GROUP& o) const
+{
+  return name == o.name && alias == o.alias && display_type == o.display_type &&
+         mnemonics_table == o.mnemonics_table && lsb_to_msb == o.lsb_to_msb && expanded == o.expanded &&
+         link_type == o.link_type && inverted == o.inverted && plugin_table == o.plugin_table;
+}
+
+bool KRN_LEVEL::operator==(const KRN_LEVEL& o) const
+{
+  return type == o.type && advanced_expression == o.advanced_expression && tree == o.tree &&
+         pending == o.pending;
+}
+
+bool KRN_TRIGGER_SETUP::operator==(const KRN_TRIGGER_SETUP& o) const
+{
+  return levels == o.levels && patterns == o.patterns && rows == o.rows && wires == o.wires &&
+         storage_qualifier_type == o.storage_qualifier_type &&
+         disable_storage_qualifier == o.disable_storage_qualifier &&
+         storage_qualifier_gap_record == o.storage_qualifier_gap_record &&
+         storage_qualifier_port == o.storage_qualifier_port && trigger_position == o.trigger_position &&
+         flow_type == o.flow_type && segmented == o.segmented && segment_size == o.segment_size &&
+         trigger_in == o.trigger_in && trigger_out == o.trigger_out && state_machine == o.state_machine &&
+         state_machine_pending == o.state_machine_pending && int_values == o.int_values &&
+         text_values == o.text_values;
+}
+
+bool KRN_SIGNAL_SET_SETUP::operator==(const KRN_SIGNAL_SET_SETUP& o) const
+{
+  return clock_name == o.clock_name && sample_depth == o.sample_depth && ram_type == o.ram_type &&
+         data_nodes_allocated == o.data_nodes_allocated && trigger_nodes_allocated == o.trigger_nodes_allocated &&
+         nodes_allocated == o.nodes_allocated && top_entity == o.top_entity &&
+         trigger_in_enabled == o.trigger_in_enabled && trigger_out_enabled == o.trigger_out_enabled &&
+         incremental_routing == o.incremental_routing && wires == o.wires && next_wire_id == o.next_wire_id &&
+         rows == o.rows && int_values == o.int_values && text_values == o.text_values;
+}
+
+// ---------------------------------------------------------------- mnemonics
+
+bool KRN_DATA_MNEMONICS_TABLE::set_name(const char* name)
+{
+  if (!name || !*name)
+    return false;
+  m_name = name;
+  return true;
+}
+
+const char* KRN_DATA_MNEMONICS_TABLE::get_value(int entry) const
+{
+  if (entry < 0 || entry >= get_num_entries())
+    return nullptr;
+  return m_entries[static_cast<size_t>(entry)].value.c_str();
+}
+
+const char* KRN_DATA_MNEMONICS_TABLE::get_value(const char* symbol) const
+{
+  if (!symbol)
+    return nullptr;
+  for (const auto& e : m_entries)
+    if (e.symbol == symbol)
+      return e.value.c_str();
+  return nullptr;
+}
+
+const char* KRN_DATA_MNEMONICS_TABLE::get_first_symbol(int entry) const
+{
+  if (entry < 0 || entry >= get_num_entries())
+    return nullptr;
+  return m_entries[static_cast<size_t>(entry)].symbol.c_str();
+}
+
+const char* KRN_DATA_MNEMONICS_TABLE::get_first_symbol(const char* value) const
+{
+  if (!value)
+    return nullptr;
+  std::string v = upper_pattern(value);
+  // An exact entry wins over one that only matches through 'X'.
+  for (const auto& e : m_entries)
+    if (e.value == v)
+      return e.symbol.c_str();
+  if (v.find('X') != std::string::npos)
+    return nullptr;
+  for (const auto& e : m_entries)
+    if (patterns_overlap(e.value, v))
+      return e.symbol.c_str();
+  return nullptr;
+}
+
+bool KRN_DATA_MNEMONICS_TABLE::add_entry(const char* symbol, const char* pattern)
+{
+  if (!symbol || !*symbol || !valid_pattern(pattern, m_width))
+    return false;
+  std::string value = upper_pattern(pattern);
+  for (const auto& e : m_entries)
+    if (e.symbol == symbol || e.value == value)
+      return false;
+  m_entries.push_back({symbol, value});
+  return true;
+}
+
+bool KRN_DATA_MNEMONICS_TABLE::remove_entry(int entry)
+{
+  if (entry < 0 || entry >= get_num_entries())
+    return false;
+  m_entries.erase(m_entries.begin() + entry);
+  return true;
+}
+
+void KRN_DATA_MNEMONICS_TABLE::clone(const KRN_DATA_MNEMONICS_TABLE& source)
+{
+  if (&source == this)
+    return;
+  m_name = source.m_name;
+  m_width = source.m_width;
+  m_entries = source.m_entries;
+}
+
+KRN_DATA_MNEMONICS_TABLE* KRN_DATA_MNEMONICS::get_table(int index) const
+{
+  if (index < 0 || index >= get_num_tables())
+    return nullptr;
+  return m_tables[static_cast<size_t>(index)].get();
+}
+
+KRN_DATA_MNEMONICS_TABLE* KRN_DATA_MNEMONICS::find_table(const char* name) const
+{
+  return find_by_name(m_tables, name);
+}
+
+KRN_DATA_MNEMONICS_TABLE* KRN_DATA_MNEMONICS::create_table(const char* name, int width)
+{
+  if (!name || !*name || find_table(name) || width < 1 || width > KRN_MAX_BUS_WIDTH)
+    return nullptr;
+  m_tables.push_back(std::make_unique<KRN_DATA_MNEMONICS_TABLE>(name, width));
+  return m_tables.back().get();
+}
+
+bool KRN_DATA_MNEMONICS::delete_table(KRN_DATA_MNEMONICS_TABLE* table)
+{
+  return remove_owned(m_tables, table);
+}
+
+bool KRN_DATA_MNEMONICS::operator==(const KRN_DATA_MNEMONICS& o) const
+{
+  if (m_tables.size() != o.m_tables.size())
+    return false;
+  for (size_t i = 0; i < m_tables.size(); ++i)
+    if (!(*m_tables[i] == *o.m_tables[i]))
+      return false;
+  return true;
+}
+
+// ---------------------------------------------------------------- data log
+
+KRN_DATA_LOG::KRN_DATA_LOG(KRN_DATA_TRIGGER* trigger, const std::string& name) : m_trigger(trigger), m_name(name)
+{
+  if (trigger)
+    m_power_up = trigger->is_power_up_trigger();
+}
+
+KRN_DATA_SIGNAL_SET* KRN_DATA_LOG::get_signal_set() const
+{
+  return m_trigger ? m_trigger->get_signal_set() : nullptr;
+}
+
+bool KRN_DATA_LOG::set_name(const char* name)
+{
+  if (!name || !*name)
+    return false;
+  if (m_trigger)
+  {
+    KRN_DATA_LOG* other = m_trigger->find_log(name);
+    if (other && other != this)
+      return false;
+  }
+  m_name = name;
+  return true;
+}
+
+bool KRN_DATA_LOG::allocate(int width, int depth)
+{
+  if (width < 0 || depth < 0 || width > KRN_MAX_BUS_WIDTH * 4 || depth > KRN_MAX_SAMPLE_DEPTH)
+    return false;
+  m_width = width;
+  m_depth = depth;
+  size_t words = static_cast<size_t>(words_per_bit());
+  m_samples.assign(words * static_cast<size_t>(width), 0);
+  m_valid.assign(words, 0);
+  for (int s = 0; s < depth; ++s)
+    put_bit(m_valid, s, true);
+  m_break.assign(words, 0);
+  m_trigger_marks.assign(words, 0);
+  m_connection.assign(static_cast<size_t>(width), 0);
+  m_has_data = depth > 0 && width > 0;
+  return true;
+}
+
+bool KRN_DATA_LOG::is_data_available(bool acquiring_counts) const
+{
+  if (!m_has_data || m_depth <= 0)
+    return false;
+  return acquiring_counts || !m_acquiring;
+}
+
+bool KRN_DATA_LOG::get_bit(int bit, int sample) const
+{
+  if (bit < 0 || bit >= m_width || sample < 0 || sample >= m_depth)
+    return false;
+  return test_bit(m_samples, bit * words_per_bit() * 64 + sample);
+}
+
+void KRN_DATA_LOG::set_bit(int bit, int sample, bool value)
+{
+  if (bit < 0 || bit >= m_width || sample < 0 || sample >= m_depth)
+    return;
+  put_bit(m_samples, bit * words_per_bit() * 64 + sample, value);
+}
+
+int KRN_DATA_LOG::get_bits(int bit, int first, int count, unsigned char* out) const
+{
+  if (!out || count <= 0)
+    return 0;
+  std::memset(out, 0, static_cast<size_t>(count));
+  if (bit < 0 || bit >= m_width)
+    return 0;
+  long long begin = std::max<long long>(first, 0);
+  long long end = std::min<long long>(static_cast<long long>(first) + count, m_depth);
+  if (begin >= end)
+    return 0;
+  const uint64_t* base = m_samples.data() + static_cast<size_t>(bit) * static_cast<size_t>(words_per_bit());
+  for (long long s = begin; s < end;)
+  {
+    uint64_t word = base[s >> 6] >> (s & 63);
+    long long run = std::min<long long>(64 - (s & 63), end - s);
+    unsigned char* o = out + (s - first);
+    for (long long k = 0; k < run; ++k, word >>= 1)
+      o[k] = static_cast<unsigned char>(word & 1u);
+    s += run;
+  }
+  return static_cast<int>(end - begin);
+}
+
+bool KRN_DATA_LOG::is_bit_valid(int sample) const
+{
+  return sample >= 0 && sample < m_depth && test_bit(m_valid, sample);
+}
+
+void KRN_DATA_LOG::set_bit_valid(int sample, bool valid)
+{
+  if (sample >= 0 && sample < m_depth)
+    put_bit(m_valid, sample, valid);
+}
+
+bool KRN_DATA_LOG::is_break_previous(int sample) const
+{
+  return sample >= 0 && sample < m_depth && test_bit(m_break, sample);
+}
+
+void KRN_DATA_LOG::set_break_previous(int sample, bool on)
+{
+  if (sample >= 0 && sample < m_depth)
+    put_bit(m_break, sample, on);
+}
+
+bool KRN_DATA_LOG::is_bit_trigger(int sample) const
+{
+  return sample >= 0 && sample < m_depth && test_bit(m_trigger_marks, sample);
+}
+
+void KRN_DATA_LOG::set_bit_trigger(int sample, bool on)
+{
+  if (sample >= 0 && sample < m_depth)
+    put_bit(m_trigger_marks, sample, on);
+}
+
+int KRN_DATA_LOG::get_connection_status(int bit) const
+{
+  if (bit < 0 || bit >= static_cast<int>(m_connection.size()))
+    return 0;
+  return m_connection[static_cast<size_t>(bit)];
+}
+
+void KRN_DATA_LOG::set_connection_status(int bit, int status)
+{
+  if (bit >= 0 && bit < static_cast<int>(m_connection.size()))
+    m_connection[static_cast<size_t>(bit)] = status;
+}
+
+void KRN_DATA_LOG::remove()
+{
+  if (m_trigger)
+    m_trigger->remove_log(this);  // deletes this
+}
+
+KRN_DATA_MNEMONICS_TABLE* KRN_DATA_LOG::create_static_plugin_mnemonics_table(int width, int index)
+{
+  if (width < 1 || width > KRN_MAX_BUS_WIDTH || index < 0)
+    return nullptr;
+  auto& slot = m_static_tables[index];
+  slot = std::make_unique<KRN_DATA_MNEMONICS_TABLE>("plugin_table_" + std::to_string(index), width);
+  return slot.get();
+}
+
+KRN_DATA_MNEMONICS_TABLE* KRN_DATA_LOG::get_static_plugin_mnemonics_table(int index) const
+{
+  auto it = m_static_tables.find(index);
+  return it == m_static_tables.end() ? nullptr : it->second.get();
+}
+
+bool KRN_DATA_LOG::same_content(const KRN_DATA_LOG& o) const
+{
+  if (m_name != o.m_name || m_power_up != o.m_power_up || m_width != o.m_width || m_depth != o.m_depth ||
+      m_trigger_position != o.m_trigger_position || m_has_data != o.m_has_data || m_samples != o.m_samples ||
+      m_valid != o.m_valid || m_break != o.m_break || m_trigger_marks != o.m_trigger_marks ||
+      m_connection != o.m_connection || m_static_tables.size() != o.m_static_tables.size())
+    return false;
+  for (const auto& kv : m_static_tables)
+  {
+    auto it = o.m_static_tables.find(kv.first);
+    if (it == o.m_static_tables.end() || !(*kv.second == *it->second))
+      return false;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------- trigger
+
+KRN_DATA_TRIGGER::KRN_DATA_TRIGGER(KRN_DATA_SIGNAL_SET* signal_set, const std::string& name, bool power_up)
+  : m_signal_set(signal_set), m_name(name), m_power_up(power_up)
+{
+}
+
+KRN_DATA_TRIGGER::~KRN_DATA_TRIGGER() = default;
+
+bool KRN_DATA_TRIGGER::set_name(const char* name)
+{
+  if (!name || !*name)
+    return false;
+  if (m_signal_set && !m_power_up)
+  {
+    KRN_DATA_TRIGGER* other = m_signal_set->find_trigger(name);
+    if (other && other != this)
+      return false;
+  }
+  m_name = name;
+  return true;
+}
+
+KRN_DATA_LOG* KRN_DATA_TRIGGER::get_log_at(int index) const
+{
+  if (index < 0 || index >= get_num_logs())
+    return nullptr;
+  return m_logs[static_cast<size_t>(index)].get();
+}
+
+KRN_DATA_LOG* KRN_DATA_TRIGGER::find_log(const char* name) const
+{
+  return find_by_name(m_logs, name);
+}
+
+KRN_DATA_LOG* KRN_DATA_TRIGGER::create_log(const char* name)
+{
+  std::string chosen;
+  if (name && *name)
+  {
+    if (find_log(name))
+      return nullptr;
+    chosen = name;
+  }
+  else
+  {
+    do
+      chosen = "log: " + std::to_string(m_next_log_number++);
+    while (find_log(chosen.c_str()));
+  }
+  m_logs.push_back(std::make_unique<KRN_DATA_LOG>(this, chosen));
+  return m_logs.back().get();
+}
+
+bool KRN_DATA_TRIGGER::remove_log(KRN_DATA_LOG* log)
+{
+  bool was_active = log == m_active_log;
+  if (!remove_owned(m_logs, log))
+    return false;
+  if (was_active)
+    m_active_log = m_logs.empty() ? nullptr : m_logs.back().get();
+  return true;
+}
+
+bool KRN_DATA_TRIGGER::set_active_log(KRN_DATA_LOG* log)
+{
+  if (log && std::none_of(m_logs.begin(), m_logs.end(), [log](const auto& p) { return p.get() == log; }))
+    return false;
+  m_active_log = log;
+  return true;
+}
+
+KRN_DATA_TRIGGER* KRN_DATA_TRIGGER::create_power_up_trigger()
+{
+  if (m_power_up)
+    return nullptr;
+  if (!m_power_up_trigger)
+  {
+    m_power_up_trigger = std::make_unique<KRN_DATA_TRIGGER>(m_signal_set, m_name, true);
+    m_power_up_trigger->m_setup = m_setup;
+  }
+  return m_power_up_trigger.get();
+}
+
+void KRN_DATA_TRIGGER::set_stored_setup(const KRN_TRIGGER_SETUP& setup, uint32_t crc)
+{
+  m_stored = std::make_unique<KRN_TRIGGER_SETUP>(setup);
+  m_crc = crc;
+}
+
+const char* KRN_DATA_TRIGGER::get_advanced_trigger_expression(int level, bool power_up) const
+{
+  const KRN_DATA_TRIGGER* t = this;
+  if (power_up && m_power_up_trigger)
+    t = m_power_up_trigger.get();
+  const KRN_TRIGGER_SETUP& s = t->m_stored ? *t->m_stored : t->m_setup;
+  const KRN_LEVEL* l = nullptr;
+  if (level >= 0 && level < static_cast<int>(s.levels.size()))
+    l = &s.levels[static_cast<size_t>(level)];
+  else if (level >= KRN_PATTERN_CONDITIONAL && level < 0)
+    l = &s.patterns[static_cast<size_t>(level + KRN_PATTERN_COUNT)];
+  if (!l || l->advanced_expression.empty())
+    return nullptr;
+  return l->advanced_expression.c_str();
+}
+
+bool KRN_DATA_TRIGGER::is_trigger_level_basic_condition(int level) const
+{
+  if (level < 0 || level >= get_trigger_level_count())
+    return true;
+  return m_setup.levels[static_cast<size_t>(level)].type != KRN_LTYPE_ADVANCED;
+}
+
+// ---------------------------------------------------------------- signal set
+
+KRN_DATA_SIGNAL_SET::KRN_DATA_SIGNAL_SET(KRN_DATA_INSTANCE* instance, const std::string& name)
+  : m_instance(instance), m_name(name)
+{
+}
+
+bool KRN_DATA_SIGNAL_SET::set_name(const char* name)
+{
+  if (m_instance)
+  {
+    KRN_DATA_SIGNAL_SET* other = m_instance->find_signal_set(name);
+    if (!name || !*name || (other && other != this))
+      return false;
+  }
+  else if (!name || !*name)
+    return false;
+  m_name = name;
+  return true;
+}
+
+// Wire ids grow with every insertion and the pool keeps insertion order, so it is sorted by id.
+KRN_WIRE* KRN_DATA_SIGNAL_SET::find_wire(int id)
+{
+  auto it = std::lower_bound(m_setup.wires.begin(), m_setup.wires.end(), id,
+                             [](const KRN_WIRE& w, int key) { return w.id < key; });
+  return it != m_setup.wires.end() && it->id == id ? &*it : nullptr;
+}
+
+const KRN_WIRE* KRN_DATA_SIGNAL_SET::find_wire(int id) const
+{
+  return const_cast<KRN_DATA_SIGNAL_SET*>(this)->find_wire(id);
+}
+
+int KRN_DATA_SIGNAL_SET::get_data_wire_width() const
+{
+  int width = 0;
+  for (const auto& w : m_setup.wires)
+    width = std::max(width, w.data_index + 1);
+  return width;
+}
+
+const KRN_WIRE* KRN_DATA_SIGNAL_SET::get_data_wire_at(int data_index) const
+{
+  if (data_index < 0)
+    return nullptr;
+  for (const auto& w : m_setup.wires)
+    if (w.data_index == data_index)
+      return &w;
+  return nullptr;
+}
+
+KRN_DATA_TRIGGER* KRN_DATA_SIGNAL_SET::get_trigger_at(int index) const
+{
+  if (index < 0 || index >= get_num_triggers())
+    return nullptr;
+  return m_triggers[static_cast<size_t>(index)].get();
+}
+
+KRN_DATA_TRIGGER* KRN_DATA_SIGNAL_SET::find_trigger(const char* name) const
+{
+  return find_by_name(m_triggers, name);
+}
+
+KRN_DATA_TRIGGER* KRN_DATA_SIGNAL_SET::create_trigger(const char* name)
+{
+  std::string chosen;
+  if (name && *name)
+  {
+    if (find_trigger(name))
+      return nullptr;
+    chosen = name;
+  }
+  else
+  {
+    // Trigger names carry a time stamp in the tool's own files; a counter serves the same purpose.
+    do
+      chosen = "trigger: " + std::to_string(m_next_trigger_number++);
+    while (find_trigger(chosen.c_str()));
+  }
+  m_triggers.push_back(std::make_unique<KRN_DATA_TRIGGER>(this, chosen));
+  KRN_DATA_TRIGGER* t = m_triggers.back().get();
+  // A new trigger lists every wire of the set, in the set's order, ungrouped.
+  for (const auto& w : m_setup.wires)
+  {
+    KRN_ROW row;
+    row.wire = w.id;
+    t->setup().rows.push_back(row);
+    t->setup().wires[w.id] = KRN_WIRE_TRIGGER();
+  }
+  return t;
+}
+
+bool KRN_DATA_SIGNAL_SET::remove_trigger(KRN_DATA_TRIGGER* trigger)
+{
+  if (m_instance && m_instance->get_active_trigger() == trigger)
+    return false;
+  return remove_owned(m_triggers, trigger);
+}
+
+// ---------------------------------------------------------------- instance
+
+KRN_DATA_INSTANCE::KRN_DATA_INSTANCE(KRN_DATA_SESSION* session, const std::string& name)
+  : m_session(session), m_name(name)
+{
+}
+
+bool KRN_DATA_INSTANCE::set_name(const char* name)
+{
+  if (!name || !*name)
+    return false;
+  if (m_session)
+  {
+    KRN_DATA_INSTANCE* other = m_session->find_instance(name);
+    if (other && other != this)
+      return false;
+  }
+  m_name = name;
+  return true;
+}
+
+KRN_DATA_SIGNAL_SET* KRN_DATA_INSTANCE::get_signal_set_at(int index) const
+{
+  if (index < 0 || index >= get_num_signal_sets())
+    return nullptr;
+  return m_signal_sets[static_cast<size_t>(index)].get();
+}
+
+KRN_DATA_SIGNAL_SET* KRN_DATA_INSTANCE::find_signal_set(const char* name) const
+{
+  return find_by_name(m_signal_sets, name);
+}
+
+KRN_DATA_SIGNAL_SET* KRN_DATA_INSTANCE::create_signal_set(const char* name, bool with_trigger)
+{
+  std::string chosen;
+  if (name && *name)
+  {
+    if (find_signal_set(name))
+      return nullptr;
+    chosen = name;
+  }
+  else
+  {
+    do
+      chosen = "signal_set: " + std::to_string(m_next_signal_set_number++);
+    while (find_signal_set(chosen.c_str()));
+  }
+  m_signal_sets.push_back(std::make_unique<KRN_DATA_SIGNAL_SET>(this, chosen));
+  KRN_DATA_SIGNAL_SET* s = m_signal_sets.back().get();
+  if (with_trigger)
+  {
+    KRN_DATA_TRIGGER* t = s->create_trigger();
+    if (!m_active_signal_set)
+      set_active(s, t);
+  }
+  return s;
+}
+
+bool KRN_DATA_INSTANCE::remove_signal_set(KRN_DATA_SIGNAL_SET* signal_set)
+{
+  if (signal_set == m_active_signal_set)
+    return false;
+  return remove_owned(m_signal_sets, signal_set);
+}
+
+bool KRN_DATA_INSTANCE::set_active(KRN_DATA_SIGNAL_SET* signal_set, KRN_DATA_TRIGGER* trigger)
+{
+  if (!signal_set || !trigger || trigger->get_signal_set() != signal_set || trigger->is_power_up_trigger())
+    return false;
+  if (std::none_of(m_signal_sets.begin(), m_signal_sets.end(), [signal_set](const auto& p) { return p.get() == signal_set; }))
+    return false;
+  m_active_signal_set = signal_set;
+  m_active_trigger = trigger;
+  return true;
+}
+
+// ---------------------------------------------------------------- session
+
+KRN_DATA_SESSION::KRN_DATA_SESSION(const std::string& name) : m_name(name) {}
+
+KRN_DATA_SESSION::~KRN_DATA_SESSION() = default;
+
+KRN_DATA_INSTANCE* KRN_DATA_SESSION::get_instance_at(int index) const
+{
+  if (index < 0 || index >= get_num_instances())
+    return nullptr;
+  return m_instances[static_cast<size_t>(index)].get();
+}
+
+KRN_DATA_INSTANCE* KRN_DATA_SESSION::find_instance(const char* name) const
+{
+  return find_by_name(m_instances, name);
+}
+
+KRN_DATA_INSTANCE* KRN_DATA_SESSION::create_trovik_instance(const char* name)
+{
+  if (get_num_instances() >= KRN_MAX_INSTANCES)
+    return nullptr;
+  std::string chosen;
+  if (name && *name)
+  {
+    if (find_instance(name))
+      return nullptr;
+    chosen = name;
+  }
+  else
+  {
+    do
+      chosen = "auto_trovik_" + std::to_string(m_next_instance_number++);
+    while (find_instance(chosen.c_str()));
+  }
+  m_instances.push_back(std::make_unique<KRN_DATA_INSTANCE>(this, chosen));
+  KRN_DATA_INSTANCE* instance = m_instances.back().get();
+  instance->create_signal_set(nullptr, true);
+  return instance;
+}
+
+bool KRN_DATA_SESSION::remove_instance(KRN_DATA_INSTANCE* instance)
+{
+  return remove_owned(m_instances, instance);
+}
+
+int KRN_DATA_SESSION::index_of(const KRN_DATA_INSTANCE* instance) const
+{
+  for (size_t i = 0; i < m_instances.size(); ++i)
+    if (m_instances[i].get() == instance)
+      return static_cast<int>(i);
+  return -1;
+}
+
+// ---------------------------------------------------------------- manager
+
+KRN_DATA_MANAGER* KRN_DATA_MANAGER::get_data_repository_manager()
+{
+  static KRN_DATA_MANAGER manager;
+  return &manager;
+}
+
+KRN_DATA_SESSION* KRN_DATA_MANAGER::create_session(const char* name)
+{
+  std::string n = name ? name : "";
+  m_sessions.erase(std::remove_if(m_sessions.begin(), m_sessions.end(),
+                                  [&n](const auto& s) { return s->get_name() == n; }),
+                   m_sessions.end());
+  return adopt(std::make_unique<KRN_DATA_SESSION>(n));
+}
+
+KRN_DATA_SESSION* KRN_DATA_MANAGER::open_session(const char* path, std::string* error)
+{
+  std::string reason;
+  std::unique_ptr<KRN_DATA_SESSION> session = KRN_SETUP_FILE::read_file(path ? path : "", &reason);
+  if (!session)
+  {
+    if (error)
+      *error = reason;
+    return nullptr;
+  }
+  return adopt(std::move(session));
+}
+
+namespace
+{
+QString canonical(const QString& path)
+{
+  QFileInfo info(path);
+  QString c = info.canonicalFilePath();
+  return c.isEmpty() ? info.absoluteFilePath() : c;
+}
+}  // namespace
+
+KRN_DATA_SESSION* KRN_DATA_MANAGER::get_session_opened(const char* path) const
+{
+  if (!path || !*path)
+    return nullptr;
+  QString wanted = canonical(QString::fromUtf8(path));
+  for (const auto& s : m_sessions)
+    if (*s->get_name() && canonical(QString::fromUtf8(s->get_name())) == wanted)
+      return s.get();
+  return nullptr;
+}
+
+bool KRN_DATA_MANAGER::close_session(KRN_DATA_SESSION* session)
+{
+  return remove_owned(m_sessions, session);
+}
+
+KRN_DATA_SESSION* KRN_DATA_MANAGER::adopt(std::unique_ptr<KRN_DATA_SESSION> session)
+{
+  m_sessions.push_back(std::move(session));
+  return m_sessions.back().get();
+}
+
+void KRN_DATA_MANAGER::reset()
+{
+  m_sessions.clear();
+}
