@@ -396,3 +396,13 @@ TEST_F(SESSION_TEST, newer_instances_are_never_downgraded)
   EXPECT_TRUE(instance()->update_to_current_version());
   EXPECT_TRUE(instance()->is_current_version());
 }
+
+TEST_F(SESSION_TEST, two_untitled_sessions_live_side_by_side)
+{
+  KRN_TX_SESSION second(new TEST_TREE_OBJECT, true);
+  ASSERT_TRUE(second.create_session(""));
+  ASSERT_GE(second.get_instance_at(0)->get_trigger()->insert_node("x", 0, 0, false), 0);
+  add_nodes(1);  // the first session is still alive and usable
+  EXPECT_STREQ(trigger()->get_node_name(0), "n0");
+  EXPECT_STREQ(second.get_trigger_at(0)->get_node_name(0), "x");
+}

@@ -9,8 +9,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <csignal>
 #include <functional>
+#include <limits>
 #include <random>
 #include <sys/resource.h>
 
@@ -591,7 +593,17 @@ TEST(SetupFileRoundTrip, FilesOnDisk)
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll(), KRN_SETUP_FILE::to_bytes(*original));
 
+  // The data manager opens through the same reader and registers the session under its path.
+  KRN_DATA_MANAGER* manager = KRN_DATA_MANAGER::get_data_repository_manager();
+  KRN_DATA_SESSION* opened = manager->open_session(path.c_str(), &error);
+  ASSERT_TRUE(opened) << error;
+  EXPECT_EQ(manager->get_session_opened(path.c_str()), opened);
+  expect_same_session(*original, *opened);
+  manager->close_session(opened);
+
   EXPECT_FALSE(KRN_SETUP_FILE::read_file(dir.filePath("missing.wexa").toStdString(), &error));
+  EXPECT_NE(error.find("missing.wexa"), std::string::npos) << error;
+  EXPECT_FALSE(manager->open_session(dir.filePath("missing.wexa").toStdString().c_str(), &error));
   EXPECT_NE(error.find("missing.wexa"), std::string::npos) << error;
   EXPECT_FALSE(KRN_SETUP_FILE::read_file(dir.path().toStdString(), &error));
   EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;

@@ -779,11 +779,8 @@ KRN_DATA_MANAGER* KRN_DATA_MANAGER::get_data_repository_manager()
 
 KRN_DATA_SESSION* KRN_DATA_MANAGER::create_session(const char* name)
 {
-  std::string n = name ? name : "";
-  m_sessions.erase(std::remove_if(m_sessions.begin(), m_sessions.end(),
-                                  [&n](const auto& s) { return s->get_name() == n; }),
-                   m_sessions.end());
-  return adopt(std::make_unique<KRN_DATA_SESSION>(n));
+  // Never frees a session of the same name: another document may still use it.
+  return adopt(std::make_unique<KRN_DATA_SESSION>(name ? name : ""));
 }
 
 KRN_DATA_SESSION* KRN_DATA_MANAGER::open_session(const char* path, std::string* error)

@@ -2200,24 +2200,7 @@ QByteArray KRN_SETUP_FILE::to_bytes(KRN_DATA_SESSION& session)
 {
   if (!check_embedded_names(session, nullptr))
     return QByteArray();
-  // Sample data makes up most of a large file: reserving for it spares the growing
-  // buffer its copies.
-  qint64 estimate = 1 << 16;
-  for (int i = 0; i < session.get_num_instances(); ++i)
-  {
-    KRN_DATA_INSTANCE* inst = session.get_instance_at(i);
-    for (int s = 0; s < inst->get_num_signal_sets(); ++s)
-    {
-      KRN_DATA_SIGNAL_SET* set = inst->get_signal_set_at(s);
-      estimate += static_cast<qint64>(set->setup().wires.size()) * 512;
-      for (int t = 0; t < set->get_num_triggers(); ++t)
-        for (KRN_DATA_TRIGGER* x : {set->get_trigger_at(t), set->get_trigger_at(t)->get_power_up_trigger()})
-          for (int l = 0; x && l < x->get_num_logs(); ++l)
-            estimate += static_cast<qint64>(x->get_log_at(l)->sample_words().size() + x->get_log_at(l)->valid_words().size() * 3) * 32 / 3;
-    }
-  }
   QByteArray bytes;
-  bytes.reserve(static_cast<int>(std::min<qint64>(estimate, MAX_FILE_SIZE)));
   QXmlStreamWriter xml(&bytes);
   xml.setAutoFormatting(true);
   xml.setAutoFormattingIndent(1);

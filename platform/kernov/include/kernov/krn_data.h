@@ -339,7 +339,7 @@ class KRN_DATA_MANAGER
 public:
   static KRN_DATA_MANAGER* get_data_repository_manager();
 
-  // A new empty session (no instance) registered under name; an existing one of that name is replaced.
+  // A new empty session (no instance) registered under name. Sessions of the same name stay open.
   KRN_DATA_SESSION* create_session(const char* name);
   // Reads a setup file into a session registered under its path; NULL (and the reason) on failure.
   KRN_DATA_SESSION* open_session(const char* path, std::string* error = nullptr);

@@ -1,0 +1,168 @@
+// Opening and saving a large setup file: 8 instances, each with 2048 nodes,
+// 10 trigger levels (two advanced, with trees) and one log of 131072 samples
+// x 256 bits, from memory and through the file system.
+#include <kernov/krn_setup_file.h>
+
+#include <benchmark/benchmark.h>
+
+#include <QTemporaryDir>
+
+#include <random>
+
+namespace
+{
+
+const int INSTANCES = 8;
+const int NODES = 2048;
+const int LEVELS = 10;
+const int LOG_DEPTH = 131072;
+const int LOG_WIDTH = 256;
+
+std::shared_ptr<const KRN_TREE_STORE> make_tree(int blocks)
+{
+  auto store = std::make_shared<KRN_TREE_STORE>();
+  store->top.attributes = {{"kind", "condition"}, {"version", "2"}};
+  for (int b = 0; b < blocks; ++b)
+  {
+    KRN_TREE_RECORD block;
+    block.attributes = {{"type", b % 2 ? "and" : "input"}, {"x", std::to_string(b * 40)}, {"y", "80"}};
+    block.children.resize(2);
+    block.children[0].attributes = {{"port", "in"}, {"node", "top|bus[" + std::to_string(b) + "]"}};
+    store->top.children.push_back(block);
+  }
+  return store;
+}
+
+std::unique_ptr<KRN_DATA_SESSION> make_large_session()
+{
+  auto session = std::make_unique<KRN_DATA_SESSION>("large.wexa");
+  std::mt19937_64 random(42);
+  for (int i = 0; i < INSTANCES; ++i)
+  {
+    KRN_DATA_INSTANCE* inst = session->create_trovik_instance(nullptr);
+    KRN_DATA_SIGNAL_SET* set = inst->get_active_signal_set();
+    KRN_SIGNAL_SET_SETUP& s = set->setup();
+    s.sample_depth = LOG_DEPTH;
+    for (int n = 0; n < NODES; ++n)
+    {
+      KRN_WIRE w;
+      w.id = n;
+      w.name = "top|core|datapath|bus_" + std::to_string(n / 16) + "[" + std::to_string(n % 16) + "]";
+      w.data_index = n < LOG_WIDTH ? n : -1;
+      w.capture_type = n < LOG_WIDTH ? KRN_CTYPE_DATA_AND_TRIGGER : KRN_CTYPE_TRIGGER;
+      s.wires.push_back(w);
+      if (n % 16 == 0)
+      {
+        KRN_ROW parent;
+        parent.group.emplace();
+        parent.group->name = "bus_" + std::to_string(n / 16);
+        s.rows.push_back(parent);
+      }
+      KRN_ROW row;
+      row.wire = n;
+      row.member = true;
+      s.rows.push_back(row);
+    }
+    s.next_wire_id = NODES;
+
+    KRN_DATA_TRIGGER* trigger = inst->get_active_trigger();
+    KRN_TRIGGER_SETUP& t = trigger->setup();
+    t.rows = s.rows;
+    t.levels.assign(LEVELS, KRN_LEVEL());
+    for (int l : {4, 7})
+    {
+      t.levels[static_cast<size_t>(l)].type = KRN_LTYPE_ADVANCED;
+      t.levels[static_cast<size_t>(l)].advanced_expression = "(a && b) || c";
+      t.levels[static_cast<size_t>(l)].pending = make_tree(64);
+    }
+    for (int n = 0; n < NODES; ++n)
+    {
+      KRN_WIRE_TRIGGER wt;
+      for (int l = 0; l < LEVELS; ++l)
+        wt.conditions[static_cast<size_t>(l)] = static_cast<int8_t>((n + l) % 9);
+      t.wires[n] = wt;
+    }
+
+    KRN_DATA_LOG* log = trigger->create_log();
+    log->allocate(LOG_WIDTH, LOG_DEPTH);
+    for (uint64_t& word : log->sample_words())
+      word = random();
+    trigger->set_active_log(log);
+  }
+  return session;
+}
+
+KRN_DATA_SESSION& large_session()
+{
+  static std::unique_ptr<KRN_DATA_SESSION> session = make_large_session();
+  return *session;
+}
+
+const QByteArray& large_file()
+{
+  static const QByteArray bytes = KRN_SETUP_FILE::to_bytes(large_session());
+  return bytes;
+}
+
+void BM_setup_file_to_bytes(benchmark::State& state)
+{
+  large_file();
+  for (auto _ : state)
+  {
+    QByteArray bytes = KRN_SETUP_FILE::to_bytes(large_session());
+    benchmark::DoNotOptimize(bytes.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * large_file().size());
+}
+
+void BM_setup_file_write_file(benchmark::State& state)
+{
+  large_file();
+  QTemporaryDir dir;
+  std::string path = dir.filePath("large.wexa").toStdString();
+  std::string error;
+  for (auto _ : state)
+    if (!KRN_SETUP_FILE::write_file(large_session(), path, &error))
+      state.SkipWithError(error.c_str());
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * large_file().size());
+}
+
+void BM_setup_file_read_bytes(benchmark::State& state)
+{
+  large_file();
+  std::string error;
+  for (auto _ : state)
+  {
+    std::unique_ptr<KRN_DATA_SESSION> session = KRN_SETUP_FILE::read_bytes(large_file(), "large.wexa", &error);
+    if (!session)
+      state.SkipWithError(error.c_str());
+    benchmark::DoNotOptimize(session.get());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * large_file().size());
+}
+
+void BM_setup_file_read_file(benchmark::State& state)
+{
+  QTemporaryDir dir;
+  std::string path = dir.filePath("large.wexa").toStdString();
+  std::string error;
+  if (!KRN_SETUP_FILE::write_file(large_session(), path, &error))
+    state.SkipWithError(error.c_str());
+  for (auto _ : state)
+  {
+    std::unique_ptr<KRN_DATA_SESSION> session = KRN_SETUP_FILE::read_file(path, &error);
+    if (!session)
+      state.SkipWithError(error.c_str());
+    benchmark::DoNotOptimize(session.get());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * large_file().size());
+}
+
+}  // namespace
+
+BENCHMARK(BM_setup_file_to_bytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_setup_file_write_file)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_setup_file_read_bytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_setup_file_read_file)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,426 @@
+// The document manager: the controller of one open setup file. Every other
+// part of the editor reads the setup through it and changes it only through
+// its setters and slots; each change is announced by the signal `updated`.
+#pragma once
+
+#include <lumtor/lmtq_action.h>
+
+#include <QMap>
+#include <QObject>
+#include <QSize>
+#include <QString>
+#include <QVariant>
+
+#include <string>
+#include <vector>
+
+class KRN_DATA_LOG;
+class KRN_TX_INSTANCE;
+class KRN_TX_SESSION;
+class KRN_TX_SIGNAL_SET;
+class KRN_TX_TRIGGER;
+class QAction;
+class WEXA_FRAME_WND;
+class WEXA_LAYOUT_WIDGET;
+class WEXA_TX_MANAGER;
+enum DEV_FAMILY_ENUM : int;
+
+// ---------------------------------------------------------------- update hints
+
+// The `int` argument of WEXA_TX_MANAGER::updated: which receivers refresh
+// (low bits) and how (high bits). Receivers connect their on_update slot with
+// a queued connection and never read the sender.
+enum WEXA_UPDATE_HINT : unsigned int
+{
+  WEXA_UPDATE_VIEW = 0x00000001,              // node table and waveforms, state-flow panes
+  WEXA_UPDATE_HIERARCHY = 0x00000002,         // hierarchy pane
+  WEXA_UPDATE_CONFIG = 0x00000004,            // signal-configuration pane (with WEXA_UPDATE_VALUES)
+  WEXA_UPDATE_LOG = 0x00000008,               // data log pane
+  WEXA_UPDATE_INSTANCE = 0x00000010,          // instance manager pane
+  WEXA_UPDATE_JTAG = 0x00000020,              // JTAG chain pane
+  WEXA_UPDATE_LAYOUT = 0x00000040,            // instance tabs and Data/Setup tabs
+  WEXA_UPDATE_ADVANCED_TRIGGER = 0x00000100,  // advanced-trigger canvas
+  WEXA_UPDATE_ADVANCED_MODIFIED = 0x00000400, // an advanced-trigger part was modified
+  WEXA_UPDATE_STATUS_ONLY = 0x00000800,       // with WEXA_UPDATE_INSTANCE: the status line only
+  WEXA_UPDATE_NEW_DATA = 0x00400000,          // new acquired data to show (with WEXA_UPDATE_LAYOUT)
+  WEXA_UPDATE_NO_REPAINT = 0x00800000,        // refresh state without repainting
+  WEXA_UPDATE_POWER_UP = 0x02000000,          // with WEXA_UPDATE_NEW_DATA: the power-up trigger's data
+  WEXA_UPDATE_UNLOCKED = 0x04000000,          // editing allowed again; ends every undo step
+  WEXA_UPDATE_LOCKED = 0x08000000,            // editing locked (acquisition running)
+  WEXA_UPDATE_RESET = 0x10000000,             // structure replaced: drop cached state and rebuild
+  WEXA_UPDATE_VALUES = 0x20000000,            // values changed: re-read them
+  WEXA_UPDATE_POSITION = 0x40000000,          // with WEXA_UPDATE_VALUES: restore time bars, zoom, scroll
+  WEXA_UPDATE_MODIFIED = 0x80000000,          // the modified state was re-read
+};
+
+// ---------------------------------------------------------------- lock mode
+
+enum WEXA_LOCK_MODE : int
+{
+  WEXA_LOCK_MODE_INCREMENTAL_ROUTE = 0,
+  WEXA_LOCK_MODE_TRIGGER_CONDITION = 1,
+  WEXA_LOCK_MODE_ALL = 2,
+};
+
+// The lock-mode texts ("Allow incremental route changes only", ...) and
+// their modes.
+extern const QMap<QString, WEXA_LOCK_MODE> WEXA_LOCK_MODE_MAP;
+// The text of a mode; empty for a value that is none.
+QString wexa_lock_mode_text(WEXA_LOCK_MODE mode);
+
+// Argument of WEXA_TX_MANAGER::end_action.
+enum WEXA_CHECK_COMPILATION_STATUS : int
+{
+  WEXA_CHECK_COMPILATION_STATUS_NO = 0,
+  WEXA_CHECK_COMPILATION_STATUS_YES = 1,
+  WEXA_CHECK_COMPILATION_STATUS_POWER_UP = 2,
+};
+
+// ---------------------------------------------------------------- acquisition state
+
+// Acquisition state word of an instance. Only the bits of
+// WEXA_ACQ_STATE_MASK are stored; 0, WEXA_ACQ_STATE_NOT_RUNNING and
+// WEXA_ACQ_STATE_JTAG_ERROR count as idle.
+enum WEXA_ACQ_STATE : int
+{
+  WEXA_ACQ_STATE_IDLE = 0,
+  WEXA_ACQ_STATE_WAITING_FOR_TRIGGER = 0x2000,
+  WEXA_ACQ_STATE_ACQUIRING_PRE_TRIGGER_DATA = 0x4000,
+  WEXA_ACQ_STATE_TRIGGER_LEVEL = 0x8000,
+  WEXA_ACQ_STATE_ACQUIRING_POST_TRIGGER_DATA = 0x10000,
+  WEXA_ACQ_STATE_OFFLOADING_DATA = 0x20000,
+  WEXA_ACQ_STATE_NOT_RUNNING = 0x40000,
+  WEXA_ACQ_STATE_JTAG_ERROR = 0x80000,
+  WEXA_ACQ_STATE_WAITING_FOR_CLOCK = 0x200000,
+  WEXA_ACQ_STATE_DATA_READY = 0x400000,
+  WEXA_ACQ_STATE_STARTED = 0x800000,
+  WEXA_ACQ_STATE_JTAG_BUSY = 0x1000000,
+  WEXA_ACQ_STATE_MASK = 0x1FFE000,
+  WEXA_ACQ_STATE_POWER_UP = 0x2000000,  // marks the power-up variant of a reported state; never stored
+};
+
+// Number of state words the manager starts with (one per instance index);
+// the store grows when a setup has more indexes.
+constexpr int WEXA_ACQ_STATE_COUNT = 128;
+
+inline bool wexa_is_acq_state_idle(int word)
+{
+  return word == WEXA_ACQ_STATE_IDLE || word == WEXA_ACQ_STATE_NOT_RUNNING || word == WEXA_ACQ_STATE_JTAG_ERROR;
+}
+
+// ---------------------------------------------------------------- edit brackets
+
+// Set by a pane or view while it writes the manager's values into its own
+// widgets; every guarded setter of the manager does nothing while it is set.
+extern bool WEXA_UPDATING;
+
+// One undo step of the current instance around a guarded setter: opens the
+// step when constructed and, when destroyed (also on an early return), closes
+// it, announces WEXA_UPDATE_UNLOCKED | WEXA_UPDATE_INSTANCE and refreshes the
+// Undo and Redo actions. Steps do not nest: opening one while another is open
+// is an internal error, and so is opening one without a current instance.
+class WEXA_ACTION_GUARD
+{
+public:
+  explicit WEXA_ACTION_GUARD(WEXA_TX_MANAGER* manager);
+  ~WEXA_ACTION_GUARD();
+  WEXA_ACTION_GUARD(const WEXA_ACTION_GUARD&) = delete;
+  WEXA_ACTION_GUARD& operator=(const WEXA_ACTION_GUARD&) = delete;
+
+  // False while a guarded step is open; shared by every manager.
+  static bool m_action_done;
+
+private:
+  WEXA_TX_MANAGER* m_manager;
+  KRN_TX_INSTANCE* m_instance;
+};
+
+// ---------------------------------------------------------------- the manager
+
+class WEXA_TX_MANAGER : public QObject
+{
+  Q_OBJECT
+
+public:
+  // frame_wnd is NULL in wizard mode.
+  explicit WEXA_TX_MANAGER(WEXA_FRAME_WND* frame_wnd);
+  ~WEXA_TX_MANAGER() override;
+
+  virtual std::string get_help_prefix() const;
+
+  // ------------------------------------------------------------ document lifecycle
+
+  // A new file with one instance, which becomes current.
+  bool new_document(const char* path);
+  // Opens a file. *renamed is always written; it is true, with the restored
+  // name in *new_name, when a stripped copy got its original name back. On
+  // failure no document stays open.
+  bool open_document(const char* path, bool* renamed, std::string* new_name);
+  // Adopts a session that the caller keeps owning (the wizard host).
+  bool open_document(KRN_TX_SESSION* session);
+  bool save_document(const char* path);
+  void close_document();
+
+  // ------------------------------------------------------------ accessors
+
+  KRN_TX_SESSION* get_session() const { return m_tx_session; }
+  KRN_TX_SESSION* get_tx_session() const { return m_tx_session; }
+  KRN_TX_INSTANCE* get_tx_instance() const { return m_tx_instance; }
+  KRN_DATA_LOG* get_data_log() const { return m_data_log; }
+  int get_current_instance_index() const { return m_instance_index; }
+  WEXA_FRAME_WND* get_frame_wnd() const { return m_frame_wnd; }
+  bool is_wizard_mode() const { return m_frame_wnd == nullptr; }
+  void set_layout_widget(WEXA_LAYOUT_WIDGET* layout_widget) { m_layout_widget = layout_widget; }
+  // Internal error when no layout widget is set.
+  WEXA_LAYOUT_WIDGET* get_layout_widget() const;
+  // No current instance.
+  bool is_empty() const { return m_tx_trigger == nullptr && m_tx_signals == nullptr; }
+  unsigned int& progress_var() { return m_progress; }
+  void set_list_view_mode(bool on) { m_list_view_mode = on; }
+  void set_modified_flag(bool modified);
+  // Re-reads the session's modified state into the frame's mark and
+  // announces WEXA_UPDATE_MODIFIED | WEXA_UPDATE_JTAG.
+  void update_modified_flag();
+  bool cfg_align_left() const { return m_cfg_align_left; }
+  void set_cfg_align_left(bool on) { m_cfg_align_left = on; }
+  bool is_bypass_tap_flag() const { return m_bypass_tap_flag; }
+  // The advanced trigger level that wizard mode edits.
+  void set_trigger_level(int level) { m_wizard_trigger_level = level; }
+
+  // ------------------------------------------------------------ mode queries
+
+  bool is_setup_mode() const;
+  bool is_data_mode(int instance = -1) const;
+  bool is_advanced_mode(int* level = nullptr) const;
+  bool is_state_mode() const;
+
+  // Whether a project is open in the host (false outside the design suite).
+  bool can_locate() const;
+  void get_top_entity_name(QString* name) const;
+  // Characters of the value in decimal with its sign, counted up to 5 digits.
+  static int get_int_length(int value);
+
+  // ------------------------------------------------------------ notification and actions
+
+  void update_all_views(QObject* sender, int hint);
+  // The registry's action for the id, created on first request.
+  QAction* get_action(LMTQ_ACTION_ENUM id, const QVariant& data = QVariant());
+  void insert_action(LMTQ_ACTION_ENUM id, QAction* action);
+  void enable_action(LMTQ_ACTION_ENUM id, bool on);
+
+  // Undo steps for hosts; instance -1 is the current one.
+  void begin_action(int instance = -1);
+  void end_action(WEXA_CHECK_COMPILATION_STATUS status, int instance = -1);
+  int get_max_undo_steps() const;
+  void set_max_undo_steps(int steps);
+
+  // With power_up_counts, a shown power-up view counts as mode 1.
+  WEXA_LOCK_MODE get_lock_mode(bool power_up_counts) const;
+  void set_lock_mode(WEXA_LOCK_MODE mode, bool notify);
+
+  // ------------------------------------------------------------ user settings
+
+  void cfg_initialize_user_registry_settings();
+  static bool cfg_show_duplicate_buttons() { return m_cfg_show_duplicate_buttons; }
+  static bool cfg_link_groups() { return m_cfg_link_groups; }
+  static bool cfg_link_properties() { return m_cfg_link_properties; }
+  static bool cfg_link_order() { return m_cfg_link_order; }
+  static bool cfg_link_mnemonics() { return m_cfg_link_mnemonics; }
+  static bool cfg_auto_recompile() { return m_cfg_auto_recompile; }
+  static bool cfg_show_horz_grid() { return m_cfg_show_horz_grid; }
+  static int cfg_inter_line_spacing() { return m_cfg_inter_line_spacing; }
+  static bool cfg_msb_first() { return m_cfg_msb_first; }
+  static bool cfg_show_leading_zeroes() { return m_cfg_show_leading_zeroes; }
+  static bool cfg_show_vert_grid() { return m_cfg_show_vert_grid; }
+  static bool cfg_show_time_bars() { return m_cfg_show_time_bars; }
+
+  int get_row_pp() const { return m_row_pp; }
+  void set_row_pp(int value) { m_row_pp = value; }
+  int get_column_pp() const { return m_column_pp; }
+  void set_column_pp(int value) { m_column_pp = value; }
+  int get_pages_wide() const { return m_pages_wide; }
+  void set_pages_wide(int value) { m_pages_wide = value; }
+  int get_pages_tall() const { return m_pages_tall; }
+  void set_pages_tall(int value) { m_pages_tall = value; }
+  int get_page_fit_type() const { return m_page_fit_type; }
+  void set_page_fit_type(int value) { m_page_fit_type = value; }
+  int get_name_width() const { return m_name_width; }
+  void set_name_width(int value) { m_name_width = value; }
+  bool get_show_alias() const { return m_show_alias; }
+  void set_show_alias(bool on) { m_show_alias = on; }
+  bool get_show_type() const { return m_show_type; }
+  void set_show_type(bool on) { m_show_type = on; }
+
+  // ------------------------------------------------------------ persisted document state
+
+  // Named integers of the setup file. All need a session; the per-instance
+  // forms also an instance (-1: the current one).
+  QSize get_size_state(const char* key, const QSize& default_size) const;
+  void set_size_state(const char* key, const QSize& size);
+  bool get_visible_state(const char* key, bool default_visible) const;
+  void set_visible_state(const char* key, bool visible);
+  int get_int_state(const char* key, int default_value) const;
+  void set_int_state(const char* key, int value);
+  int get_int_state(int instance, const char* key, int default_value) const;
+  void set_int_state(int instance, const char* key, int value);
+
+  // ------------------------------------------------------------ instances
+
+  // Sets the current index (not checked) and refreshes the caches.
+  void set_instance(int index);
+  // Makes the first instance of that name current; an unknown name changes nothing.
+  void set_instance(const QString& name);
+  // 0 while there is no current instance.
+  int get_num_instances() const;
+  // Names of the current instance, signal set, trigger and data log; NULL when none.
+  const char* get_instance() const;
+  const char* get_signal_set() const;
+  const char* get_trigger() const;
+  const char* get_log() const;
+  const char* get_instance_name_at(int instance, bool* expanded = nullptr) const;
+  KRN_TX_INSTANCE* get_instance_at(int instance) const;
+  bool add_instance();
+  bool remove_instance(int instance);
+  void remove_log_tree_item(const char* signal_set, const char* trigger, const char* log);
+
+  // The data log tree of an instance: its signal sets, their triggers and the
+  // triggers' logs (a trigger's own logs first, then its power-up logs).
+  int get_num_signal_sets(int instance) const;
+  const char* get_signal_set_name_at(int instance, int signal_set, bool* expanded = nullptr) const;
+  int get_num_triggers(int instance, int signal_set) const;
+  const char* get_trigger_name_at(int instance, int signal_set, int trigger, bool* expanded = nullptr) const;
+  int get_num_logs(int instance, int signal_set, int trigger) const;
+  const char* get_log_name_at(int instance, int signal_set, int trigger, int log) const;
+  // Whether the log was taken with the power-up trigger.
+  bool is_powerup_trigger(int instance, int signal_set, int trigger, int log) const;
+  void set_expanded(bool on, const char* instance, const char* signal_set, const char* trigger);
+  void rename_instance_set(const char* new_name, const char* old_name);
+  void rename_signal_set(const char* new_name, const char* old_name);
+  void rename_trigger_set(const char* new_name, const char* old_name, const char* signal_set);
+  void rename_log_set(const char* new_name, const char* old_name, const char* trigger, const char* signal_set);
+
+  // Power-up trigger of an instance.
+  bool is_powerup_trigger_enabled(int instance) const;
+  // Whether the index is a power-up view; false without a current instance.
+  bool is_powerup_trigger(int instance) const;
+  bool enable_powerup_trigger(int instance, bool on);
+  bool duplicate_powerup_trigger(int instance);
+  // Whether the current instance was generated by the IP-core wizard.
+  bool is_plenwick_generated() const;
+
+  // Acquisition state words by instance index.
+  void set_instance_acq_state(int instance, int word);
+  bool is_instance_acquiring(int instance = -1) const;
+  bool is_any_instance_acquiring() const;
+  bool get_logging() const;
+
+  // JTAG choices and programming files.
+  bool get_jtag_hardware(QString* name) const;
+  bool get_jtag_device(QString* name) const;
+  bool set_jtag_chain(const QString& file);
+  bool set_jtag_hardware(const QString& name, bool notify);
+  bool set_jtag_device(const QString& name, bool notify);
+  bool get_kbf_file_name(QString* name) const;
+  void program();
+  bool embed_kbf_file(const QString& path, QString* name);
+  void retrieve_kbf_file_info_str(const QString& path, QString* text) const;
+  // "compatible" when the identification text holds the instance's key and
+  // the instance needs neither a full compile nor a reroute; "" otherwise.
+  QString get_kbf_compatibility_state(int instance, const char* info) const;
+
+  // Resource estimates of an instance.
+  unsigned get_le_usage(int instance, DEV_FAMILY_ENUM family) const;
+  unsigned get_esb_usage(int instance) const;
+  int get_duvessa_ram_type(int instance) const;
+
+Q_SIGNALS:
+  void updated(QObject* sender, int hint);
+
+public Q_SLOTS:
+  void set_lock_mode(const QString& lock_mode);
+  void on_edit_undo();
+  void on_update_edit_undo();
+  void on_edit_redo();
+  void on_update_edit_redo();
+  void save_to_log();
+  void set_logging(bool on);
+
+private:
+  friend class WEXA_ACTION_GUARD;
+  friend class WEXA_LAYOUT_WIDGET;
+
+  void emit_update(unsigned int hint) { Q_EMIT updated(nullptr, static_cast<int>(hint)); }
+  void refresh_tx_cache();
+  void refresh_undo_actions();
+  bool save_modified();
+  // Detaches (and when owned deletes) the session; no current instance after.
+  void release_session();
+  // Makes a fresh session of our own on a new tree root.
+  void attach_new_session();
+  // Current index chosen from the document's "active instance".
+  void select_active_instance();
+  // Asks to upgrade older instances; refuses (false) a setup holding a
+  // newer one, after saying so.
+  bool check_versions(bool* upgraded_incremental_route);
+  void undo_or_redo(bool redo);
+  void on_instance_undone();
+  void watch_current_instance();
+  void forget_watched_instance();
+  bool check_advanced_triggers();
+  bool enable_for_project(const char* path);
+  void show_message(int number);
+  void finish_rename(bool renamed, unsigned int hint);
+  KRN_TX_INSTANCE* instance_or_current(int instance) const;
+  int resolve_index(int instance) const { return instance == -1 ? m_instance_index : instance; }
+  int get_acq_state(int index) const;
+  void insert_acq_state(int index);
+  void erase_acq_state(int index);
+  QString get_kbf_compatibility_key(int instance) const;
+
+  bool m_cfg_align_left = false;
+  bool m_state_display_mode = false;
+  int m_instance_index = -1;
+  KRN_TX_SESSION* m_tx_session = nullptr;
+  KRN_TX_INSTANCE* m_tx_instance = nullptr;
+  KRN_TX_SIGNAL_SET* m_tx_signals = nullptr;
+  KRN_TX_TRIGGER* m_tx_trigger = nullptr;
+  KRN_DATA_LOG* m_data_log = nullptr;
+  unsigned int m_progress = 0;
+  int m_row_pp = 35;
+  int m_column_pp = 30;
+  int m_pages_wide = 1;
+  int m_pages_tall = 1;
+  int m_page_fit_type = 0;
+  int m_name_width = 20;
+  bool m_show_alias = true;
+  bool m_show_type = true;
+  bool m_bypass_tap_flag = false;
+  std::vector<int> m_acq_state;
+  int m_wizard_trigger_level = 0;
+  bool m_owns_session = true;
+  bool m_list_view_mode = false;
+  bool m_modified = false;
+  WEXA_FRAME_WND* m_frame_wnd;
+  WEXA_LAYOUT_WIDGET* m_layout_widget = nullptr;
+  WEXA_LOCK_MODE m_lock_mode = WEXA_LOCK_MODE_ALL;
+  QMap<int, QAction*> m_action_map;
+  // The instance whose undo and redo this manager follows, and its listener.
+  KRN_TX_INSTANCE* m_watched_instance = nullptr;
+  int m_undo_listener = 0;
+
+  static int m_manager_count;
+  static bool m_cfg_show_duplicate_buttons;
+  static bool m_cfg_link_groups;
+  static bool m_cfg_link_properties;
+  static bool m_cfg_link_order;
+  static bool m_cfg_link_mnemonics;
+  static bool m_cfg_auto_recompile;
+  static bool m_cfg_show_horz_grid;
+  static int m_cfg_inter_line_spacing;
+  static bool m_cfg_msb_first;
+  static bool m_cfg_show_leading_zeroes;
+  static bool m_cfg_show_vert_grid;
+  static bool m_cfg_show_time_bars;
+
+  static void reset_user_settings();
+};

@@ -1,0 +1,25 @@
+// Reading and writing the project file (format in docs/project-file.md).
+#pragma once
+
+#include <tirvol/trv_manager.h>
+
+#include <QString>
+
+#include <map>
+
+constexpr long long TRV_MAX_PROJECT_FILE_SIZE = 1024 * 1024;
+constexpr int TRV_MAX_LINE_LENGTH = 4096;
+constexpr int TRV_MAX_VARIABLE = 99999;
+
+struct TRV_PROJECT_FILE
+{
+  QString m_directory;  // as written; empty when absent
+  std::map<int, TRV_ASSIGNMENT> m_assignments;
+};
+
+// False and *error ("<file>:<line>: <reason>" or "<file>: <reason>") when
+// the file cannot be read or is malformed.
+bool trv_read_project_file(const QString& path, TRV_PROJECT_FILE* out, QString* error);
+
+// Writes the file in one step: on failure the old file stays.
+bool trv_write_project_file(const QString& path, const TRV_PROJECT_FILE& data, QString* error);

@@ -1,0 +1,37 @@
+// Device families the design suite knows, with their traits. The table is
+// listed in docs/project-file.md.
+#pragma once
+
+#include <QString>
+
+enum DEV_FAMILY_ENUM : int
+{
+  DEV_FAMILY_NONE = 0,  // not a known family
+  DEV_FAMILY_CORVANA = 1,
+  DEV_FAMILY_CORVANA_II = 2,
+  DEV_FAMILY_LYSTRA = 3,
+  DEV_FAMILY_TAVIK_GX = 4,
+  DEV_FAMILY_PELVIA_LP = 5,
+};
+
+// Trait numbers with a meaning for the editor.
+enum DEV_TRAIT : int
+{
+  DEV_TRAIT_LOGIC_ANALYZER = 23,  // the family supports the embedded logic analyzer
+};
+
+class DEV_FAMILY_MANAGER
+{
+public:
+  // The family of that name (compared without regard to case, surrounding
+  // blanks ignored); DEV_FAMILY_NONE when unknown.
+  static DEV_FAMILY_ENUM get_family_enum(const QString& name);
+  static bool is_family_known(const QString& name) { return get_family_enum(name) != DEV_FAMILY_NONE; }
+
+  // The family's name as the table spells it; empty for an unknown value.
+  static QString get_family_name(DEV_FAMILY_ENUM family);
+
+  // Whether the family has trait n; false for unknown families and traits.
+  static bool has_trait(DEV_FAMILY_ENUM family, int trait);
+  static bool has_trait(const QString& name, int trait) { return has_trait(get_family_enum(name), trait); }
+};

@@ -1,0 +1,68 @@
+#include <wolmar/dev_family.h>
+
+#include <cstdint>
+#include <initializer_list>
+
+namespace
+{
+
+struct FAMILY_ENTRY
+{
+  DEV_FAMILY_ENUM m_family;
+  const char* m_name;
+  std::uint64_t m_traits;  // bit n: trait n
+};
+
+constexpr std::uint64_t traits(std::initializer_list<int> numbers)
+{
+  std::uint64_t mask = 0;
+  for (int n : numbers)
+    mask |= std::uint64_t{1} << n;
+  return mask;
+}
+
+// Keep in step with docs/project-file.md.
+const FAMILY_ENTRY FAMILY_TABLE[] = {
+    {DEV_FAMILY_CORVANA, "Corvana", traits({2, 5})},
+    {DEV_FAMILY_CORVANA_II, "Corvana II", traits({2, 5, 9, DEV_TRAIT_LOGIC_ANALYZER})},
+    {DEV_FAMILY_LYSTRA, "Lystra", traits({2, 9, 14, DEV_TRAIT_LOGIC_ANALYZER})},
+    {DEV_FAMILY_TAVIK_GX, "Tavik GX", traits({2, 5, 9, 14, DEV_TRAIT_LOGIC_ANALYZER, 31})},
+    {DEV_FAMILY_PELVIA_LP, "Pelvia LP", traits({5})},
+};
+
+const FAMILY_ENTRY* find_entry(DEV_FAMILY_ENUM family)
+{
+  for (const FAMILY_ENTRY& entry : FAMILY_TABLE)
+  {
+    if (entry.m_family == family)
+      return &entry;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+DEV_FAMILY_ENUM DEV_FAMILY_MANAGER::get_family_enum(const QString& name)
+{
+  const QString wanted = name.trimmed();
+  for (const FAMILY_ENTRY& entry : FAMILY_TABLE)
+  {
+    if (wanted.compare(QLatin1String(entry.m_name), Qt::CaseInsensitive) == 0)
+      return entry.m_family;
+  }
+  return DEV_FAMILY_NONE;
+}
+
+QString DEV_FAMILY_MANAGER::get_family_name(DEV_FAMILY_ENUM family)
+{
+  const FAMILY_ENTRY* entry = find_entry(family);
+  return entry != nullptr ? QString::fromLatin1(entry->m_name) : QString();
+}
+
+bool DEV_FAMILY_MANAGER::has_trait(DEV_FAMILY_ENUM family, int trait)
+{
+  const FAMILY_ENTRY* entry = find_entry(family);
+  if (entry == nullptr || trait < 0 || trait >= 64)
+    return false;
+  return (entry->m_traits >> trait & 1U) != 0;
+}

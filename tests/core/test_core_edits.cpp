@@ -1,0 +1,320 @@
+// Edits through the manager: the action registry, undo steps and their
+// hints, undo and redo, and the lock mode.
+#include "tx_manager_fixture.h"
+
+#include "core/wexa_msgs.h"
+#include "frame/wexa_frame_wnd.h"
+
+#include <kernov/krn_data.h>
+
+#include <QAction>
+
+namespace
+{
+
+// A frame with a new one-instance document.
+class TX_FRAME_TEST : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    m_frame = std::make_unique<WEXA_FRAME_WND>();
+    manager()->new_document(wexa_test::temp_path("edits.tvk").toUtf8().constData());
+  }
+  void TearDown() override { m_frame.reset(); }
+
+  WEXA_TX_MANAGER* manager() const { return m_frame->get_tx_manager(); }
+  KRN_TX_INSTANCE* instance() const { return manager()->get_tx_instance(); }
+  KRN_TX_SIGNAL_SET* signal_set() const { return manager()->get_tx_session()->get_signal_set_at(0); }
+  KRN_TX_TRIGGER* trigger() const { return manager()->get_tx_session()->get_trigger_at(0); }
+  bool undo_enabled() { return manager()->get_action(LMTQ_UNDO_ACTION)->isEnabled(); }
+  bool redo_enabled() { return manager()->get_action(LMTQ_REDO_ACTION)->isEnabled(); }
+
+  // One change of the setup inside a guarded step.
+  void guarded_edit(int depth)
+  {
+    WEXA_ACTION_GUARD guard(manager());
+    signal_set()->set_sample_depth(depth);
+  }
+
+  std::unique_ptr<WEXA_FRAME_WND> m_frame;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- action registry
+
+TEST_F(TX_FRAME_TEST, RegistryCreatesEachActionOnceAndChecksThePaneToggles)
+{
+  QAction* first = manager()->get_action(static_cast<LMTQ_ACTION_ENUM>(305), QVariant(5));
+  QAction* again = manager()->get_action(static_cast<LMTQ_ACTION_ENUM>(305), QVariant(9));
+  EXPECT_EQ(first, again);
+  EXPECT_EQ(again->data().toInt(), 5);
+  EXPECT_FALSE(first->isEnabled());
+
+  for (LMTQ_ACTION_ENUM toggle : {LMTQ_DATA_LOG_PANE_ACTION, LMTQ_HIERARCHY_PANE_ACTION,
+                                  LMTQ_INSTANCE_MANAGER_PANE_ACTION, LMTQ_JTAG_CHAIN_PANE_ACTION,
+                                  LMTQ_SIGNAL_CONFIG_PANE_ACTION})
+  {
+    SCOPED_TRACE(static_cast<int>(toggle));
+    QAction* action = manager()->get_action(toggle);
+    EXPECT_TRUE(action->isCheckable());
+    EXPECT_TRUE(action->isChecked());
+    EXPECT_TRUE(action->isEnabled());
+    EXPECT_TRUE(m_frame->get_action_holder()->actions().contains(action));
+  }
+
+  // Another manager has actions of its own.
+  WEXA_TX_MANAGER other(nullptr);
+  EXPECT_NE(other.get_action(LMTQ_UNDO_ACTION), manager()->get_action(LMTQ_UNDO_ACTION));
+
+  // The host's own action replaces the registry's.
+  QAction* own = manager()->get_action(LMTQ_UNDO_ACTION);
+  QAction host_action(nullptr);
+  host_action.setEnabled(false);
+  manager()->insert_action(LMTQ_UNDO_ACTION, &host_action);
+  EXPECT_EQ(manager()->get_action(LMTQ_UNDO_ACTION), &host_action);
+  manager()->enable_action(LMTQ_UNDO_ACTION, true);
+  EXPECT_TRUE(host_action.isEnabled());
+  manager()->insert_action(LMTQ_UNDO_ACTION, own);
+}
+
+TEST_F(TX_FRAME_TEST, LoggingActionsDriveTheSession)
+{
+  QAction* logging = manager()->get_action(LMTQ_DATA_LOG_ENABLE_ACTION);
+  QSignalSpy spy(manager(), &WEXA_TX_MANAGER::updated);
+  logging->setChecked(true);
+  EXPECT_TRUE(manager()->get_logging());
+  logging->setChecked(false);
+  EXPECT_FALSE(manager()->get_logging());
+  EXPECT_EQ(hints_of(spy), (HINTS{0x80000020, 0x80000020}));
+}
+
+// ---------------------------------------------------------------- undo steps
+
+TEST_F(TX_FRAME_TEST, GuardedStepIsOneUndoStepEndingWithItsHint)
+{
+  QSignalSpy spy(manager(), &WEXA_TX_MANAGER::updated);
+  guarded_edit(256);
+  EXPECT_EQ(hints_of(spy), HINTS{0x4000010});
+  EXPECT_TRUE(instance()->is_undo_available());
+  EXPECT_TRUE(undo_enabled());
+  EXPECT_FALSE(redo_enabled());
+  EXPECT_TRUE(WEXA_ACTION_GUARD::m_action_done);
+
+  // A step without a change leaves no undo step but still ends with the hint.
+  instance()->clear_undo();
+  spy.clear();
+  {
+    WEXA_ACTION_GUARD guard(manager());
+  }
+  EXPECT_EQ(hints_of(spy), HINTS{0x4000010});
+  EXPECT_FALSE(instance()->is_undo_available());
+}
+
+TEST_F(TX_FRAME_TEST, GuardRefusesNestingAndAMissingInstance)
+{
+  {
+    WEXA_ACTION_GUARD outer(manager());
+    EXPECT_INTERNAL_ERROR(WEXA_ACTION_GUARD inner(manager()), "this->m_action_done");
+  }
+  EXPECT_TRUE(WEXA_ACTION_GUARD::m_action_done);
+  EXPECT_EQ(instance()->get_action_depth(), 0);
+
+  manager()->set_instance(-1);
+  EXPECT_INTERNAL_ERROR(WEXA_ACTION_GUARD guard(manager()), "return_value != NULL");
+  EXPECT_TRUE(WEXA_ACTION_GUARD::m_action_done);
+}
+
+TEST_F(TX_FRAME_TEST, ExportedEndActionAnnouncesByStatus)
+{
+  ASSERT_TRUE(manager()->enable_powerup_trigger(0, true));  // index 1 is now the power-up view
+  struct CASE
+  {
+    int m_current;
+    WEXA_CHECK_COMPILATION_STATUS m_status;
+    int m_instance;
+    HINTS m_hints;
+  };
+  const CASE cases[] = {
+      {0, WEXA_CHECK_COMPILATION_STATUS_NO, -1, {}},
+      {0, WEXA_CHECK_COMPILATION_STATUS_YES, -1, {0x4000010}},
+      {0, WEXA_CHECK_COMPILATION_STATUS_POWER_UP, -1, {}},
+      {1, WEXA_CHECK_COMPILATION_STATUS_POWER_UP, -1, {0x4000010}},
+      {0, WEXA_CHECK_COMPILATION_STATUS_POWER_UP, 1, {0x4000010}},
+      {1, WEXA_CHECK_COMPILATION_STATUS_POWER_UP, 0, {}},
+  };
+  for (const CASE& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << "current " << c.m_current << ", status " << c.m_status << ", instance "
+                                    << c.m_instance);
+    manager()->set_instance(c.m_current);
+    manager()->begin_action(c.m_instance);
+    signal_set()->set_sample_depth(signal_set()->get_sample_depth() * 2);
+    QSignalSpy spy(manager(), &WEXA_TX_MANAGER::updated);
+    manager()->end_action(c.m_status, c.m_instance);
+    EXPECT_EQ(hints_of(spy), c.m_hints);
+    EXPECT_EQ(instance()->get_action_depth(), 0);
+    EXPECT_TRUE(undo_enabled());
+  }
+  WEXA_TX_MANAGER wizard(nullptr);
+  EXPECT_INTERNAL_ERROR(wizard.begin_action(-1), "return_value != NULL");
+}
+
+TEST_F(TX_FRAME_TEST, UndoAndRedoRestoreTheStepAndAnnounceIt)
+{
+  guarded_edit(256);
+  QSignalSpy spy(manager(), &WEXA_TX_MANAGER::updated);
+  manager()->on_edit_undo();
+  EXPECT_EQ(signal_set()->get_sample_depth(), 128);
+  EXPECT_FALSE(undo_enabled());
+  EXPECT_TRUE(redo_enabled());
+  const HINTS announced = {0x80000020, 0x20000047, 0x60000010, 0x4000010};
+  EXPECT_EQ(hints_of(spy), announced);
+  EXPECT_FALSE(m_frame->isWindowModified());
+
+  spy.clear();
+  manager()->on_edit_redo();
+  EXPECT_EQ(signal_set()->get_sample_depth(), 256);
+  EXPECT_TRUE(undo_enabled());
+  EXPECT_FALSE(redo_enabled());
+  EXPECT_EQ(hints_of(spy), announced);
+  EXPECT_TRUE(m_frame->isWindowModified());
+
+  // Without a current instance nothing happens.
+  manager()->set_instance(-1);
+  spy.clear();
+  manager()->on_edit_undo();
+  EXPECT_TRUE(spy.isEmpty());
+  EXPECT_EQ(signal_set()->get_sample_depth(), 256);
+  manager()->on_update_edit_undo();
+  EXPECT_FALSE(undo_enabled());
+}
+
+TEST_F(TX_FRAME_TEST, UndoOfTheInstanceRefreshesTheCachedObjects)
+{
+  guarded_edit(256);
+  // A log made behind the manager's back: the cache still shows none.
+  KRN_DATA_LOG* log = manager()->get_tx_session()->create_new_log(0);
+  ASSERT_NE(log, nullptr);
+  ASSERT_EQ(manager()->get_data_log(), nullptr);
+  ASSERT_TRUE(instance()->undo());
+  EXPECT_EQ(manager()->get_data_log(), log);
+  EXPECT_STREQ(manager()->get_log(), log->get_name());
+}
+
+TEST_F(TX_FRAME_TEST, MaxUndoStepsAreTheCurrentInstances)
+{
+  manager()->set_max_undo_steps(3);
+  EXPECT_EQ(instance()->get_max_undo_steps(), 3);
+  EXPECT_EQ(manager()->get_max_undo_steps(), 3);
+  manager()->set_instance(-1);
+  manager()->set_max_undo_steps(7);
+  EXPECT_EQ(manager()->get_max_undo_steps(), 0);
+  EXPECT_EQ(instance(), nullptr);
+}
+
+// ---------------------------------------------------------------- lock mode
+
+TEST(TxManagerLockMode, StartsByTheFrameAndCountsThePowerUpView)
+{
+  WEXA_FRAME_WND frame;
+  EXPECT_EQ(frame.get_tx_manager()->get_lock_mode(false), WEXA_LOCK_MODE_ALL);
+  frame.set_main_window(true);
+  WEXA_TX_MANAGER stand_alone(&frame);
+  EXPECT_EQ(stand_alone.get_lock_mode(false), WEXA_LOCK_MODE_TRIGGER_CONDITION);
+  WEXA_TX_MANAGER wizard(nullptr);
+  wizard.set_lock_mode(WEXA_LOCK_MODE_TRIGGER_CONDITION, false);
+  EXPECT_EQ(wizard.get_lock_mode(false), WEXA_LOCK_MODE_ALL);
+
+  WEXA_TX_MANAGER* manager = frame.get_tx_manager();
+  manager->new_document(wexa_test::temp_path("lock.tvk").toUtf8().constData());
+  ASSERT_TRUE(manager->enable_powerup_trigger(0, true));
+  EXPECT_EQ(manager->get_current_instance_index(), 1);
+  EXPECT_EQ(manager->get_lock_mode(true), WEXA_LOCK_MODE_TRIGGER_CONDITION);
+  EXPECT_EQ(manager->get_lock_mode(false), WEXA_LOCK_MODE_ALL);
+  manager->set_instance(0);
+  EXPECT_EQ(manager->get_lock_mode(true), WEXA_LOCK_MODE_ALL);
+}
+
+TEST_F(TX_FRAME_TEST, LockModeTextsSelectTheirModes)
+{
+  const std::pair<const char*, WEXA_LOCK_MODE> texts[] = {
+      {"Allow trigger condition changes only", WEXA_LOCK_MODE_TRIGGER_CONDITION},
+      {"Allow all changes", WEXA_LOCK_MODE_ALL},
+  };
+  for (const auto& text : texts)
+  {
+    QSignalSpy spy(manager(), &WEXA_TX_MANAGER::updated);
+    manager()->set_lock_mode(QString::fromUtf8(text.first));
+    EXPECT_EQ(manager()->get_lock_mode(false), text.second);
+    EXPECT_EQ(hints_of(spy), HINTS{0x24000015});
+    EXPECT_EQ(wexa_lock_mode_text(text.second), QString::fromUtf8(text.first));
+  }
+  EXPECT_EQ(WEXA_LOCK_MODE_MAP.value(QStringLiteral("Allow incremental route changes only"), WEXA_LOCK_MODE_ALL),
+            WEXA_LOCK_MODE_INCREMENTAL_ROUTE);
+  EXPECT_EQ(WEXA_LOCK_MODE_MAP.size(), 3);
+  EXPECT_INTERNAL_ERROR(manager()->set_lock_mode(QStringLiteral("Allow nothing")),
+                        "WEXA_LOCK_MODE_MAP.contains(lock_mode)");
+}
+
+// Lock mode 0 needs allocated data and trigger nodes; the manager offers to
+// set them to what the trigger uses.
+TEST_F(TX_FRAME_TEST, IncrementalRouteLockModeNeedsAllocatedNodes)
+{
+  struct CASE
+  {
+    const char* m_what;
+    int m_data_allocated, m_trigger_allocated;
+    bool m_with_nodes;
+    int m_question, m_answer;
+    bool m_acquiring;
+    WEXA_LOCK_MODE m_mode;
+    HINTS m_hints;
+  };
+  const CASE cases[] = {
+      {"allocated", 4, 2, false, 0, 0, false, WEXA_LOCK_MODE_INCREMENTAL_ROUTE, {0x24000015}},
+      {"nothing in use", 0, 0, false, 268077, MSG_ANSWER_OK, false, WEXA_LOCK_MODE_ALL, {0x24000015}},
+      {"forced to manual", 0, 2, true, 268076, MSG_ANSWER_OK, false, WEXA_LOCK_MODE_INCREMENTAL_ROUTE,
+       {0x4000010, 0x24000015}},
+      {"declined", 4, 0, true, 268076, MSG_ANSWER_CANCEL, false, WEXA_LOCK_MODE_ALL, {0x24000015}},
+      {"acquiring", 4, 2, false, 0, 0, true, WEXA_LOCK_MODE_INCREMENTAL_ROUTE, {0x28000015}},
+  };
+  for (const CASE& c : cases)
+  {
+    SCOPED_TRACE(c.m_what);
+    manager()->new_document(wexa_test::temp_path("lock0.tvk").toUtf8().constData());
+    manager()->set_lock_mode(WEXA_LOCK_MODE_ALL, false);
+    signal_set()->set_data_nodes_allocated(c.m_data_allocated);
+    signal_set()->set_trigger_nodes_allocated(c.m_trigger_allocated);
+    if (c.m_with_nodes)
+    {
+      for (const char* name : {"a", "b", "c"})
+        ASSERT_GE(trigger()->insert_node(name, 0, KRN_TAP_POST_FITTING, false), 0);
+    }
+    manager()->set_instance_acq_state(0, c.m_acquiring ? WEXA_ACQ_STATE_WAITING_FOR_TRIGGER : 0);
+    instance()->clear_undo();
+    if (c.m_question)
+      wexa_test::responder().expect(c.m_question, c.m_answer);
+    QSignalSpy spy(manager(), &WEXA_TX_MANAGER::updated);
+    manager()->set_lock_mode(WEXA_LOCK_MODE_INCREMENTAL_ROUTE, true);
+    EXPECT_EQ(manager()->get_lock_mode(false), c.m_mode);
+    EXPECT_EQ(hints_of(spy), c.m_hints);
+    const bool forced = c.m_question == 268076 && c.m_answer == MSG_ANSWER_OK;
+    EXPECT_EQ(instance()->is_undo_available(), forced);
+    if (forced)
+    {
+      EXPECT_EQ(signal_set()->get_data_nodes_allocated(), trigger()->get_used_data_nodes());
+      EXPECT_EQ(signal_set()->get_trigger_nodes_allocated(), trigger()->get_used_trigger_nodes());
+    }
+  }
+
+  // Without a current instance there is nothing in use.
+  manager()->set_lock_mode(WEXA_LOCK_MODE_ALL, false);
+  manager()->set_instance(-1);
+  wexa_test::responder().expect(268077, MSG_ANSWER_OK);
+  QSignalSpy spy(manager(), &WEXA_TX_MANAGER::updated);
+  manager()->set_lock_mode(WEXA_LOCK_MODE_INCREMENTAL_ROUTE, false);
+  EXPECT_EQ(manager()->get_lock_mode(false), WEXA_LOCK_MODE_ALL);
+  EXPECT_TRUE(spy.isEmpty());
+}
