@@ -85,6 +85,19 @@ int end_of_block(const KRN_ROWS& rows, int row)
 
 // ---------------------------------------------------------------- helpers
 
+namespace
+{
+// Stores value in slot; true when that changed anything.
+template <class T, class V>
+bool change(T& slot, const V& value)
+{
+  if (slot == value)
+    return false;
+  slot = value;
+  return true;
+}
+}  // namespace
+
 void KRN_TX_SIGNAL_NODES::touch() const
 {
   m_instance->touch();
@@ -254,11 +267,8 @@ bool KRN_TX_SIGNAL_NODES::set_group_display_type(int row, int type)
   if (type < KRN_GTYPE_MNEMONICS || type >= KRN_GTYPE_INVALID)
     return false;
   KRN_GROUP_AT(row, false);
-  if (g.display_type != type)
-  {
-    g.display_type = type;
+  if (change(g.display_type, type))
     touch();
-  }
   return true;
 }
 
@@ -272,11 +282,8 @@ bool KRN_TX_SIGNAL_NODES::set_group_mnemonics_table_name(int row, const char* na
 {
   KRN_GROUP_AT(row, false);
   std::string n = name ? name : "";
-  if (g.mnemonics_table != n)
-  {
-    g.mnemonics_table = n;
+  if (change(g.mnemonics_table, n))
     touch();
-  }
   return true;
 }
 
@@ -289,11 +296,8 @@ bool KRN_TX_SIGNAL_NODES::get_node_lsb_to_msb(int row) const
 bool KRN_TX_SIGNAL_NODES::set_node_lsb_to_msb(int row, bool lsb_to_msb)
 {
   KRN_GROUP_AT(row, false);
-  if (g.lsb_to_msb != lsb_to_msb)
-  {
-    g.lsb_to_msb = lsb_to_msb;
+  if (change(g.lsb_to_msb, lsb_to_msb))
     touch();
-  }
   return true;
 }
 
@@ -306,11 +310,8 @@ int KRN_TX_SIGNAL_NODES::get_group_node_link_type(int row) const
 bool KRN_TX_SIGNAL_NODES::set_group_node_link_type(int row, int type)
 {
   KRN_GROUP_AT(row, false);
-  if (g.link_type != type)
-  {
-    g.link_type = type;
+  if (change(g.link_type, type))
     touch();
-  }
   return true;
 }
 
@@ -333,11 +334,8 @@ bool KRN_TX_SIGNAL_NODES::set_group_node_name(int row, const char* name)
   if (!name || !*name)
     return false;
   KRN_GROUP_AT(row, false);
-  if (g.name != name)
-  {
-    g.name = name;
+  if (change(g.name, std::string(name)))
     touch();
-  }
   return true;
 }
 
@@ -372,11 +370,8 @@ bool KRN_TX_SIGNAL_NODES::set_node_name(int row, const char* name)
   KRN_WIRE* w = wire_at(row);
   if (!w || !name || !*name)
     return false;
-  if (w->name != name)
-  {
-    w->name = name;
+  if (change(w->name, std::string(name)))
     touch();
-  }
   return true;
 }
 
@@ -502,11 +497,8 @@ bool KRN_TX_SIGNAL_NODES::set_node_data_index(int row, int index)
   KRN_WIRE* w = wire_at(row);
   if (!w || index < -1)
     return false;
-  if (w->data_index != index)
-  {
-    w->data_index = index;
+  if (change(w->data_index, index))
     touch();
-  }
   return true;
 }
 
@@ -515,11 +507,8 @@ bool KRN_TX_SIGNAL_NODES::mark_plugin_data_node(int row, bool on)
   KRN_WIRE* w = wire_at(row);
   if (!w)
     return false;
-  if (w->plugin_data_node != on)
-  {
-    w->plugin_data_node = on;
+  if (change(w->plugin_data_node, on))
     touch();
-  }
   return true;
 }
 
@@ -528,11 +517,8 @@ bool KRN_TX_SIGNAL_NODES::mark_plugin_trigger_node(int row, bool on)
   KRN_WIRE* w = wire_at(row);
   if (!w)
     return false;
-  if (w->plugin_trigger_node != on)
-  {
-    w->plugin_trigger_node = on;
+  if (change(w->plugin_trigger_node, on))
     touch();
-  }
   return true;
 }
 
