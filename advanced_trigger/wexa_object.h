@@ -101,8 +101,9 @@ enum WEXA_EQUATION_ERROR
 const char* wexa_equation_error_text(int code);
 
 // The result of shifting a constant of `width` bits: type 0 logical, 1 rotate,
-// 2 arithmetic; direction 0 left, 1 right.
-std::int64_t wexa_evaluate_shift(std::int64_t value, int width, int type, int direction, int distance);
+// 2 arithmetic; direction 0 left, 1 right. Value and result are bit patterns;
+// only the arithmetic shift reads the top bit of the width as a sign.
+std::uint64_t wexa_evaluate_shift(std::uint64_t value, int width, int type, int direction, int distance);
 
 // The kind of the same comparison with its operands swapped (a < b is b > a).
 int wexa_mirror_comparison_kind(int kind);
@@ -322,8 +323,10 @@ public:
     // otherwise checked and written in decimal for the given width.
     QString get_bus_value_text(int width, KRN_DATA_MNEMONICS* mnemonics, int* error_code,
                                WEXA_OBJECT** error_object) const;
-    // Writes the shift of a decimal constant as its result; false when input is no such value.
-    bool fold_constant_shift(QString& out, const WEXA_OBJECT* input) const;
+    // Writes the shift of a decimal constant as its result, in unsigned decimal; false when
+    // input is no such value. Without with_value the result is left out, as in the structural
+    // form of a value: it follows the shift settings of the trigger written.
+    bool fold_constant_shift(QString& out, const WEXA_OBJECT* input, bool with_value) const;
     QString get_escaped_name() const;
     QString get_shift_type_text() const;
     QString get_shift_direction_text() const;

@@ -84,6 +84,21 @@ bool parse_signed(const QString& text, qint64* value)
     return true;
 }
 
+// The 64 bits of a decimal: unsigned up to 2^64 - 1, or with a "-" in two's
+// complement down to -2^63.
+bool parse_decimal_bits(const QString& text, quint64* bits)
+{
+    if (text.startsWith(QLatin1Char('-')))
+    {
+        qint64 value = 0;
+        if (!parse_signed(text, &value))
+            return false;
+        *bits = static_cast<quint64>(value);
+        return true;
+    }
+    return parse_unsigned(text, 10, bits);
+}
+
 int significant_bits(quint64 value)
 {
     int bits = 0;
@@ -487,7 +502,7 @@ void EQUATION_WALK::write_counter(const WEXA_OBJECT* object, QString& out)
 void EQUATION_WALK::write_shift(const WEXA_OBJECT* object, int input_width, QString& out)
 {
     const int count = object->get_input_count();
-    if (object->fold_constant_shift(out, object->get_input(0)))
+    if (object->fold_constant_shift(out, object->get_input(0), full()))
         return;
     out += QStringLiteral("shift(") + object->get_shift_type_text() + QLatin1Char(',');
     if (full())
@@ -513,7 +528,7 @@ const char* wexa_equation_error_text(int code)
     return code >= 0 && code < WEXA_EQUATION_ERROR_COUNT ? ERROR_TEXTS[code] : "";
 }
 
-std::int64_t wexa_evaluate_shift(std::int64_t value, int width, int type, int direction, int distance)
+std::uint64_t wexa_evaluate_shift(std::uint64_t value, int width, int type, int direction, int distance)
 {
     if (width < 1)
         return 0;
@@ -521,13 +536,13 @@ std::int64_t wexa_evaluate_shift(std::int64_t value, int width, int type, int di
     const int w = std::min(width, 64);
     const quint64 mask = w >= 64 ? ~quint64(0) : (quint64(1) << w) - 1;
     const quint64 top = quint64(1) << (w - 1);
-    quint64 v = static_cast<quint64>(value) & mask;
+    quint64 v = value & mask;
     // Negative distances shift by nothing; a distance of the width or more shifts
     // every bit out, and a rotation repeats after width steps.
     const int d = std::max(distance, 0);
     const bool left = direction == 0;
     if (direction != 0 && direction != 1)
-        return static_cast<std::int64_t>(v);
+        return v;
     switch (type)
     {
     case 0:
@@ -549,7 +564,7 @@ std::int64_t wexa_evaluate_shift(std::int64_t value, int width, int type, int di
         break;
     default: break;
     }
-    return static_cast<std::int64_t>(v);
+    return v;
 }
 
 int wexa_mirror_comparison_kind(int kind)
@@ -728,19 +743,23 @@ QString WEXA_OBJECT::get_bus_value_text(int width, KRN_DATA_MNEMONICS* mnemonics
     return QString::number(number);
 }
 
-bool WEXA_OBJECT::fold_constant_shift(QString& out, const WEXA_OBJECT* input) const
+bool WEXA_OBJECT::fold_constant_shift(QString& out, const WEXA_OBJECT* input, bool with_value) const
 {
     if (!input || input->get_type() != WEXA_TYPE_BUS_VALUE)
         return false;
     const QString text = input->get_bus_value_text(-1, nullptr, nullptr, nullptr);
-    qint64 value = 0;
-    if (!text.isEmpty() && !parse_signed(text, &value))
+    quint64 value = 0;
+    if (!text.isEmpty() && !parse_decimal_bits(text, &value))
         return false;
-    const std::int64_t result =
-        wexa_evaluate_shift(value, input->get_output_width(true), get_int(WEXA_INT_SHIFT_TYPE),
-                            get_int(WEXA_INT_SHIFT_DIRECTION), get_int(WEXA_INT_SHIFT_DISTANCE));
     out += input->get_int(WEXA_INT_CONFIGURABLE) != 0 ? QStringLiteral("constant(") : QStringLiteral("variable(");
-    out += QString::number(static_cast<qint64>(result)) + QLatin1Char(')');
+    if (with_value)
+    {
+        const std::uint64_t result =
+            wexa_evaluate_shift(value, input->get_output_width(true), get_int(WEXA_INT_SHIFT_TYPE),
+                                get_int(WEXA_INT_SHIFT_DIRECTION), get_int(WEXA_INT_SHIFT_DISTANCE));
+        out += QString::number(static_cast<qulonglong>(result));
+    }
+    out += QLatin1Char(')');
     return true;
 }
 

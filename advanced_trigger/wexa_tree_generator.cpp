@@ -109,22 +109,10 @@ bool is_signed_comparison(const FVN_ADVANCED_TRIGGER_BASE* node)
            static_cast<const FVN_ADVANCED_TRIGGER_COMPARE_CONSTANT*>(node)->get_signed_mode();
 }
 
-// A shift by nothing: how a compiled tree keeps a shift of a value that
-// the editor had worked out.
-bool is_worked_out_shift(const FVN_ADVANCED_TRIGGER_BASE* node)
-{
-    if (!node || node->get_node_type() != FVN_NTYPE_SHIFT)
-        return false;
-    auto* shift = static_cast<const FVN_ADVANCED_TRIGGER_SHIFT*>(node);
-    return shift->get_operation() == FVN_STYPE_LOGICAL && !shift->get_shift_direction() &&
-           shift->get_shift_amount() == 0;
-}
-
 // The decimal text of a value's bits as the editor reads them: two's
-// complement under a signed comparison, and under a worked-out shift (the
-// editor works a shift out from a signed 64-bit decimal, so its 64-bit
-// results may read negative); unsigned anywhere else, so that a value
-// filling 64 bits keeps its top bit as a digit, not as a sign.
+// complement under a signed comparison; unsigned anywhere else, a shift's
+// worked-out result included, so that a value filling 64 bits keeps its top
+// bit as a digit, not as a sign.
 QString value_text(const FVN_ADVANCED_TRIGGER_INPUT_CONSTANT* node)
 {
     uint64_t bits = static_cast<uint64_t>(node->get_value());
@@ -132,7 +120,7 @@ QString value_text(const FVN_ADVANCED_TRIGGER_INPUT_CONSTANT* node)
     if (width >= 1 && width < 64)
         bits &= (uint64_t(1) << width) - 1;
     const FVN_ADVANCED_TRIGGER_BASE* consumer = node->get_output_connection();
-    if (!is_signed_comparison(consumer) && !is_worked_out_shift(consumer))
+    if (!is_signed_comparison(consumer))
         return QString::number(static_cast<qulonglong>(bits));
     if (width >= 1 && width < 64 && (bits >> (width - 1)) != 0)
         bits |= ~((uint64_t(1) << width) - 1);

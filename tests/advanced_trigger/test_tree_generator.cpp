@@ -2,6 +2,7 @@
 // blocks -> equation -> compiled tree -> blocks -> the same equation.
 #include "advanced_trigger/wexa_object.h"
 #include "advanced_trigger/wexa_tree_generator.h"
+#include "condition_builder.h"
 
 #include <fevlan/fvn_advanced_trigger_factory.h>
 #include <fevlan/fvn_equation.h>
@@ -13,6 +14,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <random>
 #include <set>
@@ -186,6 +188,11 @@ TEST(TreeGenerator, BitOrBusValueByConsumer)
          "18446744073709551615"},
         {"compare(-9223372036854775808,==," + bus_of(64) + ",cc,sc)", {0, 0}, WEXA_KIND_CONSTANT_BUS_VALUE,
          "-9223372036854775808"},
+        // So does a worked-out shift's result, also in a signed comparison.
+        {"compare(constant(9223372036854775808),==," + bus_of(64) + ",cc,uc)", {0, 0, 0},
+         WEXA_KIND_CONSTANT_BUS_VALUE, "9223372036854775808"},
+        {"compare(variable(9223372036854775808),==," + bus_of(64) + ",cc,sc)", {0, 0, 0},
+         WEXA_KIND_VARIABLE_BUS_VALUE, "9223372036854775808"},
     };
     for (const CASE& c : cases)
     {
@@ -356,6 +363,90 @@ TEST(TreeGeneratorRoundTrip, EditorEquationsComeBackUnchanged)
         int error = 0;
         EXPECT_EQ(equation_of(rebuilt->m_condition, &error), equation);
         EXPECT_EQ(error, 0) << equation;
+    }
+}
+
+// A worked-out shift: its place among commutative operands does not follow
+// its result, which differs between the triggers, and its 64-bit results
+// are unsigned. Each text also comes back unchanged from its compiled tree.
+TEST(TreeGeneratorRoundTrip, WorkedOutShifts)
+{
+    typedef CONDITION_BUILDER B;
+    auto power_up = [](WEXA_OBJECT* object, int id, int value) {
+        object->get_property().set_int_value(id, value, WEXA_PROPERTY_BANK_POWER_UP);
+    };
+    auto run_time_value = [](B& b, const char* normal, const char* power_up_text) {
+        WEXA_OBJECT* object = b.value(QString::fromLatin1(normal), WEXA_FORMAT_DECIMAL, false);
+        object->get_property().set_string_text(WEXA_TEXT_BUS_VALUE, QString::fromLatin1(power_up_text),
+                                               WEXA_PROPERTY_BANK_POWER_UP);
+        return object;
+    };
+    struct CASE
+    {
+        const char* m_name;
+        std::function<WEXA_OBJECT*(B&)> m_build;
+        std::string m_normal;
+        std::string m_power_up;
+    };
+    const std::string bus8 = bus_of(8);
+    const std::string bus64 = bus_of(64);
+    const std::vector<CASE> cases = {
+        {"results that sort apart in one trigger only",
+         [&](B& b) {
+             WEXA_OBJECT* twelve = b.shift(0, 0, 2, {b.value("3")});
+             power_up(twelve, WEXA_INT_SHIFT_DISTANCE, 1);
+             return b.compare(2, {b.bitwise(1, {twelve, b.shift(0, 0, 0, {b.value("5")})}), b.nodes_bus(8, "b")});
+         },
+         "compare((constant(12)&constant(5)),==," + bus8 + ",cc,uc)",
+         "compare((constant(6)&constant(5)),==," + bus8 + ",cc,uc)"},
+        {"a worked-out run-time value sorts as a plain one",
+         [&](B& b) {
+             WEXA_OBJECT* named = run_time_value(b, "7", "7");
+             named->set_name(QStringLiteral("x"));
+             return b.compare(2, {b.bitwise(1, {named, b.shift(0, 0, 2, {run_time_value(b, "3", "1")})}),
+                                  b.nodes_bus(8, "b")});
+         },
+         "compare((variable(12)&'x':(variable(7))),==," + bus8 + ",cc,uc)",
+         "compare((variable(1)&'x':(variable(7))),==," + bus8 + ",cc,uc)"},
+        {"a result with the top bit set",
+         [](B& b) { return b.compare(2, {b.shift(0, 0, 63, {b.value("1")}), b.nodes_bus(64, "b")}); },
+         "compare(constant(9223372036854775808),==," + bus64 + ",cc,uc)",
+         "compare(constant(1),==," + bus64 + ",cc,uc)"},
+        {"a decimal above the signed range, shifted arithmetically",
+         [](B& b) { return b.compare(2, {b.shift(2, 1, 4, {b.value("18446744073709551600")}), b.nodes_bus(64, "b")}); },
+         "compare(constant(18446744073709551615),==," + bus64 + ",cc,uc)",
+         "compare(constant(18446744073709551600),==," + bus64 + ",cc,uc)"},
+        {"a run-time result with the top bit set in a signed comparison",
+         [&](B& b) {
+             return b.compare(2, {b.shift(0, 0, 63, {run_time_value(b, "1", "3")}), b.nodes_bus(64, "b")}, true,
+                              true);
+         },
+         "compare(variable(9223372036854775808),==," + bus64 + ",cc,sc)",
+         "compare(variable(3),==," + bus64 + ",cc,sc)"},
+        {"a run-time result above the signed range under another shift",
+         [&](B& b) {
+             WEXA_OBJECT* inner = b.shift(0, 1, 0, {run_time_value(b, "18446744073709551615", "1")});
+             return b.compare(2, {b.shift(1, 0, 1, {inner}), b.nodes_bus(64, "b")});
+         },
+         "compare(shift(rotate,left,1,variable(18446744073709551615)),==," + bus64 + ",cc,uc)",
+         "compare(shift(rotate,left,0,variable(1)),==," + bus64 + ",cc,uc)"},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        B b;
+        b.result(c.m_build(b));
+        for (bool is_power_up : {false, true})
+        {
+            std::string text;
+            EXPECT_TRUE(b.condition()->get_equation(&text, nullptr, nullptr, 1, is_power_up)) << text;
+            const std::string& expected = is_power_up ? c.m_power_up : c.m_normal;
+            EXPECT_EQ(text, expected);
+            std::unique_ptr<REBUILT> rebuilt = rebuild(expected);
+            int error = 0;
+            EXPECT_EQ(equation_of(rebuilt->m_condition, &error), expected);
+            EXPECT_EQ(error, 0) << expected;
+        }
     }
 }
 
@@ -607,20 +698,16 @@ private:
         }
     }
 
-    // A value under a shift is a fixed decimal: the editor works out only
-    // decimals, and keeps a worked-out run-time value in its sort key,
-    // where the compiled tree cannot tell it from a plain run-time value.
+    // A value under a shift is a decimal: the editor works out only decimals.
     void value(WEXA_OBJECT* parent, int width, bool signed_parent, bool under_shift)
     {
         WEXA_OBJECT* object = make(parent, WEXA_TYPE_BUS_VALUE);
-        set_int(object, WEXA_INT_CONFIGURABLE, under_shift ? 1 : pick(2));
+        set_int(object, WEXA_INT_CONFIGURABLE, pick(2));
         uint64_t bits = (static_cast<uint64_t>((*m_random)()) << 32) | (*m_random)();
         if (chance(3))
             bits &= 0xF;
         if (width < 64)
             bits &= (uint64_t(1) << width) - 1;
-        else if (under_shift)
-            bits >>= 1;  // a decimal above the signed 64-bit range is not worked out
         QString text;
         int format = under_shift ? WEXA_FORMAT_DECIMAL : pick(4);
         switch (format)

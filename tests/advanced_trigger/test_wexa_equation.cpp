@@ -363,6 +363,9 @@ TEST(ADVANCED_TRIGGER_EQUATION, structural_form_leaves_out_labels_and_per_trigge
     EXPECT_EQ(b.structural(labelled), QStringLiteral("(compare(1,==,{'a','b'},cc,uc))#3"));
 
     EXPECT_EQ(b.structural(b.shift(0, 0, 2, {b.nodes_bus(4)})), QStringLiteral("shift(logical,,,{'n0','n1','n2','n3'})"));
+    // A worked-out shift without its result, which follows each trigger's shift settings.
+    EXPECT_EQ(b.structural(b.shift(0, 0, 2, {b.value("3")})), QStringLiteral("constant()"));
+    EXPECT_EQ(b.structural(b.shift(0, 0, 2, {b.value("3", WEXA_FORMAT_DECIMAL, false)})), QStringLiteral("variable()"));
     EXPECT_EQ(b.structural(b.counter(1, true, 10, 255, {b.node("a")})), QStringLiteral("ec(8,,,,'a')"));
     EXPECT_EQ(b.structural(b.detector("R0", {b.node("a"), b.node("b")})), QStringLiteral("mbpm(,{'a','b'})"));
 }
@@ -478,13 +481,16 @@ TEST(ADVANCED_TRIGGER_EQUATION, condition_equation_is_utf8)
 
 struct SHIFT_CASE
 {
-    std::int64_t m_value;
+    std::uint64_t m_value;
     int m_width;
     int m_type;
     int m_direction;
     int m_distance;
-    std::int64_t m_result;
+    std::uint64_t m_result;
 };
+
+const std::uint64_t ALL_ONES = ~std::uint64_t(0);
+const std::uint64_t TOP_BIT = std::uint64_t(1) << 63;
 
 TEST(ADVANCED_TRIGGER_EQUATION, evaluate_shift)
 {
@@ -492,7 +498,7 @@ TEST(ADVANCED_TRIGGER_EQUATION, evaluate_shift)
         {3, 8, 0, 0, 2, 12},
         {0xF0, 8, 0, 0, 4, 0},
         {0xF0, 8, 0, 1, 4, 0x0F},
-        {-1, 4, 0, 1, 1, 0x7},
+        {ALL_ONES, 4, 0, 1, 1, 0x7},
         {1, 8, 0, 0, 64, 0},       // every bit shifted out, also at 64 or more
         {0x80, 8, 0, 1, 100, 0},
         {5, 8, 0, 0, -3, 5},       // a negative distance shifts nothing
@@ -508,9 +514,13 @@ TEST(ADVANCED_TRIGGER_EQUATION, evaluate_shift)
         {7, 0, 0, 0, 1, 0},        // no bits at all
         {0x1FF, 8, 5, 0, 1, 0xFF}, // another type: the value within the width
         {3, 8, 0, 2, 1, 3},        // another direction
-        {-1, 64, 0, 1, 63, 1},
-        {1, 64, 0, 0, 63, std::numeric_limits<std::int64_t>::min()},
-        {1, 100, 1, 1, 1, std::numeric_limits<std::int64_t>::min()},
+        {ALL_ONES, 64, 0, 1, 63, 1},
+        {1, 64, 0, 0, 63, TOP_BIT},
+        {1, 100, 1, 1, 1, TOP_BIT},
+        // 64-bit patterns: a logical right shift brings in zeros, an arithmetic one the top bit.
+        {TOP_BIT, 64, 0, 1, 1, TOP_BIT >> 1},
+        {TOP_BIT, 64, 2, 1, 1, TOP_BIT | (TOP_BIT >> 1)},
+        {ALL_ONES, 64, 1, 0, 5, ALL_ONES},
     };
     for (const SHIFT_CASE& c : cases)
         EXPECT_EQ(wexa_evaluate_shift(c.m_value, c.m_width, c.m_type, c.m_direction, c.m_distance), c.m_result)

@@ -93,6 +93,8 @@ TEST(FevlanEquation, CanonicalTextPrintsBackUnchanged)
     "compare(" + bus_of(64) + ",==,18446744073709551615,cc,uc)",
     "compare(" + bus_of(64) + ",<,-9223372036854775808,cc,sc)",
     "compare(" + bus_of(70) + ",!=,18446744073709551615,cc,uc)",
+    "compare(constant(18446744073709551615),==," + bus_of(64) + ",cc,uc)",
+    "compare(variable(9223372036854775808),==," + bus_of(64) + ",cc,sc)",
   };
   for (const std::string& text : equations)
   {

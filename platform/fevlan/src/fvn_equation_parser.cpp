@@ -727,13 +727,10 @@ TERM PARSER::parse_shift(size_t position)
   TERM input = parse_term(nullptr);
   expect(')');
   FVN_ADVANCED_TRIGGER_SHIFT* node = made(m_factory->create_shift(type, amount, direction == "right"), position);
-  if (input.m_node->get_node_type() == FVN_NTYPE_INPUT_VARIABLE &&
-      (m_info[input.m_node].m_negative ||
-       static_cast<const FVN_ADVANCED_TRIGGER_INPUT_CONSTANT*>(input.m_node)->get_value() >= 0))
+  if (input.m_node->get_node_type() == FVN_NTYPE_INPUT_VARIABLE)
   {
     // The editor writes a run-time value under a shift as the result of an
-    // inner shift it worked out (a signed 64-bit number), unless the value
-    // is too large for it to work out; keep that shift, with its label.
+    // inner shift it worked out; keep that shift, with its label.
     FVN_ADVANCED_TRIGGER_SHIFT* inner =
       made(m_factory->create_shift(FVN_STYPE_LOGICAL, 0, false), static_cast<size_t>(input.m_position));
     inner->set_name(input.m_node->get_name());
@@ -841,8 +838,9 @@ void PARSER::require_bus_input(const FVN_ADVANCED_TRIGGER_BASE* input)
 }
 
 // How the editor writes a value: two's complement in a signed comparison;
-// as the result of a shift it worked out, the bits of the width (read as a
-// signed 64-bit number from 64 bits on); anywhere else unsigned.
+// as the result of a shift it worked out, the bits of the width (from 64
+// bits on a value with a minus sign is read in two's complement too);
+// anywhere else unsigned.
 enum VALUE_READING
 {
   READING_UNSIGNED,

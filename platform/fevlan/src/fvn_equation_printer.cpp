@@ -82,20 +82,13 @@ bool is_compare(const FVN_ADVANCED_TRIGGER_BASE* node)
   return type == FVN_NTYPE_COMPARE_CONSTANT || type == FVN_NTYPE_COMPARE_VARIABLE;
 }
 
-// A value under a signed comparison is written signed, and so is a 64-bit
-// value under a shift by nothing (the editor's form of a 64-bit shift it
-// worked out); every other value unsigned.
+// A value under a signed comparison is written signed; every other value
+// unsigned, the result of a shift the editor worked out included.
 std::string value_text(const FVN_ADVANCED_TRIGGER_INPUT_CONSTANT* node)
 {
   const FVN_ADVANCED_TRIGGER_BASE* consumer = node->get_output_connection();
   bool is_signed = consumer && is_compare(consumer) &&
                    static_cast<const FVN_ADVANCED_TRIGGER_COMPARE_CONSTANT*>(consumer)->get_signed_mode();
-  if (consumer && consumer->get_node_type() == FVN_NTYPE_SHIFT && node->get_width() >= 64)
-  {
-    auto* shift = static_cast<const FVN_ADVANCED_TRIGGER_SHIFT*>(consumer);
-    if (shift->get_operation() == FVN_STYPE_LOGICAL && !shift->get_shift_direction() && shift->get_shift_amount() == 0)
-      is_signed = true;
-  }
   if (is_signed)
     return std::to_string(node->get_value());
   return std::to_string(static_cast<uint64_t>(node->get_value()));
