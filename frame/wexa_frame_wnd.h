@@ -3,24 +3,100 @@
 
 #include <harvek/hrv_frame_wnd.h>
 
+class QMenu;
 class WEXA_LAYOUT_WIDGET;
 class WEXA_TX_MANAGER;
 
-// Owns the document manager of its setup file and shows the pane layout as
-// its central widget.
+// Owns the document manager of its setup file, puts the editor's commands
+// into the host's menus (and trims the host's menus and tool bars when the
+// editor runs stand-alone), registers the colour and font options pages,
+// and shows the pane layout as its central widget. The host's File and Edit
+// commands arrive in the overrides below and go to the manager, the view or
+// the advanced-trigger canvas.
 class WEXA_FRAME_WND : public HRV_FRAME_WND
 {
   Q_OBJECT
 
 public:
-  explicit WEXA_FRAME_WND(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
-  // Closes the document and deletes the manager.
+  explicit WEXA_FRAME_WND(HRV_FRAME_INFO* info = nullptr, HRV_FW_STATE_ENUM state = HRV_FW_STATE_ATTACHED,
+                          QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
+  // Closes the document, deletes the layout (and with it every widget that
+  // uses the manager), then the manager.
   ~WEXA_FRAME_WND() override;
 
   WEXA_TX_MANAGER* get_tx_manager() const { return m_tx_manager; }
   WEXA_LAYOUT_WIDGET* get_layout_widget() const { return m_layout_widget; }
 
+  // The "Bus Displa&y Format" submenu: an exclusive group of the bus display
+  // format actions, each carrying its display type as data. Made on the
+  // first call.
+  QMenu* get_bus_display_format_menu();
+  // The "Add Nodes with Plug-In" submenu; its dynamic property "action
+  // group" holds an empty exclusive QActionGroup for the view to fill.
+  // Made on the first call.
+  QMenu* get_plugin_menu();
+
+  // Document commands of the host.
+  using HRV_FRAME_WND::open_file;
+  bool new_file() override;
+  // Opens the file and then restores the pane layout it keeps. When it
+  // fails no document is open and the pages are rebuilt empty.
+  bool open_file(const QString& path) override;
+  bool save_file(const QString& path) override;
+  // Refused while an acquisition runs.
+  bool save_modified(bool ask) override;
+  // Stand-alone, the frame asks for the name itself; the answer is whether
+  // the document was saved.
+  bool save_as(const BRL_PATH& path) override;
+
+  void detach_window() override;
+  void attach_window() override;
+
+  bool nvrq_msg_post_notify_flow_finish(unsigned long long flow, bool succeeded) override;
+  bool nvrq_msg_user_settings_changed(unsigned long long id, bool changed) override;
+
+  QStringList get_predefined_toolbar_buttons(const QString& category) override;
+  QMap<QString, QStringList> get_toolbar_categories() override;
+
+public Q_SLOTS:
+  void on_update_file_menu();
+  void on_update_edit_menu();
+  void on_update_view_menu();
+
+protected Q_SLOTS:
+  void export_action() override;
+  bool enable_export_action() override;
+  void on_open_action() override;
+  void on_print_file() override;
+  void on_undo_action() override;
+  void on_redo_action() override;
+  void on_cut_action() override;
+  void on_copy_action() override;
+  void on_paste_action() override;
+  void on_delete_action() override;
+  void on_select_all_action() override;
+  void on_find_action() override;
+  void on_find_next_action() override;
+
 private:
+  void build_file_menu(bool stand_alone);
+  void hand_edit_actions_to_manager();
+  void build_edit_menu(bool stand_alone);
+  void build_option_pages();
+  void trim_for_stand_alone();
+  // Whether the keyboard focus is on the advanced-trigger canvas.
+  bool is_canvas_focused() const;
+  // The host's actions that get standard shortcuts while detached.
+  QList<QAction*> get_shortcut_actions() const;
+
   WEXA_TX_MANAGER* m_tx_manager = nullptr;
   WEXA_LAYOUT_WIDGET* m_layout_widget = nullptr;
+  QMenu* m_bus_display_format_menu = nullptr;
+  QMenu* m_plugin_menu = nullptr;
 };
+
+// Creates the editor's frame window for the host; it requires the Tcl
+// package "wexa" first. The host owns the frame. NULL when it cannot be
+// made.
+extern "C" __attribute__((visibility("default"))) WEXA_FRAME_WND* pxd_wexa_create_frame_wnd(int state,
+                                                                                            HRV_FRAME_INFO* info);

@@ -1,0 +1,409 @@
+#include "host/wexa_host.h"
+
+#include "frame/wexa_frame_wnd.h"
+#include "frame/wexa_tcl.h"
+
+#include <lumtor/lmt_clsid.h>
+#include <vobrin/ktcl_interp.h>
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPixmap>
+#include <QStyle>
+#include <QTreeWidget>
+
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+namespace
+{
+
+// The untitled document's name, as the suite calls it.
+const char* const UNTITLED_NAME = "New Trovik File";
+// Rounds of the event loop the window gets to settle before a screenshot.
+constexpr int SETTLE_ROUNDS = 5;
+constexpr int MESSAGE_WINDOW_HEIGHT = 120;
+
+QString kind_text(MSG_KIND kind)
+{
+  switch (kind)
+  {
+  case MSG_KIND::E:
+    return QStringLiteral("Error");
+  case MSG_KIND::W:
+    return QStringLiteral("Warning");
+  default:
+    return QStringLiteral("Info");
+  }
+}
+
+QIcon kind_icon(MSG_KIND kind)
+{
+  const QStyle::StandardPixmap pixmap = kind == MSG_KIND::E   ? QStyle::SP_MessageBoxCritical
+                                        : kind == MSG_KIND::W ? QStyle::SP_MessageBoxWarning
+                                                              : QStyle::SP_MessageBoxInformation;
+  return QApplication::style()->standardIcon(pixmap);
+}
+
+void print_line(MSG_KIND kind, const QString& text, int depth)
+{
+  std::fprintf(stderr, "wexa_host: %s%s: %s\n", QByteArray(2 * depth, ' ').constData(),
+               kind_text(kind).toLower().toUtf8().constData(), text.toUtf8().constData());
+}
+
+// The library file that holds the editor (this program is linked with it).
+QString library_path()
+{
+  Dl_info info;
+  if (dladdr(reinterpret_cast<void*>(&Wexa_Init), &info) == 0 || info.dli_fname == nullptr)
+    return QString();
+  return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absoluteFilePath();
+}
+
+// A Tcl word for a path: internal text is UTF-8.
+QByteArray tcl_text(const QString& text) { return text.toUtf8(); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- command line
+
+QString wexa_host_usage()
+{
+  return QStringLiteral(
+      "Usage: wexa_host [options] [setup-file.tvk ...]\n"
+      "\n"
+      "A stand-in host for the logic analyzer editor. It loads libpxd_wexa.so as the\n"
+      "Tcl package ::zelmora::wexa 1.0 and opens each setup file in an editor frame.\n"
+      "By default it acts as the design suite: the frames are documents inside the\n"
+      "host's main window (lock mode 2, all changes allowed).\n"
+      "\n"
+      "Options:\n"
+      "  --script FILE      run the Tcl script FILE once the setup files are open;\n"
+      "                     may be given more than once. The host quits when its\n"
+      "                     scripts are done, with status 1 if one failed.\n"
+      "  --screenshot FILE  save a PNG image of the window once it has settled,\n"
+      "                     then quit.\n"
+      "  --editor-main      run the editor frame as the main window (stand-alone);\n"
+      "                     takes at most one setup file.\n"
+      "  -h, --help         show this text.\n"
+      "\n"
+      "QT_QPA_PLATFORM picks the Qt platform; offscreen draws without a display.\n");
+}
+
+WEXA_HOST_PARSE wexa_host_parse_arguments(const QStringList& arguments, WEXA_HOST_OPTIONS* options, QString* error)
+{
+  *options = WEXA_HOST_OPTIONS();
+  bool options_end = false;
+  for (int i = 0; i < arguments.size(); ++i)
+  {
+    const QString& argument = arguments.at(i);
+    if (options_end || !argument.startsWith('-') || argument == QLatin1String("-"))
+    {
+      options->m_setup_files << argument;
+      continue;
+    }
+    if (argument == QLatin1String("--"))
+    {
+      options_end = true;
+      continue;
+    }
+    if (argument == QLatin1String("-h") || argument == QLatin1String("--help"))
+      return WEXA_HOST_PARSE::HELP;
+    if (argument == QLatin1String("--editor-main"))
+    {
+      options->m_editor_main = true;
+      continue;
+    }
+    // Options with a file: "--script FILE" or "--script=FILE".
+    const QString name = argument.section('=', 0, 0);
+    if (name != QLatin1String("--script") && name != QLatin1String("--screenshot"))
+    {
+      *error = QStringLiteral("unknown option \"%1\"").arg(argument);
+      return WEXA_HOST_PARSE::BAD;
+    }
+    QString value;
+    if (argument.contains('='))
+      value = argument.section('=', 1);
+    else if (i + 1 < arguments.size())
+      value = arguments.at(++i);
+    else
+    {
+      *error = QStringLiteral("%1 needs a file name").arg(name);
+      return WEXA_HOST_PARSE::BAD;
+    }
+    if (value.isEmpty())
+    {
+      *error = QStringLiteral("%1 needs a file name").arg(name);
+      return WEXA_HOST_PARSE::BAD;
+    }
+    if (name == QLatin1String("--script"))
+      options->m_scripts << value;
+    else if (!options->m_screenshot.isEmpty())
+    {
+      *error = QStringLiteral("--screenshot is given more than once");
+      return WEXA_HOST_PARSE::BAD;
+    }
+    else
+      options->m_screenshot = value;
+  }
+  if (options->m_editor_main && options->m_setup_files.size() > 1)
+  {
+    *error = QStringLiteral("--editor-main opens at most one setup file");
+    return WEXA_HOST_PARSE::BAD;
+  }
+  return WEXA_HOST_PARSE::RUN;
+}
+
+// ---------------------------------------------------------------- message window
+
+WEXA_HOST_MESSAGE_WINDOW::WEXA_HOST_MESSAGE_WINDOW(QWidget* parent)
+    : QDockWidget(tr("Messages"), parent), m_list(new QTreeWidget(this))
+{
+  setObjectName(QStringLiteral("wexa_host_messages"));
+  setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+  m_list->setHeaderHidden(true);
+  m_list->setRootIsDecorated(false);
+  setWidget(m_list);
+}
+
+void WEXA_HOST_MESSAGE_WINDOW::on_post(const MSG_RECORD& record)
+{
+  // A message and its sub-messages, each as a line under its parent.
+  const std::function<void(const MSG_RECORD&, QTreeWidgetItem*, int)> add_record =
+      [&](const MSG_RECORD& r, QTreeWidgetItem* parent, int depth)
+  {
+    QString text = r.m_text;
+    if (r.m_number != 0)
+      text += QStringLiteral(" (%1)").arg(r.m_number);
+    auto* item = new QTreeWidgetItem(QStringList(QStringLiteral("%1: %2").arg(kind_text(r.m_kind), text)));
+    item->setIcon(0, kind_icon(r.m_kind));
+    if (parent != nullptr)
+      parent->addChild(item);
+    else
+      m_list->addTopLevelItem(item);
+    print_line(r.m_kind, text, depth);
+    for (const MSG_RECORD& sub : r.m_items)
+      add_record(sub, item, depth + 1);
+    item->setExpanded(true);
+    m_list->scrollToItem(item);
+  };
+  m_list->setRootIsDecorated(m_list->rootIsDecorated() || !record.m_items.empty());
+  add_record(record, nullptr, 0);
+}
+
+void WEXA_HOST_MESSAGE_WINDOW::add(MSG_KIND kind, const QString& text)
+{
+  MSG_RECORD record;
+  record.m_kind = kind;
+  record.m_text = text;
+  on_post(record);
+}
+
+// ---------------------------------------------------------------- host
+
+WEXA_HOST::WEXA_HOST(const WEXA_HOST_OPTIONS& options)
+    : m_options(options), m_frame_info(LMT_CLSID_WEX_DEFAULT_DOC, QString::fromUtf8(UNTITLED_NAME))
+{
+  m_main_window = new QMainWindow;
+  m_main_window->setWindowTitle(tr("wexa host"));
+  m_main_window->resize(1280, 800);
+  m_mdi_area = new QMdiArea(m_main_window);
+  m_mdi_area->setViewMode(QMdiArea::TabbedView);
+  m_mdi_area->setDocumentMode(true);
+  m_main_window->setCentralWidget(m_mdi_area);
+  m_messages = new WEXA_HOST_MESSAGE_WINDOW(m_main_window);
+  m_main_window->addDockWidget(Qt::BottomDockWidgetArea, m_messages);
+  m_main_window->resizeDocks({m_messages.data()}, {MESSAGE_WINDOW_HEIGHT}, Qt::Vertical);
+  msg_set_sink(m_messages);
+
+  m_tcl_timer.setInterval(20);
+  connect(&m_tcl_timer, &QTimer::timeout, this, &WEXA_HOST::service_tcl);
+}
+
+WEXA_HOST::~WEXA_HOST()
+{
+  m_tcl_timer.stop();
+  if (msg_get_sink() == m_messages.data())
+    msg_set_sink(nullptr);
+  // The host owns its frames; they go while the interpreter still exists.
+  for (const QPointer<HRV_FRAME_WND>& frame : m_frames)
+    delete frame.data();
+  delete m_main_window;
+  if (m_interp != nullptr)
+  {
+    ktcl_set_interpreter(nullptr);
+    Tcl_DeleteInterp(m_interp);
+  }
+}
+
+void WEXA_HOST::report(MSG_KIND kind, const QString& text)
+{
+  if (kind == MSG_KIND::E)
+    m_status = 1;
+  if (m_messages != nullptr)
+    m_messages->add(kind, text);
+  else
+    print_line(kind, text, 0);
+}
+
+bool WEXA_HOST::start_tcl()
+{
+  m_interp = Tcl_CreateInterp();
+  if (Tcl_Init(m_interp) != TCL_OK)
+  {
+    report(MSG_KIND::E, QStringLiteral("Tcl cannot start: %1").arg(ktcl_to_qstring(Tcl_GetStringResult(m_interp))));
+    return false;
+  }
+  ktcl_set_interpreter(m_interp);
+  return true;
+}
+
+bool WEXA_HOST::load_package()
+{
+  // The package index beside the library loads it with
+  // `load libpxd_wexa.so Wexa`, which runs Wexa_Init for this interpreter.
+  m_library_path = library_path();
+  const QString directory = QFileInfo(m_library_path).absolutePath();
+  Tcl_SetVar2(m_interp, "auto_path", nullptr, tcl_text(directory).constData(),
+              TCL_GLOBAL_ONLY | TCL_APPEND_VALUE | TCL_LIST_ELEMENT);
+  const char* const version = Tcl_PkgRequire(m_interp, WEXA_TCL_PACKAGE, WEXA_TCL_VERSION, 0);
+  if (version == nullptr)
+  {
+    report(MSG_KIND::E, QStringLiteral("Cannot load the package %1 %2 from %3: %4")
+                            .arg(QString::fromUtf8(WEXA_TCL_PACKAGE), QString::fromUtf8(WEXA_TCL_VERSION), directory,
+                                 ktcl_to_qstring(Tcl_GetStringResult(m_interp))));
+    return false;
+  }
+  report(MSG_KIND::I, QStringLiteral("Package %1 %2 loaded from %3")
+                          .arg(QString::fromUtf8(WEXA_TCL_PACKAGE), QString::fromUtf8(version), m_library_path));
+  return true;
+}
+
+HRV_FRAME_WND* WEXA_HOST::create_frame(HRV_FW_STATE_ENUM state)
+{
+  HRV_FRAME_WND* const frame = pxd_wexa_create_frame_wnd(state, &m_frame_info);
+  if (frame == nullptr)
+  {
+    report(MSG_KIND::E, QStringLiteral("The editor could not make a frame window"));
+    return nullptr;
+  }
+  m_frames << frame;
+  if (state == HRV_FW_STATE_MAIN_WINDOW)
+  {
+    // The host's message window moves into the editor's main window.
+    frame->resize(1280, 800);
+    frame->addDockWidget(Qt::BottomDockWidgetArea, m_messages);
+    frame->resizeDocks({m_messages.data()}, {MESSAGE_WINDOW_HEIGHT}, Qt::Vertical);
+  }
+  else
+  {
+    QMdiSubWindow* const sub_window = m_mdi_area->addSubWindow(frame);
+    sub_window->showMaximized();
+  }
+  return frame;
+}
+
+void WEXA_HOST::open_setup_files()
+{
+  const HRV_FW_STATE_ENUM state = m_options.m_editor_main ? HRV_FW_STATE_MAIN_WINDOW : HRV_FW_STATE_ATTACHED;
+  if (m_options.m_editor_main && m_options.m_setup_files.isEmpty())
+  {
+    create_frame(state);
+    return;
+  }
+  for (const QString& file : m_options.m_setup_files)
+  {
+    const QString path = QFileInfo(file).absoluteFilePath();
+    if (!QFileInfo(path).isFile())
+    {
+      report(MSG_KIND::E, QStringLiteral("No setup file %1").arg(path));
+      continue;
+    }
+    HRV_FRAME_WND* const frame = create_frame(state);
+    if (frame == nullptr)
+      continue;
+    if (frame->open_file(path))
+      report(MSG_KIND::I, QStringLiteral("Opened %1").arg(path));
+    else
+      report(MSG_KIND::E, QStringLiteral("Cannot open %1").arg(path));
+  }
+}
+
+QWidget* WEXA_HOST::shown_window() const
+{
+  if (m_options.m_editor_main && !m_frames.isEmpty() && m_frames.first() != nullptr)
+    return m_frames.first();
+  return m_main_window;
+}
+
+int WEXA_HOST::run()
+{
+  if (start_tcl() && load_package())
+    open_setup_files();
+  shown_window()->show();
+  m_tcl_timer.start();
+  QTimer::singleShot(0, this, &WEXA_HOST::on_started);
+  QApplication::exec();
+  return m_status;
+}
+
+void WEXA_HOST::on_started()
+{
+  for (const QString& script : m_options.m_scripts)
+  {
+    if (m_interp == nullptr)
+      break;
+    const QString path = QFileInfo(script).absoluteFilePath();
+    if (Tcl_EvalFile(m_interp, tcl_text(path).constData()) != TCL_OK)
+    {
+      const char* const trace = Tcl_GetVar(m_interp, "errorInfo", TCL_GLOBAL_ONLY);
+      report(MSG_KIND::E, QStringLiteral("Script %1 failed: %2")
+                              .arg(path, ktcl_to_qstring(trace != nullptr ? trace : Tcl_GetStringResult(m_interp))));
+    }
+    else
+      report(MSG_KIND::I, QStringLiteral("Script %1 done").arg(path));
+  }
+  if (!m_options.m_screenshot.isEmpty())
+    take_screenshot();
+  else if (!m_options.m_scripts.isEmpty())
+    QApplication::exit(m_status);
+}
+
+void WEXA_HOST::take_screenshot()
+{
+  // Queued updates and zero-time timers (layout sizes, pane refreshes) get
+  // a few rounds of the loop before the window is drawn.
+  auto rounds = std::make_shared<int>(SETTLE_ROUNDS);
+  auto settle = std::make_shared<std::function<void()>>();
+  *settle = [this, rounds, settle]()
+  {
+    if (--*rounds > 0)
+    {
+      QTimer::singleShot(0, this, *settle);
+      return;
+    }
+    const QString path = QFileInfo(m_options.m_screenshot).absoluteFilePath();
+    if (shown_window()->grab().save(path, "PNG"))
+      std::printf("wexa_host: screenshot written to %s\n", path.toUtf8().constData());
+    else
+      report(MSG_KIND::E, QStringLiteral("Cannot write the screenshot %1").arg(path));
+    *settle = nullptr;  // breaks the cycle of the shared pointers
+    QApplication::exit(m_status);
+  };
+  QTimer::singleShot(0, this, *settle);
+}
+
+void WEXA_HOST::service_tcl()
+{
+  // Tcl's timers, idle callbacks and file events, a bounded number per tick.
+  for (int i = 0; i < 1000 && Tcl_DoOneEvent(TCL_ALL_EVENTS | TCL_DONT_WAIT) != 0; ++i)
+  {
+  }
+}

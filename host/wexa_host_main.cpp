@@ -1,0 +1,41 @@
+// wexa_host: see wexa_host_usage().
+#include "host/wexa_host.h"
+
+#include <QApplication>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+  // The command line is read before Qt starts, so --help and bad arguments
+  // need no display.
+  QStringList arguments;
+  for (int i = 1; i < argc; ++i)
+    arguments << QString::fromLocal8Bit(argv[i]);
+  WEXA_HOST_OPTIONS options;
+  QString error;
+  switch (wexa_host_parse_arguments(arguments, &options, &error))
+  {
+  case WEXA_HOST_PARSE::HELP:
+    std::fputs(wexa_host_usage().toUtf8().constData(), stdout);
+    return 0;
+  case WEXA_HOST_PARSE::BAD:
+    std::fprintf(stderr, "wexa_host: %s\nTry 'wexa_host --help'.\n", error.toUtf8().constData());
+    return 2;
+  case WEXA_HOST_PARSE::RUN:
+    break;
+  }
+
+  Tcl_FindExecutable(argv[0]);
+  int status = 0;
+  {
+    // Qt sees none of the host's arguments.
+    int qt_argc = 1;
+    char* qt_argv[] = {argv[0], nullptr};
+    QApplication application(qt_argc, qt_argv);
+    WEXA_HOST host(options);
+    status = host.run();
+  }
+  Tcl_Finalize();
+  return status;
+}

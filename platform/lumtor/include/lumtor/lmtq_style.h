@@ -1,0 +1,80 @@
+// The host's user-configurable drawing styles, icons and cursors, by
+// numeric id. Callers make a style object for each use and read it, so a
+// change the user makes in the options dialog shows at the next paint.
+#pragma once
+
+#include <QBrush>
+#include <QColor>
+#include <QCursor>
+#include <QFont>
+#include <QIcon>
+#include <QPen>
+
+// Colour ids of the logic analyzer editor's options page.
+enum LMTQ_COLOR_ID : int
+{
+  LMTQ_COLOR_SELECTION = 294,
+  LMTQ_COLOR_BACKGROUND = 295,
+  LMTQ_COLOR_BUS_VALUES = 311,
+};
+
+class LMTQ_COLOR
+{
+public:
+  explicit LMTQ_COLOR(int id);
+  // The user's colour for the id, else its default; black for an id the
+  // host does not know.
+  QColor get_color() const { return m_color; }
+
+private:
+  QColor m_color;
+};
+
+// A solid brush of the colour of the same id.
+class LMTQ_BRUSH
+{
+public:
+  explicit LMTQ_BRUSH(int id);
+  QBrush get_brush() const { return m_brush; }
+
+private:
+  QBrush m_brush;
+};
+
+// A solid, one pixel wide cosmetic pen of the colour of the same id.
+class LMTQ_PEN
+{
+public:
+  explicit LMTQ_PEN(int id);
+  QPen get_pen() const { return m_pen; }
+
+private:
+  QPen m_pen;
+};
+
+class LMTQ_FONT
+{
+public:
+  explicit LMTQ_FONT(int id);
+  // The user's font for the id, else the application's font (bold for
+  // titles and column headers).
+  QFont get_font() const { return m_font; }
+
+private:
+  QFont m_font;
+};
+
+// The user's choices; both are reset with the process state.
+void lmtq_set_color(int id, const QColor& color);
+void lmtq_set_font(int id, const QFont& font);
+
+// The host's icon for an id: the same icon (same cache key) on every call;
+// a null icon for an id the host does not know or without a QApplication.
+//   5, 6      previous and next transition
+//   163, 164  an instance tab; the current instance's tab
+//   191, 192  a restricted and an unrestricted lock mode
+//   493..496  advanced trigger, data, setup and state-based trigger pages
+QIcon lmtq_get_icon(int id);
+
+// The host's cursor for an id: 1 zoom in, 2 zoom out; the arrow otherwise.
+QCursor lmtq_get_cursor(int id);

@@ -1,0 +1,25 @@
+// The flags, counters and runtime options of one instance's state-based flow.
+#pragma once
+
+#include <QFrame>
+
+class WEXA_FRAME_WND;
+class WEXA_TX_MANAGER;
+
+// Shows its title.
+class WEXA_RESOURCES_WIDGET : public QFrame
+{
+  Q_OBJECT
+
+public:
+  WEXA_RESOURCES_WIDGET(QWidget* parent, int instance, WEXA_FRAME_WND* frame);
+  ~WEXA_RESOURCES_WIDGET() override;
+
+public Q_SLOTS:
+  void on_update(QObject* sender, int hint);
+
+private:
+  WEXA_FRAME_WND* m_frame_wnd;
+  WEXA_TX_MANAGER* m_tx_manager;
+  int m_instance;
+};

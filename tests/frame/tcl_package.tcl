@@ -1,0 +1,45 @@
+# Run by a stock tclsh with the library's path: the package loads with
+# `load` and its prefix, through the package index beside the library, and
+# into further interpreters; unload removes the commands from one
+# interpreter, and the library loads again after a full unload.
+set library [lindex $argv 0]
+set command wexa_dlg_trigger_property_dialog_accept
+
+proc check {what got expected} {
+    if {$got ne $expected} {
+        puts stderr "FAIL: $what: got {$got}, expected {$expected}"
+        exit 1
+    }
+}
+
+load $library Wexa
+check "provided version" [package present ::zelmora::wexa] 1.0
+check "require" [package require ::zelmora::wexa 1.0] 1.0
+check "commands" [info commands wexa_*] $command
+check "qualified" [info commands ::zelmora::wexa::*] ::zelmora::wexa::$command
+check "result" [$command] 1
+check "bad option" [catch {$command -bogus} message] 1
+check "message" $message "$command: unknown option \"-bogus\": must be -h, -help or -long_help"
+
+# The only interpreter that has it: unload detaches the library from the
+# process, and Tcl's exit later must not call into it.
+unload $library Wexa
+check "unloaded" [info commands wexa_*] ""
+load $library Wexa
+check "loaded again" [$command] 1
+
+# The package index, and `load {} Wexa` once the library is loaded.
+interp create indexed
+indexed eval [list lappend auto_path [file dirname $library]]
+check "package index" [indexed eval {package require ::zelmora::wexa 1.0}] 1.0
+interp create again
+again eval {load {} Wexa}
+check "load {} Wexa" [again eval {package present ::zelmora::wexa}] 1.0
+
+# Unloading from one interpreter leaves the others their commands.
+unload $library Wexa
+check "after unload" [info commands wexa_*] ""
+check "others keep theirs" [indexed eval [list $command]] 1
+check "and theirs" [again eval [list $command]] 1
+interp delete indexed
+puts "tcl_package: ok"

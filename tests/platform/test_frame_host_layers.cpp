@@ -1,0 +1,237 @@
+// The host layers a frame window stands on: styles, icons and cursors by
+// id, the options dialog, the file dialog's runner, paths, notifications,
+// the frame manager and the host frame's tool bars.
+#include <bralin/brl_path.h>
+#include <corvex/pxdq_jtag_widget.h>
+#include <harvek/hrv_frame_mgr.h>
+#include <harvek/hrv_frame_wnd.h>
+#include <harvek/hrv_menu.h>
+#include <lumtor/lmtq_file_dlg.h>
+#include <lumtor/lmtq_options_dlg.h>
+#include <lumtor/lmtq_page_info.h>
+#include <lumtor/lmtq_style.h>
+#include <nuvrel/nvrq_notify_target.h>
+#include <talsek/tsk_process_state.h>
+#include <wendra/tst_regtest.h>
+
+#include <wexa_test_support.h>
+
+#include <QAction>
+#include <QDir>
+#include <QListWidget>
+#include <QStackedWidget>
+#include <QToolBar>
+#include <QTreeWidget>
+
+#include <functional>
+#include <vector>
+
+namespace
+{
+
+// ---------------------------------------------------------------- lumtor
+
+TEST(LumtorStyles, UserChoicesReplaceTheDefaultsUntilTheReset)
+{
+  EXPECT_EQ(LMTQ_COLOR(295).get_color(), QColor(Qt::white));
+  EXPECT_EQ(LMTQ_COLOR(12345).get_color(), QColor(Qt::black));
+  EXPECT_TRUE(LMTQ_FONT(54).get_font().bold());
+  EXPECT_FALSE(LMTQ_FONT(56).get_font().bold());
+
+  lmtq_set_color(296, QColor(10, 20, 30));
+  QFont font(QStringLiteral("Monospace"), 17);
+  lmtq_set_font(62, font);
+  EXPECT_EQ(LMTQ_COLOR(296).get_color(), QColor(10, 20, 30));
+  EXPECT_EQ(LMTQ_BRUSH(296).get_brush(), QBrush(QColor(10, 20, 30)));
+  EXPECT_EQ(LMTQ_PEN(296).get_pen().color(), QColor(10, 20, 30));
+  EXPECT_TRUE(LMTQ_PEN(296).get_pen().isCosmetic());
+  EXPECT_EQ(LMTQ_FONT(62).get_font(), font);
+
+  tsk_reset_process_state();
+  EXPECT_EQ(LMTQ_COLOR(296).get_color(), QColor(0, 0, 255));
+  EXPECT_NE(LMTQ_FONT(62).get_font(), font);
+}
+
+TEST(LumtorStyles, IconsAndCursorsById)
+{
+  for (int id : {5, 6, 163, 164, 191, 192, 493, 494, 495, 496})
+  {
+    EXPECT_FALSE(lmtq_get_icon(id).isNull()) << id;
+    EXPECT_EQ(lmtq_get_icon(id).cacheKey(), lmtq_get_icon(id).cacheKey()) << id;
+  }
+  EXPECT_NE(lmtq_get_icon(163).cacheKey(), lmtq_get_icon(164).cacheKey());
+  EXPECT_TRUE(lmtq_get_icon(9999).isNull());
+
+  EXPECT_EQ(lmtq_get_cursor(1).shape(), Qt::BitmapCursor);
+  EXPECT_EQ(lmtq_get_cursor(2).shape(), Qt::BitmapCursor);
+  EXPECT_NE(lmtq_get_cursor(1).pixmap().toImage(), lmtq_get_cursor(2).pixmap().toImage());
+  EXPECT_EQ(lmtq_get_cursor(3).shape(), Qt::ArrowCursor);
+}
+
+TEST(LumtorOptionsDialog, ShowsThePageTreeWithItsItems)
+{
+  const std::vector<GOSQ_ITEM_INFO> colors = {{"Background", 295}, {"Bus values", 311}};
+  const std::vector<GOSQ_ITEM_INFO> fonts = {{"Column headers", 55}};
+  LMTQ_PAGE_INFO* root = new LMTQ_PAGE_INFO(50);
+  root->add_child(new LMTQ_PAGE_INFO(51));
+  root->add_child(new GOSQ_COLOR_INFO(52, &colors));
+  root->add_child(new GOSQ_FONT_INFO(53, &fonts));
+  const QList<LMTQ_PAGE_INFO*> pages = {root};
+  {
+    LMTQ_OPTIONS_DLG dialog(pages, nullptr);
+    QTreeWidget* tree = dialog.get_page_tree();
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    QTreeWidgetItem* top = tree->topLevelItem(0);
+    ASSERT_EQ(top->childCount(), 3);
+    EXPECT_EQ(top->child(1)->text(0), QStringLiteral("Colors"));
+    EXPECT_EQ(top->child(2)->text(0), QStringLiteral("Fonts"));
+
+    tree->setCurrentItem(top->child(1));
+    QListWidget* list = dialog.get_page_stack()->currentWidget()->findChild<QListWidget*>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(1)->text(), QStringLiteral("Bus values"));
+    EXPECT_EQ(list->item(1)->data(Qt::UserRole).toInt(), 311);
+  }
+  // The pages stay the caller's.
+  EXPECT_EQ(root->get_children().size(), 3);
+  delete root;
+}
+
+TEST(LumtorFileDialog, ARunnerAnswersInsteadOfTheUser)
+{
+  EXPECT_EQ(lmtq_create_filter(LMTQ_FILE_TYPE_SETUP, QString(), -1), QStringLiteral("Trovik Files (*.tvk)"));
+  EXPECT_EQ(lmtq_create_filter(LMTQ_FILE_TYPE_SETUP, QStringLiteral("All Files (*)"), -1),
+            QStringLiteral("Trovik Files (*.tvk);;All Files (*)"));
+  EXPECT_EQ(lmtq_create_filter(0, QString(), -1), QString());
+
+  LMTQ_FILE_DLG dialog(nullptr);
+  EXPECT_TRUE(dialog.testOption(QFileDialog::DontUseNativeDialog));
+  int runs = 0;
+  LMTQ_FILE_DLG::set_runner([&](LMTQ_FILE_DLG& asked, QStringList* files) {
+    ++runs;
+    EXPECT_EQ(&asked, &dialog);
+    *files = QStringList{QStringLiteral("/a/b.tvk")};
+    return static_cast<int>(QDialog::Accepted);
+  });
+  EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(dialog.get_selected_files(), QStringList{QStringLiteral("/a/b.tvk")});
+  EXPECT_EQ(runs, 1);
+  tsk_reset_process_state();
+  EXPECT_FALSE(LMTQ_FILE_DLG::set_runner(nullptr));
+}
+
+// ---------------------------------------------------------------- small layers
+
+TEST(SmallHostLayers, PathsRegressionModeAndJtagPaneBase)
+{
+  const BRL_PATH relative(QStringLiteral("sub/../file.tvk"));
+  EXPECT_EQ(relative.get_full_path(), QDir::current().absoluteFilePath(QStringLiteral("file.tvk")));
+  EXPECT_EQ(relative.get_file_name(), QStringLiteral("file.tvk"));
+  EXPECT_EQ(relative, BRL_PATH("file.tvk"));
+  EXPECT_TRUE(BRL_PATH().is_empty());
+  EXPECT_TRUE(BRL_PATH(QString()).get_file_name().isEmpty());
+
+  EXPECT_FALSE(tst_is_regtest_mode());
+  tst_set_regtest_mode(true);
+  EXPECT_TRUE(tst_is_regtest_mode());
+  tsk_reset_process_state();
+  EXPECT_FALSE(tst_is_regtest_mode());
+
+  PXDQ_JTAG_WIDGET pane(nullptr);
+  pane.show();
+  QAction* visibility = pane.get_visibility_action();
+  EXPECT_TRUE(visibility->isCheckable());
+  EXPECT_TRUE(visibility->isChecked());
+  visibility->setChecked(false);
+  EXPECT_TRUE(pane.isHidden());
+  visibility->setChecked(true);
+  EXPECT_FALSE(pane.isHidden());
+}
+
+TEST(NuvrelNotifications, ReachEveryLivingTargetInOrder)
+{
+  class TARGET : public NVRQ_NOTIFY_TARGET
+  {
+  public:
+    TARGET(std::vector<std::string>* log, const char* name) : m_log(log), m_name(name) {}
+    bool nvrq_msg_notify_flow_finish(unsigned long long flow, bool) override
+    {
+      m_log->push_back(m_name + " flow " + std::to_string(flow));
+      if (m_on_flow)
+        m_on_flow();
+      return true;
+    }
+    bool nvrq_msg_post_notify_flow_finish(unsigned long long, bool) override
+    {
+      m_log->push_back(m_name + " post");
+      return true;
+    }
+    bool nvrq_msg_user_settings_changed(unsigned long long, bool) override
+    {
+      m_log->push_back(m_name + " settings");
+      return true;
+    }
+    std::vector<std::string>* m_log;
+    std::string m_name;
+    std::function<void()> m_on_flow;
+  };
+  std::vector<std::string> log;
+  TARGET first(&log, "first");
+  auto* second = new TARGET(&log, "second");
+  // The first target deletes the second while the flow is announced.
+  first.m_on_flow = [&] {
+    delete second;
+    second = nullptr;
+  };
+  nvrq_notify_flow_finish(4, true);
+  nvrq_notify_user_settings_changed(1, true);
+  EXPECT_EQ(log, (std::vector<std::string>{"first flow 4", "first post", "first settings"}));
+}
+
+// ---------------------------------------------------------------- harvek
+
+TEST(HarvekFrameManager, ListsOpenFramesByClassAndFile)
+{
+  HRV_FRAME_INFO analyzer(LMT_CLSID_WEX_DEFAULT_DOC, QStringLiteral("New Trovik File"));
+  HRV_FRAME_WND other;
+  HRV_FRAME_WND first(&analyzer, HRV_FW_STATE_ATTACHED, nullptr, Qt::WindowFlags());
+  auto* second = new HRV_FRAME_WND(&analyzer, HRV_FW_STATE_MAIN_WINDOW, nullptr, Qt::WindowFlags());
+  HRV_FRAME_MGR* mgr = HRV_FRAME_MGR::get_frame_mgr();
+  EXPECT_EQ(mgr->get_opened_frame_wnd_list(LMT_CLSID_WEX_DEFAULT_DOC), (QList<HRV_FRAME_WND*>{&first, second}));
+  EXPECT_EQ(hrv_get_main_frame_wnd(), second);
+  EXPECT_EQ(first.windowTitle(), QStringLiteral("New Trovik File[*]"));
+
+  second->set_file_path(wexa_test::temp_path(QStringLiteral("a.tvk")));
+  EXPECT_EQ(mgr->find_frame_wnd(wexa_test::temp_path(QStringLiteral("sub/../a.tvk"))), second);
+  EXPECT_TRUE(first.find_open_file(wexa_test::temp_path(QStringLiteral("a.tvk")), false));
+  EXPECT_FALSE(first.find_open_file(wexa_test::temp_path(QStringLiteral("b.tvk")), false));
+  delete second;
+  EXPECT_EQ(mgr->get_opened_frame_wnd_list(LMT_CLSID_WEX_DEFAULT_DOC), QList<HRV_FRAME_WND*>{&first});
+  EXPECT_EQ(hrv_get_main_frame_wnd(), nullptr);
+}
+
+TEST(HarvekFrame, ToolBarsAreFilledWithHostActionsByName)
+{
+  HRV_FRAME_WND frame;
+  QToolBar* file = frame.get_toolbar(QStringLiteral("File"));
+  ASSERT_NE(file, nullptr);
+  ASSERT_TRUE(frame.update_toolbar(QStringLiteral("File"),
+                                   {QStringLiteral("LMTQ_SAVE_ACTION"), QStringLiteral("LMTQ_SEPARATOR_ACTION"),
+                                    QStringLiteral("NO_SUCH_ACTION"), QStringLiteral("LMTQ_UNDO_ACTION")}));
+  const QList<QAction*> buttons = file->actions();
+  ASSERT_EQ(buttons.size(), 3);
+  EXPECT_EQ(buttons[0], frame.get_menu()->get_file_menu()->get_action(LMTQ_SAVE_ACTION));
+  EXPECT_TRUE(buttons[1]->isSeparator());
+  EXPECT_EQ(buttons[2], frame.get_menu()->get_edit_menu()->get_action(LMTQ_UNDO_ACTION));
+
+  EXPECT_TRUE(frame.remove_toolbar(QStringLiteral("Standard")));
+  EXPECT_EQ(frame.get_toolbar(QStringLiteral("Standard")), nullptr);
+  EXPECT_FALSE(frame.remove_toolbar(QStringLiteral("Standard")));
+  EXPECT_FALSE(frame.update_toolbar(QStringLiteral("Standard"), {}));
+  EXPECT_NE(frame.get_printer(), nullptr);
+  EXPECT_EQ(frame.get_printer(), frame.get_printer());
+}
+
+}  // namespace
