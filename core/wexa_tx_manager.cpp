@@ -329,7 +329,7 @@ bool WEXA_TX_MANAGER::enable_for_project(const char* path)
   }
 
   const QString directory = project->get_project_directory();
-  const QString file = absolute_path(QString::fromLocal8Bit(path ? path : ""), QDir::currentPath());
+  const QString file = absolute_path(QString::fromUtf8(path ? path : ""), QDir::currentPath());
   QString enable;
   QString enabled_file;
   bool have_enable = false;
@@ -343,7 +343,7 @@ bool WEXA_TX_MANAGER::enable_for_project(const char* path)
     return true;
 
   const QString relative = QDir(directory).relativeFilePath(file);
-  const int answer = ask(wexa_msg_ync_enable_current_trovik_file_on_save(relative.toLocal8Bit().constData()));
+  const int answer = ask(wexa_msg_ync_enable_current_trovik_file_on_save(relative.toUtf8().constData()));
   if (answer == MSG_ANSWER_CANCEL)
     return false;
   if (answer != MSG_ANSWER_YES || !project->is_project_open() || !revision->write_lock(false))

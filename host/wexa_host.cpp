@@ -329,7 +329,8 @@ void WEXA_HOST::open_setup_files()
     HRV_FRAME_WND* const frame = create_frame(state);
     if (frame == nullptr)
       continue;
-    if (frame->open_file(path))
+    // As the host's Open command does: the frame shows the file's path and title.
+    if (frame->open_file(path, false, false, false, true, true))
       report(MSG_KIND::I, QStringLiteral("Opened %1").arg(path));
     else
       report(MSG_KIND::E, QStringLiteral("Cannot open %1").arg(path));

@@ -9,6 +9,6 @@ BRL_PATH::BRL_PATH(const QString& path)
     m_full_path = QDir::cleanPath(QDir::current().absoluteFilePath(QDir::fromNativeSeparators(path)));
 }
 
-BRL_PATH::BRL_PATH(const char* path) : BRL_PATH(QString::fromLocal8Bit(path ? path : "")) {}
+BRL_PATH::BRL_PATH(const char* path) : BRL_PATH(QString::fromUtf8(path ? path : "")) {}
 
 QString BRL_PATH::get_file_name() const { return QFileInfo(m_full_path).fileName(); }
