@@ -155,21 +155,7 @@ void WEXA_FRAME_WND::on_open_action()
     HRV_FRAME_WND::on_open_action();
     return;
   }
-  LMTQ_FILE_DLG dialog(this);
-  dialog.setWindowTitle(tr("Open File"));
-  dialog.setNameFilters({lmtq_create_filter(LMTQ_FILE_TYPE_SETUP, QString(), -1)});
-  dialog.setFileMode(QFileDialog::ExistingFiles);
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  if (dialog.exec() != QDialog::Accepted)
-    return;
-  for (const QString& file : dialog.get_selected_files())
-  {
-    LMTQ_WAIT_CURSOR wait;
-    if (find_open_file(file, true))
-      continue;
-    if (save_modified(true))
-      open_file(file, false, false, false, true, true);
-  }
+  open_chosen_files({lmtq_create_filter(LMTQ_FILE_TYPE_SETUP, QString(), -1)}, QFileDialog::ExistingFiles);
 }
 
 void WEXA_FRAME_WND::export_action()

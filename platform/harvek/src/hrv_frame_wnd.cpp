@@ -306,11 +306,16 @@ void HRV_FRAME_WND::on_save_as_action() { save_as(BRL_PATH(m_file_path)); }
 
 void HRV_FRAME_WND::on_open_action()
 {
+  open_chosen_files(get_file_filter().split(QStringLiteral(";;")), QFileDialog::ExistingFile);
+}
+
+void HRV_FRAME_WND::open_chosen_files(const QStringList& filters, QFileDialog::FileMode mode)
+{
   LMTQ_FILE_DLG dialog(this);
   dialog.setWindowTitle(tr("Open File"));
-  dialog.setNameFilters(get_file_filter().split(QStringLiteral(";;")));
+  dialog.setNameFilters(filters);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setFileMode(mode);
   if (dialog.exec() != QDialog::Accepted)
     return;
   for (const QString& file : dialog.get_selected_files())

@@ -6,6 +6,7 @@
 #include <lumtor/lmtq_page_info.h>
 #include <nuvrel/nvrq_notify_target.h>
 
+#include <QFileDialog>
 #include <QList>
 #include <QMap>
 #include <QPointer>
@@ -224,6 +225,11 @@ public Q_SLOTS:
   void on_message_window_action();
   // Runs the options dialog on the frame's pages.
   void on_options_action();
+
+protected:
+  // Asks for files with the Open dialog (filters, file mode) and opens each
+  // into this frame after the host's "save if modified" question.
+  void open_chosen_files(const QStringList& filters, QFileDialog::FileMode mode);
 
 protected Q_SLOTS:
   // Commands of the host's menus; the base versions do nothing, except
