@@ -2,10 +2,7 @@
 // the data library, a receiver of update hints, and a wizard-mode manager.
 #pragma once
 
-#include "advanced_trigger/wexa_object.h"
-#include "core/wexa_tx_manager.h"
-
-#include <wexa_test_support.h>
+#include <wexa_document_fixture.h>
 
 #include <kernov/krn_tx.h>
 
@@ -19,17 +16,6 @@
 #include <memory>
 #include <vector>
 
-// Hints as the manager announces them, compared as unsigned values.
-typedef std::vector<unsigned int> HINTS;
-
-inline HINTS hints_of(const QSignalSpy& spy)
-{
-  HINTS out;
-  for (const QList<QVariant>& call : spy)
-    out.push_back(static_cast<unsigned int>(call.at(1).toInt()));
-  return out;
-}
-
 // A receiver connected the way views and panes connect: queued.
 class HINT_RECEIVER : public QObject
 {
@@ -42,28 +28,6 @@ public:
   }
   HINTS m_hints;
 };
-
-// Writes a setup file with `instances` instances, after edit has run on it.
-inline QString write_setup(const QString& name, int instances,
-                           const std::function<void(KRN_TX_SESSION&)>& edit = nullptr)
-{
-  const QString path = wexa_test::temp_path(name);
-  KRN_TX_SESSION session(new WEXA_SESSION_OBJECT, true);
-  EXPECT_TRUE(session.create_session(path.toUtf8().constData())) << session.get_last_error();
-  for (int i = 1; i < instances; ++i)
-    EXPECT_GE(session.create_trovik_instance(nullptr), 0);
-  if (edit)
-    edit(session);
-  EXPECT_TRUE(session.save_session(path.toUtf8().constData())) << session.get_last_error();
-  session.close_session();
-  return path;
-}
-
-inline QByteArray file_bytes(const QString& path)
-{
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 class TX_MANAGER_TEST : public ::testing::Test
 {

@@ -2,12 +2,10 @@
 // the data library, frames in either host mode, and event pumping.
 #pragma once
 
-#include "advanced_trigger/wexa_object.h"
-#include "core/wexa_tx_manager.h"
 #include "frame/wexa_frame_wnd.h"
 #include "frame/wexa_layout_widget.h"
 
-#include <wexa_test_support.h>
+#include <wexa_document_fixture.h>
 
 #include <harvek/hrv_menu.h>
 #include <kernov/krn_tx.h>
@@ -20,17 +18,6 @@
 #include <functional>
 #include <memory>
 #include <vector>
-
-// Hints as the manager announces them, compared as unsigned values.
-typedef std::vector<unsigned int> HINTS;
-
-inline HINTS hints_of(const QSignalSpy& spy)
-{
-  HINTS out;
-  for (const QList<QVariant>& call : spy)
-    out.push_back(static_cast<unsigned int>(call.at(1).toInt()));
-  return out;
-}
 
 // Delivers queued hints and due zero-time timers, as the host's event loop
 // would between two user actions.
@@ -55,21 +42,15 @@ inline void add_node(KRN_TX_SESSION& session, int instance, const char* name = "
 
 // Writes a setup file with `instances` instances, each with a node, after
 // edit has run on it.
-inline QString write_setup(const QString& name, int instances,
-                           const std::function<void(KRN_TX_SESSION&)>& edit = nullptr)
+inline QString write_setup_with_nodes(const QString& name, int instances,
+                                      const std::function<void(KRN_TX_SESSION&)>& edit = nullptr)
 {
-  const QString path = wexa_test::temp_path(name);
-  KRN_TX_SESSION session(new WEXA_SESSION_OBJECT, true);
-  EXPECT_TRUE(session.create_session(path.toUtf8().constData())) << session.get_last_error();
-  for (int i = 1; i < instances; ++i)
-    EXPECT_GE(session.create_trovik_instance(nullptr), 0);
-  for (int i = 0; i < instances; ++i)
-    add_node(session, i);
-  if (edit)
-    edit(session);
-  EXPECT_TRUE(session.save_session(path.toUtf8().constData())) << session.get_last_error();
-  session.close_session();
-  return path;
+  return write_setup(name, instances, [&](KRN_TX_SESSION& session) {
+    for (int i = 0; i < instances; ++i)
+      add_node(session, i);
+    if (edit)
+      edit(session);
+  });
 }
 
 // The example setup: instance 0 with advanced levels 1 and 3 and the
@@ -77,7 +58,7 @@ inline QString write_setup(const QString& name, int instances,
 // state-based flow.
 inline QString write_example_setup(const QString& name)
 {
-  return write_setup(name, 2, [](KRN_TX_SESSION& session) {
+  return write_setup_with_nodes(name, 2, [](KRN_TX_SESSION& session) {
     KRN_TX_TRIGGER* first = session.get_trigger_at(0);
     EXPECT_TRUE(first->set_trigger_level_count(3));
     EXPECT_TRUE(first->set_trigger_level_type(0, KRN_LTYPE_ADVANCED));

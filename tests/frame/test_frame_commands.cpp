@@ -132,7 +132,7 @@ TEST_F(FRAME_TEST, AFailedOpenLeavesNoPagesOverTheReleasedDocument)
   EXPECT_FALSE(action(LMTQ_UNDO_ACTION)->isEnabled());
 
   // A good file opens again afterwards.
-  EXPECT_TRUE(open(write_setup("good.tvk", 1)));
+  EXPECT_TRUE(open(write_setup_with_nodes("good.tvk", 1)));
   EXPECT_EQ(instance_tabs()->count(), 1);
 }
 
@@ -164,7 +164,7 @@ TEST_F(FRAME_TEST, StandAloneSaveAsAsksForTheNameItself)
   for (const CASE& c : cases)
   {
     SCOPED_TRACE(c.m_name);
-    const QString first = write_setup(QStringLiteral("first.tvk"), 1);
+    const QString first = write_setup_with_nodes(QStringLiteral("first.tvk"), 1);
     QFile::remove(wexa_test::temp_path(QStringLiteral("second.tvk")));
     make_frame(HRV_FW_STATE_MAIN_WINDOW);
     ASSERT_TRUE(m_frame->open_file(first, false, false, false, true, true));
@@ -206,9 +206,9 @@ TEST_F(FRAME_TEST, StandAloneSaveAsAsksForTheNameItself)
 
 TEST_F(FRAME_TEST, StandAloneOpenTakesEachChosenFileInTurn)
 {
-  const QString one = write_setup(QStringLiteral("one.tvk"), 1);
-  const QString two = write_setup(QStringLiteral("two.tvk"), 2);
-  const QString shown_elsewhere = write_setup(QStringLiteral("elsewhere.tvk"), 3);
+  const QString one = write_setup_with_nodes(QStringLiteral("one.tvk"), 1);
+  const QString two = write_setup_with_nodes(QStringLiteral("two.tvk"), 2);
+  const QString shown_elsewhere = write_setup_with_nodes(QStringLiteral("elsewhere.tvk"), 3);
   WEXA_FRAME_WND other(&m_info, HRV_FW_STATE_ATTACHED, nullptr, Qt::WindowFlags());
   ASSERT_TRUE(other.open_file(shown_elsewhere, false, false, false, true, true));
 
@@ -237,7 +237,7 @@ TEST_F(FRAME_TEST, StandAloneOpenTakesEachChosenFileInTurn)
 TEST_F(FRAME_TEST, ClosingIsRefusedWhileAnInstanceAcquires)
 {
   make_frame();
-  ASSERT_TRUE(open(write_setup("acquiring.tvk", 2)));
+  ASSERT_TRUE(open(write_setup_with_nodes("acquiring.tvk", 2)));
   EXPECT_TRUE(m_frame->save_modified(true));
   manager()->set_instance_acq_state(1, WEXA_ACQ_STATE_WAITING_FOR_TRIGGER);
   wexa_test::responder().expect(268017, MSG_ANSWER_OK);
@@ -423,7 +423,7 @@ TEST_F(FRAME_TEST, EditAndViewMenusFollowThePageShown)
 TEST_F(FRAME_TEST, HostNotificationsRefreshTheViewsAndTheSettings)
 {
   make_frame();
-  ASSERT_TRUE(open(write_setup("notified.tvk", 1)));
+  ASSERT_TRUE(open(write_setup_with_nodes("notified.tvk", 1)));
   QSignalSpy spy(manager(), &WEXA_TX_MANAGER::updated);
   nvrq_notify_flow_finish(7, true);
   EXPECT_EQ(hints_of(spy), HINTS{0x20000031});

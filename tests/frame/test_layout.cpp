@@ -66,7 +66,7 @@ TEST_F(LAYOUT_TEST, SplittersOfOneGroupMoveTogether)
 {
   make_frame();
   show_frame();
-  ASSERT_TRUE(open(write_setup("two.tvk", 2)));
+  ASSERT_TRUE(open(write_setup_with_nodes("two.tvk", 2)));
   struct GROUP
   {
     const char* m_name;
@@ -182,7 +182,7 @@ TEST_F(LAYOUT_TEST, ASplitterGoesWhenAllItsPanesAreHidden)
 {
   make_frame();
   show_frame();
-  ASSERT_TRUE(open(write_setup("two.tvk", 2)));
+  ASSERT_TRUE(open(write_setup_with_nodes("two.tvk", 2)));
   struct GROUP
   {
     const char* m_name;
@@ -221,7 +221,7 @@ TEST_F(LAYOUT_TEST, PanesOfUncheckedActionsStartHidden)
   for (LMTQ_ACTION_ENUM id : {LMTQ_HIERARCHY_PANE_ACTION, LMTQ_DATA_LOG_PANE_ACTION, LMTQ_SIGNAL_CONFIG_PANE_ACTION})
     action(id)->setChecked(false);
   // Nothing in the file asks for the panes.
-  ASSERT_TRUE(m_frame->open_file(write_setup("hidden.tvk", 2, [](KRN_TX_SESSION& s) {
+  ASSERT_TRUE(m_frame->open_file(write_setup_with_nodes("hidden.tvk", 2, [](KRN_TX_SESSION& s) {
     for (const char* key : {"hierarchy widget visible", "data log widget visible", "config widget visible"})
       s.set_global_data(key, 0);
   })));
@@ -248,7 +248,7 @@ TEST_F(LAYOUT_TEST, AFileWithoutLayoutStateShowsEveryPaneAtItsDefaultSize)
   drag_handle(layout(), 1, 30);
   drag_handle(layout()->get_top_splitter(), 1, -30);
 
-  ASSERT_TRUE(open(write_setup("plain.tvk", 1)));
+  ASSERT_TRUE(open(write_setup_with_nodes("plain.tvk", 1)));
   for (QAction* toggle : {action(LMTQ_INSTANCE_MANAGER_PANE_ACTION), action(LMTQ_SIGNAL_CONFIG_PANE_ACTION),
                           action(LMTQ_HIERARCHY_PANE_ACTION), action(LMTQ_DATA_LOG_PANE_ACTION), jtag_action()})
     EXPECT_TRUE(toggle->isChecked()) << toggle->objectName().toStdString();
@@ -264,7 +264,7 @@ TEST_F(LAYOUT_TEST, TheLayoutComesBackFromTheSetupFile)
   make_frame();
   show_frame();
   m_frame->resize(1100, 700);
-  const QString path = write_setup("kept.tvk", 2);
+  const QString path = write_setup_with_nodes("kept.tvk", 2);
   ASSERT_TRUE(open(path));
   drag_handle(layout(), 1, 40);
   std::unique_ptr<QSignalSpy> top_spy(spy_moves(layout()->get_top_splitter()));
@@ -342,7 +342,7 @@ TEST_F(LAYOUT_TEST, StoredVisibilityHidesOnlyWhatIsStoredAsHidden)
   {
     SCOPED_TRACE(row.first);
     make_frame();
-    ASSERT_TRUE(open(write_setup("log.tvk", 1, [&](KRN_TX_SESSION& s) {
+    ASSERT_TRUE(open(write_setup_with_nodes("log.tvk", 1, [&](KRN_TX_SESSION& s) {
       if (row.first != -1)
         s.set_global_data("data log widget visible", row.first);
     })));
@@ -352,7 +352,7 @@ TEST_F(LAYOUT_TEST, StoredVisibilityHidesOnlyWhatIsStoredAsHidden)
   // Both panes at the top hidden: no top part at all.
   make_frame();
   show_frame();
-  ASSERT_TRUE(open(write_setup("top.tvk", 1, [](KRN_TX_SESSION& s) {
+  ASSERT_TRUE(open(write_setup_with_nodes("top.tvk", 1, [](KRN_TX_SESSION& s) {
     s.set_global_data("instance widget visible", 0);
     s.set_global_data("jtag widget visible", 0);
   })));
@@ -365,7 +365,7 @@ TEST_F(LAYOUT_TEST, StoredVisibilityHidesOnlyWhatIsStoredAsHidden)
   make_frame();
   show_frame();
   const QList<int> built = layout()->sizes();
-  ASSERT_TRUE(open(write_setup("zero.tvk", 1, [](KRN_TX_SESSION& s) {
+  ASSERT_TRUE(open(write_setup_with_nodes("zero.tvk", 1, [](KRN_TX_SESSION& s) {
     const int size[2] = {0, 0};
     s.set_global_data("jtag widget size", size, 2);
   })));
@@ -377,7 +377,7 @@ TEST_F(LAYOUT_TEST, StoredVisibilityHidesOnlyWhatIsStoredAsHidden)
 TEST_F(LAYOUT_TEST, SavingAnUnshownFrameKeepsTheJtagPaneShown)
 {
   make_frame();
-  const QString path = write_setup("scripted.tvk", 1);
+  const QString path = write_setup_with_nodes("scripted.tvk", 1);
   ASSERT_TRUE(open(path));
   ASSERT_TRUE(m_frame->save_file(path));
   EXPECT_EQ(global("jtag widget visible"), 1);
@@ -458,7 +458,7 @@ TEST_F(LAYOUT_TEST, TabChangesAnnounceWhatToRefresh)
 TEST_F(LAYOUT_TEST, NewDataShowsTheDataTabUnlessTheUserChoseAnother)
 {
   make_frame();
-  ASSERT_TRUE(open(write_setup("data.tvk", 1)));
+  ASSERT_TRUE(open(write_setup_with_nodes("data.tvk", 1)));
   const int new_data = static_cast<int>(WEXA_UPDATE_LAYOUT | WEXA_UPDATE_NEW_DATA);
   ASSERT_EQ(pages()->currentIndex(), 1);
   manager()->update_all_views(nullptr, new_data);
@@ -484,7 +484,7 @@ TEST_F(LAYOUT_TEST, APowerUpViewShowsOnItsInstancesTab)
 {
   make_frame();
   show_frame();
-  ASSERT_TRUE(open(write_setup("power.tvk", 2)));
+  ASSERT_TRUE(open(write_setup_with_nodes("power.tvk", 2)));
   ASSERT_TRUE(manager()->enable_powerup_trigger(0, true));
   manager()->update_all_views(nullptr, static_cast<int>(WEXA_UPDATE_VALUES | WEXA_UPDATE_LAYOUT));
   pump();
