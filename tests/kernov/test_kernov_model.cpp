@@ -285,11 +285,9 @@ TEST_F(SESSION_TEST, named_integers)
   const int widths[5] = {10, 20, 30, 40, 50};
   m_session->set_global_data("column width", widths, 5);
   int out[3] = {0, 0, 0};
-  int guard = 12345;
   EXPECT_EQ(m_session->get_global_data("column width", out, 2), 5) << "the count is the stored count";
   EXPECT_EQ(out[1], 20);
   EXPECT_EQ(out[2], 0) << "nothing past the capacity is written";
-  EXPECT_EQ(guard, 12345);
   EXPECT_EQ(m_session->get_global_data("missing", out, 3), -1);
 
   instance()->set_position_data("timebars", widths, 0);
@@ -310,7 +308,8 @@ TEST_F(SESSION_TEST, logs_replace_each_other_unless_logging)
   EXPECT_EQ(trigger()->data_trigger()->get_num_logs(), 1) << "without logging the unsaved log is replaced";
 
   ASSERT_TRUE(m_session->set_gui_logging(true));
-  ASSERT_TRUE(m_session->save_to_log(0) || !second->is_global_temp());
+  ASSERT_TRUE(m_session->save_to_log(0));
+  EXPECT_FALSE(second->is_global_temp());
   KRN_DATA_LOG* third = m_session->create_new_log(0);
   EXPECT_EQ(trigger()->data_trigger()->get_num_logs(), 2);
   EXPECT_TRUE(m_session->remove_current_log(0));
@@ -405,4 +404,20 @@ TEST_F(SESSION_TEST, two_untitled_sessions_live_side_by_side)
   add_nodes(1);  // the first session is still alive and usable
   EXPECT_STREQ(trigger()->get_node_name(0), "n0");
   EXPECT_STREQ(second.get_trigger_at(0)->get_node_name(0), "x");
+}
+
+TEST_F(SESSION_TEST, an_embedded_name_the_file_would_refuse_is_refused_at_once)
+{
+  QTemporaryDir dir;
+  QString path = dir.filePath("design.kbf");
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("x", 1);
+  f.close();
+  // A control character or an overlong name would make every later save fail.
+  EXPECT_FALSE(m_session->embed_kbf_file(path.toUtf8().constData(), "bad\tname.kbf"));
+  EXPECT_FALSE(m_session->embed_kbf_file(path.toUtf8().constData(), std::string(300, 'a').c_str()));
+  ASSERT_TRUE(m_session->embed_kbf_file(path.toUtf8().constData(), "good.kbf"));
+  EXPECT_FALSE(m_session->rename_embedded_kbf_filename_at(0, "bad\nname.kbf"));
+  EXPECT_TRUE(m_session->save_session(dir.filePath("setup.tvk").toUtf8().constData())) << m_session->get_last_error();
 }

@@ -33,13 +33,6 @@ std::string text(const char* s) { return s ? s : ""; }
 
 const qint64 MAX_EMBEDDED_FILE = qint64(256) << 20;
 
-// A plain file name for an embedded file: no folders, no drive, not "." or "..".
-bool plain_file_name(const std::string& name)
-{
-  if (name.empty() || name == "." || name == "..")
-    return false;
-  return name.find_first_of("/\\:") == std::string::npos;
-}
 }  // namespace
 
 // ---------------------------------------------------------------- signal set
@@ -1292,7 +1285,7 @@ bool KRN_TX_SESSION::embed_kbf_file(const char* path, const char* name)
     return fail("the programming file is too large to embed");
   KRN_EMBEDDED_FILE embedded;
   embedded.name = name && *name ? name : QFileInfo(file.fileName()).fileName().toStdString();
-  if (!plain_file_name(embedded.name))
+  if (!KRN_SETUP_FILE::is_plain_file_name(embedded.name))
     return fail("an embedded file name must not contain a folder: " + embedded.name);
   QByteArray bytes = file.readAll();
   embedded.bytes.assign(bytes.begin(), bytes.end());
@@ -1331,7 +1324,7 @@ bool KRN_TX_SESSION::set_embedded_kbf_inst_id_crc_at(int n, const char* id_text)
 
 bool KRN_TX_SESSION::rename_embedded_kbf_filename_at(int n, const char* name)
 {
-  if (n < 0 || n >= get_embedded_kbf_file_count() || !name || !plain_file_name(name))
+  if (n < 0 || n >= get_embedded_kbf_file_count() || !name || !KRN_SETUP_FILE::is_plain_file_name(name))
     return false;
   if (assign(m_data->embedded_files()[static_cast<size_t>(n)].name, std::string(name)))
     mark_session_changed();
