@@ -26,9 +26,9 @@ class FVN_ADVANCED_TRIGGER_FACTORY;
 // What an object takes as inputs or gives as output.
 enum WEXA_WIDTH_CLASS
 {
-    WEXA_WIDTH_BIT = 0,  // single bits
-    WEXA_WIDTH_BUS = 1,  // a bus of one or more bits
-    WEXA_WIDTH_NONE = 2  // no inputs, or no output
+  WEXA_WIDTH_BIT = 0,  // single bits
+  WEXA_WIDTH_BUS = 1,  // a bus of one or more bits
+  WEXA_WIDTH_NONE = 2  // no inputs, or no output
 };
 
 // Maximum number of inputs meaning "any number".
@@ -44,57 +44,57 @@ const int WEXA_RANK_MAX = INT_MAX;
 // the base kind plus the sub-property (comparison relation, operator, ...).
 enum WEXA_OBJECT_KIND
 {
-    WEXA_KIND_UNKNOWN = 0,
-    WEXA_KIND_ROUTED_CONDITION = 1,
-    WEXA_KIND_RESULT = 2,
-    WEXA_KIND_DETECTOR = 3,
-    WEXA_KIND_NODE = 4,
-    WEXA_KIND_BUS = 5,
-    WEXA_KIND_CONSTANT_HIGH = 6,
-    WEXA_KIND_CONSTANT_LOW = 7,
-    WEXA_KIND_VARIABLE_HIGH = 8,
-    WEXA_KIND_VARIABLE_LOW = 9,
-    WEXA_KIND_CONSTANT_BUS_VALUE = 10,
-    WEXA_KIND_VARIABLE_BUS_VALUE = 11,
-    WEXA_KIND_CONSTANT_UNSIGNED_COMPARISON = 12, // + relation 0 to 7
-    WEXA_KIND_VARIABLE_UNSIGNED_COMPARISON = 20,
-    WEXA_KIND_CONSTANT_SIGNED_COMPARISON = 28,
-    WEXA_KIND_VARIABLE_SIGNED_COMPARISON = 36,
-    WEXA_KIND_BITWISE_COMPLEMENT = 44,           // 45 to 47: And, Or, Xor
-    WEXA_KIND_LOGICAL_NOT = 48,                  // 49 to 51: And, Or, Xor
-    WEXA_KIND_REDUCTION_AND = 52,                // 53, 54: Or, Xor
-    WEXA_KIND_LOGICAL_LEFT_SHIFT = 55,           // 55 to 60: logical, rotate, arithmetic x left, right
-    WEXA_KIND_REGISTERED_CONTINUOUS_COUNTER = 61, // 61 to 63 registered, 64 to 66 dynamic
-    WEXA_KIND_COUNT = 67
+  WEXA_KIND_UNKNOWN = 0,
+  WEXA_KIND_ROUTED_CONDITION = 1,
+  WEXA_KIND_RESULT = 2,
+  WEXA_KIND_DETECTOR = 3,
+  WEXA_KIND_NODE = 4,
+  WEXA_KIND_BUS = 5,
+  WEXA_KIND_CONSTANT_HIGH = 6,
+  WEXA_KIND_CONSTANT_LOW = 7,
+  WEXA_KIND_VARIABLE_HIGH = 8,
+  WEXA_KIND_VARIABLE_LOW = 9,
+  WEXA_KIND_CONSTANT_BUS_VALUE = 10,
+  WEXA_KIND_VARIABLE_BUS_VALUE = 11,
+  WEXA_KIND_CONSTANT_UNSIGNED_COMPARISON = 12,  // + relation 0 to 7
+  WEXA_KIND_VARIABLE_UNSIGNED_COMPARISON = 20,
+  WEXA_KIND_CONSTANT_SIGNED_COMPARISON = 28,
+  WEXA_KIND_VARIABLE_SIGNED_COMPARISON = 36,
+  WEXA_KIND_BITWISE_COMPLEMENT = 44,             // 45 to 47: And, Or, Xor
+  WEXA_KIND_LOGICAL_NOT = 48,                    // 49 to 51: And, Or, Xor
+  WEXA_KIND_REDUCTION_AND = 52,                  // 53, 54: Or, Xor
+  WEXA_KIND_LOGICAL_LEFT_SHIFT = 55,             // 55 to 60: logical, rotate, arithmetic x left, right
+  WEXA_KIND_REGISTERED_CONTINUOUS_COUNTER = 61,  // 61 to 63 registered, 64 to 66 dynamic
+  WEXA_KIND_COUNT = 67
 };
 
 // Problems the equation checker reports; wexa_equation_error_text gives the text shown.
 enum WEXA_EQUATION_ERROR
 {
-    WEXA_EQUATION_OK = 0,
-    WEXA_EQUATION_OUTPUT_NOT_BIT = 1,       // reserved: no rule produces it
-    WEXA_EQUATION_WIDTH_UNDETERMINED = 2,
-    WEXA_EQUATION_WIDTHS_DIFFER = 3,
-    WEXA_EQUATION_NOT_ENOUGH_INPUTS = 4,
-    WEXA_EQUATION_WRONG_INPUT_COUNT = 5,
-    WEXA_EQUATION_NODE_NAME_MISSING = 6,
-    WEXA_EQUATION_VALUE_ABOVE_64_BITS = 7,
-    WEXA_EQUATION_VALUE_ABOVE_WIDTH = 8,
-    WEXA_EQUATION_NODE_NAME_INVALID = 9,
-    WEXA_EQUATION_PATTERN_CHARACTERS = 10,
-    WEXA_EQUATION_PATTERN_TOO_SHORT = 11,
-    WEXA_EQUATION_PATTERN_TOO_LONG = 12,
-    WEXA_EQUATION_COUNTER_LEVEL = 13,
-    WEXA_EQUATION_VALUE_NEGATIVE = 14,      // reserved: no rule produces it
-    WEXA_EQUATION_MNEMONIC_TABLE = 15,
-    WEXA_EQUATION_MNEMONIC_SYMBOL = 16,
-    WEXA_EQUATION_BUS_VALUE = 17,
-    WEXA_EQUATION_SHIFT_WIDTH = 18,
-    WEXA_EQUATION_BUS_DATA_DELAY = 19,
-    WEXA_EQUATION_COUNTER_VALUE = 20,
-    WEXA_EQUATION_MAX_COUNTER_VALUE = 21,
-    WEXA_EQUATION_COUNTER_ABOVE_MAX = 22,
-    WEXA_EQUATION_ERROR_COUNT = 23
+  WEXA_EQUATION_OK = 0,
+  WEXA_EQUATION_OUTPUT_NOT_BIT = 1,  // reserved: no rule produces it
+  WEXA_EQUATION_WIDTH_UNDETERMINED = 2,
+  WEXA_EQUATION_WIDTHS_DIFFER = 3,
+  WEXA_EQUATION_NOT_ENOUGH_INPUTS = 4,
+  WEXA_EQUATION_WRONG_INPUT_COUNT = 5,
+  WEXA_EQUATION_NODE_NAME_MISSING = 6,
+  WEXA_EQUATION_VALUE_ABOVE_64_BITS = 7,
+  WEXA_EQUATION_VALUE_ABOVE_WIDTH = 8,
+  WEXA_EQUATION_NODE_NAME_INVALID = 9,
+  WEXA_EQUATION_PATTERN_CHARACTERS = 10,
+  WEXA_EQUATION_PATTERN_TOO_SHORT = 11,
+  WEXA_EQUATION_PATTERN_TOO_LONG = 12,
+  WEXA_EQUATION_COUNTER_LEVEL = 13,
+  WEXA_EQUATION_VALUE_NEGATIVE = 14,  // reserved: no rule produces it
+  WEXA_EQUATION_MNEMONIC_TABLE = 15,
+  WEXA_EQUATION_MNEMONIC_SYMBOL = 16,
+  WEXA_EQUATION_BUS_VALUE = 17,
+  WEXA_EQUATION_SHIFT_WIDTH = 18,
+  WEXA_EQUATION_BUS_DATA_DELAY = 19,
+  WEXA_EQUATION_COUNTER_VALUE = 20,
+  WEXA_EQUATION_MAX_COUNTER_VALUE = 21,
+  WEXA_EQUATION_COUNTER_ABOVE_MAX = 22,
+  WEXA_EQUATION_ERROR_COUNT = 23
 };
 
 // The text shown for an error code; empty for 0 and unknown codes.
@@ -111,35 +111,35 @@ int wexa_mirror_comparison_kind(int kind);
 // Owner codes of an object that no view shows.
 enum WEXA_OWNER_CODE
 {
-    WEXA_OWNER_NONE = 0,      // no view (objects read from a file)
-    WEXA_OWNER_POWER_UP = 1,  // being evaluated with power-up values
-    WEXA_OWNER_NORMAL = 2     // being evaluated with normal values
+  WEXA_OWNER_NONE = 0,      // no view (objects read from a file)
+  WEXA_OWNER_POWER_UP = 1,  // being evaluated with power-up values
+  WEXA_OWNER_NORMAL = 2     // being evaluated with normal values
 };
 
 // Who looks at an object: a view (the condition canvas) or an owner code.
 class WEXA_OBJECT_OWNER
 {
 public:
-    WEXA_OBJECT_OWNER() = default;
-    WEXA_OBJECT_OWNER(WEXA_OWNER_CODE code) : m_code(code) {}
-    WEXA_OBJECT_OWNER(WEXA_OBJECT_VIEW* view) : m_view(view) {}
+  WEXA_OBJECT_OWNER() = default;
+  WEXA_OBJECT_OWNER(WEXA_OWNER_CODE code) : m_code(code) {}
+  WEXA_OBJECT_OWNER(WEXA_OBJECT_VIEW* view) : m_view(view) {}
 
-    // Null for an owner code.
-    WEXA_OBJECT_VIEW* get_view() const { return m_view; }
-    // WEXA_OWNER_NONE for a view.
-    WEXA_OWNER_CODE get_code() const { return m_view ? WEXA_OWNER_NONE : m_code; }
-    // Code 1; or a view that shows the power-up trigger.
-    bool is_power_up_view() const;
+  // Null for an owner code.
+  WEXA_OBJECT_VIEW* get_view() const { return m_view; }
+  // WEXA_OWNER_NONE for a view.
+  WEXA_OWNER_CODE get_code() const { return m_view ? WEXA_OWNER_NONE : m_code; }
+  // Code 1; or a view that shows the power-up trigger.
+  bool is_power_up_view() const;
 
-    bool operator==(const WEXA_OBJECT_OWNER& other) const
-    {
-        return m_view == other.m_view && get_code() == other.get_code();
-    }
-    bool operator!=(const WEXA_OBJECT_OWNER& other) const { return !(*this == other); }
+  bool operator==(const WEXA_OBJECT_OWNER& other) const
+  {
+    return m_view == other.m_view && get_code() == other.get_code();
+  }
+  bool operator!=(const WEXA_OBJECT_OWNER& other) const { return !(*this == other); }
 
 private:
-    WEXA_OBJECT_VIEW* m_view = nullptr;
-    WEXA_OWNER_CODE m_code = WEXA_OWNER_NONE;
+  WEXA_OBJECT_VIEW* m_view = nullptr;
+  WEXA_OWNER_CODE m_code = WEXA_OWNER_NONE;
 };
 
 // One block of an advanced trigger condition. Its inputs are the blocks wired
@@ -150,205 +150,205 @@ private:
 class WEXA_OBJECT : public KRN_TX_TREE_OBJECT
 {
 public:
-    // Number of entries of the insertable kinds table (the operator palette's names).
-    static constexpr int INSERTABLE_KIND_COUNT = 26;
+  // Number of entries of the insertable kinds table (the operator palette's names).
+  static constexpr int INSERTABLE_KIND_COUNT = 26;
 
-    explicit WEXA_OBJECT(const WEXA_OBJECT_OWNER& owner = WEXA_OBJECT_OWNER(), const QPoint& position = QPoint(),
-                         WEXA_TRIGGER_OBJECT* trigger_object = nullptr);
-    // Detaches the object from its parent and leaves its inputs without parent.
-    ~WEXA_OBJECT() override;
+  explicit WEXA_OBJECT(const WEXA_OBJECT_OWNER& owner = WEXA_OBJECT_OWNER(), const QPoint& position = QPoint(),
+                       WEXA_TRIGGER_OBJECT* trigger_object = nullptr);
+  // Detaches the object from its parent and leaves its inputs without parent.
+  ~WEXA_OBJECT() override;
 
-    // ---- tree operations of the data library
-    // Input number index; null past the end.
-    KRN_TX_TREE_OBJECT* get_child_object(int index) override;
-    int get_child_count() override;
-    // A new input (see create_input); the kind is not used.
-    KRN_TX_TREE_OBJECT* create_child_object(int kind) override;
-    bool delete_child_object(KRN_TX_TREE_OBJECT* child) override;
-    bool get_equation(std::string* equation, KRN_DATA_MNEMONICS* mnemonics, KRN_TX_TRIGGER* trigger, int level,
-                      bool power_up) override;
-    // copy_between_banks of the object's settings; true.
-    bool duplicate_trigger(bool to_power_up) override;
-    void write_attributes() override;
-    // Rebuilds the compiled expression of the factory below this object.
-    void generate_tree(FVN_ADVANCED_TRIGGER_FACTORY* factory) override;
-    void read_attribute(const char* name, const char* value) override;
+  // ---- tree operations of the data library
+  // Input number index; null past the end.
+  KRN_TX_TREE_OBJECT* get_child_object(int index) override;
+  int get_child_count() override;
+  // A new input (see create_input); the kind is not used.
+  KRN_TX_TREE_OBJECT* create_child_object(int kind) override;
+  bool delete_child_object(KRN_TX_TREE_OBJECT* child) override;
+  bool get_equation(std::string* equation, KRN_DATA_MNEMONICS* mnemonics, KRN_TX_TRIGGER* trigger, int level,
+                    bool power_up) override;
+  // copy_between_banks of the object's settings; true.
+  bool duplicate_trigger(bool to_power_up) override;
+  void write_attributes() override;
+  // Rebuilds the compiled expression of the factory below this object.
+  void generate_tree(FVN_ADVANCED_TRIGGER_FACTORY* factory) override;
+  void read_attribute(const char* name, const char* value) override;
 
-    // ---- owner, condition and settings
-    const WEXA_OBJECT_OWNER& get_owner() const { return m_owner; }
-    void set_owner(const WEXA_OBJECT_OWNER& owner) { m_owner = owner; }
-    // Whether plain reads and writes use the power-up bank of power-up values.
-    bool is_viewed_in_power_up() const { return m_owner.is_power_up_view(); }
-    // The condition that lists the object; null for copies.
-    WEXA_TRIGGER_OBJECT* get_trigger_object() const { return m_trigger_object; }
-    void set_trigger_object(WEXA_TRIGGER_OBJECT* trigger_object) { m_trigger_object = trigger_object; }
-    WEXA_PROPERTY& get_property() { return m_property; }
-    const WEXA_PROPERTY& get_property() const { return m_property; }
+  // ---- owner, condition and settings
+  const WEXA_OBJECT_OWNER& get_owner() const { return m_owner; }
+  void set_owner(const WEXA_OBJECT_OWNER& owner) { m_owner = owner; }
+  // Whether plain reads and writes use the power-up bank of power-up values.
+  bool is_viewed_in_power_up() const { return m_owner.is_power_up_view(); }
+  // The condition that lists the object; null for copies.
+  WEXA_TRIGGER_OBJECT* get_trigger_object() const { return m_trigger_object; }
+  void set_trigger_object(WEXA_TRIGGER_OBJECT* trigger_object) { m_trigger_object = trigger_object; }
+  WEXA_PROPERTY& get_property() { return m_property; }
+  const WEXA_PROPERTY& get_property() const { return m_property; }
 
-    // Shortcuts, all as viewed; every setter marks its cell valid and not blank.
-    QString get_name() const;
-    void set_name(const QString& name);
-    void set_name(const char* name); // UTF-8
-    QString get_alias() const;
-    void set_alias(const QString& alias);
-    QString get_pattern() const;
-    QString get_bus_name() const;
-    int get_type() const;
-    void set_type(int type);
-    bool is_selected() const;
-    bool is_expanded() const;
-    void set_expanded(bool expanded);
-    bool is_first_port_empty() const;
-    void set_first_port_empty(bool empty);
-    int get_left() const;
-    int get_top() const;
-    void set_top(int top);
-    QPoint get_position() const;
-    void set_position(int x, int y);
-    void set_position(const QPoint& position) { set_position(position.x(), position.y()); }
-    // 20 for results and values, 20 or 33 (with a data delay) for nodes and buses, else 100.
-    int get_height() const;
-    // top + height / 2: the order of inputs on the canvas.
-    int get_vertical_centre() const;
+  // Shortcuts, all as viewed; every setter marks its cell valid and not blank.
+  QString get_name() const;
+  void set_name(const QString& name);
+  void set_name(const char* name);  // UTF-8
+  QString get_alias() const;
+  void set_alias(const QString& alias);
+  QString get_pattern() const;
+  QString get_bus_name() const;
+  int get_type() const;
+  void set_type(int type);
+  bool is_selected() const;
+  bool is_expanded() const;
+  void set_expanded(bool expanded);
+  bool is_first_port_empty() const;
+  void set_first_port_empty(bool empty);
+  int get_left() const;
+  int get_top() const;
+  void set_top(int top);
+  QPoint get_position() const;
+  void set_position(int x, int y);
+  void set_position(const QPoint& position) { set_position(position.x(), position.y()); }
+  // 20 for results and values, 20 or 33 (with a data delay) for nodes and buses, else 100.
+  int get_height() const;
+  // top + height / 2: the order of inputs on the canvas.
+  int get_vertical_centre() const;
 
-    // The three texts of a Condition for Incrementally Routed Nodes: one condition
-    // letter per node for each trigger, and the quoted node names separated by ",".
-    const QString& get_power_up_conditions() const { return m_power_up_conditions; }
-    const QString& get_conditions() const { return m_conditions; }
-    const QString& get_condition_nodes() const { return m_condition_nodes; }
-    void set_power_up_conditions(const QString& conditions) { m_power_up_conditions = conditions; }
-    void set_conditions(const QString& conditions) { m_conditions = conditions; }
-    void set_condition_nodes(const QString& quoted_names) { m_condition_nodes = quoted_names; }
-    // Sets the node list from plain names, each quoted and escaped as in the equation.
-    void set_condition_node_names(const QStringList& names);
-    // A name between single quotes, with a backslash before every quote and backslash.
-    static QString quote_name(const QString& name);
+  // The three texts of a Condition for Incrementally Routed Nodes: one condition
+  // letter per node for each trigger, and the quoted node names separated by ",".
+  const QString& get_power_up_conditions() const { return m_power_up_conditions; }
+  const QString& get_conditions() const { return m_conditions; }
+  const QString& get_condition_nodes() const { return m_condition_nodes; }
+  void set_power_up_conditions(const QString& conditions) { m_power_up_conditions = conditions; }
+  void set_conditions(const QString& conditions) { m_conditions = conditions; }
+  void set_condition_nodes(const QString& quoted_names) { m_condition_nodes = quoted_names; }
+  // Sets the node list from plain names, each quoted and escaped as in the equation.
+  void set_condition_node_names(const QStringList& names);
+  // A name between single quotes, with a backslash before every quote and backslash.
+  static QString quote_name(const QString& name);
 
-    // ---- kinds, widths and connections
-    int get_kind() const;
-    static const char* get_kind_name(int kind);
-    static const char* get_kind_token(int kind);
-    static int get_kind_max_inputs(int kind);
-    static WEXA_WIDTH_CLASS get_kind_input_class(int kind);
-    static WEXA_WIDTH_CLASS get_kind_output_class(int kind);
-    static const char* get_kind_symbol(int kind);
-    static int get_kind_rank(int kind);
-    // Width of the output; with from_parent, a value takes the width of the operator it feeds.
-    int get_output_width(bool from_parent) const;
-    // Width common to the inputs, WEXA_WIDTH_UNDETERMINED or WEXA_WIDTH_DIFFERENT.
-    int get_input_width() const;
-    // Whether the candidate may be an input of this object; with null, whether this
-    // object is a valid input of its parent.
-    bool is_valid_connection(const WEXA_OBJECT* candidate) const;
-    bool has_valid_inputs() const;
-    // The palette's kinds.
-    static QStringList get_insertable_kind_names();
-    void set_insertable_kind(int index);
-    void set_insertable_kind_by_name(const QString& name);
+  // ---- kinds, widths and connections
+  int get_kind() const;
+  static const char* get_kind_name(int kind);
+  static const char* get_kind_token(int kind);
+  static int get_kind_max_inputs(int kind);
+  static WEXA_WIDTH_CLASS get_kind_input_class(int kind);
+  static WEXA_WIDTH_CLASS get_kind_output_class(int kind);
+  static const char* get_kind_symbol(int kind);
+  static int get_kind_rank(int kind);
+  // Width of the output; with from_parent, a value takes the width of the operator it feeds.
+  int get_output_width(bool from_parent) const;
+  // Width common to the inputs, WEXA_WIDTH_UNDETERMINED or WEXA_WIDTH_DIFFERENT.
+  int get_input_width() const;
+  // Whether the candidate may be an input of this object; with null, whether this
+  // object is a valid input of its parent.
+  bool is_valid_connection(const WEXA_OBJECT* candidate) const;
+  bool has_valid_inputs() const;
+  // The palette's kinds.
+  static QStringList get_insertable_kind_names();
+  void set_insertable_kind(int index);
+  void set_insertable_kind_by_name(const QString& name);
 
-    // ---- wiring
-    WEXA_OBJECT* get_parent() const { return m_parent; }
-    const QList<WEXA_OBJECT*>& get_inputs() const { return m_inputs; }
-    int get_input_count() const { return m_inputs.size(); }
-    WEXA_OBJECT* get_input(int index) const;
-    WEXA_OBJECT* get_first_input() const;
-    WEXA_OBJECT* get_root();
-    // True when object lies below this one.
-    bool is_ancestor_of(const WEXA_OBJECT* object) const;
-    // A new object with this object's owner and condition at (0, 0), appended to the inputs
-    // and to the condition's object list. Internal error for an object without condition.
-    WEXA_OBJECT* create_input();
-    // Appends child to the inputs, taking it from its old parent. Refuses (false) a null
-    // child, this object itself and any object above this one. With arrange, the single
-    // input of a two-port object goes to the lower port when it lies below the centre,
-    // and the inputs are sorted by position.
-    bool attach_input(WEXA_OBJECT* child, bool arrange = false);
-    // Removes child from the inputs; with null, detaches this object from its parent.
-    void remove_input(WEXA_OBJECT* child);
-    // Hands every input to the parent (last first, so their order is reversed).
-    void lift_inputs_to_parent();
-    void move_selected_inputs_up();
-    void move_selected_inputs_down();
-    void sort_inputs_by_position();
-    // Copies the settings of source (and, wired below this one, copies of its inputs,
-    // appended to out) into this object; attaches this object to parent when given.
-    void copy_subtree(const WEXA_OBJECT& source, QList<WEXA_OBJECT*>* out, WEXA_OBJECT* parent);
+  // ---- wiring
+  WEXA_OBJECT* get_parent() const { return m_parent; }
+  const QList<WEXA_OBJECT*>& get_inputs() const { return m_inputs; }
+  int get_input_count() const { return m_inputs.size(); }
+  WEXA_OBJECT* get_input(int index) const;
+  WEXA_OBJECT* get_first_input() const;
+  WEXA_OBJECT* get_root();
+  // True when object lies below this one.
+  bool is_ancestor_of(const WEXA_OBJECT* object) const;
+  // A new object with this object's owner and condition at (0, 0), appended to the inputs
+  // and to the condition's object list. Internal error for an object without condition.
+  WEXA_OBJECT* create_input();
+  // Appends child to the inputs, taking it from its old parent. Refuses (false) a null
+  // child, this object itself and any object above this one. With arrange, the single
+  // input of a two-port object goes to the lower port when it lies below the centre,
+  // and the inputs are sorted by position.
+  bool attach_input(WEXA_OBJECT* child, bool arrange = false);
+  // Removes child from the inputs; with null, detaches this object from its parent.
+  void remove_input(WEXA_OBJECT* child);
+  // Hands every input to the parent (last first, so their order is reversed).
+  void lift_inputs_to_parent();
+  void move_selected_inputs_up();
+  void move_selected_inputs_down();
+  void sort_inputs_by_position();
+  // Copies the settings of source (and, wired below this one, copies of its inputs,
+  // appended to out) into this object; attaches this object to parent when given.
+  void copy_subtree(const WEXA_OBJECT& source, QList<WEXA_OBJECT*>* out, WEXA_OBJECT* parent);
 
-    // ---- selection, expansion, dragging
-    void set_selected(bool on, bool only_add = false, bool toggle = false);
-    bool get_saved_selected() const { return m_saved_selected; }
-    void set_saved_selected(bool selected) { m_saved_selected = selected; }
-    void select_subtree();
-    void expand_ancestors();
-    bool has_expanded_selected_input() const;
-    // Whether a collapsed ancestor hides the object; the rule depends on the canvas's cursor.
-    bool is_hidden() const;
-    // The cursor shape (Qt::CursorShape) the canvas shows; one value for the process.
-    static int get_cursor_shape();
-    static void set_cursor_shape(int shape);
-    bool is_dragging() const { return m_dragging; }
-    void set_dragging(bool dragging) { m_dragging = dragging; }
-    QPoint get_drag_offset() const { return m_drag_offset; }
-    void begin_drag(const QPoint& point);
-    void drag_to(const QPoint& point);
+  // ---- selection, expansion, dragging
+  void set_selected(bool on, bool only_add = false, bool toggle = false);
+  bool get_saved_selected() const { return m_saved_selected; }
+  void set_saved_selected(bool selected) { m_saved_selected = selected; }
+  void select_subtree();
+  void expand_ancestors();
+  bool has_expanded_selected_input() const;
+  // Whether a collapsed ancestor hides the object; the rule depends on the canvas's cursor.
+  bool is_hidden() const;
+  // The cursor shape (Qt::CursorShape) the canvas shows; one value for the process.
+  static int get_cursor_shape();
+  static void set_cursor_shape(int shape);
+  bool is_dragging() const { return m_dragging; }
+  void set_dragging(bool dragging) { m_dragging = dragging; }
+  QPoint get_drag_offset() const { return m_drag_offset; }
+  void begin_drag(const QPoint& point);
+  void drag_to(const QPoint& point);
 
-    // ---- texts
-    void get_short_name(QString* out, bool ellipsis) const;
-    void get_short_bus_name(QString* out, bool ellipsis) const;
-    QString get_pipeline_text() const;
-    QString get_data_delay_text(bool inherit) const;
-    // The counter value limited to 1..max; error, when not null, receives the last
-    // problem met (20, 21, 22) and error_object this object.
-    QString get_counter_value_text(int* error, WEXA_OBJECT** error_object) const;
-    QString get_counter_hold_text() const;
-    QString decorate_name(const QString& name) const;
-    QString get_display_text() const;
-    // The tool tip for the canvas's cursor shape over the object.
-    void get_tool_tip(QString* out, int cursor_shape) const;
-    // The tree as one expression line; parts of objects whose selection differs from
-    // `selected` are written as blanks.
-    void get_expression_text(QString* out, bool selected, int outer_rank = 0) const;
+  // ---- texts
+  void get_short_name(QString* out, bool ellipsis) const;
+  void get_short_bus_name(QString* out, bool ellipsis) const;
+  QString get_pipeline_text() const;
+  QString get_data_delay_text(bool inherit) const;
+  // The counter value limited to 1..max; error, when not null, receives the last
+  // problem met (20, 21, 22) and error_object this object.
+  QString get_counter_value_text(int* error, WEXA_OBJECT** error_object) const;
+  QString get_counter_hold_text() const;
+  QString decorate_name(const QString& name) const;
+  QString get_display_text() const;
+  // The tool tip for the canvas's cursor shape over the object.
+  void get_tool_tip(QString* out, int cursor_shape) const;
+  // The tree as one expression line; parts of objects whose selection differs from
+  // `selected` are written as blanks.
+  void get_expression_text(QString* out, bool selected, int outer_rank = 0) const;
 
-    // ---- equation (the text the data library compiles) and its checks
-    // Appends the equation of this object. With error_code, the full form is written and
-    // checked: the last problem met is stored with its object. Without, the structural
-    // form (the sort key) is written.
-    void generate_equation(QString& out, KRN_DATA_MNEMONICS* mnemonics, KRN_TX_TRIGGER* trigger, int* error_code,
-                           WEXA_OBJECT** error_object, int level, bool power_up) const;
-    // The sort order of commutative inputs: structural text, then name.
-    static bool equation_less_than(const WEXA_OBJECT* a, const WEXA_OBJECT* b);
-    // Appends the first min(maximum, count) inputs and sorts the whole list.
-    void get_sorted_inputs(QList<WEXA_OBJECT*>* list, int maximum) const;
-    // The value of a bus value object: below width 0 as typed with its radix suffix,
-    // otherwise checked and written in decimal for the given width.
-    QString get_bus_value_text(int width, KRN_DATA_MNEMONICS* mnemonics, int* error_code,
-                               WEXA_OBJECT** error_object) const;
-    // Writes the shift of a decimal constant as its result, in unsigned decimal; false when
-    // input is no such value. Without with_value the result is left out, as in the structural
-    // form of a value: it follows the shift settings of the trigger written.
-    bool fold_constant_shift(QString& out, const WEXA_OBJECT* input, bool with_value) const;
-    QString get_escaped_name() const;
-    QString get_shift_type_text() const;
-    QString get_shift_direction_text() const;
-    QString get_counter_type_text() const;
-    QString get_counter_width_text() const;
-    QString get_shift_distance_text() const;
+  // ---- equation (the text the data library compiles) and its checks
+  // Appends the equation of this object. With error_code, the full form is written and
+  // checked: the last problem met is stored with its object. Without, the structural
+  // form (the sort key) is written.
+  void generate_equation(QString& out, KRN_DATA_MNEMONICS* mnemonics, KRN_TX_TRIGGER* trigger, int* error_code,
+                         WEXA_OBJECT** error_object, int level, bool power_up) const;
+  // The sort order of commutative inputs: structural text, then name.
+  static bool equation_less_than(const WEXA_OBJECT* a, const WEXA_OBJECT* b);
+  // Appends the first min(maximum, count) inputs and sorts the whole list.
+  void get_sorted_inputs(QList<WEXA_OBJECT*>* list, int maximum) const;
+  // The value of a bus value object: below width 0 as typed with its radix suffix,
+  // otherwise checked and written in decimal for the given width.
+  QString get_bus_value_text(int width, KRN_DATA_MNEMONICS* mnemonics, int* error_code,
+                             WEXA_OBJECT** error_object) const;
+  // Writes the shift of a decimal constant as its result, in unsigned decimal; false when
+  // input is no such value. Without with_value the result is left out, as in the structural
+  // form of a value: it follows the shift settings of the trigger written.
+  bool fold_constant_shift(QString& out, const WEXA_OBJECT* input, bool with_value) const;
+  QString get_escaped_name() const;
+  QString get_shift_type_text() const;
+  QString get_shift_direction_text() const;
+  QString get_counter_type_text() const;
+  QString get_counter_width_text() const;
+  QString get_shift_distance_text() const;
 
 private:
-    int get_int(int id) const { return m_property.get_int_value(id); }
-    bool type_uses(int int_id) const;
+  int get_int(int id) const { return m_property.get_int_value(id); }
+  bool type_uses(int int_id) const;
 
-    WEXA_OBJECT_OWNER m_owner;
-    QPoint m_drag_offset;
-    bool m_saved_selected = false;
-    bool m_dragging = false;
-    WEXA_OBJECT* m_parent = nullptr;
-    QList<WEXA_OBJECT*> m_inputs;
-    WEXA_PROPERTY m_property;
-    WEXA_TRIGGER_OBJECT* m_trigger_object;
-    QString m_power_up_conditions;
-    QString m_conditions;
-    QString m_condition_nodes;
+  WEXA_OBJECT_OWNER m_owner;
+  QPoint m_drag_offset;
+  bool m_saved_selected = false;
+  bool m_dragging = false;
+  WEXA_OBJECT* m_parent = nullptr;
+  QList<WEXA_OBJECT*> m_inputs;
+  WEXA_PROPERTY m_property;
+  WEXA_TRIGGER_OBJECT* m_trigger_object;
+  QString m_power_up_conditions;
+  QString m_conditions;
+  QString m_condition_nodes;
 };
 
 // One advanced trigger condition: a trigger level or a storage-qualifier pattern.
@@ -356,41 +356,41 @@ private:
 class WEXA_TRIGGER_OBJECT : public KRN_TX_TREE_OBJECT
 {
 public:
-    typedef QList<WEXA_OBJECT*> OBJECT_LIST;
+  typedef QList<WEXA_OBJECT*> OBJECT_LIST;
 
-    WEXA_TRIGGER_OBJECT();
-    ~WEXA_TRIGGER_OBJECT() override;
+  WEXA_TRIGGER_OBJECT();
+  ~WEXA_TRIGGER_OBJECT() override;
 
-    // The index-th root (object without parent); null when there are not that many.
-    KRN_TX_TREE_OBJECT* get_child_object(int index) override;
-    // The number of roots.
-    int get_child_count() override;
-    // A new root object (see create_object); the kind is not used.
-    KRN_TX_TREE_OBJECT* create_child_object(int kind) override;
-    bool delete_child_object(KRN_TX_TREE_OBJECT* child) override;
-    // The equation of the condition's result object (the last object of type 2), in UTF-8;
-    // true when it has an input and the check found no problem.
-    bool get_equation(std::string* equation, KRN_DATA_MNEMONICS* mnemonics, KRN_TX_TRIGGER* trigger, int level,
-                      bool power_up) override;
-    bool duplicate_trigger(bool to_power_up) override;
-    void write_attributes() override {}
-    void generate_tree(FVN_ADVANCED_TRIGGER_FACTORY*) override {}
-    void read_attribute(const char*, const char*) override {}
+  // The index-th root (object without parent); null when there are not that many.
+  KRN_TX_TREE_OBJECT* get_child_object(int index) override;
+  // The number of roots.
+  int get_child_count() override;
+  // A new root object (see create_object); the kind is not used.
+  KRN_TX_TREE_OBJECT* create_child_object(int kind) override;
+  bool delete_child_object(KRN_TX_TREE_OBJECT* child) override;
+  // The equation of the condition's result object (the last object of type 2), in UTF-8;
+  // true when it has an input and the check found no problem.
+  bool get_equation(std::string* equation, KRN_DATA_MNEMONICS* mnemonics, KRN_TX_TRIGGER* trigger, int level,
+                    bool power_up) override;
+  bool duplicate_trigger(bool to_power_up) override;
+  void write_attributes() override {}
+  void generate_tree(FVN_ADVANCED_TRIGGER_FACTORY*) override {}
+  void read_attribute(const char*, const char*) override {}
 
-    // A new object with owner code 0 at (0, 0), appended to the object list.
-    WEXA_OBJECT* create_object();
-    // Every block of the condition, roots and inputs, in creation order; owned.
-    OBJECT_LIST* get_object_array() { return &m_object_array; }
-    const OBJECT_LIST& get_objects() const { return m_object_array; }
-    // The canvas's snapshots, each a complete copy of an object list; owned with their objects.
-    QList<OBJECT_LIST*>* get_undo_list() { return &m_undo_list; }
-    // The snapshot that matches the current state.
-    int* get_undo_position() { return &m_undo_position; }
+  // A new object with owner code 0 at (0, 0), appended to the object list.
+  WEXA_OBJECT* create_object();
+  // Every block of the condition, roots and inputs, in creation order; owned.
+  OBJECT_LIST* get_object_array() { return &m_object_array; }
+  const OBJECT_LIST& get_objects() const { return m_object_array; }
+  // The canvas's snapshots, each a complete copy of an object list; owned with their objects.
+  QList<OBJECT_LIST*>* get_undo_list() { return &m_undo_list; }
+  // The snapshot that matches the current state.
+  int* get_undo_position() { return &m_undo_position; }
 
 private:
-    OBJECT_LIST m_object_array;
-    QList<OBJECT_LIST*> m_undo_list;
-    int m_undo_position = 0;
+  OBJECT_LIST m_object_array;
+  QList<OBJECT_LIST*> m_undo_list;
+  int m_undo_position = 0;
 };
 
 // Per-state type of a state-based flow, kept for the document controller.
@@ -401,71 +401,71 @@ typedef int WEXA_STATE_TYPE;
 class WEXA_STATE_MACHINE_OBJECT : public KRN_TX_TREE_OBJECT
 {
 public:
-    WEXA_STATE_MACHINE_OBJECT();
-    ~WEXA_STATE_MACHINE_OBJECT() override;
+  WEXA_STATE_MACHINE_OBJECT();
+  ~WEXA_STATE_MACHINE_OBJECT() override;
 
-    KRN_TX_TREE_OBJECT* get_child_object(int index) override;
-    int get_child_count() override;
-    KRN_TX_TREE_OBJECT* create_child_object(int kind) override;
-    bool delete_child_object(KRN_TX_TREE_OBJECT* child) override;
-    bool get_equation(std::string* equation, KRN_DATA_MNEMONICS* mnemonics, KRN_TX_TRIGGER* trigger, int level,
-                      bool power_up) override;
-    bool duplicate_trigger(bool to_power_up) override;
-    // The flow text without carriage returns, as "state_machine_flow_expression".
-    void write_attributes() override;
-    void generate_tree(FVN_ADVANCED_TRIGGER_FACTORY* factory) override;
-    void read_attribute(const char* name, const char* value) override;
+  KRN_TX_TREE_OBJECT* get_child_object(int index) override;
+  int get_child_count() override;
+  KRN_TX_TREE_OBJECT* create_child_object(int kind) override;
+  bool delete_child_object(KRN_TX_TREE_OBJECT* child) override;
+  bool get_equation(std::string* equation, KRN_DATA_MNEMONICS* mnemonics, KRN_TX_TRIGGER* trigger, int level,
+                    bool power_up) override;
+  bool duplicate_trigger(bool to_power_up) override;
+  // The flow text without carriage returns, as "state_machine_flow_expression".
+  void write_attributes() override;
+  void generate_tree(FVN_ADVANCED_TRIGGER_FACTORY* factory) override;
+  void read_attribute(const char* name, const char* value) override;
 
-    int get_state_count() const { return m_state_count; }
-    void set_state_count(int count);
-    // The stored name, or "ST<index + 1>" when none is stored.
-    void get_state_name(int index, QString* name) const;
-    QString get_state_name(int index) const;
-    // The stored body of a state; empty when none.
-    QString get_state_text(int index) const;
-    // Stores the body of a state; index -1 only drops the cached flow text.
-    void set_state_text(int index, const QString& body);
-    // The whole flow text: as last set, or built from the states.
-    void get_flow_text(QString* out);
-    QString get_flow_text();
-    // Splits a whole flow text into states. A state begins at the word "state" (any
-    // letter case) standing as a word of its own at the start of a statement.
-    void set_flow_text(const QString& text);
-    QList<WEXA_STATE_TYPE>& get_state_types() { return m_state_types; }
+  int get_state_count() const { return m_state_count; }
+  void set_state_count(int count);
+  // The stored name, or "ST<index + 1>" when none is stored.
+  void get_state_name(int index, QString* name) const;
+  QString get_state_name(int index) const;
+  // The stored body of a state; empty when none.
+  QString get_state_text(int index) const;
+  // Stores the body of a state; index -1 only drops the cached flow text.
+  void set_state_text(int index, const QString& body);
+  // The whole flow text: as last set, or built from the states.
+  void get_flow_text(QString* out);
+  QString get_flow_text();
+  // Splits a whole flow text into states. A state begins at the word "state" (any
+  // letter case) standing as a word of its own at the start of a statement.
+  void set_flow_text(const QString& text);
+  QList<WEXA_STATE_TYPE>& get_state_types() { return m_state_types; }
 
 private:
-    int m_state_count = 1;
-    QStringList m_state_names;
-    QStringList m_state_texts;
-    QString m_flow_text;
-    QList<WEXA_STATE_TYPE> m_state_types;
+  int m_state_count = 1;
+  QStringList m_state_names;
+  QStringList m_state_texts;
+  QString m_flow_text;
+  QList<WEXA_STATE_TYPE> m_state_types;
 };
 
 // The root of the document's tree objects. Owns every condition and flow.
 class WEXA_SESSION_OBJECT : public KRN_TX_TREE_OBJECT
 {
 public:
-    WEXA_SESSION_OBJECT();
-    ~WEXA_SESSION_OBJECT() override;
+  WEXA_SESSION_OBJECT();
+  ~WEXA_SESSION_OBJECT() override;
 
-    // The trigger object at the index; null past the end. Flows are not children.
-    KRN_TX_TREE_OBJECT* get_child_object(int index) override;
-    int get_child_count() override;
-    // Kind 1 (KRN_TREE_CHILD_STATE_MACHINE) makes a flow, every other kind a condition.
-    KRN_TX_TREE_OBJECT* create_child_object(int kind) override;
-    // Destroys one of the trigger objects; false for anything else.
-    bool delete_child_object(KRN_TX_TREE_OBJECT* child) override;
-    bool get_equation(std::string* equation, KRN_DATA_MNEMONICS* mnemonics, KRN_TX_TRIGGER* trigger, int level,
-                      bool power_up) override;
-    bool duplicate_trigger(bool to_power_up) override;
-    void write_attributes() override {}
-    void generate_tree(FVN_ADVANCED_TRIGGER_FACTORY*) override {}
-    void read_attribute(const char*, const char*) override {}
+  // The trigger object at the index; null past the end. Flows are not children.
+  KRN_TX_TREE_OBJECT* get_child_object(int index) override;
+  int get_child_count() override;
+  // Kind 1 (KRN_TREE_CHILD_STATE_MACHINE) makes a flow, every other kind a condition.
+  KRN_TX_TREE_OBJECT* create_child_object(int kind) override;
+  // Destroys one of the trigger objects; false for anything else.
+  bool delete_child_object(KRN_TX_TREE_OBJECT* child) override;
+  bool get_equation(std::string* equation, KRN_DATA_MNEMONICS* mnemonics, KRN_TX_TRIGGER* trigger, int level,
+                    bool power_up) override;
+  bool duplicate_trigger(bool to_power_up) override;
+  void write_attributes() override {}
+  void generate_tree(FVN_ADVANCED_TRIGGER_FACTORY*) override {}
+  void read_attribute(const char*, const char*) override {}
 
-    const QList<WEXA_TRIGGER_OBJECT*>& get_trigger_objects() const { return m_trigger_objects; }
-    const QList<WEXA_STATE_MACHINE_OBJECT*>& get_state_machine_objects() const { return m_state_machine_objects; }
+  const QList<WEXA_TRIGGER_OBJECT*>& get_trigger_objects() const { return m_trigger_objects; }
+  const QList<WEXA_STATE_MACHINE_OBJECT*>& get_state_machine_objects() const { return m_state_machine_objects; }
 
 private:
-    QList<WEXA_TRIGGER_OBJECT*> m_trigger_objects;
-    QList<WEXA_STATE_MACHINE_OBJECT*> m_state_machine_objects;
+  QList<WEXA_TRIGGER_OBJECT*> m_trigger_objects;
+  QList<WEXA_STATE_MACHINE_OBJECT*> m_state_machine_objects;
 };

@@ -6,14 +6,14 @@
 class WEXA_OBJECT_VIEW
 {
 public:
-    virtual ~WEXA_OBJECT_VIEW() = default;
+  virtual ~WEXA_OBJECT_VIEW() = default;
 
-    // True when the view's document has a current instance and that
-    // instance shows its power-up trigger.
-    virtual bool is_power_up_view() const = 0;
+  // True when the view's document has a current instance and that
+  // instance shows its power-up trigger.
+  virtual bool is_power_up_view() const = 0;
 
 protected:
-    WEXA_OBJECT_VIEW() = default;
-    WEXA_OBJECT_VIEW(const WEXA_OBJECT_VIEW&) = default;
-    WEXA_OBJECT_VIEW& operator=(const WEXA_OBJECT_VIEW&) = default;
+  WEXA_OBJECT_VIEW() = default;
+  WEXA_OBJECT_VIEW(const WEXA_OBJECT_VIEW&) = default;
+  WEXA_OBJECT_VIEW& operator=(const WEXA_OBJECT_VIEW&) = default;
 };

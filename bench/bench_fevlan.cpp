@@ -27,8 +27,8 @@ std::string make_equation()
     if (t > 0)
       text += ",";
     if (t % 2)
-      text += "('c" + std::to_string(t) + "':(compare((" + bus + "&variable(255)),<=," + std::to_string(t) +
-              ",vc,uc)))#2";
+      text +=
+          "('c" + std::to_string(t) + "':(compare((" + bus + "&variable(255)),<=," + std::to_string(t) + ",vc,uc)))#2";
     else
       text += "(mbpm('" + std::string(BUS_WIDTH, 'X') + "'," + bus + "))#1";
   }

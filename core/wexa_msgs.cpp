@@ -19,6 +19,7 @@ struct WEXA_MSG_DEF
 };
 
 // By number. Texts and ids are the product's own, misspellings included.
+// clang-format off
 const WEXA_MSG_DEF WEXA_MSG_CATALOGUE[] = {
     {11974, MSG_KIND::O, "You openned a Trovik file of which content was automatically stripped by Zelmora upon compilation.  The file name is restored back to its original name when you save this file./OWEXA_AUTO_RENAME_STRIPPED"},
     {11975, MSG_KIND::O, "The file with the same name is open already.  Please close the open file before openning this file/OWEXA_AUTO_RENAME_STRIPPED_ERR"},
@@ -150,6 +151,7 @@ const WEXA_MSG_DEF WEXA_MSG_CATALOGUE[] = {
     {268126, MSG_KIND::O, "Enter a value between %1!s! and %2!s!/OWEXA_VALUE_OUT_OF_RANGE"},
     {268127, MSG_KIND::YN, "Do you want to set the Netlist Type of all the other partitions to Post-Fit?/YNWEXA_POST_FITTING_INVALID_OTHER_PARTITION_ASSIGNMENTS"},
 };
+// clang-format on
 
 const WEXA_MSG_DEF* find_def(int number)
 {
@@ -201,7 +203,8 @@ private:
 
 const WEXA_MSG_REGISTRATION wexa_msg_registration;
 
-template <class T, class... ARGS> T* make(int number, const ARGS&... args)
+template <class T, class... ARGS>
+T* make(int number, const ARGS&... args)
 {
   std::unique_ptr<T> msg(new T);
   wexa_msg_check_kind(number, msg->get_kind());
@@ -210,7 +213,8 @@ template <class T, class... ARGS> T* make(int number, const ARGS&... args)
   return msg.release();
 }
 
-template <class T, class NULL_T, class... ARGS> T* make_posted(int number, const ARGS&... args)
+template <class T, class NULL_T, class... ARGS>
+T* make_posted(int number, const ARGS&... args)
 {
   if (MSG_INDEX::get_default_index()->is_suppressed(number))
     return new NULL_T;
@@ -246,14 +250,29 @@ MSG_W* wexa_msg_w_pre_synthesis_invalid_partition_list() { return make_posted<MS
 MSG_W* wexa_msg_w_post_fitting_invalid_partition_list() { return make_posted<MSG_W, MSG_W_NULL>(268004); }
 MSG_O* wexa_msg_o_invalid_kbf_file_to_embed(const char* path) { return make<MSG_O>(268005, path); }
 MSG_O* wexa_msg_o_error_extract_embedded_kbf_file() { return make<MSG_O>(268006); }
-MSG_I* wexa_msg_i_invalid_trovik_node_assignment_item(const char* node) { return make_posted<MSG_I, MSG_I_NULL>(268007, node); }
-MSG_O* wexa_msg_o_error_in_advanced_trigger(int level, const char* instance) { return make<MSG_O>(268008, level, instance); }
-MSG_I* wexa_msg_i_pre_synthesis_node_assignment_item(const char* node) { return make_posted<MSG_I, MSG_I_NULL>(268009, node); }
+MSG_I* wexa_msg_i_invalid_trovik_node_assignment_item(const char* node)
+{
+  return make_posted<MSG_I, MSG_I_NULL>(268007, node);
+}
+MSG_O* wexa_msg_o_error_in_advanced_trigger(int level, const char* instance)
+{
+  return make<MSG_O>(268008, level, instance);
+}
+MSG_I* wexa_msg_i_pre_synthesis_node_assignment_item(const char* node)
+{
+  return make_posted<MSG_I, MSG_I_NULL>(268009, node);
+}
 MSG_O* wexa_msg_o_invalid_post_fitting_node_assignments() { return make<MSG_O>(268010); }
 MSG_O* wexa_msg_o_pre_synthesis_invalid_partition_assignments() { return make<MSG_O>(268011); }
 MSG_O* wexa_msg_o_post_fitting_invalid_partition_assignments() { return make<MSG_O>(268012); }
-MSG_I* wexa_msg_i_pre_synthesis_invalid_partition_item(const char* node) { return make_posted<MSG_I, MSG_I_NULL>(268013, node); }
-MSG_I* wexa_msg_i_post_fitting_invalid_partition_item(const char* node) { return make_posted<MSG_I, MSG_I_NULL>(268014, node); }
+MSG_I* wexa_msg_i_pre_synthesis_invalid_partition_item(const char* node)
+{
+  return make_posted<MSG_I, MSG_I_NULL>(268013, node);
+}
+MSG_I* wexa_msg_i_post_fitting_invalid_partition_item(const char* node)
+{
+  return make_posted<MSG_I, MSG_I_NULL>(268014, node);
+}
 MSG_O* wexa_msg_o_missing_trovik_clock_assignment_item() { return make<MSG_O>(268015); }
 MSG_O* wexa_msg_o_invalid_trovik_trigger_out_assignment_item(const char* node) { return make<MSG_O>(268016, node); }
 MSG_O* wexa_msg_o_cant_close_tvk_file() { return make<MSG_O>(268017); }
@@ -344,17 +363,26 @@ MSG_O* wexa_msg_o_trovik_not_supported() { return make<MSG_O>(268103); }
 MSG_O* wexa_msg_o_plugin_missing_node_names() { return make<MSG_O>(268104); }
 MSG_O* wexa_msg_o_plugin_missing_hierarchy() { return make<MSG_O>(268106); }
 MSG_O* wexa_msg_o_old_incremental_route_used() { return make<MSG_O>(268108); }
-MSG_W* wexa_msg_w_old_incremental_route_used_sys(const char* instance, const char* signal_set, const char* trigger) { return make_posted<MSG_W, MSG_W_NULL>(268109, instance, signal_set, trigger); }
+MSG_W* wexa_msg_w_old_incremental_route_used_sys(const char* instance, const char* signal_set, const char* trigger)
+{
+  return make_posted<MSG_W, MSG_W_NULL>(268109, instance, signal_set, trigger);
+}
 MSG_O* wexa_msg_o_find_bus_value_no_bus_data() { return make<MSG_O>(268111); }
 MSG_YN* wexa_msg_yn_pre_synthesis_invalid_top_partition_assignment() { return make<MSG_YN>(268113); }
 MSG_YN* wexa_msg_yn_pre_synthesis_invalid_partition_assignments() { return make<MSG_YN>(268114); }
 MSG_I* wexa_msg_i_pre_synthesis_valid_partition_list() { return make_posted<MSG_I, MSG_I_NULL>(268115); }
-MSG_I* wexa_msg_i_pre_synthesis_valid_partition_item(const char* node) { return make_posted<MSG_I, MSG_I_NULL>(268116, node); }
+MSG_I* wexa_msg_i_pre_synthesis_valid_partition_item(const char* node)
+{
+  return make_posted<MSG_I, MSG_I_NULL>(268116, node);
+}
 MSG_O* wexa_msg_o_pre_synthesis_partition_not_supported() { return make<MSG_O>(268117); }
 MSG_YN* wexa_msg_yn_post_fitting_invalid_top_partition_assignment() { return make<MSG_YN>(268118); }
 MSG_YN* wexa_msg_yn_post_fitting_invalid_partition_assignments() { return make<MSG_YN>(268119); }
 MSG_I* wexa_msg_i_post_fitting_valid_partition_list() { return make_posted<MSG_I, MSG_I_NULL>(268120); }
-MSG_I* wexa_msg_i_post_fitting_valid_partition_item(const char* node) { return make_posted<MSG_I, MSG_I_NULL>(268121, node); }
+MSG_I* wexa_msg_i_post_fitting_valid_partition_item(const char* node)
+{
+  return make_posted<MSG_I, MSG_I_NULL>(268121, node);
+}
 MSG_O* wexa_msg_o_post_fitting_partition_not_supported() { return make<MSG_O>(268122); }
 MSG_O* wexa_msg_o_state_based_storage_qualifier_not_available() { return make<MSG_O>(268123); }
 MSG_O* wexa_msg_o_no_bus_node_allowed() { return make<MSG_O>(268124); }

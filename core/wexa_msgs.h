@@ -37,7 +37,8 @@ bool wexa_msg_kind(int number, MSG_KIND* kind);
 // Builds a message of the catalogue without arguments in place: a new object
 // of the class, its text set and its number. The class must match the
 // message's kind (an internal error otherwise).
-template <class T> T* wexa_msg_build(int number);
+template <class T>
+T* wexa_msg_build(int number);
 
 MSG_O* wexa_msg_o_auto_rename_stripped_err();
 MSG_O* wexa_msg_o_save_to_open_file();
@@ -166,7 +167,8 @@ MSG_YN* wexa_msg_yn_post_fitting_invalid_other_partition_assignments();
 // Internal error unless the catalogue holds the number with that kind.
 void wexa_msg_check_kind(int number, MSG_KIND kind);
 
-template <class T> T* wexa_msg_build(int number)
+template <class T>
+T* wexa_msg_build(int number)
 {
   std::unique_ptr<T> msg(new T);
   wexa_msg_check_kind(number, msg->get_kind());

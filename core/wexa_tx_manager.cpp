@@ -31,7 +31,8 @@ const char* const ACTIVE_INSTANCE_KEY = "active instance";
 const char* const STATE_FLOW_TAB_TEXT = "State-Based Trigger Flow";
 
 // Shows a question or note and deletes it; returns the answer.
-template <class T> int ask(T* msg)
+template <class T>
+int ask(T* msg)
 {
   std::unique_ptr<T> owned(msg);
   return owned->prompt(nullptr);
@@ -269,10 +270,7 @@ bool WEXA_TX_MANAGER::open_document(KRN_TX_SESSION* session)
 
 // ---------------------------------------------------------------- saving
 
-void WEXA_TX_MANAGER::show_message(int number)
-{
-  ask(wexa_msg_build<MSG_O>(number));
-}
+void WEXA_TX_MANAGER::show_message(int number) { ask(wexa_msg_build<MSG_O>(number)); }
 
 bool WEXA_TX_MANAGER::check_advanced_triggers()
 {
@@ -307,7 +305,8 @@ bool WEXA_TX_MANAGER::enable_for_project(const char* path)
   TRV_MANAGER* project = TRV_MANAGER::get_instance();
   TRV_REVISION_MANAGER* revision = project->get_revision_manager();
   // Reads under the lock the revision holds, or under a read lock taken for the read.
-  auto read = [revision](const auto& reader) {
+  auto read = [revision](const auto& reader)
+  {
     const bool locked = revision->has_read_lock() || revision->has_write_lock();
     if (!locked && !revision->read_lock())
       return false;
@@ -334,10 +333,12 @@ bool WEXA_TX_MANAGER::enable_for_project(const char* path)
   QString enabled_file;
   bool have_enable = false;
   bool have_file = false;
-  const bool readable = read([&] {
-    have_enable = revision->get_global_value(TRV_VAR_ANALYZER_ENABLE, &enable);
-    have_file = revision->get_global_value(TRV_VAR_ANALYZER_FILE, &enabled_file);
-  });
+  const bool readable = read(
+      [&]
+      {
+        have_enable = revision->get_global_value(TRV_VAR_ANALYZER_ENABLE, &enable);
+        have_file = revision->get_global_value(TRV_VAR_ANALYZER_FILE, &enabled_file);
+      });
   if (readable && have_enable && have_file && enable.compare(QLatin1String("On"), Qt::CaseInsensitive) == 0 &&
       absolute_path(enabled_file, directory) == file)
     return true;
@@ -428,9 +429,9 @@ bool WEXA_TX_MANAGER::save_document(const char* path)
 
   m_data_log = m_tx_session && m_instance_index >= 0 ? m_tx_session->get_log_at(m_instance_index) : nullptr;
   if (!is_empty())
-    emit_update(is_instance_acquiring(-1) ? WEXA_UPDATE_VALUES | WEXA_UPDATE_LOG | WEXA_UPDATE_VIEW
-                                          : WEXA_UPDATE_VALUES | WEXA_UPDATE_LOG | WEXA_UPDATE_CONFIG |
-                                                WEXA_UPDATE_VIEW);
+    emit_update(is_instance_acquiring(-1)
+                    ? WEXA_UPDATE_VALUES | WEXA_UPDATE_LOG | WEXA_UPDATE_VIEW
+                    : WEXA_UPDATE_VALUES | WEXA_UPDATE_LOG | WEXA_UPDATE_CONFIG | WEXA_UPDATE_VIEW);
   return result;
 }
 

@@ -32,25 +32,25 @@ enum DEV_FAMILY_ENUM : int;
 // a queued connection and never read the sender.
 enum WEXA_UPDATE_HINT : unsigned int
 {
-  WEXA_UPDATE_VIEW = 0x00000001,              // node table and waveforms, state-flow panes
-  WEXA_UPDATE_HIERARCHY = 0x00000002,         // hierarchy pane
-  WEXA_UPDATE_CONFIG = 0x00000004,            // signal-configuration pane (with WEXA_UPDATE_VALUES)
-  WEXA_UPDATE_LOG = 0x00000008,               // data log pane
-  WEXA_UPDATE_INSTANCE = 0x00000010,          // instance manager pane
-  WEXA_UPDATE_JTAG = 0x00000020,              // JTAG chain pane
-  WEXA_UPDATE_LAYOUT = 0x00000040,            // instance tabs and Data/Setup tabs
-  WEXA_UPDATE_ADVANCED_TRIGGER = 0x00000100,  // advanced-trigger canvas
-  WEXA_UPDATE_ADVANCED_MODIFIED = 0x00000400, // an advanced-trigger part was modified
-  WEXA_UPDATE_STATUS_ONLY = 0x00000800,       // with WEXA_UPDATE_INSTANCE: the status line only
-  WEXA_UPDATE_NEW_DATA = 0x00400000,          // new acquired data to show (with WEXA_UPDATE_LAYOUT)
-  WEXA_UPDATE_NO_REPAINT = 0x00800000,        // refresh state without repainting
-  WEXA_UPDATE_POWER_UP = 0x02000000,          // with WEXA_UPDATE_NEW_DATA: the power-up trigger's data
-  WEXA_UPDATE_UNLOCKED = 0x04000000,          // editing allowed again; ends every undo step
-  WEXA_UPDATE_LOCKED = 0x08000000,            // editing locked (acquisition running)
-  WEXA_UPDATE_RESET = 0x10000000,             // structure replaced: drop cached state and rebuild
-  WEXA_UPDATE_VALUES = 0x20000000,            // values changed: re-read them
-  WEXA_UPDATE_POSITION = 0x40000000,          // with WEXA_UPDATE_VALUES: restore time bars, zoom, scroll
-  WEXA_UPDATE_MODIFIED = 0x80000000,          // the modified state was re-read
+  WEXA_UPDATE_VIEW = 0x00000001,               // node table and waveforms, state-flow panes
+  WEXA_UPDATE_HIERARCHY = 0x00000002,          // hierarchy pane
+  WEXA_UPDATE_CONFIG = 0x00000004,             // signal-configuration pane (with WEXA_UPDATE_VALUES)
+  WEXA_UPDATE_LOG = 0x00000008,                // data log pane
+  WEXA_UPDATE_INSTANCE = 0x00000010,           // instance manager pane
+  WEXA_UPDATE_JTAG = 0x00000020,               // JTAG chain pane
+  WEXA_UPDATE_LAYOUT = 0x00000040,             // instance tabs and Data/Setup tabs
+  WEXA_UPDATE_ADVANCED_TRIGGER = 0x00000100,   // advanced-trigger canvas
+  WEXA_UPDATE_ADVANCED_MODIFIED = 0x00000400,  // an advanced-trigger part was modified
+  WEXA_UPDATE_STATUS_ONLY = 0x00000800,        // with WEXA_UPDATE_INSTANCE: the status line only
+  WEXA_UPDATE_NEW_DATA = 0x00400000,           // new acquired data to show (with WEXA_UPDATE_LAYOUT)
+  WEXA_UPDATE_NO_REPAINT = 0x00800000,         // refresh state without repainting
+  WEXA_UPDATE_POWER_UP = 0x02000000,           // with WEXA_UPDATE_NEW_DATA: the power-up trigger's data
+  WEXA_UPDATE_UNLOCKED = 0x04000000,           // editing allowed again; ends every undo step
+  WEXA_UPDATE_LOCKED = 0x08000000,             // editing locked (acquisition running)
+  WEXA_UPDATE_RESET = 0x10000000,              // structure replaced: drop cached state and rebuild
+  WEXA_UPDATE_VALUES = 0x20000000,             // values changed: re-read them
+  WEXA_UPDATE_POSITION = 0x40000000,           // with WEXA_UPDATE_VALUES: restore time bars, zoom, scroll
+  WEXA_UPDATE_MODIFIED = 0x80000000,           // the modified state was re-read
 };
 
 // ---------------------------------------------------------------- lock mode

@@ -25,11 +25,14 @@ const QString LOCK_MODE_ALL_TEXT = QStringLiteral("Allow all changes");
 
 // Both flags are shared by every manager of the process; a test run puts them
 // back between tests.
-const bool edit_flags_registered = [] {
-  tsk_register_reset("wexa.edit_flags", [] {
-    WEXA_UPDATING = false;
-    WEXA_ACTION_GUARD::m_action_done = true;
-  });
+const bool edit_flags_registered = []
+{
+  tsk_register_reset("wexa.edit_flags",
+                     []
+                     {
+                       WEXA_UPDATING = false;
+                       WEXA_ACTION_GUARD::m_action_done = true;
+                     });
   return true;
 }();
 
@@ -48,7 +51,8 @@ bool is_pane_toggle(LMTQ_ACTION_ENUM id)
   }
 }
 
-template <class T> int ask(T* msg)
+template <class T>
+int ask(T* msg)
 {
   std::unique_ptr<T> owned(msg);
   return owned->prompt(nullptr);
@@ -134,8 +138,9 @@ void WEXA_TX_MANAGER::enable_action(LMTQ_ACTION_ENUM id, bool on) { get_action(i
 
 KRN_TX_INSTANCE* WEXA_TX_MANAGER::instance_or_current(int instance) const
 {
-  KRN_TX_INSTANCE* return_value =
-      instance == -1 ? m_tx_instance : m_tx_session ? m_tx_session->get_instance_at(instance) : nullptr;
+  KRN_TX_INSTANCE* return_value = instance == -1 ? m_tx_instance
+                                  : m_tx_session ? m_tx_session->get_instance_at(instance)
+                                                 : nullptr;
   WEXA_ASSERT(return_value != NULL);
   return return_value;
 }
@@ -151,9 +156,8 @@ void WEXA_TX_MANAGER::begin_action(int instance) { instance_or_current(instance)
 void WEXA_TX_MANAGER::end_action(WEXA_CHECK_COMPILATION_STATUS status, int instance)
 {
   instance_or_current(instance)->end_action();
-  if (status == WEXA_CHECK_COMPILATION_STATUS_YES ||
-      (status == WEXA_CHECK_COMPILATION_STATUS_POWER_UP && !is_empty() &&
-       m_tx_session->is_power_up_view(resolve_index(instance))))
+  if (status == WEXA_CHECK_COMPILATION_STATUS_YES || (status == WEXA_CHECK_COMPILATION_STATUS_POWER_UP && !is_empty() &&
+                                                      m_tx_session->is_power_up_view(resolve_index(instance))))
     emit_update(WEXA_UPDATE_UNLOCKED | WEXA_UPDATE_INSTANCE);
   if (m_frame_wnd)
     refresh_undo_actions();
@@ -181,8 +185,7 @@ void WEXA_TX_MANAGER::undo_or_redo(bool redo)
     m_tx_trigger->refresh_after_undo();
   refresh_undo_actions();
   update_modified_flag();
-  emit_update(WEXA_UPDATE_VALUES | WEXA_UPDATE_LAYOUT | WEXA_UPDATE_CONFIG | WEXA_UPDATE_HIERARCHY |
-              WEXA_UPDATE_VIEW);
+  emit_update(WEXA_UPDATE_VALUES | WEXA_UPDATE_LAYOUT | WEXA_UPDATE_CONFIG | WEXA_UPDATE_HIERARCHY | WEXA_UPDATE_VIEW);
   emit_update(WEXA_UPDATE_POSITION | WEXA_UPDATE_VALUES | WEXA_UPDATE_INSTANCE);
   emit_update(WEXA_UPDATE_UNLOCKED | WEXA_UPDATE_INSTANCE);
 }

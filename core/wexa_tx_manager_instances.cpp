@@ -22,16 +22,14 @@ const char* const COMPATIBLE_TEXT = "compatible";
 
 bool is_blank(const char* text) { return text == nullptr || *text == '\0'; }
 
-template <class T> void show(T* msg)
+template <class T>
+void show(T* msg)
 {
   std::unique_ptr<T> owned(msg);
   owned->prompt(nullptr);
 }
 
-KRN_DATA_TRIGGER* power_up_of(KRN_DATA_TRIGGER* trigger)
-{
-  return trigger ? trigger->get_power_up_trigger() : nullptr;
-}
+KRN_DATA_TRIGGER* power_up_of(KRN_DATA_TRIGGER* trigger) { return trigger ? trigger->get_power_up_trigger() : nullptr; }
 
 // Log number `log` of a trigger: its own logs first, then its power-up logs.
 KRN_DATA_LOG* log_at(KRN_DATA_TRIGGER* trigger, int log)
@@ -123,7 +121,7 @@ KRN_TX_INSTANCE* WEXA_TX_MANAGER::get_instance_at(int instance) const
 int WEXA_TX_MANAGER::get_acq_state(int index) const
 {
   return index >= 0 && index < static_cast<int>(m_acq_state.size()) ? m_acq_state[static_cast<size_t>(index)]
-                                                                   : WEXA_ACQ_STATE_NOT_RUNNING;
+                                                                    : WEXA_ACQ_STATE_NOT_RUNNING;
 }
 
 void WEXA_TX_MANAGER::set_instance_acq_state(int instance, int word)

@@ -71,7 +71,8 @@ void WEXA_TX_MANAGER::cfg_initialize_user_registry_settings()
 {
   // The preferences are shared by every manager; a test run puts them back
   // to their load-time values between tests.
-  static const bool registered = [] {
+  static const bool registered = []
+  {
     tsk_register_reset("wexa.user_settings", &WEXA_TX_MANAGER::reset_user_settings);
     return true;
   }();

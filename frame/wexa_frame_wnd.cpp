@@ -92,7 +92,10 @@ void build_option_items()
 
 // The Edit menu's additions after the host's own items; 0 is a separator.
 const int EDIT_MENU_ACTIONS_1[] = {
-    LMTQ_FIND_BUS_VALUE_ACTION, LMTQ_FIND_NEXT_BUS_VALUE_ACTION, LMTQ_FIND_PREVIOUS_BUS_VALUE_ACTION, 0,
+    LMTQ_FIND_BUS_VALUE_ACTION,
+    LMTQ_FIND_NEXT_BUS_VALUE_ACTION,
+    LMTQ_FIND_PREVIOUS_BUS_VALUE_ACTION,
+    0,
 };
 const int EDIT_MENU_ACTIONS_2[] = {
     LMTQ_NODE_FINDER_ACTION,
@@ -155,8 +158,7 @@ const std::pair<int, int> BUS_DISPLAY_FORMATS[] = {
 
 // ---------------------------------------------------------------- construction
 
-WEXA_FRAME_WND::WEXA_FRAME_WND(HRV_FRAME_INFO* info, HRV_FW_STATE_ENUM state, QWidget* parent,
-                               Qt::WindowFlags flags)
+WEXA_FRAME_WND::WEXA_FRAME_WND(HRV_FRAME_INFO* info, HRV_FW_STATE_ENUM state, QWidget* parent, Qt::WindowFlags flags)
     : HRV_FRAME_WND(info, state, parent, flags)
 {
   const bool stand_alone = is_main_window();
@@ -261,9 +263,9 @@ void WEXA_FRAME_WND::hand_edit_actions_to_manager()
   HRV_QMENU* edit = get_menu()->get_edit_menu();
   if (!edit)
     return;
-  for (LMTQ_ACTION_ENUM id : {LMTQ_UNDO_ACTION, LMTQ_REDO_ACTION, LMTQ_COPY_ACTION, LMTQ_CUT_ACTION,
-                              LMTQ_PASTE_ACTION, LMTQ_DELETE_ACTION, LMTQ_SELECT_ALL_ACTION, LMTQ_FIND_ACTION,
-                              LMTQ_FIND_NEXT_ACTION, LMTQ_REPLACE_ACTION, LMTQ_GOTO_ACTION})
+  for (LMTQ_ACTION_ENUM id :
+       {LMTQ_UNDO_ACTION, LMTQ_REDO_ACTION, LMTQ_COPY_ACTION, LMTQ_CUT_ACTION, LMTQ_PASTE_ACTION, LMTQ_DELETE_ACTION,
+        LMTQ_SELECT_ALL_ACTION, LMTQ_FIND_ACTION, LMTQ_FIND_NEXT_ACTION, LMTQ_REPLACE_ACTION, LMTQ_GOTO_ACTION})
     m_tx_manager->insert_action(id, edit->get_action(id));
 }
 
@@ -477,10 +479,9 @@ QMap<QString, QStringList> WEXA_FRAME_WND::get_toolbar_categories()
     categories.insert(QStringLiteral("Utility Windows"), {QStringLiteral("LMTQ_NWSQ_ACTION")});
   else if (main_wnd_has_mdi_area())
     categories.insert(QStringLiteral("Attached/Detached"), get_toolbar_category(QStringLiteral("Attached/Detached")));
-  categories.insert(QStringLiteral("Edit"),
-                    {QStringLiteral("LMTQ_UNDO_ACTION"), QStringLiteral("LMTQ_REDO_ACTION"),
-                     QStringLiteral("LMTQ_DELETE_ACTION"), QStringLiteral("LMTQ_FIND_ACTION"),
-                     QStringLiteral("LMTQ_FIND_NEXT_ACTION")});
+  categories.insert(QStringLiteral("Edit"), {QStringLiteral("LMTQ_UNDO_ACTION"), QStringLiteral("LMTQ_REDO_ACTION"),
+                                             QStringLiteral("LMTQ_DELETE_ACTION"), QStringLiteral("LMTQ_FIND_ACTION"),
+                                             QStringLiteral("LMTQ_FIND_NEXT_ACTION")});
   return categories;
 }
 
@@ -505,10 +506,10 @@ void WEXA_FRAME_WND::detach_window()
 {
   HRV_FRAME_WND::detach_window();
   const QKeySequence keys[] = {
-      QKeySequence(QKeySequence::Undo),      QKeySequence(QKeySequence::Redo),
-      QKeySequence(QKeySequence::Delete),    QKeySequence(QKeySequence::SelectAll),
-      QKeySequence(QKeySequence::Find),      QKeySequence(lmtq_get_custom_shortcut(LMTQ_FIND_NEXT_ACTION)),
-      QKeySequence(QKeySequence::New),       QKeySequence(QKeySequence::Save),
+      QKeySequence(QKeySequence::Undo),   QKeySequence(QKeySequence::Redo),
+      QKeySequence(QKeySequence::Delete), QKeySequence(QKeySequence::SelectAll),
+      QKeySequence(QKeySequence::Find),   QKeySequence(lmtq_get_custom_shortcut(LMTQ_FIND_NEXT_ACTION)),
+      QKeySequence(QKeySequence::New),    QKeySequence(QKeySequence::Save),
       QKeySequence(QKeySequence::Print),
   };
   const QList<QAction*> actions = get_shortcut_actions();

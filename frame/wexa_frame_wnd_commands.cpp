@@ -40,10 +40,9 @@ const int PRESELECT_ANY_FILE_FLAG = 0x4;
 
 // What a failed open leaves: no document, so every receiver drops what it
 // holds of the old one.
-const unsigned int DOCUMENT_GONE_HINT = WEXA_UPDATE_RESET | WEXA_UPDATE_VALUES | WEXA_UPDATE_VIEW |
-                                        WEXA_UPDATE_HIERARCHY | WEXA_UPDATE_CONFIG | WEXA_UPDATE_LOG |
-                                        WEXA_UPDATE_INSTANCE | WEXA_UPDATE_JTAG | WEXA_UPDATE_LAYOUT |
-                                        WEXA_UPDATE_ADVANCED_TRIGGER;
+const unsigned int DOCUMENT_GONE_HINT =
+    WEXA_UPDATE_RESET | WEXA_UPDATE_VALUES | WEXA_UPDATE_VIEW | WEXA_UPDATE_HIERARCHY | WEXA_UPDATE_CONFIG |
+    WEXA_UPDATE_LOG | WEXA_UPDATE_INSTANCE | WEXA_UPDATE_JTAG | WEXA_UPDATE_LAYOUT | WEXA_UPDATE_ADVANCED_TRIGGER;
 
 }  // namespace
 
@@ -341,8 +340,8 @@ void WEXA_FRAME_WND::on_update_view_menu()
 bool WEXA_FRAME_WND::nvrq_msg_post_notify_flow_finish(unsigned long long, bool)
 {
   require(this->m_tx_manager != NULL, "this->m_tx_manager != NULL");
-  m_tx_manager->update_all_views(nullptr, static_cast<int>(WEXA_UPDATE_VALUES | WEXA_UPDATE_JTAG |
-                                                           WEXA_UPDATE_INSTANCE | WEXA_UPDATE_VIEW));
+  m_tx_manager->update_all_views(
+      nullptr, static_cast<int>(WEXA_UPDATE_VALUES | WEXA_UPDATE_JTAG | WEXA_UPDATE_INSTANCE | WEXA_UPDATE_VIEW));
   return true;
 }
 
@@ -351,7 +350,6 @@ bool WEXA_FRAME_WND::nvrq_msg_user_settings_changed(unsigned long long, bool)
   require(this->m_tx_manager != NULL, "this->m_tx_manager != NULL");
   m_tx_manager->cfg_initialize_user_registry_settings();
   m_tx_manager->update_all_views(nullptr, static_cast<int>(WEXA_UPDATE_VALUES | WEXA_UPDATE_JTAG |
-                                                           WEXA_UPDATE_INSTANCE | WEXA_UPDATE_LOG |
-                                                           WEXA_UPDATE_VIEW));
+                                                           WEXA_UPDATE_INSTANCE | WEXA_UPDATE_LOG | WEXA_UPDATE_VIEW));
   return true;
 }

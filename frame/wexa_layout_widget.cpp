@@ -45,12 +45,12 @@ const char* const NODE_VIEW_WIDTH_KEY = "advanced trigger node widget width";
 // Splitter groups: the splitters of one place on every instance page.
 enum SPLITTER_GROUP : int
 {
-  GROUP_INSTANCE_PAGE = 510,        // Data/Setup part over the hierarchy/log part
-  GROUP_SETUP_PAGE = 708,           // view, signal configuration pane
-  GROUP_HIERARCHY_LOG = 778,        // hierarchy pane, data log pane
-  GROUP_ADVANCED_PAGE = 1324,       // node view and palette, canvas
-  GROUP_STATE_FLOW_PAGE = 1392,     // diagram, flow editor, resources
-  GROUP_ADVANCED_LEFT = 1563,       // node view over the palette
+  GROUP_INSTANCE_PAGE = 510,     // Data/Setup part over the hierarchy/log part
+  GROUP_SETUP_PAGE = 708,        // view, signal configuration pane
+  GROUP_HIERARCHY_LOG = 778,     // hierarchy pane, data log pane
+  GROUP_ADVANCED_PAGE = 1324,    // node view and palette, canvas
+  GROUP_STATE_FLOW_PAGE = 1392,  // diagram, flow editor, resources
+  GROUP_ADVANCED_LEFT = 1563,    // node view over the palette
 };
 
 // Host icons of the tabs.
@@ -72,11 +72,11 @@ const int DEFAULT_NODE_VIEW_WIDTH = 258;
 
 const QString STATE_FLOW_TAB_TEXT = QStringLiteral("State-Based Trigger Flow");
 
-#define LAYOUT_ASSERT(cond)                                            \
-  do                                                                   \
-  {                                                                    \
-    if (!(cond))                                                       \
-      ::MSG_INTERNAL_ERROR::report(#cond, "WEXA", __FILE__, __LINE__); \
+#define LAYOUT_ASSERT(cond)                                                                                            \
+  do                                                                                                                   \
+  {                                                                                                                    \
+    if (!(cond))                                                                                                       \
+      ::MSG_INTERNAL_ERROR::report(#cond, "WEXA", __FILE__, __LINE__);                                                 \
   } while (false)
 
 QString advanced_tab_text(int level)
@@ -158,8 +158,7 @@ WEXA_LAYOUT_WIDGET::~WEXA_LAYOUT_WIDGET()
 {
   disconnect(m_instance_tab_widget, &QTabWidget::currentChanged, m_instance_widget,
              &WEXA_INSTANCE_WIDGET::on_sel_change_instance_tab);
-  disconnect(m_instance_tab_widget, &QTabWidget::currentChanged, this,
-             &WEXA_LAYOUT_WIDGET::on_sel_change_instance_tab);
+  disconnect(m_instance_tab_widget, &QTabWidget::currentChanged, this, &WEXA_LAYOUT_WIDGET::on_sel_change_instance_tab);
   m_data_setup_tab_widget_map.clear();
   m_hierarchy_widget_map.clear();
   for (int i = m_instance_tab_widget->count() - 1; i >= 0; --i)
@@ -242,8 +241,7 @@ QWidget* WEXA_LAYOUT_WIDGET::build_instance_page(int instance_index)
   page->setStretchFactor(0, 1);
 
   // Hierarchy/log part.
-  WEXA_SPLITTER* hierarchy_log =
-      new WEXA_SPLITTER(&m_splitter_hub_map, GROUP_HIERARCHY_LOG, Qt::Horizontal, page);
+  WEXA_SPLITTER* hierarchy_log = new WEXA_SPLITTER(&m_splitter_hub_map, GROUP_HIERARCHY_LOG, Qt::Horizontal, page);
   WEXA_HIERARCHY_WIDGET* hierarchy = new WEXA_HIERARCHY_WIDGET(hierarchy_log, instance_index, m_frame_wnd);
   WEXA_LOG_WIDGET* log = new WEXA_LOG_WIDGET(hierarchy_log, instance_index, m_frame_wnd);
   hierarchy_log->setStretchFactor(1, 1);
@@ -514,9 +512,9 @@ void WEXA_LAYOUT_WIDGET::on_sel_change_instance_tab(int index)
     m_tx_manager->set_instance(widget->property(INSTANCE_INDEX_PROPERTY).toInt());
     update_instance_tab_icons(index);
   }
-  m_tx_manager->update_all_views(nullptr, static_cast<int>(WEXA_UPDATE_POSITION | WEXA_UPDATE_VALUES |
-                                                           WEXA_UPDATE_INSTANCE | WEXA_UPDATE_CONFIG |
-                                                           WEXA_UPDATE_HIERARCHY | WEXA_UPDATE_VIEW));
+  m_tx_manager->update_all_views(nullptr,
+                                 static_cast<int>(WEXA_UPDATE_POSITION | WEXA_UPDATE_VALUES | WEXA_UPDATE_INSTANCE |
+                                                  WEXA_UPDATE_CONFIG | WEXA_UPDATE_HIERARCHY | WEXA_UPDATE_VIEW));
 }
 
 void WEXA_LAYOUT_WIDGET::on_sel_change_data_setup_tab()
@@ -542,8 +540,8 @@ void WEXA_LAYOUT_WIDGET::on_sel_change_data_setup_tab()
                                      static_cast<int>(WEXA_UPDATE_LOCKED | WEXA_UPDATE_VALUES | WEXA_UPDATE_CONFIG));
     }
     else
-      m_tx_manager->update_all_views(
-          nullptr, static_cast<int>(WEXA_UPDATE_UNLOCKED | WEXA_UPDATE_VALUES | WEXA_UPDATE_CONFIG));
+      m_tx_manager->update_all_views(nullptr,
+                                     static_cast<int>(WEXA_UPDATE_UNLOCKED | WEXA_UPDATE_VALUES | WEXA_UPDATE_CONFIG));
   }
 
   QTabWidget* tabs = qobject_cast<QTabWidget*>(sender());

@@ -12,7 +12,8 @@ namespace
 // The skeleton of every command: parse the options, and only when that
 // succeeded and showed no help, do the work. A parse error or a help request
 // is answered by the binding.
-template <class WORK> int run_command(int command, int argc, const char* argv[], WORK&& work)
+template <class WORK>
+int run_command(int command, int argc, const char* argv[], WORK&& work)
 {
   KTCL_ARGS args;
   bool help_shown = false;
@@ -95,8 +96,8 @@ int wexa_wexa_register_tcl()
   ktcl_register_callbacks(COMMANDS);
   ktcl_end_package_setup();
   if (ktcl_get_interpreter() == nullptr)
-    MSG_INTERNAL_ERROR::report("A Tcl interpreter must exist before registering ::zelmora::wexa!", "WEXA",
-                               __FILE__, __LINE__);
+    MSG_INTERNAL_ERROR::report("A Tcl interpreter must exist before registering ::zelmora::wexa!", "WEXA", __FILE__,
+                               __LINE__);
   return Tcl_PkgProvide(ktcl_get_interpreter(), WEXA_TCL_PACKAGE, WEXA_TCL_VERSION);
 }
 
@@ -104,8 +105,8 @@ void wexa_wexa_unregister_tcl()
 {
   Tcl_Interp* const interp = ktcl_get_interpreter();
   if (interp == nullptr)
-    MSG_INTERNAL_ERROR::report("A Tcl interpreter must exist before unregistering ::zelmora::wexa!", "WEXA",
-                               __FILE__, __LINE__);
+    MSG_INTERNAL_ERROR::report("A Tcl interpreter must exist before unregistering ::zelmora::wexa!", "WEXA", __FILE__,
+                               __LINE__);
   ktcl_begin_package_setup(WEXA_TCL_PACKAGE, WEXA_TCL_VERSION, WEXA_TCL_LIBRARY, WEXA_TCL_ENTRY_PREFIX, true);
   ktcl_unregister_package(interp);
   ktcl_end_package_setup();

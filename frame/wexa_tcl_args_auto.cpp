@@ -17,6 +17,7 @@ constexpr unsigned char REQUIRED = 0;
 constexpr unsigned char OPTIONAL = 1;
 constexpr KTCL_OPTION END = {0, 0, 0, 0};
 
+// clang-format off
 // Indexed by WEXA_AUTO_ARGUMENT_ENUM.
 const char* const ARGUMENT_NAMES[] = {
     nullptr,         "h",          "help",         "long_help",       "action",        "combobox_type",
@@ -154,6 +155,7 @@ const KTCL_CMD_DEFINITION DEFINITIONS[] = {
     define<WEXA_TCL_DELETE_ALL_NODE_IN_VIEW>("wexa_delete_all_node_in_view", NO_OPTIONS),
     define<WEXA_TCL_TEST_UPDATE_WAVEFORM_MENU>("wexa_test_update_waveform_menu", NO_OPTIONS),
 };
+// clang-format on
 static_assert(sizeof(DEFINITIONS) / sizeof(DEFINITIONS[0]) == WEXA_TCL_COMMAND_COUNT, "one definition per command");
 
 const KTCL_CMD_DEFINITION& definition_at(int command) { return DEFINITIONS[command]; }
@@ -207,8 +209,8 @@ private:
 const char* wexa_auto_argument_name(int id)
 {
   if (id <= WEXA_AUTO_ARGUMENT_NONE || id >= WEXA_AUTO_ARGUMENT_NO_NAME)
-    MSG_INTERNAL_ERROR::report("The calling function has passed an illegal WEXA_AUTO_ARGUMENT_ENUM", "WEXA",
-                               __FILE__, __LINE__);
+    MSG_INTERNAL_ERROR::report("The calling function has passed an illegal WEXA_AUTO_ARGUMENT_ENUM", "WEXA", __FILE__,
+                               __LINE__);
   return ARGUMENT_NAMES[id];
 }
 

@@ -76,25 +76,24 @@ QByteArray tcl_text(const QString& text) { return text.toUtf8(); }
 
 QString wexa_host_usage()
 {
-  return QStringLiteral(
-      "Usage: wexa_host [options] [setup-file.tvk ...]\n"
-      "\n"
-      "A stand-in host for the logic analyzer editor. It loads libpxd_wexa.so as the\n"
-      "Tcl package ::zelmora::wexa 1.0 and opens each setup file in an editor frame.\n"
-      "By default it acts as the design suite: the frames are documents inside the\n"
-      "host's main window (lock mode 2, all changes allowed).\n"
-      "\n"
-      "Options:\n"
-      "  --script FILE      run the Tcl script FILE once the setup files are open;\n"
-      "                     may be given more than once. The host quits when its\n"
-      "                     scripts are done, with status 1 if one failed.\n"
-      "  --screenshot FILE  save a PNG image of the window once it has settled,\n"
-      "                     then quit.\n"
-      "  --editor-main      run the editor frame as the main window (stand-alone);\n"
-      "                     takes at most one setup file.\n"
-      "  -h, --help         show this text.\n"
-      "\n"
-      "QT_QPA_PLATFORM picks the Qt platform; offscreen draws without a display.\n");
+  return QStringLiteral("Usage: wexa_host [options] [setup-file.tvk ...]\n"
+                        "\n"
+                        "A stand-in host for the logic analyzer editor. It loads libpxd_wexa.so as the\n"
+                        "Tcl package ::zelmora::wexa 1.0 and opens each setup file in an editor frame.\n"
+                        "By default it acts as the design suite: the frames are documents inside the\n"
+                        "host's main window (lock mode 2, all changes allowed).\n"
+                        "\n"
+                        "Options:\n"
+                        "  --script FILE      run the Tcl script FILE once the setup files are open;\n"
+                        "                     may be given more than once. The host quits when its\n"
+                        "                     scripts are done, with status 1 if one failed.\n"
+                        "  --screenshot FILE  save a PNG image of the window once it has settled,\n"
+                        "                     then quit.\n"
+                        "  --editor-main      run the editor frame as the main window (stand-alone);\n"
+                        "                     takes at most one setup file.\n"
+                        "  -h, --help         show this text.\n"
+                        "\n"
+                        "QT_QPA_PLATFORM picks the Qt platform; offscreen draws without a display.\n");
 }
 
 WEXA_HOST_PARSE wexa_host_parse_arguments(const QStringList& arguments, WEXA_HOST_OPTIONS* options, QString* error)

@@ -14,8 +14,7 @@ WEXA_INSTANCE_WIDGET::WEXA_INSTANCE_WIDGET(QWidget* parent, WEXA_FRAME_WND* fram
   box->setContentsMargins(2, 2, 2, 2);
   box->addWidget(new QLabel(tr("Instance Manager:"), this));
   box->addStretch(1);
-  connect(m_tx_manager->get_action(LMTQ_INSTANCE_MANAGER_PANE_ACTION), &QAction::toggled, this,
-          &QWidget::setVisible);
+  connect(m_tx_manager->get_action(LMTQ_INSTANCE_MANAGER_PANE_ACTION), &QAction::toggled, this, &QWidget::setVisible);
   connect(m_tx_manager, &WEXA_TX_MANAGER::updated, this, &WEXA_INSTANCE_WIDGET::on_update, Qt::QueuedConnection);
 }
 

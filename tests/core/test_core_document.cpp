@@ -22,7 +22,8 @@ const char* const ACTIVE_INSTANCE = "active instance";
 // Sets the version of instance i of a session being written.
 std::function<void(KRN_TX_SESSION&)> with_versions(std::vector<int> versions)
 {
-  return [versions](KRN_TX_SESSION& session) {
+  return [versions](KRN_TX_SESSION& session)
+  {
     for (size_t i = 0; i < versions.size(); ++i)
       session.get_instance_at(static_cast<int>(i))->get_data_instance()->set_version(versions[i]);
   };
@@ -45,13 +46,15 @@ TEST_F(TX_MANAGER_TEST, LifecycleOperationsAnnounceTheirHintsInOrderAndQueued)
       {"new", [&] { m_manager->new_document(path_of("new.tvk").constData()); }, {0x20000050, 0x20000001}},
       {"open", [&] { EXPECT_TRUE(open(path)); }, {0x20000070, 0x20000001, 0x100, 0x10000020}},
       {"save",
-       [&] {
+       [&]
+       {
          wexa_test::responder().expect(268070, MSG_ANSWER_OK);
          EXPECT_TRUE(m_manager->save_document(path.toUtf8().constData()));
        },
        {0x2000000d}},
       {"save while acquiring",
-       [&] {
+       [&]
+       {
          m_manager->set_instance_acq_state(m_manager->get_current_instance_index(), WEXA_ACQ_STATE_WAITING_FOR_TRIGGER);
          wexa_test::responder().expect(268070, MSG_ANSWER_OK);
          EXPECT_TRUE(m_manager->save_document(path.toUtf8().constData()));
@@ -93,10 +96,12 @@ TEST_F(TX_MANAGER_TEST, OpenSelectsTheStoredActiveInstanceWithinTheInstances)
   {
     SCOPED_TRACE(testing::Message() << c.m_instances << " instances, stored " << c.m_value);
     m_manager->close_document();
-    const QString path = write_setup("active.tvk", c.m_instances, [&](KRN_TX_SESSION& session) {
-      if (c.m_stored)
-        session.set_global_data(ACTIVE_INSTANCE, c.m_value);
-    });
+    const QString path = write_setup("active.tvk", c.m_instances,
+                                     [&](KRN_TX_SESSION& session)
+                                     {
+                                       if (c.m_stored)
+                                         session.set_global_data(ACTIVE_INSTANCE, c.m_value);
+                                     });
     ASSERT_TRUE(open(path));
     EXPECT_EQ(m_manager->get_current_instance_index(), c.m_expected);
     EXPECT_EQ(m_manager->get_tx_instance(), session()->get_instance_at(c.m_expected));
@@ -121,10 +126,9 @@ TEST_F(TX_MANAGER_TEST, RefusedOpenKeepsNoDocumentThatASaveCouldWriteOverTheFile
   for (const CASE& c : cases)
   {
     SCOPED_TRACE(c.m_what);
-    const QString path = c.m_versions.empty()
-                             ? wexa_test::write_temp_file("broken.tvk", "<not a setup file")
-                             : write_setup("refused.tvk", static_cast<int>(c.m_versions.size()),
-                                           with_versions(c.m_versions));
+    const QString path = c.m_versions.empty() ? wexa_test::write_temp_file("broken.tvk", "<not a setup file")
+                                              : write_setup("refused.tvk", static_cast<int>(c.m_versions.size()),
+                                                            with_versions(c.m_versions));
     const QByteArray before = file_bytes(path);
     for (int number : c.m_questions)
       wexa_test::responder().expect(number, MSG_ANSWER_OK);
@@ -164,11 +168,13 @@ TEST_F(TX_MANAGER_TEST, OlderInstancesAreUpgradedOnlyWhenTheUserAgrees)
 
 TEST_F(TX_MANAGER_TEST, UpgradeReportsIncrementalRoutingThatIsNoLongerSupported)
 {
-  const QString path = write_setup("routed.tvk", 1, [](KRN_TX_SESSION& session) {
-    KRN_DATA_INSTANCE* instance = session.get_instance_at(0)->get_data_instance();
-    instance->set_version(2);
-    instance->get_active_signal_set()->setup().incremental_routing = true;
-  });
+  const QString path = write_setup("routed.tvk", 1,
+                                   [](KRN_TX_SESSION& session)
+                                   {
+                                     KRN_DATA_INSTANCE* instance = session.get_instance_at(0)->get_data_instance();
+                                     instance->set_version(2);
+                                     instance->get_active_signal_set()->setup().incremental_routing = true;
+                                   });
   wexa_test::responder().expect(268019, MSG_ANSWER_YES);
   wexa_test::responder().expect(268108, MSG_ANSWER_OK);
   ASSERT_TRUE(open(path));
@@ -191,10 +197,13 @@ TEST_F(TX_MANAGER_TEST, StrippedCopyGetsItsOriginalNameBackOrIsRefused)
   for (const bool has_original : {true, false})
   {
     SCOPED_TRACE(has_original);
-    const QString path = write_setup("stripped.tvk", 1, [&](KRN_TX_SESSION& session) {
-      session.get_data_session()->stripped() = true;
-      session.get_data_session()->original_name() = has_original ? original.toStdString() : std::string();
-    });
+    const QString path = write_setup("stripped.tvk", 1,
+                                     [&](KRN_TX_SESSION& session)
+                                     {
+                                       session.get_data_session()->stripped() = true;
+                                       session.get_data_session()->original_name() =
+                                           has_original ? original.toStdString() : std::string();
+                                     });
     wexa_test::responder().expect(WEXA_MSG_AUTO_RENAME_STRIPPED, MSG_ANSWER_OK);
     if (!has_original)
       wexa_test::responder().expect(11975, MSG_ANSWER_OK);
@@ -354,12 +363,11 @@ TEST_F(TX_MANAGER_TEST, SaveOffersToEnableTheFileForTheProject)
   const CASE cases[] = {
       {"unsupported family", "Pelvia LP", "", 268103, MSG_ANSWER_OK, false, true, false},
       {"already enabled", "Corvana II", "1235 = on\n1233 = setup.tvk\n", 0, 0, false, true, true},
-      {"enabled for another file", "Corvana II", "1235 = On\n1233 = other.tvk\n", 268080, MSG_ANSWER_NO, false,
-       true, false},
+      {"enabled for another file", "Corvana II", "1235 = On\n1233 = other.tvk\n", 268080, MSG_ANSWER_NO, false, true,
+       false},
       {"cancel", "Corvana II", "", 268080, MSG_ANSWER_CANCEL, false, false, false},
       {"no", "Corvana II", "", 268080, MSG_ANSWER_NO, false, true, false},
-      {"yes", "Corvana II", "1233 = old.tvk\n1233.0 = -section_id auto\n", 268080, MSG_ANSWER_YES, false, true,
-       true},
+      {"yes", "Corvana II", "1233 = old.tvk\n1233.0 = -section_id auto\n", 268080, MSG_ANSWER_YES, false, true, true},
       {"yes, refused by the project", "Corvana II", "", 268080, MSG_ANSWER_YES, true, true, false},
   };
   for (const CASE& c : cases)
@@ -420,9 +428,9 @@ TEST_F(TX_MANAGER_TEST, SaveOffersToEnableTheFileForTheProject)
 
 TEST(TxManagerQueries, IntLengthCountsDigitsAndSign)
 {
-  const std::pair<int, int> cases[] = {{0, 1},      {9, 1},      {10, 2},     {99, 2},     {100, 3},
-                                       {9999, 4},   {10000, 5},  {123456, 5}, {-1, 2},     {-9, 2},
-                                       {-10, 3},    {-999, 4},   {-9999, 5},  {-10000, 6}, {-123456, 6}};
+  const std::pair<int, int> cases[] = {{0, 1},    {9, 1},     {10, 2},     {99, 2},     {100, 3},
+                                       {9999, 4}, {10000, 5}, {123456, 5}, {-1, 2},     {-9, 2},
+                                       {-10, 3},  {-999, 4},  {-9999, 5},  {-10000, 6}, {-123456, 6}};
   for (const auto& c : cases)
     EXPECT_EQ(WEXA_TX_MANAGER::get_int_length(c.first), c.second) << c.first;
 }
@@ -437,7 +445,8 @@ TEST(TxManagerModes, ModesFollowTheShownPageOfTheCurrentInstance)
   QCoreApplication::processEvents();
   QTabWidget* tabs = frame.get_layout_widget()->get_data_setup_tab_widget(-1);
   ASSERT_NE(tabs, nullptr);
-  auto add_page = [tabs](const char* text, int level) {
+  auto add_page = [tabs](const char* text, int level)
+  {
     QWidget* page = new QWidget;
     page->setProperty("trigger level", level);
     tabs->addTab(page, QString::fromUtf8(text));

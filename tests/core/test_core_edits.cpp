@@ -52,9 +52,9 @@ TEST_F(TX_FRAME_TEST, RegistryCreatesEachActionOnceAndChecksThePaneToggles)
   EXPECT_EQ(again->data().toInt(), 5);
   EXPECT_FALSE(first->isEnabled());
 
-  for (LMTQ_ACTION_ENUM toggle : {LMTQ_DATA_LOG_PANE_ACTION, LMTQ_HIERARCHY_PANE_ACTION,
-                                  LMTQ_INSTANCE_MANAGER_PANE_ACTION, LMTQ_JTAG_CHAIN_PANE_ACTION,
-                                  LMTQ_SIGNAL_CONFIG_PANE_ACTION})
+  for (LMTQ_ACTION_ENUM toggle :
+       {LMTQ_DATA_LOG_PANE_ACTION, LMTQ_HIERARCHY_PANE_ACTION, LMTQ_INSTANCE_MANAGER_PANE_ACTION,
+        LMTQ_JTAG_CHAIN_PANE_ACTION, LMTQ_SIGNAL_CONFIG_PANE_ACTION})
   {
     SCOPED_TRACE(static_cast<int>(toggle));
     QAction* action = manager()->get_action(toggle);
@@ -275,7 +275,14 @@ TEST_F(TX_FRAME_TEST, IncrementalRouteLockModeNeedsAllocatedNodes)
   const CASE cases[] = {
       {"allocated", 4, 2, false, 0, 0, false, WEXA_LOCK_MODE_INCREMENTAL_ROUTE, {0x24000015}},
       {"nothing in use", 0, 0, false, 268077, MSG_ANSWER_OK, false, WEXA_LOCK_MODE_ALL, {0x24000015}},
-      {"forced to manual", 0, 2, true, 268076, MSG_ANSWER_OK, false, WEXA_LOCK_MODE_INCREMENTAL_ROUTE,
+      {"forced to manual",
+       0,
+       2,
+       true,
+       268076,
+       MSG_ANSWER_OK,
+       false,
+       WEXA_LOCK_MODE_INCREMENTAL_ROUTE,
        {0x4000010, 0x24000015}},
       {"declined", 4, 0, true, 268076, MSG_ANSWER_CANCEL, false, WEXA_LOCK_MODE_ALL, {0x24000015}},
       {"acquiring", 4, 2, false, 0, 0, true, WEXA_LOCK_MODE_INCREMENTAL_ROUTE, {0x28000015}},

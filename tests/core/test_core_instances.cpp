@@ -95,16 +95,11 @@ TEST_F(INSTANCES_TEST, RemovingKeepsTheCurrentInstanceAndTheStateWordsWithTheirI
     const char* m_acquiring_after;
   };
   const CASE cases[] = {
-      {"A", 0, 0, "", false, "A", 0, ""},
-      {"AB", 1, 1, "A", true, "A", 0, "A"},
-      {"AB", 0, -1, "B", true, "B", 0, "B"},
-      {"A'B", 2, 2, "A", true, "A'", 0, "A"},
-      {"A'B", 1, 1, "B", true, "B", 0, "B"},
-      {"ABC", 0, 0, "C", true, "BC", 0, "C"},
-      {"ABC", 2, 0, "BC", true, "BC", 1, "BC"},
-      {"ABC", 0, 2, "AB", true, "AB", 0, "AB"},
-      {"A'BC", 3, 0, "C", true, "BC", 1, "C"},
-      {"AB'C", 0, 1, "AC", true, "AC", 0, "AC"},
+      {"A", 0, 0, "", false, "A", 0, ""},       {"AB", 1, 1, "A", true, "A", 0, "A"},
+      {"AB", 0, -1, "B", true, "B", 0, "B"},    {"A'B", 2, 2, "A", true, "A'", 0, "A"},
+      {"A'B", 1, 1, "B", true, "B", 0, "B"},    {"ABC", 0, 0, "C", true, "BC", 0, "C"},
+      {"ABC", 2, 0, "BC", true, "BC", 1, "BC"}, {"ABC", 0, 2, "AB", true, "AB", 0, "AB"},
+      {"A'BC", 3, 0, "C", true, "BC", 1, "C"},  {"AB'C", 0, 1, "AC", true, "AC", 0, "AC"},
       {"AB'C", 2, 1, "C", true, "AC", 1, "C"},
   };
   for (const CASE& c : cases)
@@ -293,26 +288,54 @@ TEST_F(INSTANCES_TEST, RenamesAnnounceTheirChangeOrRefuseATakenName)
   const std::vector<CASE> cases = {
       {"instance", [&] { m_manager->rename_instance_set("renamed", a_name.c_str()); },
        [&] { return std::string(a->get_name()); }, "renamed", instance_hints, false},
-      {"instance to a taken name", [&] { m_manager->rename_instance_set(b.c_str(), "renamed"); },
-       [&] { return std::string(a->get_name()); }, "renamed", {}, true},
-      {"instance to nothing", [&] { m_manager->rename_instance_set("", "renamed"); },
-       [&] { return std::string(a->get_name()); }, "renamed", {}, false},
-      {"unknown instance", [&] { m_manager->rename_instance_set("x", "unknown"); },
-       [&] { return std::string(a->get_name()); }, "renamed", {}, false},
+      {"instance to a taken name",
+       [&] { m_manager->rename_instance_set(b.c_str(), "renamed"); },
+       [&] { return std::string(a->get_name()); },
+       "renamed",
+       {},
+       true},
+      {"instance to nothing",
+       [&] { m_manager->rename_instance_set("", "renamed"); },
+       [&] { return std::string(a->get_name()); },
+       "renamed",
+       {},
+       false},
+      {"unknown instance",
+       [&] { m_manager->rename_instance_set("x", "unknown"); },
+       [&] { return std::string(a->get_name()); },
+       "renamed",
+       {},
+       false},
       {"signal set", [&] { m_manager->rename_signal_set("set 1", set_name.c_str()); },
        [&] { return std::string(set->get_name()); }, "set 1", item_hints, false},
-      {"signal set to a taken name", [&] { m_manager->rename_signal_set("second set", "set 1"); },
-       [&] { return std::string(set->get_name()); }, "set 1", {}, true},
+      {"signal set to a taken name",
+       [&] { m_manager->rename_signal_set("second set", "set 1"); },
+       [&] { return std::string(set->get_name()); },
+       "set 1",
+       {},
+       true},
       {"trigger", [&] { m_manager->rename_trigger_set("trigger 1", trigger_name.c_str(), "set 1"); },
        [&] { return std::string(trigger->get_name()); }, "trigger 1", item_hints, false},
-      {"trigger to a taken name", [&] { m_manager->rename_trigger_set("second trigger", "trigger 1", "set 1"); },
-       [&] { return std::string(trigger->get_name()); }, "trigger 1", {}, true},
-      {"trigger of an unknown signal set", [&] { m_manager->rename_trigger_set("x", "trigger 1", "nothing"); },
-       [&] { return std::string(trigger->get_name()); }, "trigger 1", {}, false},
+      {"trigger to a taken name",
+       [&] { m_manager->rename_trigger_set("second trigger", "trigger 1", "set 1"); },
+       [&] { return std::string(trigger->get_name()); },
+       "trigger 1",
+       {},
+       true},
+      {"trigger of an unknown signal set",
+       [&] { m_manager->rename_trigger_set("x", "trigger 1", "nothing"); },
+       [&] { return std::string(trigger->get_name()); },
+       "trigger 1",
+       {},
+       false},
       {"log", [&] { m_manager->rename_log_set("log 1", "first log", "trigger 1", "set 1"); },
        [&] { return std::string(log->get_name()); }, "log 1", item_hints, false},
-      {"log to a taken name", [&] { m_manager->rename_log_set("second log", "log 1", "trigger 1", "set 1"); },
-       [&] { return std::string(log->get_name()); }, "log 1", {}, true},
+      {"log to a taken name",
+       [&] { m_manager->rename_log_set("second log", "log 1", "trigger 1", "set 1"); },
+       [&] { return std::string(log->get_name()); },
+       "log 1",
+       {},
+       true},
   };
   for (const CASE& c : cases)
   {
@@ -409,15 +432,23 @@ TEST_F(INSTANCES_TEST, JtagChoicesAnnounceChangesAndSurviveSaveAndOpen)
     HINTS m_hints;
   };
   const std::vector<CASE> cases = {
-      {"programming file", [&] { return m_manager->set_jtag_chain(QStringLiteral("top.kbf")); }, true,
+      {"programming file",
+       [&] { return m_manager->set_jtag_chain(QStringLiteral("top.kbf")); },
+       true,
        {0x20000020, 0x80000020}},
       {"same programming file", [&] { return m_manager->set_jtag_chain(QStringLiteral("top.kbf")); }, true, {}},
-      {"hardware", [&] { return m_manager->set_jtag_hardware(QStringLiteral("USB-Cable [1-1]"), true); }, true,
+      {"hardware",
+       [&] { return m_manager->set_jtag_hardware(QStringLiteral("USB-Cable [1-1]"), true); },
+       true,
        {0x20000004, 0x80000020}},
-      {"hardware quietly", [&] { return m_manager->set_jtag_hardware(QStringLiteral("USB-Cable [1-2]"), false); },
-       true, {}},
-      {"device", [&] { return m_manager->set_jtag_device(QStringLiteral("@1: DEVICE (0x020B10DD)"), true); },
-       true, {0x80000020}},
+      {"hardware quietly",
+       [&] { return m_manager->set_jtag_hardware(QStringLiteral("USB-Cable [1-2]"), false); },
+       true,
+       {}},
+      {"device",
+       [&] { return m_manager->set_jtag_device(QStringLiteral("@1: DEVICE (0x020B10DD)"), true); },
+       true,
+       {0x80000020}},
       {"empty device", [&] { return m_manager->set_jtag_device(QString(), false); }, false, {}},
       {"device again", [&] { return m_manager->set_jtag_device(QStringLiteral("@2: OTHER"), false); }, true, {}},
   };
@@ -502,9 +533,9 @@ TEST_F(INSTANCES_TEST, EmbeddingNamesTheFileAndRefusesWhatCannotBeRead)
     }
     else
     {
-      EXPECT_EQ(wexa_test::responder().asked().back().m_text,
-                QStringLiteral("Cannot attach Kelbit File \"%1\" -- file does not exist or cannot be read")
-                    .arg(c.m_path));
+      EXPECT_EQ(
+          wexa_test::responder().asked().back().m_text,
+          QStringLiteral("Cannot attach Kelbit File \"%1\" -- file does not exist or cannot be read").arg(c.m_path));
     }
   }
   EXPECT_EQ(session()->get_embedded_kbf_file_count(), 2);
@@ -525,11 +556,8 @@ TEST_F(INSTANCES_TEST, ProgrammingFileIsCompatibleWhenItCarriesTheInstanceKey)
     const char* m_key;
   };
   const CASE cases[] = {
-      {1, 2, 3, 4, true, "20180201"},
-      {1, 2, 3, 4, false, "18180201"},  // the library's current version
-      {0, 0x800, 1, 0, true, "00080000"},
-      {0xFF, -1, 0, 0, true, "FFFFFFFF"},
-      {0, 0, 2, 31, true, "F8100000"},
+      {1, 2, 3, 4, true, "20180201"},     {1, 2, 3, 4, false, "18180201"},  // the library's current version
+      {0, 0x800, 1, 0, true, "00080000"}, {0xFF, -1, 0, 0, true, "FFFFFFFF"}, {0, 0, 2, 31, true, "F8100000"},
   };
   for (const CASE& c : cases)
   {

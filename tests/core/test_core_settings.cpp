@@ -34,41 +34,56 @@ struct PREFERENCES
 
   static PREFERENCES of(const WEXA_TX_MANAGER& m)
   {
-    return {WEXA_TX_MANAGER::cfg_show_duplicate_buttons(), WEXA_TX_MANAGER::cfg_link_groups(),
-            WEXA_TX_MANAGER::cfg_link_properties(),        WEXA_TX_MANAGER::cfg_link_order(),
-            WEXA_TX_MANAGER::cfg_link_mnemonics(),         WEXA_TX_MANAGER::cfg_auto_recompile(),
-            WEXA_TX_MANAGER::cfg_show_horz_grid(),         WEXA_TX_MANAGER::cfg_inter_line_spacing(),
-            m.cfg_align_left(),                            WEXA_TX_MANAGER::cfg_msb_first(),
-            WEXA_TX_MANAGER::cfg_show_leading_zeroes(),    WEXA_TX_MANAGER::cfg_show_vert_grid(),
-            WEXA_TX_MANAGER::cfg_show_time_bars(),         m.get_page_fit_type(),
-            m.get_row_pp(),                                m.get_column_pp(),
-            m.get_pages_wide(),                            m.get_pages_tall(),
-            m.get_name_width(),                            m.get_show_type(),
+    return {WEXA_TX_MANAGER::cfg_show_duplicate_buttons(),
+            WEXA_TX_MANAGER::cfg_link_groups(),
+            WEXA_TX_MANAGER::cfg_link_properties(),
+            WEXA_TX_MANAGER::cfg_link_order(),
+            WEXA_TX_MANAGER::cfg_link_mnemonics(),
+            WEXA_TX_MANAGER::cfg_auto_recompile(),
+            WEXA_TX_MANAGER::cfg_show_horz_grid(),
+            WEXA_TX_MANAGER::cfg_inter_line_spacing(),
+            m.cfg_align_left(),
+            WEXA_TX_MANAGER::cfg_msb_first(),
+            WEXA_TX_MANAGER::cfg_show_leading_zeroes(),
+            WEXA_TX_MANAGER::cfg_show_vert_grid(),
+            WEXA_TX_MANAGER::cfg_show_time_bars(),
+            m.get_page_fit_type(),
+            m.get_row_pp(),
+            m.get_column_pp(),
+            m.get_pages_wide(),
+            m.get_pages_tall(),
+            m.get_name_width(),
+            m.get_show_type(),
             m.get_show_alias()};
   }
   bool operator==(const PREFERENCES& o) const
   {
     return std::tie(duplicate_buttons, link_groups, link_properties, link_order, link_mnemonics, auto_recompile,
-                    horz_grid, spacing, align_left, msb_first, leading_zeroes, vert_grid, time_bars, fit, rows,
-                    columns, wide, tall, name_width, show_type, show_alias) ==
+                    horz_grid, spacing, align_left, msb_first, leading_zeroes, vert_grid, time_bars, fit, rows, columns,
+                    wide, tall, name_width, show_type, show_alias) ==
            std::tie(o.duplicate_buttons, o.link_groups, o.link_properties, o.link_order, o.link_mnemonics,
-                    o.auto_recompile, o.horz_grid, o.spacing, o.align_left, o.msb_first, o.leading_zeroes,
-                    o.vert_grid, o.time_bars, o.fit, o.rows, o.columns, o.wide, o.tall, o.name_width, o.show_type,
-                    o.show_alias);
+                    o.auto_recompile, o.horz_grid, o.spacing, o.align_left, o.msb_first, o.leading_zeroes, o.vert_grid,
+                    o.time_bars, o.fit, o.rows, o.columns, o.wide, o.tall, o.name_width, o.show_type, o.show_alias);
   }
 };
 
-const PREFERENCES DEFAULTS = {true, true, true, true, true, false, true, 0, false, true, true,
-                              false, true, 0, 35, 30, 1, 1, 20, true, true};
+const PREFERENCES DEFAULTS = {true,  true, true, true, true, false, true, 0,  false, true, true,
+                              false, true, 0,    35,   30,   1,     1,    20, true,  true};
 
 // The defaults written out: reading them puts every shared preference back.
 const std::vector<std::pair<const char*, QVariant>> DEFAULT_STORE = {
-    {RNDQ_WEXA_SHOW_DUPLICATE_BUTTONS_STR, true}, {RNDQ_WEXA_LINK_GROUPS_STR, true},
-    {RNDQ_WEXA_LINK_PROPERTIES_STR, true},        {RNDQ_WEXA_LINK_ORDER_STR, true},
-    {RNDQ_WEXA_LINK_MNEMONICS_STR, true},         {RNDQ_WEXA_AUTO_RECOMPILE_STR, false},
-    {RNDQ_WEXA_SHOW_HORZ_GRID_STR, true},         {RNDQ_WEXA_INTER_LINE_SPACING_STR, 0},
-    {RNDQ_WEXA_MSB_FIRST_STR, true},              {RNDQ_WEXA_SHOW_LEADING_ZEROES_STR, true},
-    {RNDQ_WEXA_SHOW_VERT_GRID_STR, false},        {RNDQ_WEXA_SHOW_TIME_BARS_STR, true},
+    {RNDQ_WEXA_SHOW_DUPLICATE_BUTTONS_STR, true},
+    {RNDQ_WEXA_LINK_GROUPS_STR, true},
+    {RNDQ_WEXA_LINK_PROPERTIES_STR, true},
+    {RNDQ_WEXA_LINK_ORDER_STR, true},
+    {RNDQ_WEXA_LINK_MNEMONICS_STR, true},
+    {RNDQ_WEXA_AUTO_RECOMPILE_STR, false},
+    {RNDQ_WEXA_SHOW_HORZ_GRID_STR, true},
+    {RNDQ_WEXA_INTER_LINE_SPACING_STR, 0},
+    {RNDQ_WEXA_MSB_FIRST_STR, true},
+    {RNDQ_WEXA_SHOW_LEADING_ZEROES_STR, true},
+    {RNDQ_WEXA_SHOW_VERT_GRID_STR, false},
+    {RNDQ_WEXA_SHOW_TIME_BARS_STR, true},
 };
 
 }  // namespace
@@ -84,21 +99,33 @@ TEST(TxManagerSettings, PreferencesComeFromTheStoreOrKeepTheirDefaults)
   const std::vector<CASE> cases = {
       {"empty store", {}, DEFAULTS},
       {"every value",
-       {{RNDQ_WEXA_SHOW_DUPLICATE_BUTTONS_STR, false}, {RNDQ_WEXA_LINK_GROUPS_STR, true},
-        {RNDQ_WEXA_LINK_PROPERTIES_STR, false}, {RNDQ_WEXA_LINK_ORDER_STR, false},
-        {RNDQ_WEXA_LINK_MNEMONICS_STR, false}, {RNDQ_WEXA_AUTO_RECOMPILE_STR, true},
-        {RNDQ_WEXA_SHOW_HORZ_GRID_STR, false}, {RNDQ_WEXA_INTER_LINE_SPACING_STR, 3},
-        {RNDQ_WEXA_ALIGN_LEFT_STR, true}, {RNDQ_WEXA_MSB_FIRST_STR, false},
-        {RNDQ_WEXA_SHOW_LEADING_ZEROES_STR, false}, {RNDQ_WEXA_SHOW_VERT_GRID_STR, true},
-        {RNDQ_WEXA_SHOW_TIME_BARS_STR, false}, {RNDQ_WEXA_FIT_DATA_STR, 2}, {RNDQ_WEXA_ROWPP_STR, 50},
-        {RNDQ_WEXA_COLUMNPP_STR, 40}, {RNDQ_WEXA_PAGES_WIDE_STR, 2}, {RNDQ_WEXA_PAGES_TALL_STR, 3},
-        {RNDQ_WEXA_NAME_WIDTH_STR, 25}, {RNDQ_WEXA_SHOW_TYPE_STR, false}, {RNDQ_WEXA_SHOW_ALIAS_STR, false}},
-       {false, true, false, false, false, true, false, 3, true, false, false, true, false, 2, 50, 40, 2, 3, 25, false,
-        false}},
+       {{RNDQ_WEXA_SHOW_DUPLICATE_BUTTONS_STR, false},
+        {RNDQ_WEXA_LINK_GROUPS_STR, true},
+        {RNDQ_WEXA_LINK_PROPERTIES_STR, false},
+        {RNDQ_WEXA_LINK_ORDER_STR, false},
+        {RNDQ_WEXA_LINK_MNEMONICS_STR, false},
+        {RNDQ_WEXA_AUTO_RECOMPILE_STR, true},
+        {RNDQ_WEXA_SHOW_HORZ_GRID_STR, false},
+        {RNDQ_WEXA_INTER_LINE_SPACING_STR, 3},
+        {RNDQ_WEXA_ALIGN_LEFT_STR, true},
+        {RNDQ_WEXA_MSB_FIRST_STR, false},
+        {RNDQ_WEXA_SHOW_LEADING_ZEROES_STR, false},
+        {RNDQ_WEXA_SHOW_VERT_GRID_STR, true},
+        {RNDQ_WEXA_SHOW_TIME_BARS_STR, false},
+        {RNDQ_WEXA_FIT_DATA_STR, 2},
+        {RNDQ_WEXA_ROWPP_STR, 50},
+        {RNDQ_WEXA_COLUMNPP_STR, 40},
+        {RNDQ_WEXA_PAGES_WIDE_STR, 2},
+        {RNDQ_WEXA_PAGES_TALL_STR, 3},
+        {RNDQ_WEXA_NAME_WIDTH_STR, 25},
+        {RNDQ_WEXA_SHOW_TYPE_STR, false},
+        {RNDQ_WEXA_SHOW_ALIAS_STR, false}},
+       {false, true,  false, false, false, true, false, 3,  true,  false, false,
+        true,  false, 2,     50,    40,    2,    3,     25, false, false}},
       {"groups unlinked unlink the rest",
        {{RNDQ_WEXA_LINK_GROUPS_STR, false}, {RNDQ_WEXA_LINK_ORDER_STR, true}, {RNDQ_WEXA_LINK_PROPERTIES_STR, true}},
-       {true, false, false, false, false, false, true, 0, false, true, true, false, true, 0, 35, 30, 1, 1, 20, true,
-        true}},
+       {true,  false, false, false, false, false, true, 0,  false, true, true,
+        false, true,  0,     35,    30,    1,     1,    20, true,  true}},
       {"a number that is none keeps the default",
        {{RNDQ_WEXA_ROWPP_STR, QStringLiteral("many")}, {RNDQ_WEXA_INTER_LINE_SPACING_STR, QStringLiteral("x")}},
        DEFAULTS},
@@ -120,8 +147,8 @@ TEST(TxManagerSettings, PreferencesComeFromTheStoreOrKeepTheirDefaults)
 
 TEST(TxManagerSettings, RereadingKeepsValuesTheStoreNoLongerHolds)
 {
-  store_preferences({{RNDQ_WEXA_LINK_GROUPS_STR, false}, {RNDQ_WEXA_INTER_LINE_SPACING_STR, 4},
-                     {RNDQ_WEXA_ROWPP_STR, 44}});
+  store_preferences(
+      {{RNDQ_WEXA_LINK_GROUPS_STR, false}, {RNDQ_WEXA_INTER_LINE_SPACING_STR, 4}, {RNDQ_WEXA_ROWPP_STR, 44}});
   WEXA_TX_MANAGER manager(nullptr);
   store_preferences({{RNDQ_WEXA_LINK_GROUPS_STR, true}});
   manager.cfg_initialize_user_registry_settings();
@@ -147,19 +174,21 @@ TEST(TxManagerSettings, RereadingKeepsValuesTheStoreNoLongerHolds)
 
 TEST_F(TX_MANAGER_TEST, DocumentStateReadsStoredIntegersOrTheDefault)
 {
-  const QString path = write_setup("state.tvk", 2, [](KRN_TX_SESSION& session) {
-    const int two[] = {640, 480};
-    const int three[] = {1, 2, 3};
-    session.set_global_data("size two", two, 2);
-    session.set_global_data("size three", three, 3);
-    session.set_global_data("size one", 7);
-    session.set_global_data("visible 1", 1);
-    session.set_global_data("visible 0", 0);
-    session.set_global_data("visible 2", 2);
-    session.set_global_data("int 5", 5);
-    session.set_global_data("int -1", -1);
-    session.get_instance_at(1)->set_position_data("tab", 3);
-  });
+  const QString path = write_setup("state.tvk", 2,
+                                   [](KRN_TX_SESSION& session)
+                                   {
+                                     const int two[] = {640, 480};
+                                     const int three[] = {1, 2, 3};
+                                     session.set_global_data("size two", two, 2);
+                                     session.set_global_data("size three", three, 3);
+                                     session.set_global_data("size one", 7);
+                                     session.set_global_data("visible 1", 1);
+                                     session.set_global_data("visible 0", 0);
+                                     session.set_global_data("visible 2", 2);
+                                     session.set_global_data("int 5", 5);
+                                     session.set_global_data("int -1", -1);
+                                     session.get_instance_at(1)->set_position_data("tab", 3);
+                                   });
   ASSERT_TRUE(open(path));
   const QSize fallback(10, 20);
   EXPECT_EQ(m_manager->get_size_state("size two", fallback), QSize(640, 480));

@@ -45,12 +45,14 @@ inline void add_node(KRN_TX_SESSION& session, int instance, const char* name = "
 inline QString write_setup_with_nodes(const QString& name, int instances,
                                       const std::function<void(KRN_TX_SESSION&)>& edit = nullptr)
 {
-  return write_setup(name, instances, [&](KRN_TX_SESSION& session) {
-    for (int i = 0; i < instances; ++i)
-      add_node(session, i);
-    if (edit)
-      edit(session);
-  });
+  return write_setup(name, instances,
+                     [&](KRN_TX_SESSION& session)
+                     {
+                       for (int i = 0; i < instances; ++i)
+                         add_node(session, i);
+                       if (edit)
+                         edit(session);
+                     });
 }
 
 // The example setup: instance 0 with advanced levels 1 and 3 and the
@@ -58,15 +60,17 @@ inline QString write_setup_with_nodes(const QString& name, int instances,
 // state-based flow.
 inline QString write_example_setup(const QString& name)
 {
-  return write_setup_with_nodes(name, 2, [](KRN_TX_SESSION& session) {
-    KRN_TX_TRIGGER* first = session.get_trigger_at(0);
-    EXPECT_TRUE(first->set_trigger_level_count(3));
-    EXPECT_TRUE(first->set_trigger_level_type(0, KRN_LTYPE_ADVANCED));
-    EXPECT_TRUE(first->set_trigger_level_type(2, KRN_LTYPE_ADVANCED));
-    EXPECT_TRUE(first->set_storage_qualifier_type(KRN_SQTYPE_CONDITIONAL));
-    EXPECT_TRUE(first->set_pattern_type(0, KRN_LTYPE_ADVANCED));
-    EXPECT_TRUE(session.get_trigger_at(1)->set_flow_type(KRN_FLOW_STATE_BASED));
-  });
+  return write_setup_with_nodes(name, 2,
+                                [](KRN_TX_SESSION& session)
+                                {
+                                  KRN_TX_TRIGGER* first = session.get_trigger_at(0);
+                                  EXPECT_TRUE(first->set_trigger_level_count(3));
+                                  EXPECT_TRUE(first->set_trigger_level_type(0, KRN_LTYPE_ADVANCED));
+                                  EXPECT_TRUE(first->set_trigger_level_type(2, KRN_LTYPE_ADVANCED));
+                                  EXPECT_TRUE(first->set_storage_qualifier_type(KRN_SQTYPE_CONDITIONAL));
+                                  EXPECT_TRUE(first->set_pattern_type(0, KRN_LTYPE_ADVANCED));
+                                  EXPECT_TRUE(session.get_trigger_at(1)->set_flow_type(KRN_FLOW_STATE_BASED));
+                                });
 }
 
 // A frame of the analyzer's document class, inside the suite or

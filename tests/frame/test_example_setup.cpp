@@ -11,8 +11,7 @@ namespace
 TEST(EXAMPLE_SETUP, counter_opens_with_its_acquired_count)
 {
   std::string error;
-  const std::unique_ptr<KRN_DATA_SESSION> session =
-      KRN_SETUP_FILE::read_file(WEXA_EXAMPLES_DIR "/counter.tvk", &error);
+  const std::unique_ptr<KRN_DATA_SESSION> session = KRN_SETUP_FILE::read_file(WEXA_EXAMPLES_DIR "/counter.tvk", &error);
   ASSERT_NE(session, nullptr) << error;
   ASSERT_EQ(session->get_num_instances(), 1);
   const KRN_DATA_INSTANCE* const instance = session->get_instance_at(0);

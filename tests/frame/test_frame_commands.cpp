@@ -38,21 +38,23 @@ struct DIALOG_SEEN
 // Answers every file dialog with `result` and `files`, noting what it saw.
 void answer_file_dialogs(DIALOG_SEEN* seen, int result, const QStringList& files)
 {
-  LMTQ_FILE_DLG::set_runner([=](LMTQ_FILE_DLG& dialog, QStringList* chosen) {
-    ++seen->m_runs;
-    seen->m_title = dialog.windowTitle();
-    if (QLineEdit* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-    {
-      seen->m_file_name = name->text();
-      seen->m_file_name_selected = name->selectedText() == name->text() && !name->text().isEmpty();
-    }
-    seen->m_type_label = dialog.labelText(QFileDialog::FileType);
-    seen->m_filters = dialog.nameFilters();
-    seen->m_accept_mode = dialog.acceptMode();
-    seen->m_file_mode = dialog.fileMode();
-    *chosen = files;
-    return result;
-  });
+  LMTQ_FILE_DLG::set_runner(
+      [=](LMTQ_FILE_DLG& dialog, QStringList* chosen)
+      {
+        ++seen->m_runs;
+        seen->m_title = dialog.windowTitle();
+        if (QLineEdit* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        {
+          seen->m_file_name = name->text();
+          seen->m_file_name_selected = name->selectedText() == name->text() && !name->text().isEmpty();
+        }
+        seen->m_type_label = dialog.labelText(QFileDialog::FileType);
+        seen->m_filters = dialog.nameFilters();
+        seen->m_accept_mode = dialog.acceptMode();
+        seen->m_file_mode = dialog.fileMode();
+        *chosen = files;
+        return result;
+      });
 }
 
 int sample_depth(KRN_TX_SESSION* session) { return session->get_signal_set_at(0)->get_sample_depth(); }
@@ -142,13 +144,13 @@ TEST_F(FRAME_TEST, StandAloneSaveAsAsksForTheNameItself)
   {
     const char* m_name;
     bool m_regtest;
-    bool m_read_only;     // the current file may not be written by its owner
+    bool m_read_only;  // the current file may not be written by its owner
     int m_flags;
-    int m_answer;         // -1: no dialog may show
-    const char* m_chosen; // the file the dialog gives, in the test's directory; "-" in a missing directory
-    bool m_saved;         // what save_as answers
+    int m_answer;          // -1: no dialog may show
+    const char* m_chosen;  // the file the dialog gives, in the test's directory; "-" in a missing directory
+    bool m_saved;          // what save_as answers
     const char* m_preselected;
-    const char* m_file;   // the frame's file afterwards
+    const char* m_file;  // the frame's file afterwards
   };
   const CASE cases[] = {
       {"accepted", false, false, 0, QDialog::Accepted, "second.tvk", true, "first.tvk", "second.tvk"},
@@ -357,13 +359,18 @@ TEST_F(FRAME_TEST, EditAndViewMenusFollowThePageShown)
   make_frame();
   HRV_QMENU* edit = menu()->get_edit_menu();
   HRV_QMENU* view = menu()->get_view_menu();
-  const LMTQ_ACTION_ENUM document_actions[] = {
-      LMTQ_UNDO_ACTION,        LMTQ_REDO_ACTION,        LMTQ_MNEMONIC_TABLE_SETUP_ACTION,
-      LMTQ_SAVE_TO_LOG_ACTION, LMTQ_DATA_LOG_ENABLE_ACTION, LMTQ_NODE_FINDER_ACTION,
-      LMTQ_ADD_STATE_MACHINE_NODES_ACTION, LMTQ_RECREATE_STATE_MACHINE_MNEMONICS_ACTION};
+  const LMTQ_ACTION_ENUM document_actions[] = {LMTQ_UNDO_ACTION,
+                                               LMTQ_REDO_ACTION,
+                                               LMTQ_MNEMONIC_TABLE_SETUP_ACTION,
+                                               LMTQ_SAVE_TO_LOG_ACTION,
+                                               LMTQ_DATA_LOG_ENABLE_ACTION,
+                                               LMTQ_NODE_FINDER_ACTION,
+                                               LMTQ_ADD_STATE_MACHINE_NODES_ACTION,
+                                               LMTQ_RECREATE_STATE_MACHINE_MNEMONICS_ACTION};
   const LMTQ_ACTION_ENUM zoom_actions[] = {LMTQ_FIT_IN_WINDOW_ACTION, LMTQ_ZOOM_IN_ACTION, LMTQ_ZOOM_OUT_ACTION,
                                            LMTQ_CENTER_ON_TRIGGER_ACTION};
-  auto enable_all = [&] {
+  auto enable_all = [&]
+  {
     for (LMTQ_ACTION_ENUM id : document_actions)
       action(id)->setEnabled(true);
     for (LMTQ_ACTION_ENUM id : zoom_actions)

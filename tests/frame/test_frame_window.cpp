@@ -93,7 +93,8 @@ TEST_F(FRAME_TEST, OpensASetupWithItsPanesAndAPagePerInstance)
     {
       EXPECT_EQ(tabs->tabText(t), QString::fromLatin1(expected[t].m_text));
       EXPECT_TRUE(has_icon(tabs->tabIcon(t), expected[t].m_icon)) << expected[t].m_text;
-      EXPECT_EQ(tabs->widget(t)->property("trigger level").toInt(), expected[t].m_level == 99 ? 0 : expected[t].m_level);
+      EXPECT_EQ(tabs->widget(t)->property("trigger level").toInt(),
+                expected[t].m_level == 99 ? 0 : expected[t].m_level);
     }
     EXPECT_EQ(tabs->currentIndex(), 1);
   }
@@ -136,9 +137,9 @@ TEST_F(FRAME_TEST, FillsTheHostMenusWithTheRegistryActions)
 
   // The host's own Edit actions are the registry's.
   HRV_QMENU* edit = menu()->get_edit_menu();
-  for (LMTQ_ACTION_ENUM id : {LMTQ_UNDO_ACTION, LMTQ_REDO_ACTION, LMTQ_COPY_ACTION, LMTQ_CUT_ACTION,
-                              LMTQ_PASTE_ACTION, LMTQ_DELETE_ACTION, LMTQ_SELECT_ALL_ACTION, LMTQ_FIND_ACTION,
-                              LMTQ_FIND_NEXT_ACTION, LMTQ_REPLACE_ACTION, LMTQ_GOTO_ACTION})
+  for (LMTQ_ACTION_ENUM id :
+       {LMTQ_UNDO_ACTION, LMTQ_REDO_ACTION, LMTQ_COPY_ACTION, LMTQ_CUT_ACTION, LMTQ_PASTE_ACTION, LMTQ_DELETE_ACTION,
+        LMTQ_SELECT_ALL_ACTION, LMTQ_FIND_ACTION, LMTQ_FIND_NEXT_ACTION, LMTQ_REPLACE_ACTION, LMTQ_GOTO_ACTION})
     EXPECT_EQ(action(id), edit->get_action(id)) << id;
   EXPECT_TRUE(edit->menuAction()->isVisible());
   for (LMTQ_ACTION_ENUM id : {LMTQ_REPLACE_ACTION, LMTQ_GOTO_ACTION})
@@ -152,11 +153,16 @@ TEST_F(FRAME_TEST, FillsTheHostMenusWithTheRegistryActions)
   items = items.mid(items.indexOf(edit->get_action(LMTQ_GOTO_ACTION)) + 1);
   auto a = [this](int id) { return action(static_cast<LMTQ_ACTION_ENUM>(id)); };
   const QList<QAction*> expected = {
-      a(319), a(320), a(321), nullptr, m_frame->get_plugin_menu()->menuAction(), a(298), a(327), nullptr, a(299),
-      a(328), nullptr, a(242), a(243), a(247), nullptr, a(246), a(244), a(245), nullptr, a(330), a(317), nullptr,
-      a(322), a(344), a(329), nullptr, a(316), a(315), nullptr, a(343), a(342), nullptr, a(332), a(331), nullptr,
-      a(334), a(333), nullptr, items.value(38), m_frame->get_bus_display_format_menu()->menuAction(), nullptr, a(325),
-      a(114), a(111), nullptr, items.value(45)};
+      a(319),         a(320),  a(321),  nullptr,         m_frame->get_plugin_menu()->menuAction(),
+      a(298),         a(327),  nullptr, a(299),          a(328),
+      nullptr,        a(242),  a(243),  a(247),          nullptr,
+      a(246),         a(244),  a(245),  nullptr,         a(330),
+      a(317),         nullptr, a(322),  a(344),          a(329),
+      nullptr,        a(316),  a(315),  nullptr,         a(343),
+      a(342),         nullptr, a(332),  a(331),          nullptr,
+      a(334),         a(333),  nullptr, items.value(38), m_frame->get_bus_display_format_menu()->menuAction(),
+      nullptr,        a(325),  a(114),  a(111),          nullptr,
+      items.value(45)};
   EXPECT_EQ(items, expected);
   ASSERT_NE(items.value(38), nullptr);
   ASSERT_TRUE(items.value(38)->menu());
@@ -214,9 +220,9 @@ TEST_F(FRAME_TEST, StandAloneTrimsTheHostMenusAndToolBars)
     QList<QMenu*> bar;
     for (QAction* item : m_frame->menuBar()->actions())
       bar.append(item->menu());
-    for (QMenu* removed : {static_cast<QMenu*>(menu()->get_project_menu()),
-                           static_cast<QMenu*>(menu()->get_assignment_menu()),
-                           static_cast<QMenu*>(menu()->get_window_menu())})
+    for (QMenu* removed :
+         {static_cast<QMenu*>(menu()->get_project_menu()), static_cast<QMenu*>(menu()->get_assignment_menu()),
+          static_cast<QMenu*>(menu()->get_window_menu())})
       EXPECT_EQ(bar.contains(removed), !stand_alone) << removed->title().toStdString();
 
     HRV_QMENU* file = menu()->get_file_menu();
@@ -245,9 +251,9 @@ TEST_F(FRAME_TEST, StandAloneTrimsTheHostMenusAndToolBars)
       EXPECT_TRUE(view.value(at + 1)->isSeparator());
     }
     EXPECT_EQ(m_frame->is_message_window_shown(), stand_alone);
-    EXPECT_EQ(menu()->get_help_menu()->actions().contains(
-                  menu()->get_help_menu()->get_action(LMTQ_TIPS_AND_TRICKS_ACTION)),
-              !stand_alone);
+    EXPECT_EQ(
+        menu()->get_help_menu()->actions().contains(menu()->get_help_menu()->get_action(LMTQ_TIPS_AND_TRICKS_ACTION)),
+        !stand_alone);
 
     for (const char* name : {"Standard", "Applications", "Processing"})
       EXPECT_EQ(m_frame->get_toolbar(QString::fromLatin1(name)) != nullptr, !stand_alone) << name;
@@ -271,7 +277,7 @@ TEST_F(FRAME_TEST, SubmenusAreMadeOnceWithTheirGroups)
   QMenu* formats = m_frame->get_bus_display_format_menu();
   EXPECT_EQ(m_frame->get_bus_display_format_menu(), formats);
   EXPECT_EQ(formats->title(), QStringLiteral("Bus Displa&y Format"));
-  const std::pair<int, int> expected[] = {{305, 5}, {313, 4}, {312, 2}, {311, 3}, {308, 6}, {304, 1}, {302, 7},
+  const std::pair<int, int> expected[] = {{305, 5}, {313, 4}, {312, 2}, {311, 3}, {308, 6},  {304, 1}, {302, 7},
                                           {0, 0},   {303, 8}, {306, 9}, {0, 0},   {309, 10}, {310, 11}};
   const QList<QAction*> actions = formats->actions();
   ASSERT_EQ(actions.size(), static_cast<int>(std::size(expected)));
@@ -451,11 +457,13 @@ TEST_F(FRAME_TEST, DestroyingTheFrameTakesTheWidgetsBeforeTheManager)
                                                          layout()->get_instance_widget(), layout()->get_jtag_widget(),
                                                          layout()->get_hierarchy_widget()})
   {
-    QObject::connect(widget, &QObject::destroyed, [&] {
-      ++widgets_gone;
-      if (manager_alive)
-        ++gone_before_manager;
-    });
+    QObject::connect(widget, &QObject::destroyed,
+                     [&]
+                     {
+                       ++widgets_gone;
+                       if (manager_alive)
+                         ++gone_before_manager;
+                     });
   }
   m_frame.reset();
   pump();

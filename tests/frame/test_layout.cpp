@@ -192,7 +192,9 @@ TEST_F(LAYOUT_TEST, ASplitterGoesWhenAllItsPanesAreHidden)
   };
   const GROUP groups[] = {
       // The second instance's page has not been on screen yet.
-      {"hierarchy and log", action(LMTQ_HIERARCHY_PANE_ACTION), action(LMTQ_DATA_LOG_PANE_ACTION),
+      {"hierarchy and log",
+       action(LMTQ_HIERARCHY_PANE_ACTION),
+       action(LMTQ_DATA_LOG_PANE_ACTION),
        {hierarchy_log(0), hierarchy_log(1)}},
       {"top", action(LMTQ_INSTANCE_MANAGER_PANE_ACTION), jtag_action(), {layout()->get_top_splitter()}},
   };
@@ -221,10 +223,13 @@ TEST_F(LAYOUT_TEST, PanesOfUncheckedActionsStartHidden)
   for (LMTQ_ACTION_ENUM id : {LMTQ_HIERARCHY_PANE_ACTION, LMTQ_DATA_LOG_PANE_ACTION, LMTQ_SIGNAL_CONFIG_PANE_ACTION})
     action(id)->setChecked(false);
   // Nothing in the file asks for the panes.
-  ASSERT_TRUE(m_frame->open_file(write_setup_with_nodes("hidden.tvk", 2, [](KRN_TX_SESSION& s) {
-    for (const char* key : {"hierarchy widget visible", "data log widget visible", "config widget visible"})
-      s.set_global_data(key, 0);
-  })));
+  ASSERT_TRUE(m_frame->open_file(write_setup_with_nodes(
+      "hidden.tvk", 2,
+      [](KRN_TX_SESSION& s)
+      {
+        for (const char* key : {"hierarchy widget visible", "data log widget visible", "config widget visible"})
+          s.set_global_data(key, 0);
+      })));
   pump();
   for (QWidget* pane : m_frame->findChildren<QWidget*>())
   {
@@ -279,7 +284,7 @@ TEST_F(LAYOUT_TEST, TheLayoutComesBackFromTheSetupFile)
   EXPECT_EQ(session()->get_global_data_array("frame size"), (std::vector<int>{1100, 700}));
   EXPECT_EQ(session()->get_global_data_array("jtag widget size"), (std::vector<int>{jtag_width, top_height}));
   const std::pair<const char*, int> visible[] = {
-      {"jtag widget visible", 1},     {"instance widget visible", 1}, {"config widget visible", 1},
+      {"jtag widget visible", 1},      {"instance widget visible", 1}, {"config widget visible", 1},
       {"hierarchy widget visible", 1}, {"data log widget visible", 0}, {"kbf manager visible", 1},
   };
   for (const auto& key : visible)
@@ -317,7 +322,8 @@ TEST_F(LAYOUT_TEST, SplitterMovesAreKeptByTheirFormulas)
     std::function<int(int pos, QSplitter*)> m_value;
   };
   const ROW rows[] = {
-      {"hierarchy widget height", instance_page(0), -60, [](int pos, QSplitter* s) { return (s->height() - 1) - pos - 5; }},
+      {"hierarchy widget height", instance_page(0), -60,
+       [](int pos, QSplitter* s) { return (s->height() - 1) - pos - 5; }},
       {"hierarchy widget width", hierarchy_log(0), 80, [](int pos, QSplitter*) { return pos; }},
       {"advanced trigger node widget width", page(0, 3), 90, [](int pos, QSplitter*) { return pos - 1; }},
       {"advanced trigger node widget height", qobject_cast<QSplitter*>(page(0, 3)->widget(0)), 70,
@@ -342,20 +348,24 @@ TEST_F(LAYOUT_TEST, StoredVisibilityHidesOnlyWhatIsStoredAsHidden)
   {
     SCOPED_TRACE(row.first);
     make_frame();
-    ASSERT_TRUE(open(write_setup_with_nodes("log.tvk", 1, [&](KRN_TX_SESSION& s) {
-      if (row.first != -1)
-        s.set_global_data("data log widget visible", row.first);
-    })));
+    ASSERT_TRUE(open(write_setup_with_nodes("log.tvk", 1,
+                                            [&](KRN_TX_SESSION& s)
+                                            {
+                                              if (row.first != -1)
+                                                s.set_global_data("data log widget visible", row.first);
+                                            })));
     EXPECT_EQ(action(LMTQ_DATA_LOG_PANE_ACTION)->isChecked(), row.second);
   }
 
   // Both panes at the top hidden: no top part at all.
   make_frame();
   show_frame();
-  ASSERT_TRUE(open(write_setup_with_nodes("top.tvk", 1, [](KRN_TX_SESSION& s) {
-    s.set_global_data("instance widget visible", 0);
-    s.set_global_data("jtag widget visible", 0);
-  })));
+  ASSERT_TRUE(open(write_setup_with_nodes("top.tvk", 1,
+                                          [](KRN_TX_SESSION& s)
+                                          {
+                                            s.set_global_data("instance widget visible", 0);
+                                            s.set_global_data("jtag widget visible", 0);
+                                          })));
   EXPECT_TRUE(layout()->get_top_splitter()->isHidden());
   EXPECT_FALSE(action(LMTQ_INSTANCE_MANAGER_PANE_ACTION)->isChecked());
   EXPECT_FALSE(jtag_action()->isChecked());
@@ -365,10 +375,12 @@ TEST_F(LAYOUT_TEST, StoredVisibilityHidesOnlyWhatIsStoredAsHidden)
   make_frame();
   show_frame();
   const QList<int> built = layout()->sizes();
-  ASSERT_TRUE(open(write_setup_with_nodes("zero.tvk", 1, [](KRN_TX_SESSION& s) {
-    const int size[2] = {0, 0};
-    s.set_global_data("jtag widget size", size, 2);
-  })));
+  ASSERT_TRUE(open(write_setup_with_nodes("zero.tvk", 1,
+                                          [](KRN_TX_SESSION& s)
+                                          {
+                                            const int size[2] = {0, 0};
+                                            s.set_global_data("jtag widget size", size, 2);
+                                          })));
   EXPECT_EQ(layout()->sizes(), built);
   EXPECT_TRUE(layout()->get_jtag_widget()->isHidden());
   EXPECT_FALSE(jtag_action()->isChecked());

@@ -177,9 +177,8 @@ TEST_F(VOBRIN, package_require_takes_the_short_name_of_a_package_set_up_here)
     int m_code;
   };
   const CASE cases[] = {
-      {"tool", nullptr, true, TCL_OK},  {"::acme::tool", "2.0", false, TCL_OK},
-      {"tool", "2.0", true, TCL_ERROR}, {"acme", nullptr, false, TCL_ERROR},
-      {"other", nullptr, false, TCL_ERROR},
+      {"tool", nullptr, true, TCL_OK},     {"::acme::tool", "2.0", false, TCL_OK}, {"tool", "2.0", true, TCL_ERROR},
+      {"acme", nullptr, false, TCL_ERROR}, {"other", nullptr, false, TCL_ERROR},
   };
   for (const CASE& c : cases)
   {
@@ -204,7 +203,9 @@ TEST_F(VOBRIN, text_crosses_between_tcl_and_qt_as_utf8)
 
 TEST_F(VOBRIN, a_definition_that_contradicts_itself_is_an_internal_error)
 {
-  const auto name = [](int id) -> const char* { return id == 5 ? "five" : id == 6 ? "six" : "x"; };
+  const auto name = [](int id) -> const char* {
+    return id == 5 ? "five" : id == 6 ? "six" : "x";
+  };
   const auto lookup = [](const char* n) -> int
   {
     const std::string s = n;

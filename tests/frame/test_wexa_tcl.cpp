@@ -248,8 +248,7 @@ TEST_F(WEXA_TCL, options_parse_against_the_command_definitions)
       {"probe_wexa_on_property_dialog -x_coord 2147483648 -y_coord 0", TCL_ERROR,
        "wexa_on_property_dialog: bad value \"2147483648\"..."},
       {"probe_wexa_find -d 1 -d 2 -f x", TCL_ERROR, "wexa_find: option -direction is given more than once"},
-      {"probe_wexa_find stray", TCL_ERROR,
-       "wexa_find: unexpected argument \"stray\"; options are written -name value"},
+      {"probe_wexa_find stray", TCL_ERROR, "wexa_find: unexpected argument \"stray\"; options are written -name value"},
       {"probe_wexa_find -", TCL_ERROR, "wexa_find: an option name must follow \"-\""},
   };
   for (const CASE& c : cases)

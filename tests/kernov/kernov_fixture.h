@@ -84,7 +84,7 @@ public:
       m_log->push_back(what);
   }
 
-  std::vector<std::pair<std::string, std::string> > m_attributes;
+  std::vector<std::pair<std::string, std::string>> m_attributes;
   std::vector<TEST_TREE_OBJECT*> m_children;
   std::vector<std::string>* m_log;
   int m_kind;

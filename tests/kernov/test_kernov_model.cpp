@@ -54,7 +54,8 @@ TEST_F(NODE_LIST_TEST, grouping_is_kept_per_list)
   EXPECT_EQ(trigger()->get_group_display_type(1), KRN_GTYPE_HEX);
 
   ASSERT_TRUE(trigger()->toggle_node(1));
-  EXPECT_EQ(kinds(trigger()), "Ngml" "N");
+  EXPECT_EQ(kinds(trigger()), "Ngml"
+                              "N");
   EXPECT_FALSE(trigger()->group_node(2, 4, 0)) << "a range with members cannot be grouped again";
   EXPECT_FALSE(trigger()->ungroup_node(0)) << "row 0 is no group";
   ASSERT_TRUE(trigger()->ungroup_node(1));
@@ -86,11 +87,13 @@ struct MOVE_CASE
   int first, last, before;
   bool into_group;
   int result;
-  const char* order;   // names after the move
+  const char* order;  // names after the move
   const char* kinds;
 };
 
-class MOVE_TEST : public KERNOV_TEST, public ::testing::WithParamInterface<MOVE_CASE> {};
+class MOVE_TEST : public KERNOV_TEST, public ::testing::WithParamInterface<MOVE_CASE>
+{
+};
 
 // Start: a b [G: c d] e  (rows: a b G c d e)
 TEST_P(MOVE_TEST, moves_rows)
@@ -109,19 +112,18 @@ TEST_P(MOVE_TEST, moves_rows)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-  rows, MOVE_TEST,
-  ::testing::Values(
-    MOVE_CASE{"to_front", 5, 5, 0, false, 0, "eabGcd", "NNNGml"},
-    MOVE_CASE{"group_takes_members", 2, 2, 0, false, 0, "Gcdabe", "GmlNNN"},
-    MOVE_CASE{"into_group", 0, 0, 4, true, 3, "bGcade", "NGmmlN"},
-    MOVE_CASE{"before_member_lands_behind_group", 0, 0, 4, false, 4, "bGcdae", "NGmlNN"},
-    MOVE_CASE{"member_out", 3, 3, 6, false, 5, "abGdec", "NNGlNN"},
-    MOVE_CASE{"last_member_out_drops_the_group", 3, 4, 0, false, 0, "cdabe", "NNNNN"},
-    MOVE_CASE{"onto_itself", 1, 1, 2, false, 1, "abGcde", "NNGmlN"},
-    MOVE_CASE{"group_into_group_refused", 2, 2, 3, true, -1, "abGcde", "NNGmlN"},
-    MOVE_CASE{"bad_range", 4, 2, 0, false, -1, "abGcde", "NNGmlN"},
-    MOVE_CASE{"bad_target", 0, 0, 7, false, -1, "abGcde", "NNGmlN"}),
-  [](const ::testing::TestParamInfo<MOVE_CASE>& info) { return std::string(info.param.name); });
+    rows, MOVE_TEST,
+    ::testing::Values(MOVE_CASE{"to_front", 5, 5, 0, false, 0, "eabGcd", "NNNGml"},
+                      MOVE_CASE{"group_takes_members", 2, 2, 0, false, 0, "Gcdabe", "GmlNNN"},
+                      MOVE_CASE{"into_group", 0, 0, 4, true, 3, "bGcade", "NGmmlN"},
+                      MOVE_CASE{"before_member_lands_behind_group", 0, 0, 4, false, 4, "bGcdae", "NGmlNN"},
+                      MOVE_CASE{"member_out", 3, 3, 6, false, 5, "abGdec", "NNGlNN"},
+                      MOVE_CASE{"last_member_out_drops_the_group", 3, 4, 0, false, 0, "cdabe", "NNNNN"},
+                      MOVE_CASE{"onto_itself", 1, 1, 2, false, 1, "abGcde", "NNGmlN"},
+                      MOVE_CASE{"group_into_group_refused", 2, 2, 3, true, -1, "abGcde", "NNGmlN"},
+                      MOVE_CASE{"bad_range", 4, 2, 0, false, -1, "abGcde", "NNGmlN"},
+                      MOVE_CASE{"bad_target", 0, 0, 7, false, -1, "abGcde", "NNGmlN"}),
+    [](const ::testing::TestParamInfo<MOVE_CASE>& info) { return std::string(info.param.name); });
 
 TEST_F(NODE_LIST_TEST, copies_share_the_wire_until_the_last_row_goes)
 {

@@ -17,10 +17,7 @@ struct SNAPSHOT
 class UNDO_TEST : public KERNOV_TEST
 {
 protected:
-  SNAPSHOT snapshot()
-  {
-    return {signal_set()->data_signal_set()->setup(), trigger()->data_trigger()->setup()};
-  }
+  SNAPSHOT snapshot() { return {signal_set()->data_signal_set()->setup(), trigger()->data_trigger()->setup()}; }
   // Runs an edit as one step.
   template <class F>
   void step(F edit)
@@ -37,15 +34,23 @@ TEST_F(UNDO_TEST, every_structural_edit_undoes_and_redoes_exactly)
   ASSERT_TRUE(trigger()->group_node(1, 2, 0));
   instance()->clear_undo();
 
-  std::vector<std::function<void()> > edits = {
-    [&] { trigger()->insert_node("new", 0, KRN_TAP_POST_FITTING, false, 2); },
-    [&] { signal_set()->delete_nodes(0, 1); },
-    [&] { trigger()->move_before_node(3, 4, 0, false); },
-    [&] { trigger()->group_node(0, 1, 3); },
-    [&] { trigger()->ungroup_node(3); },
-    [&] { trigger()->set_condition(1, 0, KRN_COND_EITHER_EDGE); trigger()->set_trigger_level_count(4); },
-    [&] { signal_set()->copy_before_node(0, 2, 0, false); },
-    [&] { trigger()->set_node_alias(0, "a"); signal_set()->set_clock_name("clk"); },
+  std::vector<std::function<void()>> edits = {
+      [&] { trigger()->insert_node("new", 0, KRN_TAP_POST_FITTING, false, 2); },
+      [&] { signal_set()->delete_nodes(0, 1); },
+      [&] { trigger()->move_before_node(3, 4, 0, false); },
+      [&] { trigger()->group_node(0, 1, 3); },
+      [&] { trigger()->ungroup_node(3); },
+      [&]
+      {
+        trigger()->set_condition(1, 0, KRN_COND_EITHER_EDGE);
+        trigger()->set_trigger_level_count(4);
+      },
+      [&] { signal_set()->copy_before_node(0, 2, 0, false); },
+      [&]
+      {
+        trigger()->set_node_alias(0, "a");
+        signal_set()->set_clock_name("clk");
+      },
   };
   std::vector<SNAPSHOT> states{snapshot()};
   for (auto& e : edits)
@@ -61,9 +66,11 @@ TEST_F(UNDO_TEST, every_structural_edit_undoes_and_redoes_exactly)
     // The two lists stay consistent: the same wires, each once or more in both.
     std::set<int> in_signals, in_trigger;
     for (const auto& r : signal_set()->data_signal_set()->setup().rows)
-      if (!r.group) in_signals.insert(r.wire);
+      if (!r.group)
+        in_signals.insert(r.wire);
     for (const auto& r : trigger()->data_trigger()->setup().rows)
-      if (!r.group) in_trigger.insert(r.wire);
+      if (!r.group)
+        in_trigger.insert(r.wire);
     ASSERT_EQ(in_signals, in_trigger);
   }
   EXPECT_FALSE(instance()->undo());
@@ -108,10 +115,12 @@ TEST_F(UNDO_TEST, modified_follows_the_saved_state_and_listeners_are_told)
   m_session->clear_modified();
   EXPECT_FALSE(m_session->is_modified());
   std::vector<bool> told;
-  int id = instance()->add_undo_listener([&](KRN_TX_INSTANCE* i, bool redo) {
-    EXPECT_EQ(i, instance());
-    told.push_back(redo);
-  });
+  int id = instance()->add_undo_listener(
+      [&](KRN_TX_INSTANCE* i, bool redo)
+      {
+        EXPECT_EQ(i, instance());
+        told.push_back(redo);
+      });
   step([&] { trigger()->set_condition(0, 0, KRN_COND_HIGH); });
   EXPECT_TRUE(m_session->is_modified());
   ASSERT_TRUE(instance()->undo());

@@ -309,7 +309,8 @@ std::unique_ptr<KRN_DATA_SESSION> make_small_session()
 // Levels hold their trees through pointers; compares what the pointers hold.
 KRN_TRIGGER_SETUP without_trees(KRN_TRIGGER_SETUP s, std::vector<KRN_TREE_STORE>* trees)
 {
-  auto take = [trees](KRN_TREE_REF& live, std::shared_ptr<const KRN_TREE_STORE>& pending) {
+  auto take = [trees](KRN_TREE_REF& live, std::shared_ptr<const KRN_TREE_STORE>& pending)
+  {
     KRN_TREE_STORE none;
     none.kind = -1;
     if (live && live->get_object())
@@ -419,7 +420,7 @@ class FAKE_TREE_OBJECT : public KRN_TX_TREE_OBJECT
 {
 public:
   ATTRIBUTES attributes;
-  std::vector<std::unique_ptr<FAKE_TREE_OBJECT> > children;
+  std::vector<std::unique_ptr<FAKE_TREE_OBJECT>> children;
 
   KRN_TX_TREE_OBJECT* get_child_object(int index) override
   {
@@ -450,10 +451,7 @@ public:
   void read_attribute(const char* name, const char* value) override { attributes.emplace_back(name, value); }
 };
 
-int count_of(const QByteArray& bytes, const char* text)
-{
-  return bytes.count(text);
-}
+int count_of(const QByteArray& bytes, const char* text) { return bytes.count(text); }
 
 // ---------------------------------------------------------------- round trip
 
@@ -546,14 +544,14 @@ TEST(SetupFileChecksum, FollowsEveryPartOfTheSetup)
   same.levels[2].pending = condition_tree("t");  // another pointer, same content
   EXPECT_EQ(krn_trigger_crc(same), crc);
 
-  std::vector<std::function<void(KRN_TRIGGER_SETUP&)> > edits = {
-    [](KRN_TRIGGER_SETUP& s) { s.wires.begin()->second.conditions[9] = KRN_COND_HIGH; },
-    [](KRN_TRIGGER_SETUP& s) { s.levels[3].pending = condition_tree("other"); },
-    [](KRN_TRIGGER_SETUP& s) { s.state_machine_pending = state_machine_tree("other"); },
-    [](KRN_TRIGGER_SETUP& s) { s.levels[2].advanced_expression += " "; },
-    [](KRN_TRIGGER_SETUP& s) { s.levels.pop_back(); },
-    [](KRN_TRIGGER_SETUP& s) { s.trigger_out.latency_delay++; },
-    [](KRN_TRIGGER_SETUP& s) { s.rows[0].member = true; },
+  std::vector<std::function<void(KRN_TRIGGER_SETUP&)>> edits = {
+      [](KRN_TRIGGER_SETUP& s) { s.wires.begin()->second.conditions[9] = KRN_COND_HIGH; },
+      [](KRN_TRIGGER_SETUP& s) { s.levels[3].pending = condition_tree("other"); },
+      [](KRN_TRIGGER_SETUP& s) { s.state_machine_pending = state_machine_tree("other"); },
+      [](KRN_TRIGGER_SETUP& s) { s.levels[2].advanced_expression += " "; },
+      [](KRN_TRIGGER_SETUP& s) { s.levels.pop_back(); },
+      [](KRN_TRIGGER_SETUP& s) { s.trigger_out.latency_delay++; },
+      [](KRN_TRIGGER_SETUP& s) { s.rows[0].member = true; },
   };
   for (size_t i = 0; i < edits.size(); ++i)
   {
@@ -645,14 +643,15 @@ struct BAD_INPUT
 {
   const char* name;
   std::function<QByteArray(QByteArray)> edit;
-  const char* reason;      // part of the reason the reader must give
+  const char* reason;        // part of the reason the reader must give
   const char* at = nullptr;  // when set, the reason names the line of this text in the edited file
 };
 
 // Replaces the first occurrence of from (which the valid file must hold).
 std::function<QByteArray(QByteArray)> sub(QByteArray from, QByteArray to)
 {
-  return [from, to](QByteArray bytes) {
+  return [from, to](QByteArray bytes)
+  {
     int at = bytes.indexOf(from);
     EXPECT_GE(at, 0) << from.constData();
     return at < 0 ? bytes : bytes.replace(at, from.size(), to);
@@ -661,16 +660,14 @@ std::function<QByteArray(QByteArray)> sub(QByteArray from, QByteArray to)
 
 std::function<QByteArray(QByteArray)> twice(const char* open, const char* close)
 {
-  return [open, close](QByteArray bytes) {
+  return [open, close](QByteArray bytes)
+  {
     QByteArray copy = element(bytes, open, close);
     return bytes.replace(bytes.indexOf(open), 0, copy);
   };
 }
 
-int line_of(const QByteArray& bytes, const char* text)
-{
-  return bytes.left(bytes.indexOf(text)).count('\n') + 1;
-}
+int line_of(const QByteArray& bytes, const char* text) { return bytes.left(bytes.indexOf(text)).count('\n') + 1; }
 
 TEST(SetupFileRead, RefusesMalformedInputWithAReason)
 {
@@ -678,102 +675,123 @@ TEST(SetupFileRead, RefusesMalformedInputWithAReason)
   ASSERT_TRUE(read(valid));
   const QByteArray level = "<level type=\"0\" expression=\"\"/>";
   const QByteArray group =
-    "<group name=\"g\" display_type=\"5\" mnemonics_table=\"\" lsb_to_msb=\"0\" expanded=\"1\" link_type=\"0\" inverted=\"0\"";
+      "<group name=\"g\" display_type=\"5\" mnemonics_table=\"\" lsb_to_msb=\"0\" expanded=\"1\" link_type=\"0\" inverted=\"0\"";
   const QByteArray samples = "AAAAAAAAAAAIAAAAAAAAAA==";
   const BAD_INPUT cases[] = {
-    // counts, indexes and enumerations
-    {"eleven levels", sub(level, repeated(level, 10)), "trigger level count 11 is out of range 1..10"},
-    {"no level", [&](QByteArray b) { return sub(level, "")(b).replace("<level type=\"2\" expression=\"\" tree=\"0\"/>", ""); },
-     "trigger level count 0 is out of range 1..10"},
-    {"four patterns", sub("<pattern ", "<pattern/><pattern "), "more than 3 storage-qualifier patterns"},
-    {"condition 9", sub("conditions=\"0000000000\"", "conditions=\"0000900000\""), "condition 9 is out of range 0..8", "0000900000"},
-    {"short conditions", sub("conditions=\"0000000000\"", "conditions=\"000\""), "is not 10 digits"},
-    {"display type 14", sub("display_type=\"5\"", "display_type=\"14\""), "display_type 14 is out of range 0..13", "\"14\""},
-    {"sample depth", sub("sample_depth=\"128\"", "sample_depth=\"2097152\""), "sample_depth 2097152 is out of range 0..1048576"},
-    {"ram type", sub("ram_type=\"0\"", "ram_type=\"4\""), "ram_type 4 is out of range 0..3"},
-    {"tap mode 1", sub("tap_mode=\"0\"", "tap_mode=\"1\""), "tap_mode 1 is not 0 or 2"},
-    {"trigger-out level", sub("level=\"1\" latency", "level=\"3\" latency"), "level 3 is out of range 1..2"},
-    {"tree kind", sub("kind=\"1\"", "kind=\"2\""), "kind 2 is out of range 0..1"},
-    {"active signal set", sub("active_signal_set=\"0\"", "active_signal_set=\"1\""), "no signal set 1 with trigger 0"},
-    {"half active", sub("active_trigger=\"0\"", "active_trigger=\"-1\""), "without an active trigger"},
-    {"active log", sub("active_log=\"0\"", "active_log=\"1\""), "has no log 1"},
-    {"log trigger position", sub("trigger_position=\"0\" data", "trigger_position=\"10\" data"), "trigger_position 10 is out of range -1..9"},
-    {"mnemonic table width", sub("width=\"2\">", "width=\"0\">"), "width 0 is out of range 1..2048"},
-    {"too many instances",
-     [](QByteArray b) {
-       QByteArray many;
-       for (int i = 0; i < KRN_MAX_INSTANCES + 1; ++i)
-         many += "<instance name=\"i" + QByteArray::number(i) + "\"/>";
-       return b.replace("</wexa_setup>", many + "</wexa_setup>");
-     },
-     "more than 128 instances"},
-    // wrong types
-    {"not a number", sub("ram_type=\"0\"", "ram_type=\"zero\""), "ram_type 'zero' is not a number"},
-    {"padded number", sub("ram_type=\"0\"", "ram_type=\" 1\""), "is not a number"},
-    {"endless number", sub("next_wire_id=\"3\"", "next_wire_id=\"99999999999999999999\""), "is not a number"},
-    {"number past int", sub("next_wire_id=\"3\"", "next_wire_id=\"2147483648\""), "next_wire_id 2147483648 is out of range"},
-    {"flag", sub("expanded=\"1\"", "expanded=\"yes\""), "expanded 'yes' is not 0 or 1"},
-    {"int list", sub(">1 2</ints>", ">1 two</ints>"), "value 'two' is not a 32-bit integer"},
-    {"int list past int", sub(">1 2</ints>", ">1 2147483648</ints>"), "is not a 32-bit integer"},
-    {"too many connection states", sub("<connection>0 0</connection>", "<connection>0 0 0</connection>"),
-     "<connection> holds more than 2 values"},
-    {"too few connection states", sub("<connection>0 0</connection>", "<connection>0</connection>"),
-     "1 connection states for a width of 2"},
-    {"crc", sub("crc=\"00001234\"", "crc=\"12g4\""), "crc '12g4' is not 1 to 8 hexadecimal digits"},
-    {"bad base64 text", sub("name=\"a\" second", "name_b64=\"!!!!\" second"), "name_b64 is not valid base64"},
-    {"mnemonic value", sub("value=\"01\"", "value=\"011\""), "is not 2 characters of 0, 1 and X"},
-    // sizes of sample data
-    {"short samples", sub(samples, "AAAAAAAAAAAIAAAAAAAA"), "holds 20 base64 characters; the log's size needs 24"},
-    {"long samples", sub(samples, samples + "AAAA"), "holds 28 base64 characters"},
-    {"samples character", sub(samples, "AAAAAAAAAAA*AAAAAAAAAA=="), "<samples> is not valid base64"},
-    {"samples padding", sub(samples, "AAAAAAAAAAAIAAAAAAA=AAAA"), "<samples> is not valid base64"},
-    {"log too wide", sub("width=\"2\" depth", "width=\"8193\" depth"), "width 8193 is out of range 0..8192"},
-    {"log too deep", sub("depth=\"10\"", "depth=\"1048577\""), "depth 1048577 is out of range 0..1048576"},
-    {"huge log without data",
-     [](QByteArray b) { return b.replace(element(b, "<log ", "</log>"), "<log name=\"L\" width=\"8192\" depth=\"1048576\"/>"); },
-     "log 'L' of 8192 x 1048576 samples has no <samples>"},
-    {"valid words for another depth", sub("depth=\"10\"", "depth=\"65\""), "<samples> holds 24 base64 characters; the log's size needs 44"},
-    // names and references
-    {"duplicate instance", twice("<instance ", "</instance>"), "duplicate instance 'inst'"},
-    {"duplicate trigger", twice("<trigger ", "</trigger>"), "duplicate trigger 'trigger: 1'"},
-    {"duplicate log", twice("<log ", "</log>"), "duplicate log 'L'"},
-    {"duplicate mnemonic table", twice("<table ", "</table>"), "duplicate mnemonic table 't'"},
-    {"duplicate mnemonic entry", twice("<entry ", "/>"), "repeats a symbol or value"},
-    {"duplicate int array", twice("<ints ", "</ints>"), "duplicate int array 'g'"},
-    {"duplicate embedded file", twice("<embedded_file ", "</embedded_file>"), "duplicate embedded file 'a.kbf'"},
-    {"duplicate wire id", sub("<wire id=\"2\"", "<wire id=\"1\""), "duplicate wire id 1"},
-    {"duplicate tree id", sub("<tree id=\"1\"", "<tree id=\"0\""), "duplicate tree id 0"},
-    {"empty instance name", sub("<instance name=\"inst\"", "<instance name=\"\""), "instance without a name"},
-    {"second signal set setup", twice("<setup clock", "</setup>"), "needs exactly one <setup>"},
-    {"row of an unknown wire", sub("<node wire=\"2\"/>", "<node wire=\"7\"/>"), "a row refers to unknown wire 7", "wire=\"7\""},
-    {"member without a parent", sub(group + "/>", ""), "member row of wire 1 has no parent group"},
-    {"member after a plain row", sub("<node wire=\"2\"/>", "<node wire=\"2\"/><node wire=\"1\" member=\"0\"/><node wire=\"2\" member=\"1\"/>"),
-     "member row of wire 2 has no parent group"},
-    {"nested group", sub(group + "/>", group + " member=\"1\"/>"), "cannot be a member of another group"},
-    {"trigger settings of an unknown wire", sub("<wire_trigger wire=\"2\"", "<wire_trigger wire=\"5\""), "trigger settings for unknown wire 5"},
-    {"unknown tree", sub("tree=\"0\"", "tree=\"9\""), "refers to tree 9"},
-    {"level refers to a state machine", sub("tree=\"0\"", "tree=\"1\""), "refers to tree 1, which is a state machine"},
-    {"state machine with records", sub("<a n=\"tag\" v=\"s\"/>", "<record/>"), "a state machine tree holds only attributes"},
-    {"embedded path", sub("name=\"a.kbf\"", "name=\"../a.kbf\""), "embedded file name '../a.kbf' is not a plain file name"},
-    // nesting
-    {"deep tree", sub("<record/>", repeated("<record>", 513) + repeated("</record>", 513)), "tree records nest deeper than 512 levels"},
-    {"deep elements", sub("<mnemonics>", repeated("<x>", 600) + repeated("</x>", 600) + "<mnemonics>"), "elements nest deeper than 544 levels"},
-    // the document itself
-    {"newer format", sub("format_version=\"1\"", "format_version=\"2\""),
-     "the file has format version 2, newer than version 1 that this program reads"},
-    {"no format version", sub(" format_version=\"1\"", ""), "the root element has no format_version"},
-    {"other root", sub("<wexa_setup ", "<other "), "not a setup file: the root element is <other>"},
-    {"truncated", [](QByteArray b) { return b.left(b.size() / 2); }, "Premature end of document"},
-    {"empty", [](QByteArray) { return QByteArray(); }, "Premature end of document"},
-    {"extra root", [](QByteArray b) { return b + "<wexa_setup format_version=\"1\"/>"; }, "Extra content at end of document"},
-    {"invalid UTF-8", sub("name=\"a\"", "name=\"\xff\xfe\""), "incorrectly encoded content"},
-    {"overlong UTF-8", sub("name=\"a\"", "name=\"\xc0\xaf\""), "incorrectly encoded content"},
-    {"other encoding", sub("encoding=\"UTF-8\"", "encoding=\"ISO-8859-1\""), "declares the encoding 'ISO-8859-1'; setup files are UTF-8"},
-    {"NUL byte", sub("name=\"a\"", QByteArray("name=\"\0\"", 8)), "is NUL: the file is not UTF-8 text"},
-    {"character reference to a control character", sub("name=\"a\"", "name=\"&#1;\""), "Invalid character reference"},
-    {"document type", sub("?>", "?><!DOCTYPE wexa_setup [<!ENTITY e \"x\">]>"), "document type declarations are not accepted"},
-    {"undeclared entity", sub("name=\"a\"", "name=\"&e;\""), "Entity 'e' not declared"},
-    {"mismatched tags", sub("</mnemonics>", "</mnemonic>"), "Opening and ending tag mismatch"},
+      // counts, indexes and enumerations
+      {"eleven levels", sub(level, repeated(level, 10)), "trigger level count 11 is out of range 1..10"},
+      {"no level",
+       [&](QByteArray b) { return sub(level, "")(b).replace("<level type=\"2\" expression=\"\" tree=\"0\"/>", ""); },
+       "trigger level count 0 is out of range 1..10"},
+      {"four patterns", sub("<pattern ", "<pattern/><pattern "), "more than 3 storage-qualifier patterns"},
+      {"condition 9", sub("conditions=\"0000000000\"", "conditions=\"0000900000\""), "condition 9 is out of range 0..8",
+       "0000900000"},
+      {"short conditions", sub("conditions=\"0000000000\"", "conditions=\"000\""), "is not 10 digits"},
+      {"display type 14", sub("display_type=\"5\"", "display_type=\"14\""), "display_type 14 is out of range 0..13",
+       "\"14\""},
+      {"sample depth", sub("sample_depth=\"128\"", "sample_depth=\"2097152\""),
+       "sample_depth 2097152 is out of range 0..1048576"},
+      {"ram type", sub("ram_type=\"0\"", "ram_type=\"4\""), "ram_type 4 is out of range 0..3"},
+      {"tap mode 1", sub("tap_mode=\"0\"", "tap_mode=\"1\""), "tap_mode 1 is not 0 or 2"},
+      {"trigger-out level", sub("level=\"1\" latency", "level=\"3\" latency"), "level 3 is out of range 1..2"},
+      {"tree kind", sub("kind=\"1\"", "kind=\"2\""), "kind 2 is out of range 0..1"},
+      {"active signal set", sub("active_signal_set=\"0\"", "active_signal_set=\"1\""),
+       "no signal set 1 with trigger 0"},
+      {"half active", sub("active_trigger=\"0\"", "active_trigger=\"-1\""), "without an active trigger"},
+      {"active log", sub("active_log=\"0\"", "active_log=\"1\""), "has no log 1"},
+      {"log trigger position", sub("trigger_position=\"0\" data", "trigger_position=\"10\" data"),
+       "trigger_position 10 is out of range -1..9"},
+      {"mnemonic table width", sub("width=\"2\">", "width=\"0\">"), "width 0 is out of range 1..2048"},
+      {"too many instances",
+       [](QByteArray b)
+       {
+         QByteArray many;
+         for (int i = 0; i < KRN_MAX_INSTANCES + 1; ++i)
+           many += "<instance name=\"i" + QByteArray::number(i) + "\"/>";
+         return b.replace("</wexa_setup>", many + "</wexa_setup>");
+       },
+       "more than 128 instances"},
+      // wrong types
+      {"not a number", sub("ram_type=\"0\"", "ram_type=\"zero\""), "ram_type 'zero' is not a number"},
+      {"padded number", sub("ram_type=\"0\"", "ram_type=\" 1\""), "is not a number"},
+      {"endless number", sub("next_wire_id=\"3\"", "next_wire_id=\"99999999999999999999\""), "is not a number"},
+      {"number past int", sub("next_wire_id=\"3\"", "next_wire_id=\"2147483648\""),
+       "next_wire_id 2147483648 is out of range"},
+      {"flag", sub("expanded=\"1\"", "expanded=\"yes\""), "expanded 'yes' is not 0 or 1"},
+      {"int list", sub(">1 2</ints>", ">1 two</ints>"), "value 'two' is not a 32-bit integer"},
+      {"int list past int", sub(">1 2</ints>", ">1 2147483648</ints>"), "is not a 32-bit integer"},
+      {"too many connection states", sub("<connection>0 0</connection>", "<connection>0 0 0</connection>"),
+       "<connection> holds more than 2 values"},
+      {"too few connection states", sub("<connection>0 0</connection>", "<connection>0</connection>"),
+       "1 connection states for a width of 2"},
+      {"crc", sub("crc=\"00001234\"", "crc=\"12g4\""), "crc '12g4' is not 1 to 8 hexadecimal digits"},
+      {"bad base64 text", sub("name=\"a\" second", "name_b64=\"!!!!\" second"), "name_b64 is not valid base64"},
+      {"mnemonic value", sub("value=\"01\"", "value=\"011\""), "is not 2 characters of 0, 1 and X"},
+      // sizes of sample data
+      {"short samples", sub(samples, "AAAAAAAAAAAIAAAAAAAA"), "holds 20 base64 characters; the log's size needs 24"},
+      {"long samples", sub(samples, samples + "AAAA"), "holds 28 base64 characters"},
+      {"samples character", sub(samples, "AAAAAAAAAAA*AAAAAAAAAA=="), "<samples> is not valid base64"},
+      {"samples padding", sub(samples, "AAAAAAAAAAAIAAAAAAA=AAAA"), "<samples> is not valid base64"},
+      {"log too wide", sub("width=\"2\" depth", "width=\"8193\" depth"), "width 8193 is out of range 0..8192"},
+      {"log too deep", sub("depth=\"10\"", "depth=\"1048577\""), "depth 1048577 is out of range 0..1048576"},
+      {"huge log without data",
+       [](QByteArray b)
+       { return b.replace(element(b, "<log ", "</log>"), "<log name=\"L\" width=\"8192\" depth=\"1048576\"/>"); },
+       "log 'L' of 8192 x 1048576 samples has no <samples>"},
+      {"valid words for another depth", sub("depth=\"10\"", "depth=\"65\""),
+       "<samples> holds 24 base64 characters; the log's size needs 44"},
+      // names and references
+      {"duplicate instance", twice("<instance ", "</instance>"), "duplicate instance 'inst'"},
+      {"duplicate trigger", twice("<trigger ", "</trigger>"), "duplicate trigger 'trigger: 1'"},
+      {"duplicate log", twice("<log ", "</log>"), "duplicate log 'L'"},
+      {"duplicate mnemonic table", twice("<table ", "</table>"), "duplicate mnemonic table 't'"},
+      {"duplicate mnemonic entry", twice("<entry ", "/>"), "repeats a symbol or value"},
+      {"duplicate int array", twice("<ints ", "</ints>"), "duplicate int array 'g'"},
+      {"duplicate embedded file", twice("<embedded_file ", "</embedded_file>"), "duplicate embedded file 'a.kbf'"},
+      {"duplicate wire id", sub("<wire id=\"2\"", "<wire id=\"1\""), "duplicate wire id 1"},
+      {"duplicate tree id", sub("<tree id=\"1\"", "<tree id=\"0\""), "duplicate tree id 0"},
+      {"empty instance name", sub("<instance name=\"inst\"", "<instance name=\"\""), "instance without a name"},
+      {"second signal set setup", twice("<setup clock", "</setup>"), "needs exactly one <setup>"},
+      {"row of an unknown wire", sub("<node wire=\"2\"/>", "<node wire=\"7\"/>"), "a row refers to unknown wire 7",
+       "wire=\"7\""},
+      {"member without a parent", sub(group + "/>", ""), "member row of wire 1 has no parent group"},
+      {"member after a plain row",
+       sub("<node wire=\"2\"/>", "<node wire=\"2\"/><node wire=\"1\" member=\"0\"/><node wire=\"2\" member=\"1\"/>"),
+       "member row of wire 2 has no parent group"},
+      {"nested group", sub(group + "/>", group + " member=\"1\"/>"), "cannot be a member of another group"},
+      {"trigger settings of an unknown wire", sub("<wire_trigger wire=\"2\"", "<wire_trigger wire=\"5\""),
+       "trigger settings for unknown wire 5"},
+      {"unknown tree", sub("tree=\"0\"", "tree=\"9\""), "refers to tree 9"},
+      {"level refers to a state machine", sub("tree=\"0\"", "tree=\"1\""),
+       "refers to tree 1, which is a state machine"},
+      {"state machine with records", sub("<a n=\"tag\" v=\"s\"/>", "<record/>"),
+       "a state machine tree holds only attributes"},
+      {"embedded path", sub("name=\"a.kbf\"", "name=\"../a.kbf\""),
+       "embedded file name '../a.kbf' is not a plain file name"},
+      // nesting
+      {"deep tree", sub("<record/>", repeated("<record>", 513) + repeated("</record>", 513)),
+       "tree records nest deeper than 512 levels"},
+      {"deep elements", sub("<mnemonics>", repeated("<x>", 600) + repeated("</x>", 600) + "<mnemonics>"),
+       "elements nest deeper than 544 levels"},
+      // the document itself
+      {"newer format", sub("format_version=\"1\"", "format_version=\"2\""),
+       "the file has format version 2, newer than version 1 that this program reads"},
+      {"no format version", sub(" format_version=\"1\"", ""), "the root element has no format_version"},
+      {"other root", sub("<wexa_setup ", "<other "), "not a setup file: the root element is <other>"},
+      {"truncated", [](QByteArray b) { return b.left(b.size() / 2); }, "Premature end of document"},
+      {"empty", [](QByteArray) { return QByteArray(); }, "Premature end of document"},
+      {"extra root", [](QByteArray b) { return b + "<wexa_setup format_version=\"1\"/>"; },
+       "Extra content at end of document"},
+      {"invalid UTF-8", sub("name=\"a\"", "name=\"\xff\xfe\""), "incorrectly encoded content"},
+      {"overlong UTF-8", sub("name=\"a\"", "name=\"\xc0\xaf\""), "incorrectly encoded content"},
+      {"other encoding", sub("encoding=\"UTF-8\"", "encoding=\"ISO-8859-1\""),
+       "declares the encoding 'ISO-8859-1'; setup files are UTF-8"},
+      {"NUL byte", sub("name=\"a\"", QByteArray("name=\"\0\"", 8)), "is NUL: the file is not UTF-8 text"},
+      {"character reference to a control character", sub("name=\"a\"", "name=\"&#1;\""), "Invalid character reference"},
+      {"document type", sub("?>", "?><!DOCTYPE wexa_setup [<!ENTITY e \"x\">]>"),
+       "document type declarations are not accepted"},
+      {"undeclared entity", sub("name=\"a\"", "name=\"&e;\""), "Entity 'e' not declared"},
+      {"mismatched tags", sub("</mnemonics>", "</mnemonic>"), "Opening and ending tag mismatch"},
   };
   for (const BAD_INPUT& c : cases)
   {
@@ -809,8 +827,21 @@ TEST(SetupFileEmbeddedNames, OnlyPlainFileNamesAreSavedOrRead)
   const QByteArray saved = KRN_SETUP_FILE::to_bytes(*session);
 
   const std::string bad_names[] = {
-    "dir/a.kbf", "/abs.kbf", "a\\b.kbf", "..\\a.kbf", "../a.kbf", "..", ".", "a..b.kbf", "C:a.kbf", "c:\\x.kbf",
-    "d:", "", "a\nb.kbf", std::string("a\0b", 3), std::string(256, 'n'),
+      "dir/a.kbf",
+      "/abs.kbf",
+      "a\\b.kbf",
+      "..\\a.kbf",
+      "../a.kbf",
+      "..",
+      ".",
+      "a..b.kbf",
+      "C:a.kbf",
+      "c:\\x.kbf",
+      "d:",
+      "",
+      "a\nb.kbf",
+      std::string("a\0b", 3),
+      std::string(256, 'n'),
   };
   for (const std::string& name : bad_names)
   {
@@ -826,7 +857,8 @@ TEST(SetupFileEmbeddedNames, OnlyPlainFileNamesAreSavedOrRead)
     EXPECT_EQ(file.readAll(), saved);
     // Reading refuses a file that carries the name (any bytes, through the encoded form).
     QByteArray hostile = saved;
-    hostile.replace("name=\"a.kbf\"", "name_b64=\"" + QByteArray(name.data(), static_cast<int>(name.size())).toBase64() + "\"");
+    hostile.replace("name=\"a.kbf\"",
+                    "name_b64=\"" + QByteArray(name.data(), static_cast<int>(name.size())).toBase64() + "\"");
     std::string reason;
     EXPECT_FALSE(read(hostile, &reason));
     EXPECT_NE(reason.find("is not a plain file name"), std::string::npos) << reason;

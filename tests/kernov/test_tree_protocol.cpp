@@ -56,11 +56,10 @@ TEST_F(TREE_PROTOCOL_TEST, save_walks_each_object_then_its_children)
 {
   m_calls.clear();
   ASSERT_TRUE(m_session->save_session(m_path.c_str())) << m_session->get_last_error();
-  std::vector<std::string> expected_condition = {
-    "write_attributes", "get_child_count", "get_child_object 0",
-    "write_attributes", "get_child_count", "get_child_object 0",
-    "write_attributes", "get_child_count",
-    "get_child_object 1", "write_attributes", "get_child_count"};
+  std::vector<std::string> expected_condition = {"write_attributes", "get_child_count", "get_child_object 0",
+                                                 "write_attributes", "get_child_count", "get_child_object 0",
+                                                 "write_attributes", "get_child_count", "get_child_object 1",
+                                                 "write_attributes", "get_child_count"};
   auto start = std::search(m_calls.begin(), m_calls.end(), expected_condition.begin(), expected_condition.end());
   EXPECT_NE(start, m_calls.end()) << "condition walked out of order";
   // The shared object is walked once although the power-up trigger refers to it too.
@@ -92,10 +91,10 @@ TEST_F(TREE_PROTOCOL_TEST, open_rebuilds_every_block_and_shares_power_up_objects
   EXPECT_EQ(flow->m_attributes, m_flow->m_attributes);
   // Each object hears its attributes before its children are created, depth first.
   std::vector<std::string> expected = {
-    "create_child_object 0",                                                              // the condition
-    "create_child_object 0", "read_attribute type", "read_attribute x",                  // output block
-    "create_child_object 0", "read_attribute type", "read_attribute node", "read_attribute quote",  // its input
-    "create_child_object 0", "read_attribute type", "read_attribute value"};             // the loose block
+      "create_child_object 0",                                                                        // the condition
+      "create_child_object 0", "read_attribute type", "read_attribute x",                             // output block
+      "create_child_object 0", "read_attribute type", "read_attribute node", "read_attribute quote",  // its input
+      "create_child_object 0", "read_attribute type", "read_attribute value"};                        // the loose block
   EXPECT_NE(std::search(calls.begin(), calls.end(), expected.begin(), expected.end()), calls.end());
 }
 

@@ -37,71 +37,71 @@ std::string parse_error(const std::string& text, FVN_EQUATION_ERROR* error)
 TEST(FevlanEquation, CanonicalTextPrintsBackUnchanged)
 {
   const std::vector<std::string> equations = {
-    "'a'",
-    "'top|sub|a'",
-    "'it\\'s'",
-    "'back\\\\slash'",
-    "('a'@3)",
-    "1",
-    "0",
-    "variable(1)",
-    "variable(0)",
-    "and('a','b','c')",
-    "or('a',!'b')",
-    "xor('a',1)",
-    "!'a'",
-    "!!and('a')",
-    "compare({'a','b'},<,3,cc,uc)",
-    "compare(3,<,{'a','b'},cc,uc)",
-    "compare({'a','b'},TRUE,variable(1),vc,sc)",
-    "compare({'a','b'},FALSE,{'c','d'},vc,uc)",
-    "compare({'a','b'},1,-2,cc,sc)",
-    "compare({'a','b'},0,{'c','d'},cc,sc)",
-    "compare({'a','b','c'},>=,-4,cc,sc)",
-    "compare({'a','b'},<=,variable(-1),vc,sc)",
-    "compare(({'a','b'}&{'c','d'}),==,(3|1),cc,uc)",
-    "compare(~{'a','b'},!=,variable(2),vc,uc)",
-    "compare(~(1^2),>,{'a','b'},cc,uc)",
-    "(&{'a','b'})",
-    "or((|{'a','b'}),(^{'c',1}))",
-    "compare(shift(rotate,right,1,{'a','b','c'}),>=,constant(6),cc,uc)",
-    "compare(shift(arithmetic,left,2,{'a','b','c'}),>,5,cc,uc)",
-    "compare(shift(logical,left,2,255),==," + bus_of(8) + ",cc,uc)",
-    "compare(shift(rotate,left,2,variable(3)),==,{'a','b','c'},cc,uc)",
-    "compare(shift(rotate,left,2,'s':(variable(3))),==,{'a','b','c'},cc,uc)",
-    "mbpm('R0',{'a','b'})",
-    "mbpm('xX',{('a'@2),('b'@2)})",
-    "mbpm('XHL',{'a',{'b','c'}})",
-    "mbpm('10','bus':({'a','b'}))",
-    "mbpm('eE',{(compare({'a'},==,1,cc,uc))#2,'b'})",
-    "(mbpm('RF',{'a','b'}))#2",
-    "('d':(mbpm('RF',{'a','b'})))#2",
-    "('x\\'y':(compare({'a'},==,1,cc,uc)))#3",
-    "imbpm()",
-    "imbpm('10R',{'a','b|c','d'})",
-    "ec(8,10,e,1,'a')",
-    "ec(31,2147483647,c,0,and('a','b'))",
-    "ec(1,1,s,0,ec(2,3,e,1,'a'))",
-    "'r':('a')",
-    "'r':(('a'@2))",
-    "'n':(and('a','b'))",
-    "'red':(&{'a','b'})",
-    "'r':((compare({'a'},==,1,cc,uc))#2)",
-    "'r':('c':(compare({'a'},==,1,cc,uc)))",
-    "compare('bw':({'a','b'}&{'c','d'}),==,'v':(0),cc,uc)",
-    "compare('s':(constant(3)),==,{'a','b'},cc,uc)",
-    "compare(" + bus_of(64) + ",==,18446744073709551615,cc,uc)",
-    "compare(" + bus_of(64) + ",<,-9223372036854775808,cc,sc)",
-    "compare(" + bus_of(70) + ",!=,18446744073709551615,cc,uc)",
-    "compare(constant(18446744073709551615),==," + bus_of(64) + ",cc,uc)",
-    "compare(variable(9223372036854775808),==," + bus_of(64) + ",cc,sc)",
+      "'a'",
+      "'top|sub|a'",
+      "'it\\'s'",
+      "'back\\\\slash'",
+      "('a'@3)",
+      "1",
+      "0",
+      "variable(1)",
+      "variable(0)",
+      "and('a','b','c')",
+      "or('a',!'b')",
+      "xor('a',1)",
+      "!'a'",
+      "!!and('a')",
+      "compare({'a','b'},<,3,cc,uc)",
+      "compare(3,<,{'a','b'},cc,uc)",
+      "compare({'a','b'},TRUE,variable(1),vc,sc)",
+      "compare({'a','b'},FALSE,{'c','d'},vc,uc)",
+      "compare({'a','b'},1,-2,cc,sc)",
+      "compare({'a','b'},0,{'c','d'},cc,sc)",
+      "compare({'a','b','c'},>=,-4,cc,sc)",
+      "compare({'a','b'},<=,variable(-1),vc,sc)",
+      "compare(({'a','b'}&{'c','d'}),==,(3|1),cc,uc)",
+      "compare(~{'a','b'},!=,variable(2),vc,uc)",
+      "compare(~(1^2),>,{'a','b'},cc,uc)",
+      "(&{'a','b'})",
+      "or((|{'a','b'}),(^{'c',1}))",
+      "compare(shift(rotate,right,1,{'a','b','c'}),>=,constant(6),cc,uc)",
+      "compare(shift(arithmetic,left,2,{'a','b','c'}),>,5,cc,uc)",
+      "compare(shift(logical,left,2,255),==," + bus_of(8) + ",cc,uc)",
+      "compare(shift(rotate,left,2,variable(3)),==,{'a','b','c'},cc,uc)",
+      "compare(shift(rotate,left,2,'s':(variable(3))),==,{'a','b','c'},cc,uc)",
+      "mbpm('R0',{'a','b'})",
+      "mbpm('xX',{('a'@2),('b'@2)})",
+      "mbpm('XHL',{'a',{'b','c'}})",
+      "mbpm('10','bus':({'a','b'}))",
+      "mbpm('eE',{(compare({'a'},==,1,cc,uc))#2,'b'})",
+      "(mbpm('RF',{'a','b'}))#2",
+      "('d':(mbpm('RF',{'a','b'})))#2",
+      "('x\\'y':(compare({'a'},==,1,cc,uc)))#3",
+      "imbpm()",
+      "imbpm('10R',{'a','b|c','d'})",
+      "ec(8,10,e,1,'a')",
+      "ec(31,2147483647,c,0,and('a','b'))",
+      "ec(1,1,s,0,ec(2,3,e,1,'a'))",
+      "'r':('a')",
+      "'r':(('a'@2))",
+      "'n':(and('a','b'))",
+      "'red':(&{'a','b'})",
+      "'r':((compare({'a'},==,1,cc,uc))#2)",
+      "'r':('c':(compare({'a'},==,1,cc,uc)))",
+      "compare('bw':({'a','b'}&{'c','d'}),==,'v':(0),cc,uc)",
+      "compare('s':(constant(3)),==,{'a','b'},cc,uc)",
+      "compare(" + bus_of(64) + ",==,18446744073709551615,cc,uc)",
+      "compare(" + bus_of(64) + ",<,-9223372036854775808,cc,sc)",
+      "compare(" + bus_of(70) + ",!=,18446744073709551615,cc,uc)",
+      "compare(constant(18446744073709551615),==," + bus_of(64) + ",cc,uc)",
+      "compare(variable(9223372036854775808),==," + bus_of(64) + ",cc,sc)",
   };
   for (const std::string& text : equations)
   {
     FVN_ADVANCED_TRIGGER_FACTORY factory;
     FVN_EQUATION_ERROR error;
-    ASSERT_TRUE(fvn_parse_equation(text, &factory, &error)) << text << "\n at " << error.m_position << ": "
-                                                            << error.m_message;
+    ASSERT_TRUE(fvn_parse_equation(text, &factory, &error))
+        << text << "\n at " << error.m_position << ": " << error.m_message;
     EXPECT_EQ(error.m_position, -1);
     EXPECT_EQ(fvn_print_equation(factory.get_root()), text);
   }
@@ -110,8 +110,8 @@ TEST(FevlanEquation, CanonicalTextPrintsBackUnchanged)
 TEST(FevlanEquation, SpacesBetweenTokensAreIgnored)
 {
   FVN_ADVANCED_TRIGGER_FACTORY factory;
-  ASSERT_TRUE(fvn_parse_equation(" and ( 'a' ,\t!'b' ,\n compare ( { 'c' , 'd' } , <= , 2 , cc , uc ) ) ", &factory,
-                                 nullptr));
+  ASSERT_TRUE(
+      fvn_parse_equation(" and ( 'a' ,\t!'b' ,\n compare ( { 'c' , 'd' } , <= , 2 , cc , uc ) ) ", &factory, nullptr));
   EXPECT_EQ(fvn_print_equation(factory.get_root()), "and('a',!'b',compare({'c','d'},<=,2,cc,uc))");
 }
 
@@ -152,8 +152,8 @@ TEST(FevlanEquation, TreeShapeOfTheNotation)
 
   // A folded shift is a shift by nothing of a constant.
   ASSERT_TRUE(fvn_parse_equation("compare(constant(200),>," + bus_of(8) + ",cc,uc)", &factory, nullptr));
-  auto* shift = dynamic_cast<const FVN_ADVANCED_TRIGGER_SHIFT*>(factory.get_root()->get_input_connection_at(0)
-                                                                  ->get_input_connection_at(0));
+  auto* shift = dynamic_cast<const FVN_ADVANCED_TRIGGER_SHIFT*>(
+      factory.get_root()->get_input_connection_at(0)->get_input_connection_at(0));
   ASSERT_NE(shift, nullptr);
   EXPECT_EQ(shift->get_operation(), FVN_STYPE_LOGICAL);
   EXPECT_EQ(shift->get_shift_amount(), 0);
@@ -163,8 +163,8 @@ TEST(FevlanEquation, TreeShapeOfTheNotation)
 
   // So is a run-time value under a shift, which only a worked-out shift
   // puts there; its label stays with that shift.
-  ASSERT_TRUE(fvn_parse_equation("compare(shift(rotate,left,2,'s':(variable(3))),==,{'a','b','c'},cc,uc)", &factory,
-                                 nullptr));
+  ASSERT_TRUE(
+      fvn_parse_equation("compare(shift(rotate,left,2,'s':(variable(3))),==,{'a','b','c'},cc,uc)", &factory, nullptr));
   const FVN_ADVANCED_TRIGGER_BASE* outer = factory.get_root()->get_input_connection_at(0)->get_input_connection_at(0);
   auto* inner = dynamic_cast<const FVN_ADVANCED_TRIGGER_SHIFT*>(outer->get_input_connection_at(0));
   ASSERT_NE(inner, nullptr);
@@ -183,7 +183,7 @@ TEST(FevlanEquation, TreeShapeOfTheNotation)
   // A 64-bit unsigned value keeps its bits.
   ASSERT_TRUE(fvn_parse_equation("compare(" + bus_of(64) + ",==,18446744073709551615,cc,uc)", &factory, nullptr));
   auto* wide = dynamic_cast<const FVN_ADVANCED_TRIGGER_INPUT_CONSTANT*>(
-    factory.get_root()->get_input_connection_at(0)->get_input_connection_at(1));
+      factory.get_root()->get_input_connection_at(0)->get_input_connection_at(1));
   ASSERT_NE(wide, nullptr);
   EXPECT_EQ(wide->get_value(), -1);
   EXPECT_EQ(wide->get_width(), 64);
@@ -207,64 +207,64 @@ struct BAD_EQUATION
 TEST(FevlanEquation, UnreadableTextIsRefusedWithPositionAndReason)
 {
   const std::vector<BAD_EQUATION> cases = {
-    {"", 0, "empty"},
-    {"   ", 3, "empty"},
-    {"and('a'", 7, "Expected ')' but found the end"},
-    {"'a", 0, "not closed"},
-    {"''", 0, "name is empty"},
-    {"'a\\x'", 2, "backslash"},
-    {"and('a\x01')", 6, "control characters"},
-    {"and('a',\x01)", 8, "not printable"},
-    {"foo('a')", 0, "Unknown operator 'foo'"},
-    {"'a' 'b'", 4, "after the end"},
-    {"and('a';'b')", 7, "Expected ')' but found ';'"},
-    {"compare({'a'},=,1,cc,uc)", 14, "Expected a relation"},
-    {"compare({'a'},TRUE,1,cc,uc)", 14, "fixed comparison writes 1 or 0"},
-    {"compare({'a'},1,1,vc,uc)", 14, "run-time comparison writes TRUE"},
-    {"compare({'a'},==,1,xc,uc)", 19, "'cc' or 'vc'"},
-    {"compare({'a'},==,1,cc,su)", 22, "'sc' or 'uc'"},
-    {"compare({'a','b'},==,{'c'},cc,uc)", 0, "different widths (2 and 1 bits)"},
-    {"compare(1,==,2,cc,uc)", 0, "input width of this operator cannot be determined"},
-    {"compare({'a'},==,2,cc,uc)", 17, "does not fit in 1 bit"},
-    {"compare({'a','b'},==,-1,cc,uc)", 21, "negative value"},
-    {"compare({'a','b'},==,2,cc,sc)", 21, "does not fit in 2 bits"},
-    {"compare({'a','b'},==,-3,cc,sc)", 21, "does not fit in 2 bits"},
-    {"compare({'a'},==,99999999999999999999,cc,uc)", 17, "64-bit range"},
-    {"compare('a',==,1,cc,uc)", 8, "single bit where a bus is expected"},
-    {"and({'a','b'})", 4, "bus where a single bit is expected"},
-    {"5", 0, "does not fit in 1 bit"},
-    {"{'a',5}", 0, "bus where a single bit"},
-    {"mbpm('X',{'a',5})", 14, "does not fit in 1 bit"},
-    {"mbpm('X',{(1&0)})", 10, "input width of this operator cannot be determined"},
-    {"mbpm('RX',{'a'})", 0, "pattern has 2 characters for 1 input bits"},
-    {"mbpm('Q',{'a'})", 6, "only X, L, F, R, H, E, 0 and 1"},
-    {"mbpm('X','a')", 9, "detector reads a bus"},
-    {"mbpm('X',{'a'}", 14, "Expected ')'"},
-    {"mbpm('',{})", 9, "at least one input"},
-    {"(&'a')", 2, "single bit where a bus"},
-    {"(&1)", 0, "input width of this operator cannot be determined"},
-    {"({'a'})", 7, "Expected '#'"},
-    {"({'a'}&{'b'}&{'c'})", 12, "exactly two inputs"},
-    {"(and('a'))#2", 11, "Only comparisons and detectors"},
-    {"((compare({'a'},==,1,cc,uc))#2)#3", 32, "already has a pipeline"},
-    {"and('x':('a'),'b')", 4, "design node cannot carry a label"},
-    {"and('x':(('a'@2)),'b')", 4, "cannot carry it"},
-    {"ec(32,1,e,0,'a')", 3, "1 to 31 bits"},
-    {"ec(8,256,e,0,'a')", 5, "1 to 255"},
-    {"ec(8,0,e,0,'a')", 5, "1 to 255"},
-    {"ec(8,1,q,0,'a')", 7, "'c', 'e' or 's'"},
-    {"ec(8,1,e,2,'a')", 9, "0 or 1"},
-    {"ec(8,1,e,0,)", 11, "Expected a term"},
-    {"ec(8,1,e,0,{'a','b'})", 11, "bus where a single bit"},
-    {"shift(logical,up,1,{'a','b'})", 14, "'left' or 'right'"},
-    {"shift(sideways,left,1,{'a','b'})", 6, "'logical', 'rotate' or 'arithmetic'"},
-    {"compare(shift(logical,left,1,{'a'}),==,1,cc,uc)", 8, "wider than 1 bit"},
-    {"compare(shift(logical,left,3000,{'a','b'}),==,1,cc,uc)", 27, "larger than 2048"},
-    {"imbpm('1',{'a','b'})", 6, "one condition character per node (1 for 2)"},
-    {"imbpm('Q',{'a'})", 7, "only 1, 0, R, F, E and X"},
-    {"('a'@-1)", 5, "Expected data delay"},
-    {"('a'@70000)", 5, "larger than 65535"},
-    {"compare(" + bus_of(2049) + ",==,1,cc,uc)", 8, "wider than 2048 bits"},
+      {"", 0, "empty"},
+      {"   ", 3, "empty"},
+      {"and('a'", 7, "Expected ')' but found the end"},
+      {"'a", 0, "not closed"},
+      {"''", 0, "name is empty"},
+      {"'a\\x'", 2, "backslash"},
+      {"and('a\x01')", 6, "control characters"},
+      {"and('a',\x01)", 8, "not printable"},
+      {"foo('a')", 0, "Unknown operator 'foo'"},
+      {"'a' 'b'", 4, "after the end"},
+      {"and('a';'b')", 7, "Expected ')' but found ';'"},
+      {"compare({'a'},=,1,cc,uc)", 14, "Expected a relation"},
+      {"compare({'a'},TRUE,1,cc,uc)", 14, "fixed comparison writes 1 or 0"},
+      {"compare({'a'},1,1,vc,uc)", 14, "run-time comparison writes TRUE"},
+      {"compare({'a'},==,1,xc,uc)", 19, "'cc' or 'vc'"},
+      {"compare({'a'},==,1,cc,su)", 22, "'sc' or 'uc'"},
+      {"compare({'a','b'},==,{'c'},cc,uc)", 0, "different widths (2 and 1 bits)"},
+      {"compare(1,==,2,cc,uc)", 0, "input width of this operator cannot be determined"},
+      {"compare({'a'},==,2,cc,uc)", 17, "does not fit in 1 bit"},
+      {"compare({'a','b'},==,-1,cc,uc)", 21, "negative value"},
+      {"compare({'a','b'},==,2,cc,sc)", 21, "does not fit in 2 bits"},
+      {"compare({'a','b'},==,-3,cc,sc)", 21, "does not fit in 2 bits"},
+      {"compare({'a'},==,99999999999999999999,cc,uc)", 17, "64-bit range"},
+      {"compare('a',==,1,cc,uc)", 8, "single bit where a bus is expected"},
+      {"and({'a','b'})", 4, "bus where a single bit is expected"},
+      {"5", 0, "does not fit in 1 bit"},
+      {"{'a',5}", 0, "bus where a single bit"},
+      {"mbpm('X',{'a',5})", 14, "does not fit in 1 bit"},
+      {"mbpm('X',{(1&0)})", 10, "input width of this operator cannot be determined"},
+      {"mbpm('RX',{'a'})", 0, "pattern has 2 characters for 1 input bits"},
+      {"mbpm('Q',{'a'})", 6, "only X, L, F, R, H, E, 0 and 1"},
+      {"mbpm('X','a')", 9, "detector reads a bus"},
+      {"mbpm('X',{'a'}", 14, "Expected ')'"},
+      {"mbpm('',{})", 9, "at least one input"},
+      {"(&'a')", 2, "single bit where a bus"},
+      {"(&1)", 0, "input width of this operator cannot be determined"},
+      {"({'a'})", 7, "Expected '#'"},
+      {"({'a'}&{'b'}&{'c'})", 12, "exactly two inputs"},
+      {"(and('a'))#2", 11, "Only comparisons and detectors"},
+      {"((compare({'a'},==,1,cc,uc))#2)#3", 32, "already has a pipeline"},
+      {"and('x':('a'),'b')", 4, "design node cannot carry a label"},
+      {"and('x':(('a'@2)),'b')", 4, "cannot carry it"},
+      {"ec(32,1,e,0,'a')", 3, "1 to 31 bits"},
+      {"ec(8,256,e,0,'a')", 5, "1 to 255"},
+      {"ec(8,0,e,0,'a')", 5, "1 to 255"},
+      {"ec(8,1,q,0,'a')", 7, "'c', 'e' or 's'"},
+      {"ec(8,1,e,2,'a')", 9, "0 or 1"},
+      {"ec(8,1,e,0,)", 11, "Expected a term"},
+      {"ec(8,1,e,0,{'a','b'})", 11, "bus where a single bit"},
+      {"shift(logical,up,1,{'a','b'})", 14, "'left' or 'right'"},
+      {"shift(sideways,left,1,{'a','b'})", 6, "'logical', 'rotate' or 'arithmetic'"},
+      {"compare(shift(logical,left,1,{'a'}),==,1,cc,uc)", 8, "wider than 1 bit"},
+      {"compare(shift(logical,left,3000,{'a','b'}),==,1,cc,uc)", 27, "larger than 2048"},
+      {"imbpm('1',{'a','b'})", 6, "one condition character per node (1 for 2)"},
+      {"imbpm('Q',{'a'})", 7, "only 1, 0, R, F, E and X"},
+      {"('a'@-1)", 5, "Expected data delay"},
+      {"('a'@70000)", 5, "larger than 65535"},
+      {"compare(" + bus_of(2049) + ",==,1,cc,uc)", 8, "wider than 2048 bits"},
   };
   for (const BAD_EQUATION& bad : cases)
   {
@@ -307,10 +307,10 @@ TEST(FevlanEquation, SizeLimitsAreRefusedNotExhausted)
 TEST(FevlanEquation, MangledTextIsReadOrRefusedSafely)
 {
   const std::vector<std::string> seeds = {
-    "('x\\'y':(compare(shift(rotate,right,1,{'a','b','c'}),>=,constant(6),cc,uc)))#3",
-    "and(mbpm('R0',{('a'@2),'b'}),imbpm('1F',{'c','d'}),ec(8,10,e,1,!'e'))",
-    "compare(({'a','b'}&variable(2)),!=,~(1^2),vc,sc)",
-    "'r':(or((&{'a','b'}),xor('c',0)))",
+      "('x\\'y':(compare(shift(rotate,right,1,{'a','b','c'}),>=,constant(6),cc,uc)))#3",
+      "and(mbpm('R0',{('a'@2),'b'}),imbpm('1F',{'c','d'}),ec(8,10,e,1,!'e'))",
+      "compare(({'a','b'}&variable(2)),!=,~(1^2),vc,sc)",
+      "'r':(or((&{'a','b'}),xor('c',0)))",
   };
   const std::string alphabet = "(){},:'@#&|^~!<>=-019aAceXvsbr\\ \x01\xff";
   std::mt19937 random(20240611u);
@@ -437,14 +437,14 @@ TEST(FevlanFactory, ConnectKeepsEveryTreeATree)
 
   EXPECT_FALSE(factory.connect(nullptr, b));
   EXPECT_FALSE(factory.connect(outer, nullptr));
-  EXPECT_FALSE(factory.connect(outer, foreign));   // another factory's node
-  EXPECT_FALSE(factory.connect(outer, root));      // the output feeds nothing
-  EXPECT_FALSE(factory.connect(outer, inner));     // already feeds a node
-  EXPECT_FALSE(factory.connect(inner, inner));     // itself
-  EXPECT_FALSE(factory.connect(inner, outer));     // its own consumer
-  EXPECT_FALSE(factory.connect(root, b));          // the output has its input
-  EXPECT_FALSE(factory.connect(negate, b));        // a not has one input
-  EXPECT_FALSE(factory.connect(a, b));             // a design node has none
+  EXPECT_FALSE(factory.connect(outer, foreign));  // another factory's node
+  EXPECT_FALSE(factory.connect(outer, root));     // the output feeds nothing
+  EXPECT_FALSE(factory.connect(outer, inner));    // already feeds a node
+  EXPECT_FALSE(factory.connect(inner, inner));    // itself
+  EXPECT_FALSE(factory.connect(inner, outer));    // its own consumer
+  EXPECT_FALSE(factory.connect(root, b));         // the output has its input
+  EXPECT_FALSE(factory.connect(negate, b));       // a not has one input
+  EXPECT_FALSE(factory.connect(a, b));            // a design node has none
   EXPECT_EQ(outer->get_input_count(), 1);
   EXPECT_EQ(b->get_output_connection(), nullptr);
 
@@ -493,12 +493,12 @@ TEST(FevlanLatency, PipelinesAddUpAlongTheSlowestPath)
     int m_latency;
   };
   const std::vector<CASE> cases = {
-    {"'a'", 1},
-    {"and(('a'@7),'b')", 1},  // a data delay reads an older sample
-    {"(compare({'a'},==,1,cc,uc))#3", 4},
-    {"and((compare({'a'},==,1,cc,uc))#3,(mbpm('X',{'b'}))#5)", 6},
-    {"(mbpm('XX',{(compare({'a'},==,1,cc,uc))#2,'b'}))#3", 6},
-    {"ec(8,1,e,0,(mbpm('R',{'a'}))#4)", 5},
+      {"'a'", 1},
+      {"and(('a'@7),'b')", 1},  // a data delay reads an older sample
+      {"(compare({'a'},==,1,cc,uc))#3", 4},
+      {"and((compare({'a'},==,1,cc,uc))#3,(mbpm('X',{'b'}))#5)", 6},
+      {"(mbpm('XX',{(compare({'a'},==,1,cc,uc))#2,'b'}))#3", 6},
+      {"ec(8,1,e,0,(mbpm('R',{'a'}))#4)", 5},
   };
   for (const CASE& c : cases)
   {

@@ -108,12 +108,14 @@ TEST(LumtorFileDialog, ARunnerAnswersInsteadOfTheUser)
   LMTQ_FILE_DLG dialog(nullptr);
   EXPECT_TRUE(dialog.testOption(QFileDialog::DontUseNativeDialog));
   int runs = 0;
-  LMTQ_FILE_DLG::set_runner([&](LMTQ_FILE_DLG& asked, QStringList* files) {
-    ++runs;
-    EXPECT_EQ(&asked, &dialog);
-    *files = QStringList{QStringLiteral("/a/b.tvk")};
-    return static_cast<int>(QDialog::Accepted);
-  });
+  LMTQ_FILE_DLG::set_runner(
+      [&](LMTQ_FILE_DLG& asked, QStringList* files)
+      {
+        ++runs;
+        EXPECT_EQ(&asked, &dialog);
+        *files = QStringList{QStringLiteral("/a/b.tvk")};
+        return static_cast<int>(QDialog::Accepted);
+      });
   EXPECT_EQ(dialog.exec(), QDialog::Accepted);
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_EQ(dialog.get_selected_files(), QStringList{QStringLiteral("/a/b.tvk")});
@@ -181,7 +183,8 @@ TEST(NuvrelNotifications, ReachEveryLivingTargetInOrder)
   TARGET first(&log, "first");
   auto* second = new TARGET(&log, "second");
   // The first target deletes the second while the flow is announced.
-  first.m_on_flow = [&] {
+  first.m_on_flow = [&]
+  {
     delete second;
     second = nullptr;
   };

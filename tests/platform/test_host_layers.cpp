@@ -247,9 +247,9 @@ TEST(HarvekFrame, SaveModifiedAsksThroughTheResponder)
     if (row.m_answer != 0)
     {
       EXPECT_EQ(asked[0].m_kind, MSG_KIND::YNC);
-      EXPECT_EQ(asked[0].m_text, QString::fromLatin1(*row.m_path != '\0'
-                                                         ? "Do you want to save the changes to a.pxd?"
-                                                         : "Do you want to save the changes to untitled.pxd?"));
+      EXPECT_EQ(asked[0].m_text,
+                QString::fromLatin1(*row.m_path != '\0' ? "Do you want to save the changes to a.pxd?"
+                                                        : "Do you want to save the changes to untitled.pxd?"));
     }
     wexa_test::responder().verify_and_clear();
   }
@@ -470,7 +470,7 @@ TEST(TirvolLocks, AreCountedAndCanBeRefused)
   EXPECT_FALSE(rev->write_lock(false));
   ASSERT_TRUE(rev->write_lock(false));
   EXPECT_TRUE(rev->has_write_lock());
-  EXPECT_FALSE(rev->write_lock(false));  // not twice
+  EXPECT_FALSE(rev->write_lock(false));                                 // not twice
   EXPECT_TRUE(rev->get_global_value(TRV_VAR_ANALYZER_ENABLE, &value));  // a write lock reads too
   EXPECT_TRUE(rev->read_lock());
   rev->read_unlock();

@@ -46,36 +46,31 @@ TEST(PirnolFillArgs, FillsPlaceholdersAndSplitsTheId)
       {"no placeholders", [](MSG_BASE& m) { m.fill_args("No name given./OWEXA_NO_NAME"); },
        QStringLiteral("No name given."), "OWEXA_NO_NAME"},
       {"in order",
-       [](MSG_BASE& m) {
-         m.fill_args(
-             "Advanced Trigger %1!d! in instance \"%2!s!\" is incomplete/OWEXA_ERROR_IN_ADVANCED_TRIGGER", 3,
-             "auto_0");
+       [](MSG_BASE& m)
+       {
+         m.fill_args("Advanced Trigger %1!d! in instance \"%2!s!\" is incomplete/OWEXA_ERROR_IN_ADVANCED_TRIGGER", 3,
+                     "auto_0");
        },
-       QStringLiteral("Advanced Trigger 3 in instance \"auto_0\" is incomplete"),
-       "OWEXA_ERROR_IN_ADVANCED_TRIGGER"},
+       QStringLiteral("Advanced Trigger 3 in instance \"auto_0\" is incomplete"), "OWEXA_ERROR_IN_ADVANCED_TRIGGER"},
       {"swapped", [](MSG_BASE& m) { m.fill_args("%2!s! before %1!s!/IWEXA_X", "one", "two"); },
        QStringLiteral("two before one"), "IWEXA_X"},
       {"repeated", [](MSG_BASE& m) { m.fill_args("%1!s%1!s!-%1!s!=%2!d!/IWEXA_X", "ab", -5); },
        QStringLiteral("%1!sab-ab=-5"), "IWEXA_X"},
       {"arguments are literal",
-       [](MSG_BASE& m) {
-         m.fill_args("[%1!s!] [%2!s!] [%3!s!]/IWEXA_LIT", "%2!s!", "100% ! a/b", "%1!d!/W");
-       },
+       [](MSG_BASE& m) { m.fill_args("[%1!s!] [%2!s!] [%3!s!]/IWEXA_LIT", "%2!s!", "100% ! a/b", "%1!d!/W"); },
        QStringLiteral("[%2!s!] [100% ! a/b] [%1!d!/W]"), "IWEXA_LIT"},
-      {"stray percent signs",
-       [](MSG_BASE& m) { m.fill_args("100% %d %1 %0!s! %1!x! %%1!s! %/IWEXA_X", "a"); },
+      {"stray percent signs", [](MSG_BASE& m) { m.fill_args("100% %d %1 %0!s! %1!x! %%1!s! %/IWEXA_X", "a"); },
        QStringLiteral("100% %d %1 %0!s! %1!x! %a %"), "IWEXA_X"},
       {"string types",
-       [](MSG_BASE& m) {
-         m.fill_args("%1!s!|%2!s!|%3!s!|%4!s!/IWEXA_X", QStringLiteral("Gr\u00fc\u00dfe"),
-                     std::string("\xc3\xa4"), MEM_STRING("mem"), static_cast<const char*>(nullptr));
+       [](MSG_BASE& m)
+       {
+         m.fill_args("%1!s!|%2!s!|%3!s!|%4!s!/IWEXA_X", QStringLiteral("Gr\u00fc\u00dfe"), std::string("\xc3\xa4"),
+                     MEM_STRING("mem"), static_cast<const char*>(nullptr));
        },
        QStringLiteral("Gr\u00fc\u00dfe|\u00e4|mem|(null)"), "IWEXA_X"},
       {"integer types",
-       [](MSG_BASE& m) {
-         m.fill_args("%1!d! %2!d! %3!d! %4!d!/IWEXA_X", INT_MIN, ULLONG_MAX, static_cast<short>(-7),
-                     TEST_COLOR_RED);
-       },
+       [](MSG_BASE& m)
+       { m.fill_args("%1!d! %2!d! %3!d! %4!d!/IWEXA_X", INT_MIN, ULLONG_MAX, static_cast<short>(-7), TEST_COLOR_RED); },
        QStringLiteral("-2147483648 18446744073709551615 -7 3"), "IWEXA_X"},
       {"id after the template's last slash",
        [](MSG_BASE& m) { m.fill_args("Cannot open c:/d/%1!s!/OWEXA_OPEN", "x/IWEXA_FAKE"); },
@@ -101,8 +96,7 @@ TEST(PirnolFillArgs, MissingArgumentOrWrongTypeIsAnInternalError)
   msg.fill_args("Kept %1!s!/OWEXA_KEPT", "text");
 
   EXPECT_INTERNAL_ERROR(msg.fill_args("%1!s!/IWEXA_X"), "fill_args: no argument for %1!s! in IWEXA_X");
-  EXPECT_INTERNAL_ERROR(msg.fill_args("%1!s! %3!d!/IWEXA_X", "a", 2),
-                        "fill_args: no argument for %3!d! in IWEXA_X");
+  EXPECT_INTERNAL_ERROR(msg.fill_args("%1!s! %3!d!/IWEXA_X", "a", 2), "fill_args: no argument for %3!d! in IWEXA_X");
   EXPECT_INTERNAL_ERROR(msg.fill_args("%1!d!/IWEXA_X", "a"), "fill_args: %1!d! needs an integer in IWEXA_X");
   EXPECT_INTERNAL_ERROR(msg.fill_args("%1!s!/IWEXA_X", 5), "fill_args: %1!s! needs a string in IWEXA_X");
   EXPECT_INTERNAL_ERROR(msg.fill_args("no id %1!s!"), "fill_args: no argument for %1!s! in no id %1!s!");
@@ -166,8 +160,7 @@ TEST(PirnolQuestions, UnexpectedQuestionFailsAndIsCancelled)
   EXPECT_EQ(ask(12), MSG_ANSWER_NO);
 
   wexa_test::responder().expect(13, MSG_ANSWER_OK);
-  EXPECT_NONFATAL_FAILURE(wexa_test::responder().verify_and_clear(),
-                          "expected question 13 (answer 1) was never asked");
+  EXPECT_NONFATAL_FAILURE(wexa_test::responder().verify_and_clear(), "expected question 13 (answer 1) was never asked");
 }
 
 struct BOX_CASE
@@ -235,16 +228,18 @@ TEST(PirnolQuestions, DefaultResponderMapsBoxButtonsToAnswers)
     QWidget* seen_parent = nullptr;
     QTimer clicker;
     clicker.setInterval(10);
-    QObject::connect(&clicker, &QTimer::timeout, [&] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (box == nullptr)
-        return;
-      clicker.stop();
-      seen_buttons = box->standardButtons();
-      seen_text = box->text();
-      seen_parent = box->parentWidget();
-      box->button(c.m_click)->click();
-    });
+    QObject::connect(&clicker, &QTimer::timeout,
+                     [&]
+                     {
+                       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                       if (box == nullptr)
+                         return;
+                       clicker.stop();
+                       seen_buttons = box->standardButtons();
+                       seen_text = box->text();
+                       seen_parent = box->parentWidget();
+                       box->button(c.m_click)->click();
+                     });
     clicker.start();
 
     EXPECT_EQ(question->prompt(&parent), c.m_answer);
@@ -393,8 +388,7 @@ TEST(PirnolProcessState, ResetRestoresDefaultsButKeepsRegistrations)
   EXPECT_FALSE(MSG_INDEX::get_default_index()->is_suppressed(268030));
   EXPECT_EQ(msg_registered_kind(910100), MSG_POST_INFORMATION);
   // The handler is the default again: installing one returns it.
-  const MSG_INTERNAL_ERROR::HANDLER previous =
-      MSG_INTERNAL_ERROR::set_handler(&MSG_INTERNAL_ERROR::throwing_handler);
+  const MSG_INTERNAL_ERROR::HANDLER previous = MSG_INTERNAL_ERROR::set_handler(&MSG_INTERNAL_ERROR::throwing_handler);
   using HANDLER_FN = void (*)(const MSG_INTERNAL_ERROR_INFO&);
   ASSERT_NE(previous.target<HANDLER_FN>(), nullptr);
   EXPECT_EQ(*previous.target<HANDLER_FN>(), &MSG_INTERNAL_ERROR::default_handler);
@@ -445,8 +439,7 @@ TEST(PirnolInternalErrorDeathTest, DefaultHandlerAndReturningHandlersAbort)
       "Internal error: a != b \\(WEXA, x\\.cpp:7\\)");
   EXPECT_DEATH(
       {
-        MSG_INTERNAL_ERROR::set_handler(
-            [](const MSG_INTERNAL_ERROR_INFO&) { std::fputs("handler ran\n", stderr); });
+        MSG_INTERNAL_ERROR::set_handler([](const MSG_INTERNAL_ERROR_INFO&) { std::fputs("handler ran\n", stderr); });
         MSG_INTERNAL_ERROR::report("c", "WEXA", "y.cpp", 8);
       },
       "handler ran.*Internal error: c \\(WEXA, y\\.cpp:8\\)");

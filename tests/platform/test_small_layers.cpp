@@ -130,11 +130,13 @@ TEST(TalsekProcessState, HooksRunInRegistrationOrder)
 {
   hook_log().clear();
   tsk_register_reset("test.first", [] { hook_log().push_back("first"); });
-  tsk_register_reset("test.second", [] {
-    hook_log().push_back("second");
-    // Registered while the hooks run: runs from the next reset on.
-    tsk_register_reset("test.late", [] { hook_log().push_back("late"); });
-  });
+  tsk_register_reset("test.second",
+                     []
+                     {
+                       hook_log().push_back("second");
+                       // Registered while the hooks run: runs from the next reset on.
+                       tsk_register_reset("test.late", [] { hook_log().push_back("late"); });
+                     });
   tsk_register_reset("test.first", [] { hook_log().push_back("first again"); });
 
   tsk_reset_process_state();

@@ -29,10 +29,7 @@ void install_seams()
 
 }  // namespace
 
-void WEXA_TEST_RESPONDER::expect(int message_number, int answer)
-{
-  m_expected.push_back({message_number, answer});
-}
+void WEXA_TEST_RESPONDER::expect(int message_number, int answer) { m_expected.push_back({message_number, answer}); }
 
 void WEXA_TEST_RESPONDER::verify_and_clear()
 {
@@ -65,9 +62,8 @@ int WEXA_TEST_RESPONDER::answer(const MSG_BASE& question, QWidget*)
     asked.m_answer = MSG_ANSWER_CANCEL;
     ADD_FAILURE() << "unexpected question " << asked.m_number << " " << asked.m_id << ": \""
                   << asked.m_text.toStdString() << "\""
-                  << (m_expected.empty()
-                          ? std::string(" (no question expected)")
-                          : " (expected question " + std::to_string(m_expected.front().m_number) + ")");
+                  << (m_expected.empty() ? std::string(" (no question expected)")
+                                         : " (expected question " + std::to_string(m_expected.front().m_number) + ")");
   }
   m_asked.push_back(asked);
   return asked.m_answer;
@@ -114,8 +110,8 @@ void point_config_files_into(const QString& dir)
   qputenv("WEXA_SETTINGS_FILE", QDir(dir).filePath(QStringLiteral("wexa_settings.ini")).toLocal8Bit());
 }
 
-testing::AssertionResult reports_internal_error(const std::function<void()>& statement,
-                                                const char* statement_text, const std::string& expected_text)
+testing::AssertionResult reports_internal_error(const std::function<void()>& statement, const char* statement_text,
+                                                const std::string& expected_text)
 {
   try
   {
@@ -125,12 +121,11 @@ testing::AssertionResult reports_internal_error(const std::function<void()>& sta
   {
     if (error.get_info().m_text == expected_text)
       return testing::AssertionSuccess();
-    return testing::AssertionFailure()
-           << statement_text << " reported the internal error \"" << error.get_info().m_text
-           << "\", expected \"" << expected_text << "\"";
+    return testing::AssertionFailure() << statement_text << " reported the internal error \"" << error.get_info().m_text
+                                       << "\", expected \"" << expected_text << "\"";
   }
-  return testing::AssertionFailure() << statement_text << " reported no internal error, expected \""
-                                     << expected_text << "\"";
+  return testing::AssertionFailure() << statement_text << " reported no internal error, expected \"" << expected_text
+                                     << "\"";
 }
 
 void begin_test()

@@ -96,8 +96,8 @@ void point_config_files_into(const QString& dir);
 
 // Runs the statement and checks that it reports an internal error whose
 // text is `expected_text`.
-testing::AssertionResult reports_internal_error(const std::function<void()>& statement,
-                                                const char* statement_text, const std::string& expected_text);
+testing::AssertionResult reports_internal_error(const std::function<void()>& statement, const char* statement_text,
+                                                const std::string& expected_text);
 
 // Called by the test main around each test.
 void begin_test();
@@ -105,11 +105,11 @@ void end_test();
 
 }  // namespace wexa_test
 
-#define EXPECT_INTERNAL_ERROR(statement, expected_text)                                         \
-  do                                                                                            \
-  {                                                                                             \
-    const ::testing::AssertionResult wexa_internal_error_result =                               \
-        ::wexa_test::reports_internal_error([&]() { statement; }, #statement, (expected_text)); \
-    if (!wexa_internal_error_result)                                                            \
-      ADD_FAILURE() << wexa_internal_error_result.message();                                    \
+#define EXPECT_INTERNAL_ERROR(statement, expected_text)                                                                \
+  do                                                                                                                   \
+  {                                                                                                                    \
+    const ::testing::AssertionResult wexa_internal_error_result =                                                      \
+        ::wexa_test::reports_internal_error([&]() { statement; }, #statement, (expected_text));                        \
+    if (!wexa_internal_error_result)                                                                                   \
+      ADD_FAILURE() << wexa_internal_error_result.message();                                                           \
   } while (false)

@@ -64,16 +64,34 @@ int FVN_ADVANCED_TRIGGER_BITWISE::get_width() const
 }
 
 void FVN_ADVANCED_TRIGGER_OUTPUT::accept(FVN_ADVANCED_TRIGGER_VISITOR* visitor) const { visitor->visit_output(this); }
-void FVN_ADVANCED_TRIGGER_INPUT_NODE::accept(FVN_ADVANCED_TRIGGER_VISITOR* visitor) const { visitor->visit_input_node(this); }
-void FVN_ADVANCED_TRIGGER_INPUT_CONSTANT::accept(FVN_ADVANCED_TRIGGER_VISITOR* visitor) const { visitor->visit_input_constant(this); }
-void FVN_ADVANCED_TRIGGER_INPUT_VARIABLE::accept(FVN_ADVANCED_TRIGGER_VISITOR* visitor) const { visitor->visit_input_variable(this); }
+void FVN_ADVANCED_TRIGGER_INPUT_NODE::accept(FVN_ADVANCED_TRIGGER_VISITOR* visitor) const
+{
+  visitor->visit_input_node(this);
+}
+void FVN_ADVANCED_TRIGGER_INPUT_CONSTANT::accept(FVN_ADVANCED_TRIGGER_VISITOR* visitor) const
+{
+  visitor->visit_input_constant(this);
+}
+void FVN_ADVANCED_TRIGGER_INPUT_VARIABLE::accept(FVN_ADVANCED_TRIGGER_VISITOR* visitor) const
+{
+  visitor->visit_input_variable(this);
+}
 void FVN_ADVANCED_TRIGGER_CONCAT::accept(FVN_ADVANCED_TRIGGER_VISITOR* visitor) const { visitor->visit_concat(this); }
-void FVN_ADVANCED_TRIGGER_COMPARE_CONSTANT::accept(FVN_ADVANCED_TRIGGER_VISITOR* visitor) const { visitor->visit_compare_constant(this); }
-void FVN_ADVANCED_TRIGGER_COMPARE_VARIABLE::accept(FVN_ADVANCED_TRIGGER_VISITOR* visitor) const { visitor->visit_compare_variable(this); }
+void FVN_ADVANCED_TRIGGER_COMPARE_CONSTANT::accept(FVN_ADVANCED_TRIGGER_VISITOR* visitor) const
+{
+  visitor->visit_compare_constant(this);
+}
+void FVN_ADVANCED_TRIGGER_COMPARE_VARIABLE::accept(FVN_ADVANCED_TRIGGER_VISITOR* visitor) const
+{
+  visitor->visit_compare_variable(this);
+}
 void FVN_ADVANCED_TRIGGER_BITWISE::accept(FVN_ADVANCED_TRIGGER_VISITOR* visitor) const { visitor->visit_bitwise(this); }
 void FVN_ADVANCED_TRIGGER_LOGICAL::accept(FVN_ADVANCED_TRIGGER_VISITOR* visitor) const { visitor->visit_logical(this); }
 void FVN_ADVANCED_TRIGGER_UNARY::accept(FVN_ADVANCED_TRIGGER_VISITOR* visitor) const { visitor->visit_unary(this); }
 void FVN_ADVANCED_TRIGGER_SHIFT::accept(FVN_ADVANCED_TRIGGER_VISITOR* visitor) const { visitor->visit_shift(this); }
 void FVN_ADVANCED_TRIGGER_MBPM::accept(FVN_ADVANCED_TRIGGER_VISITOR* visitor) const { visitor->visit_mbpm(this); }
 void FVN_ADVANCED_TRIGGER_IMBPM::accept(FVN_ADVANCED_TRIGGER_VISITOR* visitor) const { visitor->visit_imbpm(this); }
-void FVN_ADVANCED_TRIGGER_EVENT_COUNTER::accept(FVN_ADVANCED_TRIGGER_VISITOR* visitor) const { visitor->visit_event_counter(this); }
+void FVN_ADVANCED_TRIGGER_EVENT_COUNTER::accept(FVN_ADVANCED_TRIGGER_VISITOR* visitor) const
+{
+  visitor->visit_event_counter(this);
+}

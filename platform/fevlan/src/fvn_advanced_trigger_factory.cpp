@@ -36,7 +36,8 @@ void FVN_ADVANCED_TRIGGER_FACTORY::clear()
   m_nodes.clear();
 }
 
-template <class NODE> NODE* FVN_ADVANCED_TRIGGER_FACTORY::adopt(NODE* node)
+template <class NODE>
+NODE* FVN_ADVANCED_TRIGGER_FACTORY::adopt(NODE* node)
 {
   m_nodes.emplace_back(node);
   return node;

@@ -65,10 +65,7 @@ bool is_bus_class(FVN_NODE_TYPE type)
 
 bool is_value(FVN_NODE_TYPE type) { return type == FVN_NTYPE_INPUT_CONSTANT || type == FVN_NTYPE_INPUT_VARIABLE; }
 
-bool is_compare(FVN_NODE_TYPE type)
-{
-  return type == FVN_NTYPE_COMPARE_CONSTANT || type == FVN_NTYPE_COMPARE_VARIABLE;
-}
+bool is_compare(FVN_NODE_TYPE type) { return type == FVN_NTYPE_COMPARE_CONSTANT || type == FVN_NTYPE_COMPARE_VARIABLE; }
 
 // Casts away the const of get_input_connection_at: the parser owns the tree
 // it builds and sets the widths of its values.
@@ -127,7 +124,8 @@ private:
   TERM parse_shift(size_t position);
   TERM parse_logical(size_t position, FVN_LOGIC_TYPE operation);
 
-  template <class NODE> NODE* made(NODE* node, size_t position);
+  template <class NODE>
+  NODE* made(NODE* node, size_t position);
   void connect(FVN_ADVANCED_TRIGGER_BASE* consumer, const TERM& input);
 
   // Widths and connection rules, once the tree stands.
@@ -245,7 +243,8 @@ int PARSER::read_count(int max, const char* what)
   return static_cast<int>(read_unsigned(static_cast<uint64_t>(max), what));
 }
 
-template <class NODE> NODE* PARSER::made(NODE* node, size_t position)
+template <class NODE>
+NODE* PARSER::made(NODE* node, size_t position)
 {
   if (!node)
     fail(position, "The condition has more than " + std::to_string(FVN_MAX_NODES) + " objects.");
@@ -258,8 +257,8 @@ void PARSER::connect(FVN_ADVANCED_TRIGGER_BASE* consumer, const TERM& input)
   // The parser makes every consumer with room for its inputs, so only the
   // depth rule can refuse here.
   if (!m_factory->connect(consumer, input.m_node))
-    fail(static_cast<size_t>(input.m_position), "The condition is nested more than " +
-                                                  std::to_string(FVN_MAX_TREE_DEPTH) + " levels deep.");
+    fail(static_cast<size_t>(input.m_position),
+         "The condition is nested more than " + std::to_string(FVN_MAX_TREE_DEPTH) + " levels deep.");
 }
 
 void PARSER::parse_equation()
@@ -542,12 +541,16 @@ TERM PARSER::parse_compare(size_t position)
     FVN_COMPARE_TYPE m_type;
     int m_form;  // 0 either, 1 constant only, 2 variable only
   };
-  static const RELATION relations[] = {
-    {"<=", FVN_CTYPE_LESS_THAN_OR_EQUAL_TO, 0}, {">=", FVN_CTYPE_GREATER_THAN_OR_EQUAL_TO, 0},
-    {"==", FVN_CTYPE_EQUAL_TO, 0},              {"!=", FVN_CTYPE_NOT_EQUAL_TO, 0},
-    {"<", FVN_CTYPE_LESS_THAN, 0},              {">", FVN_CTYPE_GREATER_THAN, 0},
-    {"1", FVN_CTYPE_TRUE, 1},                   {"0", FVN_CTYPE_FALSE, 1},
-    {"TRUE", FVN_CTYPE_TRUE, 2},                {"FALSE", FVN_CTYPE_FALSE, 2}};
+  static const RELATION relations[] = {{"<=", FVN_CTYPE_LESS_THAN_OR_EQUAL_TO, 0},
+                                       {">=", FVN_CTYPE_GREATER_THAN_OR_EQUAL_TO, 0},
+                                       {"==", FVN_CTYPE_EQUAL_TO, 0},
+                                       {"!=", FVN_CTYPE_NOT_EQUAL_TO, 0},
+                                       {"<", FVN_CTYPE_LESS_THAN, 0},
+                                       {">", FVN_CTYPE_GREATER_THAN, 0},
+                                       {"1", FVN_CTYPE_TRUE, 1},
+                                       {"0", FVN_CTYPE_FALSE, 1},
+                                       {"TRUE", FVN_CTYPE_TRUE, 2},
+                                       {"FALSE", FVN_CTYPE_FALSE, 2}};
   const RELATION* relation = nullptr;
   for (const RELATION& candidate : relations)
   {
@@ -656,7 +659,7 @@ TERM PARSER::parse_imbpm(size_t position)
     expect('}');
     if (pattern.size() != names.size())
       fail(pattern_position, "The routed condition needs one condition character per node (" +
-                               std::to_string(pattern.size()) + " for " + std::to_string(names.size()) + ").");
+                                 std::to_string(pattern.size()) + " for " + std::to_string(names.size()) + ").");
   }
   expect(')');
   FVN_ADVANCED_TRIGGER_IMBPM* node = made(m_factory->create_imbpm(pattern, names), position);
@@ -697,7 +700,7 @@ TERM PARSER::parse_event_counter(size_t position)
   TERM input = parse_term(nullptr);
   expect(')');
   FVN_ADVANCED_TRIGGER_EVENT_COUNTER* node =
-    made(m_factory->create_event_counter(type, hold == 1, width, value), position);
+      made(m_factory->create_event_counter(type, hold == 1, width, value), position);
   connect(node, input);
   return TERM{node, static_cast<int>(position), SHAPE_CORE};
 }
@@ -732,7 +735,7 @@ TERM PARSER::parse_shift(size_t position)
     // The editor writes a run-time value under a shift as the result of an
     // inner shift it worked out; keep that shift, with its label.
     FVN_ADVANCED_TRIGGER_SHIFT* inner =
-      made(m_factory->create_shift(FVN_STYPE_LOGICAL, 0, false), static_cast<size_t>(input.m_position));
+        made(m_factory->create_shift(FVN_STYPE_LOGICAL, 0, false), static_cast<size_t>(input.m_position));
     inner->set_name(input.m_node->get_name());
     input.m_node->set_name(std::string());
     connect(inner, input);
@@ -817,8 +820,8 @@ int PARSER::common_width(const FVN_ADVANCED_TRIGGER_BASE* node)
       continue;
     if (width != 0 && part != width)
       fail(static_cast<size_t>(position_of(node)), "The inputs of this operator have different widths (" +
-                                                     std::to_string(width) + " and " + std::to_string(part) +
-                                                     " bits).");
+                                                       std::to_string(width) + " and " + std::to_string(part) +
+                                                       " bits).");
     width = part;
   }
   return width;
@@ -853,8 +856,7 @@ bool is_worked_out_shift(const FVN_ADVANCED_TRIGGER_BASE* node)
   if (!node || node->get_node_type() != FVN_NTYPE_SHIFT)
     return false;
   auto* shift = static_cast<const FVN_ADVANCED_TRIGGER_SHIFT*>(node);
-  return shift->get_operation() == FVN_STYPE_LOGICAL && !shift->get_shift_direction() &&
-         shift->get_shift_amount() == 0;
+  return shift->get_operation() == FVN_STYPE_LOGICAL && !shift->get_shift_direction() && shift->get_shift_amount() == 0;
 }
 
 bool value_fits(VALUE_READING reading, int64_t value, bool negative, int width)
@@ -954,7 +956,7 @@ void PARSER::resolve(FVN_ADVANCED_TRIGGER_BASE* node, int offered)
     const std::string& pattern = static_cast<const FVN_ADVANCED_TRIGGER_MBPM*>(node)->get_pattern();
     if (static_cast<int>(pattern.size()) != width)
       fail(static_cast<size_t>(position_of(node)), "The pattern has " + std::to_string(pattern.size()) +
-                                                     " characters for " + std::to_string(width) + " input bits.");
+                                                       " characters for " + std::to_string(width) + " input bits.");
     return;
   }
   case FVN_NTYPE_COMPARE_CONSTANT:

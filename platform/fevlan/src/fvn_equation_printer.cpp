@@ -103,64 +103,74 @@ public:
   {
     static const char* const modes[] = {"c", "e", "s"};
     int mode = node->get_mode();
-    wrapped(node, [&](bool) {
-      m_out += "ec(" + std::to_string(node->get_counter_width()) + "," + std::to_string(node->get_counter_value()) +
-               "," + (mode >= 0 && mode <= 2 ? modes[mode] : "") + "," + (node->get_hold_status() ? "1" : "0") + ",";
-      input(node, 0);
-      m_out += ")";
-    });
+    wrapped(node,
+            [&](bool)
+            {
+              m_out += "ec(" + std::to_string(node->get_counter_width()) + "," +
+                       std::to_string(node->get_counter_value()) + "," + (mode >= 0 && mode <= 2 ? modes[mode] : "") +
+                       "," + (node->get_hold_status() ? "1" : "0") + ",";
+              input(node, 0);
+              m_out += ")";
+            });
   }
 
   void visit_imbpm(const FVN_ADVANCED_TRIGGER_IMBPM* node) override
   {
-    wrapped(node, [&](bool) {
-      m_out += "imbpm(";
-      if (!node->get_pattern().empty() || !node->get_node_names().empty())
-      {
-        m_out += "'" + node->get_pattern() + "',{";
-        bool first = true;
-        for (const std::string& name : node->get_node_names())
-        {
-          if (!first)
-            m_out += ",";
-          first = false;
-          m_out += "'" + escaped(name) + "'";
-        }
-        m_out += "}";
-      }
-      m_out += ")";
-    });
+    wrapped(node,
+            [&](bool)
+            {
+              m_out += "imbpm(";
+              if (!node->get_pattern().empty() || !node->get_node_names().empty())
+              {
+                m_out += "'" + node->get_pattern() + "',{";
+                bool first = true;
+                for (const std::string& name : node->get_node_names())
+                {
+                  if (!first)
+                    m_out += ",";
+                  first = false;
+                  m_out += "'" + escaped(name) + "'";
+                }
+                m_out += "}";
+              }
+              m_out += ")";
+            });
   }
 
   void visit_mbpm(const FVN_ADVANCED_TRIGGER_MBPM* node) override
   {
-    wrapped(node, [&](bool) {
-      m_out += "mbpm('" + node->get_pattern() + "',";
-      const FVN_ADVANCED_TRIGGER_BASE* only = node->get_input_count() == 1 ? node->get_input_connection_at(0) : nullptr;
-      if (only && only->get_node_type() == FVN_NTYPE_CONCAT)
-        only->accept(this);
-      else
-      {
-        m_out += "{";
-        inputs(node, 0, ",");
-        m_out += "}";
-      }
-      m_out += ")";
-    });
+    wrapped(node,
+            [&](bool)
+            {
+              m_out += "mbpm('" + node->get_pattern() + "',";
+              const FVN_ADVANCED_TRIGGER_BASE* only =
+                  node->get_input_count() == 1 ? node->get_input_connection_at(0) : nullptr;
+              if (only && only->get_node_type() == FVN_NTYPE_CONCAT)
+                only->accept(this);
+              else
+              {
+                m_out += "{";
+                inputs(node, 0, ",");
+                m_out += "}";
+              }
+              m_out += ")";
+            });
   }
 
   void visit_concat(const FVN_ADVANCED_TRIGGER_CONCAT* node) override
   {
-    wrapped(node, [&](bool) {
-      m_out += "{";
-      for (int i = node->get_input_count() - 1; i >= 0; --i)
-      {
-        node->get_input_connection_at(i)->accept(this);
-        if (i > 0)
-          m_out += ",";
-      }
-      m_out += "}";
-    });
+    wrapped(node,
+            [&](bool)
+            {
+              m_out += "{";
+              for (int i = node->get_input_count() - 1; i >= 0; --i)
+              {
+                node->get_input_connection_at(i)->accept(this);
+                if (i > 0)
+                  m_out += ",";
+              }
+              m_out += "}";
+            });
   }
 
   void visit_input_variable(const FVN_ADVANCED_TRIGGER_INPUT_VARIABLE* node) override
@@ -197,23 +207,25 @@ public:
   {
     static const char* const types[] = {"rotate", "arithmetic", "logical"};
     int type = node->get_operation();
-    wrapped(node, [&](bool) {
-      const FVN_ADVANCED_TRIGGER_BASE* only = node->get_input_connection_at(0);
-      FVN_NODE_TYPE input_type = only ? only->get_node_type() : FVN_NTYPE_OUTPUT;
-      bool value = input_type == FVN_NTYPE_INPUT_CONSTANT || input_type == FVN_NTYPE_INPUT_VARIABLE;
-      if (value && type == FVN_STYPE_LOGICAL && !node->get_shift_direction() && node->get_shift_amount() == 0)
-      {
-        // The editor's form of a shift of a value that it has worked out.
-        m_out += std::string(input_type == FVN_NTYPE_INPUT_CONSTANT ? "constant(" : "variable(") +
-                 value_text(static_cast<const FVN_ADVANCED_TRIGGER_INPUT_CONSTANT*>(only)) + ")";
-        return;
-      }
-      m_out += std::string("shift(") + (type >= 0 && type <= 2 ? types[type] : "") + "," +
-               (node->get_shift_direction() ? "right" : "left") + "," + std::to_string(node->get_shift_amount()) +
-               ",";
-      input(node, 0);
-      m_out += ")";
-    });
+    wrapped(node,
+            [&](bool)
+            {
+              const FVN_ADVANCED_TRIGGER_BASE* only = node->get_input_connection_at(0);
+              FVN_NODE_TYPE input_type = only ? only->get_node_type() : FVN_NTYPE_OUTPUT;
+              bool value = input_type == FVN_NTYPE_INPUT_CONSTANT || input_type == FVN_NTYPE_INPUT_VARIABLE;
+              if (value && type == FVN_STYPE_LOGICAL && !node->get_shift_direction() && node->get_shift_amount() == 0)
+              {
+                // The editor's form of a shift of a value that it has worked out.
+                m_out += std::string(input_type == FVN_NTYPE_INPUT_CONSTANT ? "constant(" : "variable(") +
+                         value_text(static_cast<const FVN_ADVANCED_TRIGGER_INPUT_CONSTANT*>(only)) + ")";
+                return;
+              }
+              m_out += std::string("shift(") + (type >= 0 && type <= 2 ? types[type] : "") + "," +
+                       (node->get_shift_direction() ? "right" : "left") + "," +
+                       std::to_string(node->get_shift_amount()) + ",";
+              input(node, 0);
+              m_out += ")";
+            });
   }
 
   void visit_compare_variable(const FVN_ADVANCED_TRIGGER_COMPARE_VARIABLE* node) override { compare(node, true); }
@@ -221,46 +233,52 @@ public:
 
   void visit_bitwise(const FVN_ADVANCED_TRIGGER_BITWISE* node) override
   {
-    wrapped(node, [&](bool own_brackets) {
-      if (node->get_operation() == FVN_LTYPE_NOT)
-      {
-        m_out += "~";
-        input(node, 0);
-        return;
-      }
-      if (own_brackets)
-        m_out += "(";
-      inputs(node, 0, logic_token(node->get_operation()));
-      if (own_brackets)
-        m_out += ")";
-    });
+    wrapped(node,
+            [&](bool own_brackets)
+            {
+              if (node->get_operation() == FVN_LTYPE_NOT)
+              {
+                m_out += "~";
+                input(node, 0);
+                return;
+              }
+              if (own_brackets)
+                m_out += "(";
+              inputs(node, 0, logic_token(node->get_operation()));
+              if (own_brackets)
+                m_out += ")";
+            });
   }
 
   void visit_unary(const FVN_ADVANCED_TRIGGER_UNARY* node) override
   {
-    wrapped(node, [&](bool own_brackets) {
-      if (own_brackets)
-        m_out += "(";
-      m_out += logic_token(node->get_operation());
-      input(node, 0);
-      if (own_brackets)
-        m_out += ")";
-    });
+    wrapped(node,
+            [&](bool own_brackets)
+            {
+              if (own_brackets)
+                m_out += "(";
+              m_out += logic_token(node->get_operation());
+              input(node, 0);
+              if (own_brackets)
+                m_out += ")";
+            });
   }
 
   void visit_logical(const FVN_ADVANCED_TRIGGER_LOGICAL* node) override
   {
-    wrapped(node, [&](bool) {
-      if (node->get_operation() == FVN_LTYPE_NOT)
-      {
-        m_out += "!";
-        input(node, 0);
-        return;
-      }
-      m_out += std::string(logic_word(node->get_operation())) + "(";
-      inputs(node, 0, ",");
-      m_out += ")";
-    });
+    wrapped(node,
+            [&](bool)
+            {
+              if (node->get_operation() == FVN_LTYPE_NOT)
+              {
+                m_out += "!";
+                input(node, 0);
+                return;
+              }
+              m_out += std::string(logic_word(node->get_operation())) + "(";
+              inputs(node, 0, ",");
+              m_out += ")";
+            });
   }
 
 private:
@@ -282,22 +300,26 @@ private:
 
   void compare(const FVN_ADVANCED_TRIGGER_COMPARE_CONSTANT* node, bool variable)
   {
-    wrapped(node, [&](bool) {
-      m_out += "compare(";
-      input(node, 0);
-      m_out += std::string(",") + relation_token(node->get_operation(), variable) + ",";
-      input(node, 1);
-      m_out += std::string(",") + (variable ? "vc" : "cc") + "," + (node->get_signed_mode() ? "sc" : "uc") + ")";
-    });
+    wrapped(node,
+            [&](bool)
+            {
+              m_out += "compare(";
+              input(node, 0);
+              m_out += std::string(",") + relation_token(node->get_operation(), variable) + ",";
+              input(node, 1);
+              m_out +=
+                  std::string(",") + (variable ? "vc" : "cc") + "," + (node->get_signed_mode() ? "sc" : "uc") + ")";
+            });
   }
 
   // The pipeline of a comparison or detector, then the label, around the
   // body; the body is told whether it still needs brackets of its own.
-  template <class BODY> void wrapped(const FVN_ADVANCED_TRIGGER_BASE* node, BODY body)
+  template <class BODY>
+  void wrapped(const FVN_ADVANCED_TRIGGER_BASE* node, BODY body)
   {
     FVN_NODE_TYPE type = node->get_node_type();
-    bool pipeline = node->get_delay() > 0 &&
-                    (type == FVN_NTYPE_COMPARE_CONSTANT || type == FVN_NTYPE_COMPARE_VARIABLE || type == FVN_NTYPE_MBPM);
+    bool pipeline = node->get_delay() > 0 && (type == FVN_NTYPE_COMPARE_CONSTANT ||
+                                              type == FVN_NTYPE_COMPARE_VARIABLE || type == FVN_NTYPE_MBPM);
     bool label = !node->get_name().empty();
     if (pipeline)
       m_out += "(";

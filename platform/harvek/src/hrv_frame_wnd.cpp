@@ -92,8 +92,7 @@ bool hrv_ask_save_modified(HRV_FRAME_WND& frame, bool ask)
 
 HRV_FRAME_WND::HRV_FRAME_WND(QWidget* parent, Qt::WindowFlags flags) : LMTQ_MAIN_WINDOW(parent, flags) { build(); }
 
-HRV_FRAME_WND::HRV_FRAME_WND(HRV_FRAME_INFO* info, HRV_FW_STATE_ENUM state, QWidget* parent,
-                             Qt::WindowFlags flags)
+HRV_FRAME_WND::HRV_FRAME_WND(HRV_FRAME_INFO* info, HRV_FW_STATE_ENUM state, QWidget* parent, Qt::WindowFlags flags)
     : LMTQ_MAIN_WINDOW(parent, flags), m_frame_info(info), m_state(state),
       m_main_window(state == HRV_FW_STATE_MAIN_WINDOW), m_detached(state == HRV_FW_STATE_DETACHED)
 {
@@ -138,8 +137,7 @@ void HRV_FRAME_WND::connect_commands()
   connect(file->get_action(LMTQ_OPEN_ACTION), &QAction::triggered, this, &HRV_FRAME_WND::on_open_action);
   connect(file->get_action(LMTQ_SAVE_ACTION), &QAction::triggered, this, &HRV_FRAME_WND::on_save_action);
   connect(file->get_action(LMTQ_SAVE_AS_ACTION), &QAction::triggered, this, &HRV_FRAME_WND::on_save_as_action);
-  connect(file->get_action(LMTQ_PAGE_SETUP_ACTION), &QAction::triggered, this,
-          &HRV_FRAME_WND::on_page_setup_action);
+  connect(file->get_action(LMTQ_PAGE_SETUP_ACTION), &QAction::triggered, this, &HRV_FRAME_WND::on_page_setup_action);
   connect(file->get_action(LMTQ_PRINT_PREVIEW_ACTION), &QAction::triggered, this,
           &HRV_FRAME_WND::on_print_preview_action);
   connect(file->get_action(LMTQ_PRINT_ACTION), &QAction::triggered, this, &HRV_FRAME_WND::on_print_file);
@@ -164,8 +162,8 @@ void HRV_FRAME_WND::connect_commands()
   QAction* message_window = m_menu->get_message_window_action();
   connect(message_window, &QAction::triggered, this, &HRV_FRAME_WND::on_message_window_action);
   connect(m_menu->get_view_menu()->get_action(LMTQ_FULL_SCREEN_ACTION), &QAction::toggled, this,
-          [this](bool on) { setWindowState(on ? windowState() | Qt::WindowFullScreen
-                                              : windowState() & ~Qt::WindowFullScreen); });
+          [this](bool on)
+          { setWindowState(on ? windowState() | Qt::WindowFullScreen : windowState() & ~Qt::WindowFullScreen); });
   connect(m_menu->get_tools_menu()->get_action(LMTQ_OPTIONS_ACTION), &QAction::triggered, this,
           &HRV_FRAME_WND::on_options_action);
   connect(m_menu->get_window_menu()->get_action(LMTQ_DETACH_ACTION), &QAction::triggered, this,
@@ -190,10 +188,7 @@ void HRV_FRAME_WND::set_window_title(const BRL_PATH& path)
 
 void HRV_FRAME_WND::notify_modified() { Q_EMIT modified(isWindowModified()); }
 
-bool HRV_FRAME_WND::can_start_flow() const
-{
-  return hrv_get_host()->can_start_flow(*this);
-}
+bool HRV_FRAME_WND::can_start_flow() const { return hrv_get_host()->can_start_flow(*this); }
 
 bool HRV_FRAME_WND::start_flow(int flow, const char* args, bool flag1, bool flag2, bool flag3)
 {
@@ -449,9 +444,9 @@ QStringList HRV_FRAME_WND::get_predefined_toolbar_buttons(const QString& categor
   if (category == QLatin1String("File"))
     return {QStringLiteral("LMTQ_NEW_ACTION"), QStringLiteral("LMTQ_OPEN_ACTION"), QStringLiteral("LMTQ_SAVE_ACTION")};
   if (category == QLatin1String("Standard"))
-    return {QStringLiteral("LMTQ_CUT_ACTION"), QStringLiteral("LMTQ_COPY_ACTION"), QStringLiteral("LMTQ_PASTE_ACTION"),
-            QStringLiteral("LMTQ_SEPARATOR_ACTION"), QStringLiteral("LMTQ_UNDO_ACTION"),
-            QStringLiteral("LMTQ_REDO_ACTION")};
+    return {QStringLiteral("LMTQ_CUT_ACTION"),   QStringLiteral("LMTQ_COPY_ACTION"),
+            QStringLiteral("LMTQ_PASTE_ACTION"), QStringLiteral("LMTQ_SEPARATOR_ACTION"),
+            QStringLiteral("LMTQ_UNDO_ACTION"),  QStringLiteral("LMTQ_REDO_ACTION")};
   if (category == QLatin1String("Utility Windows"))
     return {QStringLiteral("LMTQ_NWSQ_ACTION")};
   if (category == QLatin1String("Applications"))

@@ -148,10 +148,10 @@ QAction* HRV_MENU::get_analysis_run_action() const
 QList<HRV_QMENU*> HRV_MENU::all_menus() const
 {
   QList<HRV_QMENU*> menus;
-  for (HRV_QMENU* menu : {m_file_menu.data(), m_create_update_menu.data(), m_recent_project_menu.data(),
-                          m_edit_menu.data(), m_view_menu.data(), m_toolbars_menu.data(), m_project_menu.data(),
-                          m_assignment_menu.data(), m_processing_menu.data(), m_tools_menu.data(),
-                          m_window_menu.data(), m_help_menu.data()})
+  for (HRV_QMENU* menu :
+       {m_file_menu.data(), m_create_update_menu.data(), m_recent_project_menu.data(), m_edit_menu.data(),
+        m_view_menu.data(), m_toolbars_menu.data(), m_project_menu.data(), m_assignment_menu.data(),
+        m_processing_menu.data(), m_tools_menu.data(), m_window_menu.data(), m_help_menu.data()})
   {
     if (menu)
       menus.append(menu);

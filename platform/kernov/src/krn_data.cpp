@@ -41,7 +41,7 @@ bool patterns_overlap(const std::string& a, const std::string& b)
 }
 
 template <class T>
-T* find_by_name(const std::vector<std::unique_ptr<T> >& items, const char* name)
+T* find_by_name(const std::vector<std::unique_ptr<T>>& items, const char* name)
 {
   if (!name)
     return nullptr;
@@ -52,7 +52,7 @@ T* find_by_name(const std::vector<std::unique_ptr<T> >& items, const char* name)
 }
 
 template <class T>
-bool name_free(const std::vector<std::unique_ptr<T> >& items, const char* name, const T* self)
+bool name_free(const std::vector<std::unique_ptr<T>>& items, const char* name, const T* self)
 {
   if (!name || !*name)
     return false;
@@ -61,7 +61,7 @@ bool name_free(const std::vector<std::unique_ptr<T> >& items, const char* name, 
 }
 
 template <class T>
-bool remove_owned(std::vector<std::unique_ptr<T> >& items, const T* item)
+bool remove_owned(std::vector<std::unique_ptr<T>>& items, const T* item)
 {
   auto it = std::find_if(items.begin(), items.end(), [item](const std::unique_ptr<T>& p) { return p.get() == item; });
   if (it == items.end())
@@ -103,15 +103,14 @@ bool KRN_PLUGIN_TABLE_DATA::operator==(const KRN_PLUGIN_TABLE_DATA& o) const
 
 bool KRN_GROUP::operator==(const KRN_GROUP& o) const
 {
-  return name == o.name && alias == o.alias && display_type == o.display_type &&
-         mnemonics_table == o.mnemonics_table && lsb_to_msb == o.lsb_to_msb && expanded == o.expanded &&
-         link_type == o.link_type && inverted == o.inverted && plugin_table == o.plugin_table;
+  return name == o.name && alias == o.alias && display_type == o.display_type && mnemonics_table == o.mnemonics_table &&
+         lsb_to_msb == o.lsb_to_msb && expanded == o.expanded && link_type == o.link_type && inverted == o.inverted &&
+         plugin_table == o.plugin_table;
 }
 
 bool KRN_LEVEL::operator==(const KRN_LEVEL& o) const
 {
-  return type == o.type && advanced_expression == o.advanced_expression && tree == o.tree &&
-         pending == o.pending;
+  return type == o.type && advanced_expression == o.advanced_expression && tree == o.tree && pending == o.pending;
 }
 
 bool KRN_TRIGGER_SETUP::operator==(const KRN_TRIGGER_SETUP& o) const
@@ -123,8 +122,7 @@ bool KRN_TRIGGER_SETUP::operator==(const KRN_TRIGGER_SETUP& o) const
          storage_qualifier_port == o.storage_qualifier_port && trigger_position == o.trigger_position &&
          flow_type == o.flow_type && segmented == o.segmented && segment_size == o.segment_size &&
          trigger_in == o.trigger_in && trigger_out == o.trigger_out && state_machine == o.state_machine &&
-         state_machine_pending == o.state_machine_pending && int_values == o.int_values &&
-         text_values == o.text_values;
+         state_machine_pending == o.state_machine_pending && int_values == o.int_values && text_values == o.text_values;
 }
 
 bool KRN_SIGNAL_SET_SETUP::operator==(const KRN_SIGNAL_SET_SETUP& o) const
@@ -237,10 +235,7 @@ KRN_DATA_MNEMONICS_TABLE* KRN_DATA_MNEMONICS::create_table(const char* name, int
   return m_tables.back().get();
 }
 
-bool KRN_DATA_MNEMONICS::delete_table(KRN_DATA_MNEMONICS_TABLE* table)
-{
-  return remove_owned(m_tables, table);
-}
+bool KRN_DATA_MNEMONICS::delete_table(KRN_DATA_MNEMONICS_TABLE* table) { return remove_owned(m_tables, table); }
 
 bool KRN_DATA_MNEMONICS::operator==(const KRN_DATA_MNEMONICS& o) const
 {
@@ -260,10 +255,7 @@ KRN_DATA_LOG::KRN_DATA_LOG(KRN_DATA_TRIGGER* trigger, const std::string& name) :
     m_power_up = trigger->is_power_up_trigger();
 }
 
-KRN_DATA_SIGNAL_SET* KRN_DATA_LOG::get_signal_set() const
-{
-  return m_trigger ? m_trigger->get_signal_set() : nullptr;
-}
+KRN_DATA_SIGNAL_SET* KRN_DATA_LOG::get_signal_set() const { return m_trigger ? m_trigger->get_signal_set() : nullptr; }
 
 bool KRN_DATA_LOG::set_name(const char* name)
 {
@@ -428,7 +420,7 @@ bool KRN_DATA_LOG::same_content(const KRN_DATA_LOG& o) const
 // ---------------------------------------------------------------- trigger
 
 KRN_DATA_TRIGGER::KRN_DATA_TRIGGER(KRN_DATA_SIGNAL_SET* signal_set, const std::string& name, bool power_up)
-  : m_signal_set(signal_set), m_name(name), m_power_up(power_up)
+    : m_signal_set(signal_set), m_name(name), m_power_up(power_up)
 {
 }
 
@@ -455,10 +447,7 @@ KRN_DATA_LOG* KRN_DATA_TRIGGER::get_log_at(int index) const
   return m_logs[static_cast<size_t>(index)].get();
 }
 
-KRN_DATA_LOG* KRN_DATA_TRIGGER::find_log(const char* name) const
-{
-  return find_by_name(m_logs, name);
-}
+KRN_DATA_LOG* KRN_DATA_TRIGGER::find_log(const char* name) const { return find_by_name(m_logs, name); }
 
 KRN_DATA_LOG* KRN_DATA_TRIGGER::create_log(const char* name)
 {
@@ -541,7 +530,7 @@ bool KRN_DATA_TRIGGER::is_trigger_level_basic_condition(int level) const
 // ---------------------------------------------------------------- signal set
 
 KRN_DATA_SIGNAL_SET::KRN_DATA_SIGNAL_SET(KRN_DATA_INSTANCE* instance, const std::string& name)
-  : m_instance(instance), m_name(name)
+    : m_instance(instance), m_name(name)
 {
 }
 
@@ -597,10 +586,7 @@ KRN_DATA_TRIGGER* KRN_DATA_SIGNAL_SET::get_trigger_at(int index) const
   return m_triggers[static_cast<size_t>(index)].get();
 }
 
-KRN_DATA_TRIGGER* KRN_DATA_SIGNAL_SET::find_trigger(const char* name) const
-{
-  return find_by_name(m_triggers, name);
-}
+KRN_DATA_TRIGGER* KRN_DATA_SIGNAL_SET::find_trigger(const char* name) const { return find_by_name(m_triggers, name); }
 
 KRN_DATA_TRIGGER* KRN_DATA_SIGNAL_SET::create_trigger(const char* name)
 {
@@ -641,7 +627,7 @@ bool KRN_DATA_SIGNAL_SET::remove_trigger(KRN_DATA_TRIGGER* trigger)
 // ---------------------------------------------------------------- instance
 
 KRN_DATA_INSTANCE::KRN_DATA_INSTANCE(KRN_DATA_SESSION* session, const std::string& name)
-  : m_session(session), m_name(name)
+    : m_session(session), m_name(name)
 {
 }
 
@@ -708,7 +694,8 @@ bool KRN_DATA_INSTANCE::set_active(KRN_DATA_SIGNAL_SET* signal_set, KRN_DATA_TRI
 {
   if (!signal_set || !trigger || trigger->get_signal_set() != signal_set || trigger->is_power_up_trigger())
     return false;
-  if (std::none_of(m_signal_sets.begin(), m_signal_sets.end(), [signal_set](const auto& p) { return p.get() == signal_set; }))
+  if (std::none_of(m_signal_sets.begin(), m_signal_sets.end(),
+                   [signal_set](const auto& p) { return p.get() == signal_set; }))
     return false;
   m_active_signal_set = signal_set;
   m_active_trigger = trigger;
@@ -728,10 +715,7 @@ KRN_DATA_INSTANCE* KRN_DATA_SESSION::get_instance_at(int index) const
   return m_instances[static_cast<size_t>(index)].get();
 }
 
-KRN_DATA_INSTANCE* KRN_DATA_SESSION::find_instance(const char* name) const
-{
-  return find_by_name(m_instances, name);
-}
+KRN_DATA_INSTANCE* KRN_DATA_SESSION::find_instance(const char* name) const { return find_by_name(m_instances, name); }
 
 KRN_DATA_INSTANCE* KRN_DATA_SESSION::create_trovik_instance(const char* name)
 {
@@ -756,10 +740,7 @@ KRN_DATA_INSTANCE* KRN_DATA_SESSION::create_trovik_instance(const char* name)
   return instance;
 }
 
-bool KRN_DATA_SESSION::remove_instance(KRN_DATA_INSTANCE* instance)
-{
-  return remove_owned(m_instances, instance);
-}
+bool KRN_DATA_SESSION::remove_instance(KRN_DATA_INSTANCE* instance) { return remove_owned(m_instances, instance); }
 
 int KRN_DATA_SESSION::index_of(const KRN_DATA_INSTANCE* instance) const
 {
@@ -817,10 +798,7 @@ KRN_DATA_SESSION* KRN_DATA_MANAGER::get_session_opened(const char* path) const
   return nullptr;
 }
 
-bool KRN_DATA_MANAGER::close_session(KRN_DATA_SESSION* session)
-{
-  return remove_owned(m_sessions, session);
-}
+bool KRN_DATA_MANAGER::close_session(KRN_DATA_SESSION* session) { return remove_owned(m_sessions, session); }
 
 KRN_DATA_SESSION* KRN_DATA_MANAGER::adopt(std::unique_ptr<KRN_DATA_SESSION> session)
 {
@@ -828,7 +806,4 @@ KRN_DATA_SESSION* KRN_DATA_MANAGER::adopt(std::unique_ptr<KRN_DATA_SESSION> sess
   return m_sessions.back().get();
 }
 
-void KRN_DATA_MANAGER::reset()
-{
-  m_sessions.clear();
-}
+void KRN_DATA_MANAGER::reset() { m_sessions.clear(); }

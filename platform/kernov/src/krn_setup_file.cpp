@@ -108,10 +108,7 @@ std::string quoted(const std::string& s)
   return out;
 }
 
-std::string quoted(const QStringRef& s)
-{
-  return quoted(s.left(80).toString().toStdString());
-}
+std::string quoted(const QStringRef& s) { return quoted(s.left(80).toString().toStdString()); }
 
 std::string to_std(const QStringRef& s)
 {
@@ -119,10 +116,7 @@ std::string to_std(const QStringRef& s)
   return std::string(utf8.constData(), static_cast<size_t>(utf8.size()));
 }
 
-bool is_space(ushort c)
-{
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
+bool is_space(ushort c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // Decimal integer: an optional '-' and up to 18 digits, nothing else.
 bool parse_integer(const QChar* p, qsizetype n, long long* out)
@@ -152,10 +146,7 @@ bool parse_integer(const QChar* p, qsizetype n, long long* out)
 
 const char B64_ALPHABET[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-size_t base64_length(size_t bytes)
-{
-  return (bytes + 2) / 3 * 4;
-}
+size_t base64_length(size_t bytes) { return (bytes + 2) / 3 * 4; }
 
 // Appends the encoding of data to out (3 bytes -> 4 characters, '=' padding).
 void encode_base64(const unsigned char* data, size_t size, ushort* out)
@@ -323,7 +314,10 @@ public:
 private:
   void text(const char* name, const std::string& value);
   void number(const char* name, long long value) { m_xml.writeAttribute(QLatin1String(name), QString::number(value)); }
-  void flag(const char* name, bool value) { m_xml.writeAttribute(QLatin1String(name), value ? QStringLiteral("1") : QStringLiteral("0")); }
+  void flag(const char* name, bool value)
+  {
+    m_xml.writeAttribute(QLatin1String(name), value ? QStringLiteral("1") : QStringLiteral("0"));
+  }
   void start(const char* name) { m_xml.writeStartElement(QLatin1String(name)); }
   void end() { m_xml.writeEndElement(); }
 
@@ -353,7 +347,7 @@ private:
   bool m_inline_trees;
   // Trees of the instance being written, by their source.
   std::map<const void*, int> m_tree_ids;
-  std::vector<std::shared_ptr<const KRN_TREE_STORE> > m_trees;
+  std::vector<std::shared_ptr<const KRN_TREE_STORE>> m_trees;
 };
 
 void WRITER::text(const char* name, const std::string& value)
@@ -803,7 +797,8 @@ void WRITER::trigger_setup(const KRN_TRIGGER_SETUP& s)
   for (const auto& kv : s.wires)
   {
     // One digit per level and pattern; a condition outside 0..8 is saved as disabled.
-    auto digits = [](const int8_t* c, int n) {
+    auto digits = [](const int8_t* c, int n)
+    {
       QString out(n, QLatin1Char('0'));
       for (int i = 0; i < n; ++i)
         if (c[i] >= KRN_COND_DISABLED && c[i] <= KRN_COND_DONT_CARE)
@@ -880,7 +875,7 @@ void WRITER::log(KRN_DATA_LOG& l)
 
 // ---------------------------------------------------------------- reader
 
-typedef std::map<int, std::shared_ptr<const KRN_TREE_STORE> > TREE_MAP;
+typedef std::map<int, std::shared_ptr<const KRN_TREE_STORE>> TREE_MAP;
 
 struct ATTRS
 {
@@ -1048,12 +1043,14 @@ bool READER::read_characters(const std::function<bool(const QStringRef&)>& on_te
 bool READER::read_text(QString* out, qsizetype max_chars, const char* element)
 {
   out->clear();
-  return read_characters([&](const QStringRef& text) {
-    if (out->size() + text.size() > max_chars)
-      return fail(std::string("<") + element + "> holds more text than expected");
-    out->append(text);
-    return true;
-  });
+  return read_characters(
+      [&](const QStringRef& text)
+      {
+        if (out->size() + text.size() > max_chars)
+          return fail(std::string("<") + element + "> holds more text than expected");
+        out->append(text);
+        return true;
+      });
 }
 
 bool READER::get_text(const ATTRS& a, const char* name, std::string* out)
@@ -1158,8 +1155,8 @@ bool READER::read_int_list(const char* element, std::vector<int>* out, size_t ma
       ++j;
     long long v = 0;
     if (!parse_integer(p + i, j - i, &v) || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
-      return fail(std::string("<") + element + "> value " + quoted(QStringRef(&text, static_cast<int>(i), static_cast<int>(j - i))) +
-                  " is not a 32-bit integer");
+      return fail(std::string("<") + element + "> value " +
+                  quoted(QStringRef(&text, static_cast<int>(i), static_cast<int>(j - i))) + " is not a 32-bit integer");
     if (out->size() >= max_count)
       return fail(std::string("<") + element + "> holds more than " + std::to_string(max_count) + " values");
     out->push_back(static_cast<int>(v));
@@ -1239,9 +1236,9 @@ bool READER::read_table_entries(KRN_DATA_MNEMONICS_TABLE* table)
     if (symbol.empty() || symbol.find('\0') != std::string::npos)
       return fail("mnemonic table " + quoted(table->get_name()) + " has an entry without a usable symbol");
     if (!table->add_entry(symbol.c_str(), value.c_str()) || value.find('\0') != std::string::npos)
-      return fail("mnemonic entry " + quoted(symbol) + " = " + quoted(value) + " of table " + quoted(table->get_name()) +
-                  " repeats a symbol or value, or is not " + std::to_string(table->get_width()) +
-                  " characters of 0, 1 and X");
+      return fail("mnemonic entry " + quoted(symbol) + " = " + quoted(value) + " of table " +
+                  quoted(table->get_name()) + " repeats a symbol or value, or is not " +
+                  std::to_string(table->get_width()) + " characters of 0, 1 and X");
     if (!skip())
       return false;
   }
@@ -1310,7 +1307,8 @@ bool READER::read_words(const char* element, size_t words, std::vector<uint64_t>
 {
   size_t bytes = words * 8;
   size_t expected = base64_length(bytes);
-  auto decode = [&](const QStringRef& text) {
+  auto decode = [&](const QStringRef& text)
+  {
     if (static_cast<size_t>(text.size()) != expected)
       return fail(std::string("<") + element + "> holds " + std::to_string(text.size()) +
                   " base64 characters; the log's size needs " + std::to_string(expected));
@@ -1322,20 +1320,22 @@ bool READER::read_words(const char* element, size_t words, std::vector<uint64_t>
   };
   bool decoded = false;
   QString joined;
-  bool ok = read_characters([&](const QStringRef& text) {
-    QStringRef trimmed = text.trimmed();
-    if (decoded)
-      return trimmed.isEmpty() || fail(std::string("<") + element + "> holds more text than expected");
-    if (joined.isEmpty() && static_cast<size_t>(trimmed.size()) == expected)
-    {
-      decoded = true;
-      return decode(trimmed);
-    }
-    if (static_cast<size_t>(joined.size() + text.size()) > expected + 4096)
-      return fail(std::string("<") + element + "> holds more text than expected");
-    joined.append(text);
-    return true;
-  });
+  bool ok = read_characters(
+      [&](const QStringRef& text)
+      {
+        QStringRef trimmed = text.trimmed();
+        if (decoded)
+          return trimmed.isEmpty() || fail(std::string("<") + element + "> holds more text than expected");
+        if (joined.isEmpty() && static_cast<size_t>(trimmed.size()) == expected)
+        {
+          decoded = true;
+          return decode(trimmed);
+        }
+        if (static_cast<size_t>(joined.size() + text.size()) > expected + 4096)
+          return fail(std::string("<") + element + "> holds more text than expected");
+        joined.append(text);
+        return true;
+      });
   if (!ok || (!decoded && !decode(QStringRef(&joined).trimmed())))
     return false;
 #if Q_BYTE_ORDER == Q_BIG_ENDIAN
@@ -1401,7 +1401,8 @@ std::unique_ptr<KRN_DATA_SESSION> READER::read(const std::string& name)
   }
 
   auto session = std::make_unique<KRN_DATA_SESSION>(name);
-  if (!get_text(a, "jtag_chain", &session->jtag_chain_name()) || !get_text(a, "jtag_device", &session->jtag_device_name()) ||
+  if (!get_text(a, "jtag_chain", &session->jtag_chain_name()) ||
+      !get_text(a, "jtag_device", &session->jtag_device_name()) ||
       !get_text(a, "kbf_file", &session->kbf_file_name()) || !get_flag(a, "gui_logging", &session->gui_logging()) ||
       !get_flag(a, "stripped", &session->stripped()) || !get_text(a, "original_name", &session->original_name()) ||
       !get_flag(a, "tx_gen2", &session->tx_gen2()))
@@ -1943,14 +1944,15 @@ bool READER::read_wire_trigger(KRN_TRIGGER_SETUP* s, const std::set<int>& wires)
   ATTRS a = attrs("wire_trigger");
   int wire = -1;
   KRN_WIRE_TRIGGER wt;
-  if (!get(a, "wire", -1, std::numeric_limits<int>::max(), &wire) || !get_flag(a, "storage_enable", &wt.storage_enable) ||
-      !get_flag(a, "transition_enable", &wt.transition_enable))
+  if (!get(a, "wire", -1, std::numeric_limits<int>::max(), &wire) ||
+      !get_flag(a, "storage_enable", &wt.storage_enable) || !get_flag(a, "transition_enable", &wt.transition_enable))
     return false;
   if (!wires.count(wire))
     return fail("trigger settings for unknown wire " + std::to_string(wire));
   if (s->wires.count(wire))
     return fail("a second <wire_trigger> for wire " + std::to_string(wire));
-  auto digits = [&](const char* name, int8_t* out, int n) {
+  auto digits = [&](const char* name, int8_t* out, int n)
+  {
     QStringRef v = a.list.value(QLatin1String(name));
     if (!a.list.hasAttribute(QLatin1String(name)))
       return true;
@@ -2027,8 +2029,9 @@ bool READER::read_trigger_setup(KRN_TRIGGER_SETUP* s, const KRN_DATA_SIGNAL_SET&
       ATTRS t = attrs("trigger_in");
       KRN_TRIGGER_IN& in = s->trigger_in;
       ok = !have_in && get_flag(t, "enabled", &in.enabled) &&
-           get(t, "source", KRN_TIO_PIN, KRN_TIO_HNL_EVENT_INDEX, &in.source) && get_text(t, "pin_name", &in.pin_name) &&
-           get_text(t, "node_name", &in.node_name) && get_text(t, "source_instance", &in.source_instance) &&
+           get(t, "source", KRN_TIO_PIN, KRN_TIO_HNL_EVENT_INDEX, &in.source) &&
+           get_text(t, "pin_name", &in.pin_name) && get_text(t, "node_name", &in.node_name) &&
+           get_text(t, "source_instance", &in.source_instance) &&
            get(t, "condition", KRN_COND_DISABLED, KRN_COND_DONT_CARE, &in.condition) && skip();
       if (have_in)
         return fail("a second <trigger_in>");
@@ -2070,8 +2073,7 @@ bool READER::read_log(KRN_DATA_TRIGGER* trigger)
   int width = 0, depth = 0, position = 0;
   if (!get_name(a, "log", &name) || !get_flag(a, "power_up", &power_up) || !get(a, "width", 0, MAX_LOG_WIDTH, &width) ||
       !get(a, "depth", 0, KRN_MAX_SAMPLE_DEPTH, &depth) ||
-      !get(a, "trigger_position", -1, std::max(depth - 1, 0), &position) ||
-      !get_flag(a, "data_available", &available))
+      !get(a, "trigger_position", -1, std::max(depth - 1, 0), &position) || !get_flag(a, "data_available", &available))
     return false;
   if (trigger->get_num_logs() >= MAX_LOGS)
     return fail("more than " + std::to_string(MAX_LOGS) + " logs in a trigger");
@@ -2085,11 +2087,12 @@ bool READER::read_log(KRN_DATA_TRIGGER* trigger)
   std::vector<uint64_t> samples, valid, breaks, marks;
   std::vector<int> connection;
   bool have_samples = false, have_valid = false, have_break = false, have_marks = false, have_connection = false;
-  std::map<int, std::unique_ptr<KRN_DATA_MNEMONICS_TABLE> > tables;
+  std::map<int, std::unique_ptr<KRN_DATA_MNEMONICS_TABLE>> tables;
   while (next_child())
   {
     bool ok;
-    auto once = [&](bool* seen, const char* element) {
+    auto once = [&](bool* seen, const char* element)
+    {
       if (*seen)
         return fail("log " + quoted(name) + " has a second <" + element + ">");
       *seen = true;
@@ -2258,7 +2261,8 @@ std::unique_ptr<KRN_DATA_SESSION> KRN_SETUP_FILE::read_file(const std::string& p
   }
   if (info.size() > MAX_FILE_SIZE)
   {
-    set_error(error, "cannot open " + path + ": the file is larger than " + std::to_string(MAX_FILE_SIZE >> 20) + " MiB");
+    set_error(error,
+              "cannot open " + path + ": the file is larger than " + std::to_string(MAX_FILE_SIZE >> 20) + " MiB");
     return nullptr;
   }
   if (!file.open(QIODevice::ReadOnly))
@@ -2281,7 +2285,7 @@ std::unique_ptr<KRN_DATA_SESSION> KRN_SETUP_FILE::read_file(const std::string& p
 }
 
 std::unique_ptr<KRN_DATA_SESSION> KRN_SETUP_FILE::read_bytes(const QByteArray& bytes, const std::string& name,
-                                                              std::string* error)
+                                                             std::string* error)
 {
   if (bytes.size() > MAX_FILE_SIZE)
   {

@@ -54,11 +54,19 @@ KRN_DATA_TRIGGER* KRN_TX_SIGNAL_SET::data_trigger_for_conditions() const
 }
 
 #define KRN_SS_SETUP data_signal_set()->setup()
-#define KRN_SS_SET(field, value) \
-  do { if (assign(KRN_SS_SETUP.field, value)) touch(); } while (0)
+#define KRN_SS_SET(field, value)                                                                                       \
+  do                                                                                                                   \
+  {                                                                                                                    \
+    if (assign(KRN_SS_SETUP.field, value))                                                                             \
+      touch();                                                                                                         \
+  } while (0)
 
 const char* KRN_TX_SIGNAL_SET::get_clock_name() const { return KRN_SS_SETUP.clock_name.c_str(); }
-bool KRN_TX_SIGNAL_SET::set_clock_name(const char* name) { KRN_SS_SET(clock_name, text(name)); return true; }
+bool KRN_TX_SIGNAL_SET::set_clock_name(const char* name)
+{
+  KRN_SS_SET(clock_name, text(name));
+  return true;
+}
 int KRN_TX_SIGNAL_SET::get_sample_depth() const { return KRN_SS_SETUP.sample_depth; }
 
 bool KRN_TX_SIGNAL_SET::set_sample_depth(int depth)
@@ -100,7 +108,11 @@ bool KRN_TX_SIGNAL_SET::set_trigger_nodes_allocated(int count)
 }
 
 bool KRN_TX_SIGNAL_SET::is_nodes_allocated() const { return KRN_SS_SETUP.nodes_allocated; }
-bool KRN_TX_SIGNAL_SET::set_nodes_allocated(bool on) { KRN_SS_SET(nodes_allocated, on); return true; }
+bool KRN_TX_SIGNAL_SET::set_nodes_allocated(bool on)
+{
+  KRN_SS_SET(nodes_allocated, on);
+  return true;
+}
 
 const char* KRN_TX_SIGNAL_SET::get_top_entity_name() const
 {
@@ -108,13 +120,29 @@ const char* KRN_TX_SIGNAL_SET::get_top_entity_name() const
   return t.empty() ? nullptr : t.c_str();
 }
 
-bool KRN_TX_SIGNAL_SET::set_top_entity_name(const char* name) { KRN_SS_SET(top_entity, text(name)); return true; }
+bool KRN_TX_SIGNAL_SET::set_top_entity_name(const char* name)
+{
+  KRN_SS_SET(top_entity, text(name));
+  return true;
+}
 bool KRN_TX_SIGNAL_SET::is_trigger_in_enabled() const { return KRN_SS_SETUP.trigger_in_enabled; }
-bool KRN_TX_SIGNAL_SET::enable_trigger_in(bool on) { KRN_SS_SET(trigger_in_enabled, on); return true; }
+bool KRN_TX_SIGNAL_SET::enable_trigger_in(bool on)
+{
+  KRN_SS_SET(trigger_in_enabled, on);
+  return true;
+}
 bool KRN_TX_SIGNAL_SET::is_trigger_out_enabled() const { return KRN_SS_SETUP.trigger_out_enabled; }
-bool KRN_TX_SIGNAL_SET::enable_trigger_out(bool on) { KRN_SS_SET(trigger_out_enabled, on); return true; }
+bool KRN_TX_SIGNAL_SET::enable_trigger_out(bool on)
+{
+  KRN_SS_SET(trigger_out_enabled, on);
+  return true;
+}
 bool KRN_TX_SIGNAL_SET::is_incremental_routing() const { return KRN_SS_SETUP.incremental_routing; }
-bool KRN_TX_SIGNAL_SET::set_incremental_routing(bool on) { KRN_SS_SET(incremental_routing, on); return true; }
+bool KRN_TX_SIGNAL_SET::set_incremental_routing(bool on)
+{
+  KRN_SS_SET(incremental_routing, on);
+  return true;
+}
 
 int KRN_TX_SIGNAL_SET::get_int_value(const char* name, int absent) const
 {
@@ -171,7 +199,7 @@ bool KRN_TX_SIGNAL_SET::set_text_value(const char* name, const char* value)
 // ---------------------------------------------------------------- trigger
 
 KRN_TX_TRIGGER::KRN_TX_TRIGGER(KRN_TX_INSTANCE* instance, bool power_up)
-  : KRN_TX_SIGNAL_NODES(instance), m_power_up(power_up), m_trigger_in(this), m_trigger_out(this)
+    : KRN_TX_SIGNAL_NODES(instance), m_power_up(power_up), m_trigger_in(this), m_trigger_out(this)
 {
 }
 
@@ -231,10 +259,7 @@ KRN_LEVEL* KRN_TX_TRIGGER::level_slot(int level) const
   return nullptr;
 }
 
-int KRN_TX_TRIGGER::get_trigger_level_count() const
-{
-  return static_cast<int>(setup_view().levels.size());
-}
+int KRN_TX_TRIGGER::get_trigger_level_count() const { return static_cast<int>(setup_view().levels.size()); }
 
 bool KRN_TX_TRIGGER::set_trigger_level_count(int count)
 {
@@ -254,10 +279,7 @@ bool KRN_TX_TRIGGER::set_trigger_level_count(int count)
   return true;
 }
 
-bool KRN_TX_TRIGGER::append_new_level()
-{
-  return set_trigger_level_count(get_trigger_level_count() + 1);
-}
+bool KRN_TX_TRIGGER::append_new_level() { return set_trigger_level_count(get_trigger_level_count() + 1); }
 
 int KRN_TX_TRIGGER::get_trigger_level_type(int level) const
 {
@@ -324,8 +346,9 @@ KRN_TX_TREE_OBJECT* KRN_TX_TRIGGER::get_advanced_trigger_object(int level, bool 
     if (other)
     {
       KRN_TRIGGER_SETUP& o = other->setup();
-      KRN_LEVEL* ol = level >= 0 ? (level < static_cast<int>(o.levels.size()) ? &o.levels[static_cast<size_t>(level)] : nullptr)
-                                 : &o.patterns[static_cast<size_t>(level + KRN_PATTERN_COUNT)];
+      KRN_LEVEL* ol =
+          level >= 0 ? (level < static_cast<int>(o.levels.size()) ? &o.levels[static_cast<size_t>(level)] : nullptr)
+                     : &o.patterns[static_cast<size_t>(level + KRN_PATTERN_COUNT)];
       if (ol && !ol->tree)
         ol->tree = ref;
     }
@@ -347,16 +370,16 @@ KRN_TX_TREE_OBJECT* KRN_TX_TRIGGER::get_state_machine(bool create)
   return s->state_machine ? s->state_machine->get_object() : nullptr;
 }
 
-#define KRN_TRIGGER_VALUE(getter, setter, field, type, check)   \
-  type KRN_TX_TRIGGER::getter() const { return setup_view().field; } \
-  bool KRN_TX_TRIGGER::setter(type value)                       \
-  {                                                             \
-    KRN_TRIGGER_SETUP* s = setup_for_edit();                    \
-    if (!s || !(check))                                         \
-      return false;                                             \
-    if (assign(s->field, value))                                \
-      touch();                                                  \
-    return true;                                                \
+#define KRN_TRIGGER_VALUE(getter, setter, field, type, check)                                                          \
+  type KRN_TX_TRIGGER::getter() const { return setup_view().field; }                                                   \
+  bool KRN_TX_TRIGGER::setter(type value)                                                                              \
+  {                                                                                                                    \
+    KRN_TRIGGER_SETUP* s = setup_for_edit();                                                                           \
+    if (!s || !(check))                                                                                                \
+      return false;                                                                                                    \
+    if (assign(s->field, value))                                                                                       \
+      touch();                                                                                                         \
+    return true;                                                                                                       \
   }
 
 KRN_TRIGGER_VALUE(get_storage_qualifier_type, set_storage_qualifier_type, storage_qualifier_type, int,
@@ -373,10 +396,7 @@ KRN_TRIGGER_VALUE(get_segment_size, set_segment_size, segment_size, int, value >
 
 #undef KRN_TRIGGER_VALUE
 
-const char* KRN_TX_TRIGGER::get_storage_qualifier_port() const
-{
-  return setup_view().storage_qualifier_port.c_str();
-}
+const char* KRN_TX_TRIGGER::get_storage_qualifier_port() const { return setup_view().storage_qualifier_port.c_str(); }
 
 bool KRN_TX_TRIGGER::set_storage_qualifier_port(const char* name)
 {
@@ -477,16 +497,16 @@ int KRN_TX_TRIGGER::get_used_trigger_nodes() const
 
 // ---------------------------------------------------------------- trigger in and out
 
-#define KRN_TIO_VALUE(cls, member, getter, setter, field, type, ret, conv, check) \
-  ret cls::getter() const { return conv(m_trigger->setup_view().member.field); }  \
-  bool cls::setter(type value)                                                    \
-  {                                                                               \
-    KRN_TRIGGER_SETUP* s = m_trigger->setup_for_edit();                           \
-    if (!s || !(check))                                                           \
-      return false;                                                               \
-    if (assign(s->member.field, decltype(s->member.field)(value)))                \
-      m_trigger->touch();                                                         \
-    return true;                                                                  \
+#define KRN_TIO_VALUE(cls, member, getter, setter, field, type, ret, conv, check)                                      \
+  ret cls::getter() const { return conv(m_trigger->setup_view().member.field); }                                       \
+  bool cls::setter(type value)                                                                                         \
+  {                                                                                                                    \
+    KRN_TRIGGER_SETUP* s = m_trigger->setup_for_edit();                                                                \
+    if (!s || !(check))                                                                                                \
+      return false;                                                                                                    \
+    if (assign(s->member.field, decltype(s->member.field)(value)))                                                     \
+      m_trigger->touch();                                                                                              \
+    return true;                                                                                                       \
   }
 
 #define KRN_AS_IS(x) (x)
@@ -507,8 +527,8 @@ KRN_TIO_VALUE(KRN_OUT, trigger_out, is_enabled, set_enabled, enabled, bool, bool
 KRN_TIO_VALUE(KRN_OUT, trigger_out, get_target, set_target, target, int, int, KRN_AS_IS,
               value >= KRN_TIO_PIN && value <= KRN_TIO_HNL_EVENT_INDEX)
 KRN_TIO_VALUE(KRN_OUT, trigger_out, get_pin_name, set_pin_name, pin_name, const char*, const char*, KRN_AS_TEXT, value)
-KRN_TIO_VALUE(KRN_OUT, trigger_out, get_target_instance, set_target_instance, target_instance, const char*,
-              const char*, KRN_AS_TEXT, value)
+KRN_TIO_VALUE(KRN_OUT, trigger_out, get_target_instance, set_target_instance, target_instance, const char*, const char*,
+              KRN_AS_TEXT, value)
 KRN_TIO_VALUE(KRN_OUT, trigger_out, get_level, set_level, level, int, int, KRN_AS_IS, value == 1 || value == 2)
 KRN_TIO_VALUE(KRN_OUT, trigger_out, get_latency_delay, set_latency_delay, latency_delay, int, int, KRN_AS_IS,
               value >= 0)
@@ -522,7 +542,7 @@ KRN_TIO_VALUE(KRN_OUT, trigger_out, get_latency_delay, set_latency_delay, latenc
 // ---------------------------------------------------------------- instance
 
 KRN_TX_INSTANCE::KRN_TX_INSTANCE(KRN_TX_SESSION* session, KRN_DATA_INSTANCE* data)
-  : m_session(session), m_data(data), m_signal_set(this), m_trigger(this, false), m_power_up_trigger(this, true)
+    : m_session(session), m_data(data), m_signal_set(this), m_trigger(this, false), m_power_up_trigger(this, true)
 {
   m_state_id = next_state_id();
   m_saved_state_id = m_state_id;
@@ -660,9 +680,9 @@ int KRN_TX_INSTANCE::add_undo_listener(KRN_UNDO_LISTENER listener)
 
 void KRN_TX_INSTANCE::remove_undo_listener(int id)
 {
-  m_listeners.erase(std::remove_if(m_listeners.begin(), m_listeners.end(),
-                                   [id](const auto& l) { return l.first == id; }),
-                    m_listeners.end());
+  m_listeners.erase(
+      std::remove_if(m_listeners.begin(), m_listeners.end(), [id](const auto& l) { return l.first == id; }),
+      m_listeners.end());
 }
 
 void KRN_TX_INSTANCE::notify(bool redo)
@@ -718,7 +738,10 @@ std::vector<int> KRN_TX_INSTANCE::get_position_data_array(const char* name) cons
   return read_named_array(m_data->position_data(), name);
 }
 
-void KRN_TX_INSTANCE::set_position_data(const char* name, int value) { write_named(m_data->position_data(), name, &value, 1); }
+void KRN_TX_INSTANCE::set_position_data(const char* name, int value)
+{
+  write_named(m_data->position_data(), name, &value, 1);
+}
 
 void KRN_TX_INSTANCE::set_position_data(const char* name, const int* values, int count)
 {
@@ -769,7 +792,8 @@ void each_trigger(KRN_DATA_SESSION* data, const std::function<void(KRN_DATA_TRIG
   }
 }
 
-void each_tree_slot(KRN_TRIGGER_SETUP& s, const std::function<void(KRN_TREE_REF&, std::shared_ptr<const KRN_TREE_STORE>&)>& fn)
+void each_tree_slot(KRN_TRIGGER_SETUP& s,
+                    const std::function<void(KRN_TREE_REF&, std::shared_ptr<const KRN_TREE_STORE>&)>& fn)
 {
   for (auto& l : s.levels)
     fn(l.tree, l.pending);
@@ -794,22 +818,26 @@ void KRN_TX_SESSION::materialize_trees()
   if (!m_root || !m_data)
     return;
   std::map<const KRN_TREE_STORE*, KRN_TREE_REF> made;
-  each_trigger(m_data, [&](KRN_DATA_TRIGGER* t) {
-    each_tree_slot(t->setup(), [&](KRN_TREE_REF& tree, std::shared_ptr<const KRN_TREE_STORE>& pending) {
-      if (!pending || tree)
-        return;
-      KRN_TREE_REF& ref = made[pending.get()];
-      if (!ref)
-      {
-        KRN_TX_TREE_OBJECT* object = krn_restore_store(m_root, *pending);
-        if (object)
-          ref = std::make_shared<KRN_TREE_HANDLE>(m_root, object, pending->kind);
-      }
-      tree = ref;
-      if (tree)
-        pending.reset();
-    });
-  });
+  each_trigger(m_data,
+               [&](KRN_DATA_TRIGGER* t)
+               {
+                 each_tree_slot(t->setup(),
+                                [&](KRN_TREE_REF& tree, std::shared_ptr<const KRN_TREE_STORE>& pending)
+                                {
+                                  if (!pending || tree)
+                                    return;
+                                  KRN_TREE_REF& ref = made[pending.get()];
+                                  if (!ref)
+                                  {
+                                    KRN_TX_TREE_OBJECT* object = krn_restore_store(m_root, *pending);
+                                    if (object)
+                                      ref = std::make_shared<KRN_TREE_HANDLE>(m_root, object, pending->kind);
+                                  }
+                                  tree = ref;
+                                  if (tree)
+                                    pending.reset();
+                                });
+               });
 }
 
 bool KRN_TX_SESSION::attach(KRN_DATA_SESSION* data, bool owned_by_us)
@@ -849,31 +877,37 @@ void KRN_TX_SESSION::detach()
   // so that a data session that stays open never refers to objects of our root.
   m_instances.clear();
   m_index.clear();
-  each_trigger(m_data, [&](KRN_DATA_TRIGGER* t) {
-    std::map<KRN_TREE_HANDLE*, std::shared_ptr<const KRN_TREE_STORE> > stored;
-    auto release = [&](KRN_TRIGGER_SETUP& s) {
-      each_tree_slot(s, [&](KRN_TREE_REF& tree, std::shared_ptr<const KRN_TREE_STORE>& pending) {
-        if (!tree)
-          return;
-        if (!m_close_data)
-        {
-          auto& st = stored[tree.get()];
-          if (!st)
-            st = std::make_shared<KRN_TREE_STORE>(krn_capture_store(tree->get_object(), tree->get_kind()));
-          pending = st;
-        }
-        tree.reset();
-      });
-    };
-    release(t->setup());
-    if (t->get_stored_setup())
-    {
-      KRN_TRIGGER_SETUP copy = *t->get_stored_setup();
-      uint32_t crc = t->get_crc_value(0);
-      release(copy);
-      t->set_stored_setup(copy, crc);
-    }
-  });
+  each_trigger(m_data,
+               [&](KRN_DATA_TRIGGER* t)
+               {
+                 std::map<KRN_TREE_HANDLE*, std::shared_ptr<const KRN_TREE_STORE>> stored;
+                 auto release = [&](KRN_TRIGGER_SETUP& s)
+                 {
+                   each_tree_slot(s,
+                                  [&](KRN_TREE_REF& tree, std::shared_ptr<const KRN_TREE_STORE>& pending)
+                                  {
+                                    if (!tree)
+                                      return;
+                                    if (!m_close_data)
+                                    {
+                                      auto& st = stored[tree.get()];
+                                      if (!st)
+                                        st = std::make_shared<KRN_TREE_STORE>(
+                                            krn_capture_store(tree->get_object(), tree->get_kind()));
+                                      pending = st;
+                                    }
+                                    tree.reset();
+                                  });
+                 };
+                 release(t->setup());
+                 if (t->get_stored_setup())
+                 {
+                   KRN_TRIGGER_SETUP copy = *t->get_stored_setup();
+                   uint32_t crc = t->get_crc_value(0);
+                   release(copy);
+                   t->set_stored_setup(copy, crc);
+                 }
+               });
   if (m_close_data)
     KRN_DATA_MANAGER::get_data_repository_manager()->close_session(m_data);
   m_data = nullptr;
@@ -1059,10 +1093,12 @@ bool KRN_TX_SESSION::duplicate_trigger_to_other(int index)
   to->setup() = from->setup();
   bool ok = true;
   std::set<KRN_TX_TREE_OBJECT*> done;
-  each_tree_slot(to->setup(), [&](KRN_TREE_REF& tree, std::shared_ptr<const KRN_TREE_STORE>&) {
-    if (tree && tree->get_kind() == KRN_TREE_CHILD_TRIGGER && done.insert(tree->get_object()).second)
-      ok = tree->get_object()->duplicate_trigger(to_power_up) && ok;
-  });
+  each_tree_slot(to->setup(),
+                 [&](KRN_TREE_REF& tree, std::shared_ptr<const KRN_TREE_STORE>&)
+                 {
+                   if (tree && tree->get_kind() == KRN_TREE_CHILD_TRIGGER && done.insert(tree->get_object()).second)
+                     ok = tree->get_object()->duplicate_trigger(to_power_up) && ok;
+                 });
   inst->touch();
   return ok;
 }
@@ -1088,7 +1124,8 @@ bool KRN_TX_SESSION::remove_trovik_instance(int index)
   if (!inst || m_instances.size() <= 1)
     return false;  // a setup keeps at least one instance
   KRN_DATA_INSTANCE* data = inst->get_data_instance();
-  m_instances.erase(std::find_if(m_instances.begin(), m_instances.end(), [inst](const auto& p) { return p.get() == inst; }));
+  m_instances.erase(
+      std::find_if(m_instances.begin(), m_instances.end(), [inst](const auto& p) { return p.get() == inst; }));
   m_data->remove_instance(data);
   rebuild_index();
   mark_session_changed();
@@ -1259,12 +1296,12 @@ void KRN_TX_SESSION::set_global_data(const char* name, const int* values, int co
     write_named(m_data->global_data(), name, values, count);
 }
 
-#define KRN_SESSION_TEXT(getter, setter, field)                          \
-  const char* KRN_TX_SESSION::getter() const { return m_data ? m_data->field().c_str() : ""; } \
-  void KRN_TX_SESSION::setter(const char* name)                          \
-  {                                                                      \
-    if (m_data && assign(m_data->field(), text(name)))                   \
-      mark_session_changed();                                            \
+#define KRN_SESSION_TEXT(getter, setter, field)                                                                        \
+  const char* KRN_TX_SESSION::getter() const { return m_data ? m_data->field().c_str() : ""; }                         \
+  void KRN_TX_SESSION::setter(const char* name)                                                                        \
+  {                                                                                                                    \
+    if (m_data && assign(m_data->field(), text(name)))                                                                 \
+      mark_session_changed();                                                                                          \
   }
 
 KRN_SESSION_TEXT(get_jtag_chain_name, set_jtag_chain_name, jtag_chain_name)
@@ -1382,7 +1419,8 @@ bool KRN_TX_SESSION::commit_session()
       if (!d)
         continue;
       KRN_TRIGGER_SETUP& s = d->setup();
-      auto compile = [&](KRN_LEVEL& level, int number) {
+      auto compile = [&](KRN_LEVEL& level, int number)
+      {
         if (level.type != KRN_LTYPE_ADVANCED)
           return true;
         KRN_TX_TREE_OBJECT* object = level.tree ? level.tree->get_object() : nullptr;

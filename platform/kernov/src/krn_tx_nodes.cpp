@@ -98,10 +98,7 @@ bool change(T& slot, const V& value)
 }
 }  // namespace
 
-void KRN_TX_SIGNAL_NODES::touch() const
-{
-  m_instance->touch();
-}
+void KRN_TX_SIGNAL_NODES::touch() const { m_instance->touch(); }
 
 KRN_WIRE* KRN_TX_SIGNAL_NODES::wire_at(int row) const
 {
@@ -251,9 +248,9 @@ int KRN_TX_SIGNAL_NODES::get_group_parent(int row) const
 
 // ---------------------------------------------------------------- group rows
 
-#define KRN_GROUP_AT(row, fail)                                           \
-  if (!is_valid_row(row) || !is_parent((*rows())[static_cast<size_t>(row)])) \
-    return fail;                                                          \
+#define KRN_GROUP_AT(row, fail)                                                                                        \
+  if (!is_valid_row(row) || !is_parent((*rows())[static_cast<size_t>(row)]))                                           \
+    return fail;                                                                                                       \
   KRN_GROUP& g = *(*rows())[static_cast<size_t>(row)].group
 
 int KRN_TX_SIGNAL_NODES::get_group_display_type(int row) const
@@ -428,29 +425,29 @@ bool KRN_TX_SIGNAL_NODES::set_capture_type(int row, int type)
   return true;
 }
 
-#define KRN_WIRE_FLAG(getter, setter, field, type, holder)        \
-  type KRN_TX_SIGNAL_NODES::getter(int row) const                 \
-  {                                                               \
-    std::vector<int> w = wire_rows(row);                          \
-    auto* x = w.empty() ? nullptr : holder(w.front());            \
-    return x ? x->field : type();                                 \
-  }                                                               \
-  bool KRN_TX_SIGNAL_NODES::setter(int row, type value)           \
-  {                                                               \
-    std::vector<int> w = wire_rows(row);                          \
-    if (w.empty())                                                \
-      return false;                                               \
-    bool changed = false;                                         \
-    for (int r : w)                                               \
-      if (auto* x = holder(r))                                    \
-        if (x->field != value)                                    \
-        {                                                         \
-          x->field = value;                                       \
-          changed = true;                                         \
-        }                                                         \
-    if (changed)                                                  \
-      touch();                                                    \
-    return true;                                                  \
+#define KRN_WIRE_FLAG(getter, setter, field, type, holder)                                                             \
+  type KRN_TX_SIGNAL_NODES::getter(int row) const                                                                      \
+  {                                                                                                                    \
+    std::vector<int> w = wire_rows(row);                                                                               \
+    auto* x = w.empty() ? nullptr : holder(w.front());                                                                 \
+    return x ? x->field : type();                                                                                      \
+  }                                                                                                                    \
+  bool KRN_TX_SIGNAL_NODES::setter(int row, type value)                                                                \
+  {                                                                                                                    \
+    std::vector<int> w = wire_rows(row);                                                                               \
+    if (w.empty())                                                                                                     \
+      return false;                                                                                                    \
+    bool changed = false;                                                                                              \
+    for (int r : w)                                                                                                    \
+      if (auto* x = holder(r))                                                                                         \
+        if (x->field != value)                                                                                         \
+        {                                                                                                              \
+          x->field = value;                                                                                            \
+          changed = true;                                                                                              \
+        }                                                                                                              \
+    if (changed)                                                                                                       \
+      touch();                                                                                                         \
+    return true;                                                                                                       \
   }
 
 KRN_WIRE_FLAG(get_inverted, set_inverted, inverted, bool, wire_at)
@@ -658,8 +655,8 @@ int KRN_TX_SIGNAL_NODES::delete_nodes(int first, int last)
   bool renumber = false;
   for (int id : std::set<int>(wires.begin(), wires.end()))
   {
-    bool still_listed = std::any_of(list->begin(), list->end(),
-                                    [id](const KRN_ROW& r) { return !is_parent(r) && r.wire == id; });
+    bool still_listed =
+        std::any_of(list->begin(), list->end(), [id](const KRN_ROW& r) { return !is_parent(r) && r.wire == id; });
     if (!still_listed)
       renumber |= remove_wire_everywhere(id);
   }
@@ -847,10 +844,14 @@ bool KRN_TX_PLUGIN_TABLE::get_user_option(int i, std::string* name, std::string*
   if (i < 0 || i >= get_user_option_count())
     return false;
   const KRN_USER_OPTION& o = m_data->user_options[static_cast<size_t>(i)];
-  if (name) *name = o.name;
-  if (value) *value = o.value;
-  if (kind) *kind = o.kind;
-  if (description) *description = o.description;
+  if (name)
+    *name = o.name;
+  if (value)
+    *value = o.value;
+  if (kind)
+    *kind = o.kind;
+  if (description)
+    *description = o.description;
   return true;
 }
 
@@ -870,8 +871,10 @@ bool KRN_TX_PLUGIN_TABLE::get_table_parameter(int i, std::string* name, std::str
 {
   if (i < 0 || i >= get_table_parameter_count())
     return false;
-  if (name) *name = m_data->table_parameters[static_cast<size_t>(i)].first;
-  if (value) *value = m_data->table_parameters[static_cast<size_t>(i)].second;
+  if (name)
+    *name = m_data->table_parameters[static_cast<size_t>(i)].first;
+  if (value)
+    *value = m_data->table_parameters[static_cast<size_t>(i)].second;
   return true;
 }
 

@@ -1,7 +1,6 @@
 #include <lumtor/lmtq_dialog.h>
 
-LMTQ_DIALOG::LMTQ_DIALOG(QWidget* parent, Qt::WindowFlags flags)
-    : QDialog(parent, flags)
+LMTQ_DIALOG::LMTQ_DIALOG(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags)
 {
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 }

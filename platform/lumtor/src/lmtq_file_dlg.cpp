@@ -37,10 +37,7 @@ int LMTQ_FILE_DLG::exec()
   return result;
 }
 
-QStringList LMTQ_FILE_DLG::get_selected_files() const
-{
-  return m_answered ? m_answered_files : selectedFiles();
-}
+QStringList LMTQ_FILE_DLG::get_selected_files() const { return m_answered ? m_answered_files : selectedFiles(); }
 
 LMTQ_FILE_DLG::RUNNER LMTQ_FILE_DLG::set_runner(RUNNER runner)
 {

@@ -45,32 +45,33 @@ QWidget* create_item_page(const std::vector<GOSQ_ITEM_INFO>& items, bool colors,
   box->addWidget(list);
   box->addWidget(change, 0, Qt::AlignRight);
   QObject::connect(list, &QListWidget::currentRowChanged, change, [change](int row) { change->setEnabled(row >= 0); });
-  QObject::connect(change, &QPushButton::clicked, page, [list, colors, page]
-  {
-    QListWidgetItem* row = list->currentItem();
-    if (row == nullptr)
-      return;
-    const int id = row->data(Qt::UserRole).toInt();
-    if (colors)
-    {
-      const QColor color = QColorDialog::getColor(LMTQ_COLOR(id).get_color(), page, row->text(),
-                                                  QColorDialog::DontUseNativeDialog);
-      if (!color.isValid())
-        return;
-      lmtq_set_color(id, color);
-      row->setIcon(color_swatch(color));
-    }
-    else
-    {
-      bool ok = false;
-      const QFont font = QFontDialog::getFont(&ok, LMTQ_FONT(id).get_font(), page, row->text(),
-                                              QFontDialog::DontUseNativeDialog);
-      if (!ok)
-        return;
-      lmtq_set_font(id, font);
-      row->setFont(font);
-    }
-  });
+  QObject::connect(change, &QPushButton::clicked, page,
+                   [list, colors, page]
+                   {
+                     QListWidgetItem* row = list->currentItem();
+                     if (row == nullptr)
+                       return;
+                     const int id = row->data(Qt::UserRole).toInt();
+                     if (colors)
+                     {
+                       const QColor color = QColorDialog::getColor(LMTQ_COLOR(id).get_color(), page, row->text(),
+                                                                   QColorDialog::DontUseNativeDialog);
+                       if (!color.isValid())
+                         return;
+                       lmtq_set_color(id, color);
+                       row->setIcon(color_swatch(color));
+                     }
+                     else
+                     {
+                       bool ok = false;
+                       const QFont font = QFontDialog::getFont(&ok, LMTQ_FONT(id).get_font(), page, row->text(),
+                                                               QFontDialog::DontUseNativeDialog);
+                       if (!ok)
+                         return;
+                       lmtq_set_font(id, font);
+                       row->setFont(font);
+                     }
+                   });
   return page;
 }
 
@@ -88,11 +89,12 @@ LMTQ_OPTIONS_DLG::LMTQ_OPTIONS_DLG(const QList<LMTQ_PAGE_INFO*>& pages, QWidget*
 
   QDialogButtonBox* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  connect(m_page_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item)
-  {
-    if (item != nullptr)
-      m_page_stack->setCurrentIndex(item->data(0, Qt::UserRole).toInt());
-  });
+  connect(m_page_tree, &QTreeWidget::currentItemChanged, this,
+          [this](QTreeWidgetItem* item)
+          {
+            if (item != nullptr)
+              m_page_stack->setCurrentIndex(item->data(0, Qt::UserRole).toInt());
+          });
 
   QHBoxLayout* pages_box = new QHBoxLayout;
   pages_box->addWidget(m_page_tree, 1);

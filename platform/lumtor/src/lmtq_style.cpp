@@ -20,24 +20,24 @@ struct COLOR_DEFAULT
 
 // Defaults of the colours the options page offers (ids 294 to 311).
 const COLOR_DEFAULT COLOR_DEFAULTS[] = {
-    {294, qRgb(0, 0, 128)},     // selection highlight
-    {295, qRgb(255, 255, 255)}, // background
-    {296, qRgb(0, 0, 255)},     // time bars
-    {297, qRgb(255, 0, 0)},     // trigger position bar
-    {298, qRgb(128, 128, 128)}, // end of samples bar
-    {299, qRgb(0, 0, 0)},       // column header text
-    {300, qRgb(224, 224, 224)}, // waveform grid lines
-    {301, qRgb(0, 0, 0)},       // Data/Setup window titles
-    {302, qRgb(0, 0, 0)},       // pre-synthesis node names
-    {303, qRgb(0, 96, 160)},    // post-fitting node names
-    {304, qRgb(0, 0, 160)},     // group names
-    {305, qRgb(128, 0, 128)},   // trigger mnemonics
-    {306, qRgb(128, 0, 128)},   // data mnemonics
-    {307, qRgb(0, 0, 0)},       // sample numbers
-    {308, qRgb(0, 0, 0)},       // segment numbers
-    {309, qRgb(0, 128, 0)},     // high values
-    {310, qRgb(0, 128, 0)},     // low values
-    {311, qRgb(0, 0, 0)},       // bus values
+    {294, qRgb(0, 0, 128)},      // selection highlight
+    {295, qRgb(255, 255, 255)},  // background
+    {296, qRgb(0, 0, 255)},      // time bars
+    {297, qRgb(255, 0, 0)},      // trigger position bar
+    {298, qRgb(128, 128, 128)},  // end of samples bar
+    {299, qRgb(0, 0, 0)},        // column header text
+    {300, qRgb(224, 224, 224)},  // waveform grid lines
+    {301, qRgb(0, 0, 0)},        // Data/Setup window titles
+    {302, qRgb(0, 0, 0)},        // pre-synthesis node names
+    {303, qRgb(0, 96, 160)},     // post-fitting node names
+    {304, qRgb(0, 0, 160)},      // group names
+    {305, qRgb(128, 0, 128)},    // trigger mnemonics
+    {306, qRgb(128, 0, 128)},    // data mnemonics
+    {307, qRgb(0, 0, 0)},        // sample numbers
+    {308, qRgb(0, 0, 0)},        // segment numbers
+    {309, qRgb(0, 128, 0)},      // high values
+    {310, qRgb(0, 128, 0)},      // low values
+    {311, qRgb(0, 0, 0)},        // bus values
 };
 
 // Fonts drawn bold by default: window titles and column headers.
@@ -49,11 +49,12 @@ QMap<int, QIcon>& icon_cache();
 
 const bool registered = []
 {
-  tsk_register_reset("lumtor.styles", []
-  {
-    user_colors().clear();
-    user_fonts().clear();
-  });
+  tsk_register_reset("lumtor.styles",
+                     []
+                     {
+                       user_colors().clear();
+                       user_fonts().clear();
+                     });
   return true;
 }();
 

@@ -20,7 +20,8 @@ bool is_alive(NVRQ_NOTIFY_TARGET* target)
   return std::find(list.begin(), list.end(), target) != list.end();
 }
 
-template <class CALL> void broadcast(CALL call)
+template <class CALL>
+void broadcast(CALL call)
 {
   const std::vector<NVRQ_NOTIFY_TARGET*> snapshot = targets();
   for (NVRQ_NOTIFY_TARGET* target : snapshot)

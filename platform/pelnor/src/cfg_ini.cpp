@@ -32,7 +32,8 @@ void reset_state()
 // Never destroyed, so switches can be read from static destructors.
 CFG_STATE& cfg_state()
 {
-  static CFG_STATE* const state = [] {
+  static CFG_STATE* const state = []
+  {
     tsk_register_reset("pelnor.ini", &reset_state);
     return new CFG_STATE;
   }();

@@ -76,8 +76,8 @@ int MSG_DEFAULT_RESPONDER::answer(const MSG_BASE& question, QWidget* parent)
   if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
   {
     QMessageLogger().warning(msg_wexa_category()).noquote()
-        << "No application to show question" << question.get_number()
-        << QString::fromStdString(question.get_id()) << ":" << question.get_text();
+        << "No application to show question" << question.get_number() << QString::fromStdString(question.get_id())
+        << ":" << question.get_text();
     return fallback_answer(kind);
   }
 
@@ -174,7 +174,8 @@ void MSG_DEFAULT_SINK::on_post(const MSG_RECORD& record) { write_record(record, 
 // still find them.
 MSG_RESPONDER*& current_responder()
 {
-  static MSG_RESPONDER* current = [] {
+  static MSG_RESPONDER* current = []
+  {
     tsk_register_reset("pirnol.responder", [] { msg_set_responder(nullptr); });
     return msg_default_responder();
   }();
@@ -183,7 +184,8 @@ MSG_RESPONDER*& current_responder()
 
 MSG_SINK*& current_sink()
 {
-  static MSG_SINK* current = [] {
+  static MSG_SINK* current = []
+  {
     tsk_register_reset("pirnol.sink", [] { msg_set_sink(nullptr); });
     return msg_default_sink();
   }();
@@ -258,8 +260,8 @@ void MSG_BASE::fill_arg_list(const char* text, std::initializer_list<MSG_ARG> ar
     if (arg.get_type() != type)
     {
       const std::string error = "fill_args: " + placeholder.toStdString() +
-                                (type == MSG_ARG::TYPE::STRING ? " needs a string" : " needs an integer") +
-                                " in " + where;
+                                (type == MSG_ARG::TYPE::STRING ? " needs a string" : " needs an integer") + " in " +
+                                where;
       MSG_INTERNAL_ERROR::report(error.c_str(), MODULE, __FILE__, __LINE__);
     }
     filled += arg.get_text();

@@ -27,7 +27,8 @@ MSG_REGISTRY& registry()
 
 MSG_INDEX* MSG_INDEX::get_default_index()
 {
-  static MSG_INDEX* const index = [] {
+  static MSG_INDEX* const index = []
+  {
     tsk_register_reset("pirnol.message_index", [] { MSG_INDEX::get_default_index()->clear_suppressed(); });
     return new MSG_INDEX;
   }();

@@ -19,7 +19,8 @@ struct MSG_HANDLER_STATE
 MSG_HANDLER_STATE& handler_state()
 {
   // Never destroyed: a report may come from a static destructor.
-  static MSG_HANDLER_STATE* const state = [] {
+  static MSG_HANDLER_STATE* const state = []
+  {
     tsk_register_reset("pirnol.internal_error_handler", [] { MSG_INTERNAL_ERROR::set_handler(nullptr); });
     return new MSG_HANDLER_STATE;
   }();
@@ -30,7 +31,8 @@ MSG_HANDLER_STATE& handler_state()
 
 MSG_INTERNAL_ERROR_EXCEPTION::MSG_INTERNAL_ERROR_EXCEPTION(const MSG_INTERNAL_ERROR_INFO& info)
     : std::logic_error(MSG_INTERNAL_ERROR::format(info)), m_info(info)
-{}
+{
+}
 
 std::string MSG_INTERNAL_ERROR::format(const MSG_INTERNAL_ERROR_INFO& info)
 {

@@ -9,7 +9,8 @@ namespace
 
 QString& path_override()
 {
-  static QString* const path = [] {
+  static QString* const path = []
+  {
     tsk_register_reset("rendal.settings_path", [] { path_override().clear(); });
     return new QString;
   }();
@@ -31,7 +32,8 @@ std::unique_ptr<QSettings> open_settings()
 
 RNDQ_REGISTRY_KEY::RNDQ_REGISTRY_KEY(int subkey)
     : m_subkey(subkey), m_group(QStringLiteral("key%1").arg(subkey)), m_settings(open_settings())
-{}
+{
+}
 
 RNDQ_REGISTRY_KEY::~RNDQ_REGISTRY_KEY() = default;
 

@@ -31,7 +31,8 @@ void TSK_MEMORY_TAG::on_allocate(std::size_t bytes) noexcept
   const std::size_t current = m_current_bytes.fetch_add(bytes, std::memory_order_relaxed) + bytes;
   std::size_t peak = m_peak_bytes.load(std::memory_order_relaxed);
   while (current > peak && !m_peak_bytes.compare_exchange_weak(peak, current, std::memory_order_relaxed))
-  {}
+  {
+  }
 }
 
 void TSK_MEMORY_TAG::on_free(std::size_t bytes) noexcept

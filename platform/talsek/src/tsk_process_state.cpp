@@ -52,9 +52,9 @@ void tsk_unregister_reset(const char* name)
   TSK_RESET_REGISTRY& registry = reset_registry();
   std::lock_guard<std::mutex> lock(registry.m_mutex);
   auto& hooks = registry.m_hooks;
-  hooks.erase(std::remove_if(hooks.begin(), hooks.end(),
-                             [&](const TSK_RESET_HOOK& hook) { return hook.m_name == key; }),
-              hooks.end());
+  hooks.erase(
+      std::remove_if(hooks.begin(), hooks.end(), [&](const TSK_RESET_HOOK& hook) { return hook.m_name == key; }),
+      hooks.end());
 }
 
 void tsk_reset_process_state()

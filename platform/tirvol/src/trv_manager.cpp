@@ -170,8 +170,8 @@ bool TRV_MANAGER::open_project(const QString& project_file, QString* error)
   const QDir folder = info.absoluteDir();
   m_project_file = info.absoluteFilePath();
   m_directory_entry = data.m_directory;
-  m_project_directory = QDir::cleanPath(data.m_directory.isEmpty() ? folder.absolutePath()
-                                                                     : folder.absoluteFilePath(data.m_directory));
+  m_project_directory =
+      QDir::cleanPath(data.m_directory.isEmpty() ? folder.absolutePath() : folder.absoluteFilePath(data.m_directory));
   m_revision.m_assignments = std::move(data.m_assignments);
   m_open = true;
   return true;

@@ -139,8 +139,8 @@ bool trv_read_project_file(const QString& path, TRV_PROJECT_FILE* out, QString* 
               .arg(key));
     if (variable == TRV_VAR_DEVICE_FAMILY)
       return line_error(QStringLiteral("the device family is given as \"family\" in [project]"));
-    const QString canonical = argument < 0 ? QString::number(variable)
-                                           : QStringLiteral("%1.%2").arg(variable).arg(argument);
+    const QString canonical =
+        argument < 0 ? QString::number(variable) : QStringLiteral("%1.%2").arg(variable).arg(argument);
     if (!keys_seen.insert(canonical).second)
       return line_error(QStringLiteral("\"%1\" given twice").arg(canonical));
     TRV_ASSIGNMENT& assignment = data.m_assignments[variable];

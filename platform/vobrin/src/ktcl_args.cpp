@@ -153,8 +153,8 @@ std::string KTCL_CMD::get_long_help() const
 {
   std::string text = "usage: " + get_usage() + "\noptions:";
   for (const OPTION& option : m_options)
-    text += "\n  -" + option.m_name + " " + kind_text(option.m_kind) +
-            (option.m_optional ? "  optional" : "  required");
+    text +=
+        "\n  -" + option.m_name + " " + kind_text(option.m_kind) + (option.m_optional ? "  optional" : "  required");
   text += "\n  -h, -help  the usage line\n  -long_help  this text";
   return text;
 }
@@ -173,14 +173,13 @@ int KTCL_ARGS::process_tcl_command_arguments(KTCL_CMD* command, bool* help_shown
   {
     const char* const word = argv[i];
     if (word[0] != '-')
-      return (ERROR_TEXT(interp, *command) << "unexpected argument \"" << word
-                                           << "\"; options are written -name value")
+      return (ERROR_TEXT(interp, *command) << "unexpected argument \"" << word << "\"; options are written -name value")
           .fail();
     const int id = command->get_definition().m_option_lookup(word + 1);
     if (id == command->get_h_id() || id == command->get_help_id() || id == command->get_long_help_id())
     {
-      const std::string help = id == command->get_long_help_id() ? command->get_long_help()
-                                                                 : "usage: " + command->get_usage();
+      const std::string help =
+          id == command->get_long_help_id() ? command->get_long_help() : "usage: " + command->get_usage();
       Tcl_SetObjResult(interp, Tcl_NewStringObj(help.c_str(), static_cast<int>(help.size())));
       *help_shown = true;
       return TCL_OK;
@@ -195,26 +194,26 @@ int KTCL_ARGS::process_tcl_command_arguments(KTCL_CMD* command, bool* help_shown
         if (starts_with(name, word + 1))
           candidates.push_back(name);
       if (candidates.size() > 1)
-        return (ERROR_TEXT(interp, *command) << "ambiguous option \"" << word << "\": could be "
-                                             << name_list(candidates))
+        return (ERROR_TEXT(interp, *command)
+                << "ambiguous option \"" << word << "\": could be " << name_list(candidates))
             .fail();
-      return (ERROR_TEXT(interp, *command) << "unknown option \"" << word << "\": must be "
-                                           << name_list(accepted_names(*command)))
+      return (ERROR_TEXT(interp, *command)
+              << "unknown option \"" << word << "\": must be " << name_list(accepted_names(*command)))
           .fail();
     }
     for (const VALUE& given : m_values)
       if (given.m_id == id)
         return (ERROR_TEXT(interp, *command) << "option -" << option->m_name << " is given more than once").fail();
     if (i + 1 >= argc)
-      return (ERROR_TEXT(interp, *command) << "option -" << option->m_name << " needs a value "
-                                           << kind_text(option->m_kind))
+      return (ERROR_TEXT(interp, *command)
+              << "option -" << option->m_name << " needs a value " << kind_text(option->m_kind))
           .fail();
     const char* const text = argv[++i];
     long long number = 0;
     if (option->m_kind != KTCL_ARG_STRING && !read_number(text, option->m_kind, &number))
-      return (ERROR_TEXT(interp, *command) << "bad value \"" << text << "\" for option -" << option->m_name
-                                           << ": expected " << (option->m_kind == KTCL_ARG_INT ? "an" : "an unsigned")
-                                           << " integer")
+      return (ERROR_TEXT(interp, *command)
+              << "bad value \"" << text << "\" for option -" << option->m_name << ": expected "
+              << (option->m_kind == KTCL_ARG_INT ? "an" : "an unsigned") << " integer")
           .fail();
     m_values.push_back({id, text, number});
   }

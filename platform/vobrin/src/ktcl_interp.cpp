@@ -41,7 +41,8 @@ KTCL_STATE& ktcl_state()
   {
     // Back to load-time values between tests; commands stay with their
     // interpreters, which delete them.
-    tsk_register_reset("vobrin", []
+    tsk_register_reset("vobrin",
+                       []
                        {
                          ktcl_set_interpreter(nullptr);
                          KTCL_STATE& s = ktcl_state();

@@ -69,8 +69,7 @@ void remember_package(const KTCL_SETUP_BLOCK& setup)
   packages.push_back({setup.m_package, setup.m_version});
 }
 
-void create_command(Tcl_Interp* interp, Tcl_Namespace* ns, const std::string& package,
-                    const KTCL_CALLBACK* callback)
+void create_command(Tcl_Interp* interp, Tcl_Namespace* ns, const std::string& package, const KTCL_CALLBACK* callback)
 {
   const std::string full_name = std::string(ns->fullName) + "::" + callback->m_name;
   auto* record = new KTCL_COMMAND_RECORD{interp, package, callback, nullptr};
@@ -103,8 +102,8 @@ bool ktcl_is_dynamically_loading()
   return !with_program;
 }
 
-void ktcl_begin_package_setup(const char* package, const char* version, const char* /*library*/,
-                              const char* /*prefix*/, bool unload)
+void ktcl_begin_package_setup(const char* package, const char* version, const char* /*library*/, const char* /*prefix*/,
+                              bool unload)
 {
   // The library and prefix name the package's origin; commands are found
   // through their table, so the binding needs neither.
@@ -172,7 +171,8 @@ bool ktcl_package_has_commands(Tcl_Interp* interp, const char* package)
   if (interp == nullptr || package == nullptr)
     return false;
   const std::vector<KTCL_COMMAND_RECORD*>& commands = ktcl_state().m_commands;
-  return std::any_of(commands.begin(), commands.end(), [&](const KTCL_COMMAND_RECORD* record)
+  return std::any_of(commands.begin(), commands.end(),
+                     [&](const KTCL_COMMAND_RECORD* record)
                      { return record->m_interp == interp && record->m_package == package; });
 }
 

@@ -128,7 +128,9 @@ public:
 
 protected:
   FVN_ADVANCED_TRIGGER_INPUT_CONSTANT(FVN_ADVANCED_TRIGGER_FACTORY* factory, int64_t value, int width)
-    : FVN_ADVANCED_TRIGGER_BASE(factory), m_value(value), m_width(width) {}
+      : FVN_ADVANCED_TRIGGER_BASE(factory), m_value(value), m_width(width)
+  {
+  }
 
 private:
   friend class FVN_ADVANCED_TRIGGER_FACTORY;
@@ -181,7 +183,9 @@ public:
 protected:
   FVN_ADVANCED_TRIGGER_COMPARE_CONSTANT(FVN_ADVANCED_TRIGGER_FACTORY* factory, FVN_COMPARE_TYPE operation,
                                         bool signed_mode)
-    : FVN_ADVANCED_TRIGGER_BASE(factory), m_operation(operation), m_signed(signed_mode) {}
+      : FVN_ADVANCED_TRIGGER_BASE(factory), m_operation(operation), m_signed(signed_mode)
+  {
+  }
 
 private:
   friend class FVN_ADVANCED_TRIGGER_FACTORY;
@@ -218,7 +222,9 @@ public:
 private:
   friend class FVN_ADVANCED_TRIGGER_FACTORY;
   FVN_ADVANCED_TRIGGER_BITWISE(FVN_ADVANCED_TRIGGER_FACTORY* factory, FVN_LOGIC_TYPE operation)
-    : FVN_ADVANCED_TRIGGER_BASE(factory), m_operation(operation) {}
+      : FVN_ADVANCED_TRIGGER_BASE(factory), m_operation(operation)
+  {
+  }
 
   FVN_LOGIC_TYPE m_operation;
 };
@@ -237,7 +243,9 @@ public:
 private:
   friend class FVN_ADVANCED_TRIGGER_FACTORY;
   FVN_ADVANCED_TRIGGER_LOGICAL(FVN_ADVANCED_TRIGGER_FACTORY* factory, FVN_LOGIC_TYPE operation)
-    : FVN_ADVANCED_TRIGGER_BASE(factory), m_operation(operation) {}
+      : FVN_ADVANCED_TRIGGER_BASE(factory), m_operation(operation)
+  {
+  }
 
   FVN_LOGIC_TYPE m_operation;
 };
@@ -256,7 +264,9 @@ public:
 private:
   friend class FVN_ADVANCED_TRIGGER_FACTORY;
   FVN_ADVANCED_TRIGGER_UNARY(FVN_ADVANCED_TRIGGER_FACTORY* factory, FVN_LOGIC_TYPE operation)
-    : FVN_ADVANCED_TRIGGER_BASE(factory), m_operation(operation) {}
+      : FVN_ADVANCED_TRIGGER_BASE(factory), m_operation(operation)
+  {
+  }
 
   FVN_LOGIC_TYPE m_operation;
 };
@@ -277,9 +287,10 @@ public:
 
 private:
   friend class FVN_ADVANCED_TRIGGER_FACTORY;
-  FVN_ADVANCED_TRIGGER_SHIFT(FVN_ADVANCED_TRIGGER_FACTORY* factory, FVN_SHIFT_TYPE operation, int amount,
-                             bool right)
-    : FVN_ADVANCED_TRIGGER_BASE(factory), m_operation(operation), m_amount(amount), m_right(right) {}
+  FVN_ADVANCED_TRIGGER_SHIFT(FVN_ADVANCED_TRIGGER_FACTORY* factory, FVN_SHIFT_TYPE operation, int amount, bool right)
+      : FVN_ADVANCED_TRIGGER_BASE(factory), m_operation(operation), m_amount(amount), m_right(right)
+  {
+  }
 
   FVN_SHIFT_TYPE m_operation;
   int m_amount;
@@ -304,7 +315,9 @@ public:
 private:
   friend class FVN_ADVANCED_TRIGGER_FACTORY;
   FVN_ADVANCED_TRIGGER_MBPM(FVN_ADVANCED_TRIGGER_FACTORY* factory, const std::string& pattern)
-    : FVN_ADVANCED_TRIGGER_BASE(factory), m_pattern(pattern) {}
+      : FVN_ADVANCED_TRIGGER_BASE(factory), m_pattern(pattern)
+  {
+  }
 
   std::string m_pattern;
 };
@@ -327,7 +340,9 @@ private:
   friend class FVN_ADVANCED_TRIGGER_FACTORY;
   FVN_ADVANCED_TRIGGER_IMBPM(FVN_ADVANCED_TRIGGER_FACTORY* factory, const std::string& pattern,
                              const std::vector<std::string>& node_names)
-    : FVN_ADVANCED_TRIGGER_BASE(factory), m_pattern(pattern), m_node_names(node_names) {}
+      : FVN_ADVANCED_TRIGGER_BASE(factory), m_pattern(pattern), m_node_names(node_names)
+  {
+  }
 
   std::string m_pattern;
   std::vector<std::string> m_node_names;
@@ -346,14 +361,16 @@ public:
 
   FVN_EVENT_TYPE get_mode() const { return m_mode; }
   bool get_hold_status() const { return m_hold; }
-  int get_counter_width() const { return m_width; }   // 1 to FVN_MAX_COUNTER_WIDTH
-  int get_counter_value() const { return m_value; }   // 1 to 2^width - 1
+  int get_counter_width() const { return m_width; }  // 1 to FVN_MAX_COUNTER_WIDTH
+  int get_counter_value() const { return m_value; }  // 1 to 2^width - 1
 
 private:
   friend class FVN_ADVANCED_TRIGGER_FACTORY;
-  FVN_ADVANCED_TRIGGER_EVENT_COUNTER(FVN_ADVANCED_TRIGGER_FACTORY* factory, FVN_EVENT_TYPE mode, bool hold,
-                                     int width, int value)
-    : FVN_ADVANCED_TRIGGER_BASE(factory), m_mode(mode), m_hold(hold), m_width(width), m_value(value) {}
+  FVN_ADVANCED_TRIGGER_EVENT_COUNTER(FVN_ADVANCED_TRIGGER_FACTORY* factory, FVN_EVENT_TYPE mode, bool hold, int width,
+                                     int value)
+      : FVN_ADVANCED_TRIGGER_BASE(factory), m_mode(mode), m_hold(hold), m_width(width), m_value(value)
+  {
+  }
 
   FVN_EVENT_TYPE m_mode;
   bool m_hold;

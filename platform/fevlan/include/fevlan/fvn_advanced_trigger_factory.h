@@ -60,7 +60,8 @@ public:
   bool insert_above(FVN_ADVANCED_TRIGGER_BASE* node, FVN_ADVANCED_TRIGGER_BASE* above);
 
 private:
-  template <class NODE> NODE* adopt(NODE* node);
+  template <class NODE>
+  NODE* adopt(NODE* node);
 
   std::vector<std::unique_ptr<FVN_ADVANCED_TRIGGER_BASE>> m_nodes;
   FVN_ADVANCED_TRIGGER_OUTPUT* m_root = nullptr;

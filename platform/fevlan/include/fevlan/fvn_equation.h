@@ -52,8 +52,7 @@ struct FVN_EQUATION_ERROR
 // factory empty, fills *error (when not null) and returns false. The text
 // is read in its 8-bit form; nesting, length and size limits are those of
 // fvn_types.h.
-bool fvn_parse_equation(const std::string& text, FVN_ADVANCED_TRIGGER_FACTORY* factory,
-                        FVN_EQUATION_ERROR* error);
+bool fvn_parse_equation(const std::string& text, FVN_ADVANCED_TRIGGER_FACTORY* factory, FVN_EQUATION_ERROR* error);
 
 // The equation of the tree below node (normally a level's output), in the
 // notation fvn_parse_equation reads; the inputs are written in the order

@@ -69,8 +69,8 @@ enum FVN_EVENT_TYPE : int
 constexpr int FVN_MAX_TREE_DEPTH = 256;
 constexpr int FVN_MAX_NODES = 65536;
 constexpr int FVN_MAX_BUS_WIDTH = 2048;
-constexpr int FVN_MAX_DELAY = 65535;          // data delay or pipeline stages of one node
-constexpr int FVN_MAX_COUNTER_WIDTH = 31;     // an event counter counts to at most 2^31 - 1
+constexpr int FVN_MAX_DELAY = 65535;       // data delay or pipeline stages of one node
+constexpr int FVN_MAX_COUNTER_WIDTH = 31;  // an event counter counts to at most 2^31 - 1
 constexpr int FVN_MAX_EQUATION_LENGTH = 1 << 20;
 constexpr int FVN_UNBOUNDED_INPUTS = 0x7FFFFFFF;
 

@@ -38,8 +38,7 @@ public:
 
   // Starts flow number `flow` with its argument text (never null) and the
   // three host flags; true when it was started. Default: nothing, false.
-  virtual bool start_flow(HRV_FRAME_WND& frame, int flow, const char* args, bool flag1, bool flag2,
-                          bool flag3);
+  virtual bool start_flow(HRV_FRAME_WND& frame, int flow, const char* args, bool flag1, bool flag2, bool flag3);
 
   // Called by HRV_FRAME_WND::save_modified for a frame whose window is
   // marked modified; true when the caller may go on (saved, or the user

@@ -63,7 +63,7 @@ public:
   bool operator==(const KRN_DATA_MNEMONICS& o) const;
 
 private:
-  std::vector<std::unique_ptr<KRN_DATA_MNEMONICS_TABLE> > m_tables;
+  std::vector<std::unique_ptr<KRN_DATA_MNEMONICS_TABLE>> m_tables;
 };
 
 // ---------------------------------------------------------------- data log
@@ -125,7 +125,7 @@ public:
   std::vector<uint64_t>& break_words() { return m_break; }
   std::vector<uint64_t>& trigger_words() { return m_trigger_marks; }
   std::vector<int>& connection_status() { return m_connection; }
-  std::map<int, std::unique_ptr<KRN_DATA_MNEMONICS_TABLE> >& static_tables() { return m_static_tables; }
+  std::map<int, std::unique_ptr<KRN_DATA_MNEMONICS_TABLE>>& static_tables() { return m_static_tables; }
   bool same_content(const KRN_DATA_LOG& o) const;
 
 private:
@@ -138,12 +138,12 @@ private:
   bool m_acquiring = false;
   bool m_has_data = false;
   bool m_global_temp = false;
-  std::vector<uint64_t> m_samples;        // m_width x words_per_bit()
-  std::vector<uint64_t> m_valid;          // words_per_bit()
+  std::vector<uint64_t> m_samples;  // m_width x words_per_bit()
+  std::vector<uint64_t> m_valid;    // words_per_bit()
   std::vector<uint64_t> m_break;
   std::vector<uint64_t> m_trigger_marks;
-  std::vector<int> m_connection;          // per bit
-  std::map<int, std::unique_ptr<KRN_DATA_MNEMONICS_TABLE> > m_static_tables;
+  std::vector<int> m_connection;  // per bit
+  std::map<int, std::unique_ptr<KRN_DATA_MNEMONICS_TABLE>> m_static_tables;
 };
 
 // ---------------------------------------------------------------- repository tree
@@ -182,7 +182,11 @@ public:
   // The stored (compiled) form and its checksum.
   const KRN_TRIGGER_SETUP* get_stored_setup() const { return m_stored.get(); }
   void set_stored_setup(const KRN_TRIGGER_SETUP& setup, uint32_t crc);
-  void clear_stored_setup() { m_stored.reset(); m_crc = 0; }
+  void clear_stored_setup()
+  {
+    m_stored.reset();
+    m_crc = 0;
+  }
   uint32_t get_crc_value(int which) const { return which == 0 ? m_crc : 0; }
   int get_trigger_out_latency_delay() const { return m_setup.trigger_out.latency_delay; }
   const char* get_advanced_trigger_expression(int level, bool power_up) const;
@@ -196,7 +200,7 @@ private:
   bool m_expanded = true;
   bool m_power_up;
   KRN_TRIGGER_SETUP m_setup;
-  std::vector<std::unique_ptr<KRN_DATA_LOG> > m_logs;
+  std::vector<std::unique_ptr<KRN_DATA_LOG>> m_logs;
   KRN_DATA_LOG* m_active_log = nullptr;
   int m_next_log_number = 1;
   std::unique_ptr<KRN_DATA_TRIGGER> m_power_up_trigger;
@@ -240,7 +244,7 @@ private:
   std::string m_name;
   bool m_expanded = true;
   KRN_SIGNAL_SET_SETUP m_setup;
-  std::vector<std::unique_ptr<KRN_DATA_TRIGGER> > m_triggers;
+  std::vector<std::unique_ptr<KRN_DATA_TRIGGER>> m_triggers;
   int m_next_trigger_number = 1;
 };
 
@@ -275,7 +279,11 @@ public:
   KRN_DATA_TRIGGER* get_active_trigger() const { return m_active_trigger; }
   bool set_active(KRN_DATA_SIGNAL_SET* signal_set, KRN_DATA_TRIGGER* trigger);
   // No active signal set and trigger (the setup file, before it fills a fresh instance).
-  void clear_active() { m_active_signal_set = nullptr; m_active_trigger = nullptr; }
+  void clear_active()
+  {
+    m_active_signal_set = nullptr;
+    m_active_trigger = nullptr;
+  }
 
 private:
   KRN_DATA_SESSION* m_session;
@@ -284,7 +292,7 @@ private:
   KRN_DATA_INSTANCE_INFO m_info;
   int m_version = KRN_CURRENT_VERSION;
   KRN_NAMED_INTS m_position_data;
-  std::vector<std::unique_ptr<KRN_DATA_SIGNAL_SET> > m_signal_sets;
+  std::vector<std::unique_ptr<KRN_DATA_SIGNAL_SET>> m_signal_sets;
   KRN_DATA_SIGNAL_SET* m_active_signal_set = nullptr;
   KRN_DATA_TRIGGER* m_active_trigger = nullptr;
   int m_next_signal_set_number = 1;
@@ -321,7 +329,7 @@ public:
 
 private:
   std::string m_name;
-  std::vector<std::unique_ptr<KRN_DATA_INSTANCE> > m_instances;
+  std::vector<std::unique_ptr<KRN_DATA_INSTANCE>> m_instances;
   KRN_DATA_MNEMONICS m_mnemonics;
   KRN_NAMED_INTS m_global_data;
   std::string m_jtag_chain, m_jtag_device, m_kbf_file;
@@ -354,7 +362,7 @@ public:
   void reset();
 
 private:
-  std::vector<std::unique_ptr<KRN_DATA_SESSION> > m_sessions;
+  std::vector<std::unique_ptr<KRN_DATA_SESSION>> m_sessions;
 };
 
 // Checksum of a trigger's stored form (CRC-32 of its canonical text).

@@ -15,15 +15,15 @@
 // One tapped design node, shared by the signal set and all its triggers.
 struct KRN_WIRE
 {
-  int id = 0;                            // stable key inside its signal set
-  std::string name;                      // full hierarchical name
-  std::string second_name;               // optional second name (pre-synthesis name of a post-fit node)
-  std::optional<std::string> alias;      // no value: no alias
+  int id = 0;                        // stable key inside its signal set
+  std::string name;                  // full hierarchical name
+  std::string second_name;           // optional second name (pre-synthesis name of a post-fit node)
+  std::optional<std::string> alias;  // no value: no alias
   KRN_DATA_SIGNAL_TYPE signal_type = 0;
   int capture_type = KRN_CTYPE_DATA_AND_TRIGGER;
   int tap_mode = KRN_TAP_PRE_SYNTHESIS;
   bool inverted = false;
-  int data_index = -1;                   // bit of the data logs, -1 when not captured
+  int data_index = -1;  // bit of the data logs, -1 when not captured
   bool plugin_data_node = false;
   bool plugin_trigger_node = false;
 
@@ -47,10 +47,10 @@ struct KRN_PLUGIN_TABLE_DATA
   std::string table_name;
   int width = 0;
   std::vector<KRN_USER_OPTION> user_options;
-  std::vector<std::pair<std::string, std::string> > table_parameters;
+  std::vector<std::pair<std::string, std::string>> table_parameters;
   std::map<int, std::string> trigger_symbols;  // by trigger level
   int static_table_index = -1;
-  void* table_handle = nullptr;          // the plug-in's handle in this process; never saved
+  void* table_handle = nullptr;  // the plug-in's handle in this process; never saved
   bool operator==(const KRN_PLUGIN_TABLE_DATA& o) const;
 };
 
@@ -59,9 +59,9 @@ struct KRN_GROUP
 {
   std::string name;
   std::optional<std::string> alias;
-  int display_type = KRN_GTYPE_HEX;      // KRN_DATA_GROUP_DISPLAY_TYPE
-  std::string mnemonics_table;           // for display type 0
-  bool lsb_to_msb = false;               // bit order of the bus value
+  int display_type = KRN_GTYPE_HEX;  // KRN_DATA_GROUP_DISPLAY_TYPE
+  std::string mnemonics_table;       // for display type 0
+  bool lsb_to_msb = false;           // bit order of the bus value
   bool expanded = true;
   int link_type = 0;
   bool inverted = false;
@@ -72,9 +72,9 @@ struct KRN_GROUP
 // A row of a node list: a wire (standalone or member) or a group's parent row.
 struct KRN_ROW
 {
-  int wire = -1;                         // wire id; -1 for a parent row
-  std::optional<KRN_GROUP> group;        // set exactly for parent rows
-  bool member = false;                   // follows a parent row
+  int wire = -1;                   // wire id; -1 for a parent row
+  std::optional<KRN_GROUP> group;  // set exactly for parent rows
+  bool member = false;             // follows a parent row
   bool operator==(const KRN_ROW& o) const { return wire == o.wire && group == o.group && member == o.member; }
 };
 
@@ -83,7 +83,7 @@ typedef std::vector<KRN_ROW> KRN_ROWS;
 // Per-wire trigger settings.
 struct KRN_WIRE_TRIGGER
 {
-  std::array<int8_t, KRN_MAX_TRIGGER_LEVELS> conditions{};  // KRN_DATA_TRIGGER_CONDITION per level
+  std::array<int8_t, KRN_MAX_TRIGGER_LEVELS> conditions{};     // KRN_DATA_TRIGGER_CONDITION per level
   std::array<int8_t, KRN_PATTERN_COUNT> pattern_conditions{};  // storage-qualifier patterns -3..-1
   bool storage_enable = true;
   bool transition_enable = false;
@@ -97,9 +97,9 @@ struct KRN_WIRE_TRIGGER
 // One trigger level or storage-qualifier pattern.
 struct KRN_LEVEL
 {
-  int type = KRN_LTYPE_BASIC_AND;        // KRN_DATA_TRIGGER_LEVEL_TYPE
-  std::string advanced_expression;       // the compiled equation of an advanced level
-  KRN_TREE_REF tree;                     // the editor objects of an advanced condition (may be null)
+  int type = KRN_LTYPE_BASIC_AND;   // KRN_DATA_TRIGGER_LEVEL_TYPE
+  std::string advanced_expression;  // the compiled equation of an advanced level
+  KRN_TREE_REF tree;                // the editor objects of an advanced condition (may be null)
   // Read from a file and not yet handed to editor objects (a session without a root).
   std::shared_ptr<const KRN_TREE_STORE> pending;
   bool operator==(const KRN_LEVEL& o) const;
@@ -123,7 +123,7 @@ struct KRN_TRIGGER_OUT
   bool enabled = false;
   int target = KRN_TIO_PIN;
   std::string pin_name, target_instance;
-  int level = 1;                         // 1 active high, 2 active low
+  int level = 1;  // 1 active high, 2 active low
   int latency_delay = 0;
   bool operator==(const KRN_TRIGGER_OUT& o) const
   {
@@ -142,17 +142,17 @@ struct KRN_TRIGGER_SETUP
   int storage_qualifier_type = KRN_SQTYPE_CONTINUOUS;
   bool disable_storage_qualifier = false;
   bool storage_qualifier_gap_record = false;
-  std::string storage_qualifier_port;     // input-port node
+  std::string storage_qualifier_port;  // input-port node
   int trigger_position = KRN_TPOS_PRE;
   int flow_type = KRN_FLOW_SEQUENTIAL;
   bool segmented = false;
   int segment_size = 0;
   KRN_TRIGGER_IN trigger_in;
   KRN_TRIGGER_OUT trigger_out;
-  KRN_TREE_REF state_machine;             // the state-based flow (may be null)
+  KRN_TREE_REF state_machine;  // the state-based flow (may be null)
   std::shared_ptr<const KRN_TREE_STORE> state_machine_pending;
-  std::map<std::string, int> int_values;            // further settings by name
-  std::map<std::string, std::string> text_values;   // further settings by name
+  std::map<std::string, int> int_values;           // further settings by name
+  std::map<std::string, std::string> text_values;  // further settings by name
   bool operator==(const KRN_TRIGGER_SETUP& o) const;
 };
 
@@ -169,9 +169,9 @@ struct KRN_SIGNAL_SET_SETUP
   bool trigger_in_enabled = false;
   bool trigger_out_enabled = false;
   bool incremental_routing = false;
-  std::vector<KRN_WIRE> wires;            // the pool, in insertion order
+  std::vector<KRN_WIRE> wires;  // the pool, in insertion order
   int next_wire_id = 0;
-  KRN_ROWS rows;                          // the signal set's order and grouping
+  KRN_ROWS rows;  // the signal set's order and grouping
   std::map<std::string, int> int_values;
   std::map<std::string, std::string> text_values;
   bool operator==(const KRN_SIGNAL_SET_SETUP& o) const;
@@ -182,7 +182,7 @@ struct KRN_DATA_INSTANCE_INFO
 {
   uint8_t a = 0;
   int32_t b = 0;
-  uint8_t c = 0;         // 2: made by the IP-core wizard
+  uint8_t c = 0;  // 2: made by the IP-core wizard
   uint8_t version = 0;
   bool version_defined = false;
   bool operator==(const KRN_DATA_INSTANCE_INFO& o) const
@@ -191,12 +191,12 @@ struct KRN_DATA_INSTANCE_INFO
   }
 };
 
-typedef std::map<std::string, std::vector<int> > KRN_NAMED_INTS;
+typedef std::map<std::string, std::vector<int>> KRN_NAMED_INTS;
 
 struct KRN_EMBEDDED_FILE
 {
-  std::string name;      // a plain file name, never a path
-  std::string id_text;   // identification text of the programming file
+  std::string name;     // a plain file name, never a path
+  std::string id_text;  // identification text of the programming file
   std::vector<uint8_t> bytes;
   bool operator==(const KRN_EMBEDDED_FILE& o) const
   {
@@ -207,6 +207,6 @@ struct KRN_EMBEDDED_FILE
 struct KRN_MNEMONIC_ENTRY
 {
   std::string symbol;
-  std::string value;     // binary text of the table width ('0', '1', 'X')
+  std::string value;  // binary text of the table width ('0', '1', 'X')
   bool operator==(const KRN_MNEMONIC_ENTRY& o) const { return symbol == o.symbol && value == o.value; }
 };

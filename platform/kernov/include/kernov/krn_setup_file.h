@@ -11,7 +11,10 @@
 class KRN_SETUP_FILE
 {
 public:
-  enum { FORMAT_VERSION = 1 };
+  enum
+  {
+    FORMAT_VERSION = 1
+  };
 
   // Writes through a temporary file renamed over path: a failed save leaves an existing
   // file untouched. False with the reason on failure.

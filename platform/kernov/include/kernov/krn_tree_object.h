@@ -23,7 +23,7 @@ enum KRN_TREE_CHILD_KIND
 class KRN_TX_TREE_OBJECT
 {
 public:
-  typedef std::vector<std::pair<std::string, std::string> > ATTRIBUTES;
+  typedef std::vector<std::pair<std::string, std::string>> ATTRIBUTES;
 
   KRN_TX_TREE_OBJECT() = default;
   KRN_TX_TREE_OBJECT(const KRN_TX_TREE_OBJECT&) = delete;
@@ -35,15 +35,20 @@ public:
   virtual KRN_TX_TREE_OBJECT* create_child_object(int kind) = 0;
   virtual bool delete_child_object(KRN_TX_TREE_OBJECT* child) = 0;
   // Builds the equation text of one advanced condition; level counts from 1.
-  virtual bool get_equation(std::string* equation, KRN_DATA_MNEMONICS* mnemonics, KRN_TX_TRIGGER* trigger,
-                            int level, bool power_up) = 0;
+  virtual bool get_equation(std::string* equation, KRN_DATA_MNEMONICS* mnemonics, KRN_TX_TRIGGER* trigger, int level,
+                            bool power_up) = 0;
   virtual bool duplicate_trigger(bool to_power_up) = 0;
   virtual void write_attributes() = 0;
   virtual void generate_tree(FVN_ADVANCED_TRIGGER_FACTORY* factory) = 0;
   virtual void read_attribute(const char* name, const char* value) = 0;
 
   // Used by the library while it writes a file: collects what write_attributes() adds.
-  ATTRIBUTES take_attributes() { ATTRIBUTES out; out.swap(m_attributes); return out; }
+  ATTRIBUTES take_attributes()
+  {
+    ATTRIBUTES out;
+    out.swap(m_attributes);
+    return out;
+  }
 
 protected:
   void add_attribute(const char* name, const char* value)
@@ -61,10 +66,7 @@ struct KRN_TREE_RECORD
   KRN_TX_TREE_OBJECT::ATTRIBUTES attributes;
   std::vector<KRN_TREE_RECORD> children;
 
-  bool operator==(const KRN_TREE_RECORD& o) const
-  {
-    return attributes == o.attributes && children == o.children;
-  }
+  bool operator==(const KRN_TREE_RECORD& o) const { return attributes == o.attributes && children == o.children; }
 };
 
 // The stored form of one child of the root: a trigger object with its blocks
@@ -84,7 +86,9 @@ class KRN_TREE_HANDLE
 {
 public:
   KRN_TREE_HANDLE(KRN_TX_TREE_OBJECT* root, KRN_TX_TREE_OBJECT* object, int kind)
-    : m_root(root), m_object(object), m_kind(kind) {}
+      : m_root(root), m_object(object), m_kind(kind)
+  {
+  }
   ~KRN_TREE_HANDLE();
   KRN_TREE_HANDLE(const KRN_TREE_HANDLE&) = delete;
   KRN_TREE_HANDLE& operator=(const KRN_TREE_HANDLE&) = delete;
@@ -92,7 +96,11 @@ public:
   KRN_TX_TREE_OBJECT* get_object() const { return m_object; }
   int get_kind() const { return m_kind; }
   // Called when the root goes away first: the root destroys its children itself.
-  void detach() { m_root = nullptr; m_object = nullptr; }
+  void detach()
+  {
+    m_root = nullptr;
+    m_object = nullptr;
+  }
 
 private:
   KRN_TX_TREE_OBJECT* m_root;

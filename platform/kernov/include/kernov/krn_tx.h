@@ -69,15 +69,15 @@ public:
   // Row of the first standalone or member row of that wire name, or of a group of that name; -1 when none.
   int find_node(const char* name) const;
 
-  const char* get_node_name(int row) const;          // a group's name for a parent row; "" for a bad row
+  const char* get_node_name(int row) const;  // a group's name for a parent row; "" for a bad row
   const char* get_node_second_name(int row) const;
-  const char* get_node_alias(int row) const;         // NULL when the row has no alias
-  bool set_node_name(int row, const char* name);     // wire rows
+  const char* get_node_alias(int row) const;      // NULL when the row has no alias
+  bool set_node_name(int row, const char* name);  // wire rows
   bool set_group_node_name(int row, const char* name);
-  bool set_node_alias(int row, const char* alias);   // NULL or "" removes it
-  int get_node_display_type(int row) const;          // KRN_DATA_NODE_DISPLAY_TYPE; -1 for a bad row
+  bool set_node_alias(int row, const char* alias);  // NULL or "" removes it
+  int get_node_display_type(int row) const;         // KRN_DATA_NODE_DISPLAY_TYPE; -1 for a bad row
   KRN_DATA_SIGNAL_TYPE get_node_signal_type(int row) const;
-  int get_group_display_type(int row) const;         // KRN_GTYPE_INVALID for a row that is no parent
+  int get_group_display_type(int row) const;  // KRN_GTYPE_INVALID for a row that is no parent
   bool set_group_display_type(int row, int type);
   const char* get_group_mnemonics_table_name(int row) const;
   bool set_group_mnemonics_table_name(int row, const char* name);
@@ -110,7 +110,7 @@ public:
 
   // NULL for a row without one. The record is valid until the list's rows change.
   KRN_TX_PLUGIN_TABLE* get_plugin_table(int row);
-  bool create_plugin_table(int row);                // gives a parent row an empty record
+  bool create_plugin_table(int row);  // gives a parent row an empty record
 
   // Inserts a wire before row `before` (-1: at the end) of this list and at the end of the
   // instance's other lists. Returns the new row, or -1 (bad name, duplicate name when not
@@ -143,12 +143,12 @@ protected:
   explicit KRN_TX_SIGNAL_NODES(KRN_TX_INSTANCE* instance) : m_instance(instance) {}
   KRN_WIRE* wire_at(int row) const;
   KRN_WIRE_TRIGGER* wire_trigger_at(int row) const;
-  std::vector<int> wire_rows(int row) const;     // the row, or a parent's members
+  std::vector<int> wire_rows(int row) const;  // the row, or a parent's members
   void touch() const;
   bool remove_wire_everywhere(int wire_id);
 
   KRN_TX_INSTANCE* m_instance;
-  std::map<KRN_PLUGIN_TABLE_DATA*, std::unique_ptr<KRN_TX_PLUGIN_TABLE> > m_plugin_tables;
+  std::map<KRN_PLUGIN_TABLE_DATA*, std::unique_ptr<KRN_TX_PLUGIN_TABLE>> m_plugin_tables;
 };
 
 class KRN_TX_SIGNAL_SET : public KRN_TX_SIGNAL_NODES
@@ -160,7 +160,7 @@ public:
   const char* get_clock_name() const;
   bool set_clock_name(const char* name);
   int get_sample_depth() const;
-  bool set_sample_depth(int depth);          // a power of two from 0 (none) to KRN_MAX_SAMPLE_DEPTH
+  bool set_sample_depth(int depth);  // a power of two from 0 (none) to KRN_MAX_SAMPLE_DEPTH
   int get_ram_type() const;
   bool set_ram_type(int type);
   int get_data_nodes_allocated() const;
@@ -169,7 +169,7 @@ public:
   bool set_trigger_nodes_allocated(int count);
   bool is_nodes_allocated() const;
   bool set_nodes_allocated(bool on);
-  const char* get_top_entity_name() const;   // NULL when none
+  const char* get_top_entity_name() const;  // NULL when none
   bool set_top_entity_name(const char* name);
   bool is_trigger_in_enabled() const;
   bool enable_trigger_in(bool on);
@@ -204,6 +204,7 @@ public:
   bool set_source_instance(const char* name);
   int get_condition() const;
   bool set_condition(int condition);
+
 private:
   KRN_TX_TRIGGER* m_trigger;
 };
@@ -224,6 +225,7 @@ public:
   bool set_level(int level);
   int get_latency_delay() const;
   bool set_latency_delay(int delay);
+
 private:
   KRN_TX_TRIGGER* m_trigger;
 };
@@ -240,11 +242,11 @@ public:
   KRN_DATA_TRIGGER* get_data_trigger() const;
 
   int get_trigger_level_count() const;
-  bool set_trigger_level_count(int count);     // 1..10; new levels are "Basic AND"
+  bool set_trigger_level_count(int count);  // 1..10; new levels are "Basic AND"
   bool append_new_level();
   int get_trigger_level_type(int level) const;
   bool set_trigger_level_type(int level, int type);
-  int get_pattern_type(int pattern) const;     // pattern 0..2 (-3..-1 plus 3)
+  int get_pattern_type(int pattern) const;  // pattern 0..2 (-3..-1 plus 3)
   bool set_pattern_type(int pattern, int type);
   const char* get_advanced_trigger_expression(int level) const;  // level or pattern -3..-1
   bool set_advanced_trigger_expression(int level, const char* text);
@@ -287,7 +289,7 @@ public:
   KRN_DATA_SIGNAL_SET* data_signal_set() const override;
   KRN_DATA_TRIGGER* data_trigger_for_conditions() const override { return data_trigger(); }
   KRN_DATA_TRIGGER* data_trigger() const;
-  KRN_TRIGGER_SETUP* setup_for_edit() const;   // marks the instance changed
+  KRN_TRIGGER_SETUP* setup_for_edit() const;  // marks the instance changed
   const KRN_TRIGGER_SETUP& setup_view() const;
 
 private:
@@ -341,7 +343,7 @@ public:
   void mark_saved() { m_saved_state_id = m_state_id; }
 
   // Named integers of the instance kept in the file (view state; not undone).
-  int get_position_data(const char* name) const;                       // -1 when absent
+  int get_position_data(const char* name) const;                             // -1 when absent
   int get_position_data(const char* name, int* values, int capacity) const;  // count, or -1
   std::vector<int> get_position_data_array(const char* name) const;
   void set_position_data(const char* name, int value);
@@ -383,7 +385,7 @@ private:
   unsigned long long m_state_id = 0;
   unsigned long long m_saved_state_id = 0;
   int m_next_listener = 1;
-  std::vector<std::pair<int, KRN_UNDO_LISTENER> > m_listeners;
+  std::vector<std::pair<int, KRN_UNDO_LISTENER>> m_listeners;
 };
 
 // ---------------------------------------------------------------- session
@@ -401,7 +403,7 @@ public:
   // create or open nothing is attached.
   bool create_session(const char* path);
   bool open_session(const char* path);
-  bool open_session(KRN_DATA_SESSION* session);   // adopts a session of the data manager
+  bool open_session(KRN_DATA_SESSION* session);  // adopts a session of the data manager
   bool save_session(const char* path);
   bool close_session();
   bool is_attached() const { return m_data != nullptr; }
@@ -442,8 +444,8 @@ public:
   bool remove(int index, const char* signal_set, const char* trigger, const char* log);
 
   // Named integers of the session kept in the file.
-  int get_global_data(const char* name) const;                                // -1 when absent
-  int get_global_data(const char* name, int* values, int capacity) const;     // count, or -1
+  int get_global_data(const char* name) const;                             // -1 when absent
+  int get_global_data(const char* name, int* values, int capacity) const;  // count, or -1
   std::vector<int> get_global_data_array(const char* name) const;
   void set_global_data(const char* name, int value);
   void set_global_data(const char* name, const int* values, int count);
@@ -455,7 +457,7 @@ public:
   void set_jtag_device_name(const char* name);
   const char* get_kbf_file_name() const;
   void set_kbf_file_name(const char* name);
-  bool embed_kbf_file(const char* path, const char* name);   // name NULL: the path's file name
+  bool embed_kbf_file(const char* path, const char* name);  // name NULL: the path's file name
   int get_embedded_kbf_file_count() const;
   const char* get_embedded_kbf_filename_at(int n) const;
   const char* get_embedded_kbf_inst_id_crc_at(int n) const;
@@ -497,13 +499,17 @@ private:
   };
   bool attach(KRN_DATA_SESSION* data, bool owned_by_us);
   void detach();
-  bool fail(const std::string& reason) { m_error = reason; return false; }
+  bool fail(const std::string& reason)
+  {
+    m_error = reason;
+    return false;
+  }
 
   KRN_TX_TREE_OBJECT* m_root;
   bool m_owns_root;
   KRN_DATA_SESSION* m_data = nullptr;
   bool m_close_data = false;
-  std::vector<std::unique_ptr<KRN_TX_INSTANCE> > m_instances;
+  std::vector<std::unique_ptr<KRN_TX_INSTANCE>> m_instances;
   std::vector<INDEX_ENTRY> m_index;
   std::string m_error;
   unsigned long long m_session_changes = 0;

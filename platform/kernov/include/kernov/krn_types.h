@@ -5,11 +5,11 @@
 
 enum KRN_DATA_NODE_DISPLAY_TYPE
 {
-  KRN_NTYPE_NODE = 0,          // a standalone node
-  KRN_NTYPE_GROUP_EXPANDED = 1,  // parent row (group or bus) shown expanded
-  KRN_NTYPE_GROUP_COLLAPSED = 2, // parent row shown collapsed
-  KRN_NTYPE_MEMBER = 3,        // a member row
-  KRN_NTYPE_LAST_MEMBER = 4    // the last member row of its group
+  KRN_NTYPE_NODE = 0,             // a standalone node
+  KRN_NTYPE_GROUP_EXPANDED = 1,   // parent row (group or bus) shown expanded
+  KRN_NTYPE_GROUP_COLLAPSED = 2,  // parent row shown collapsed
+  KRN_NTYPE_MEMBER = 3,           // a member row
+  KRN_NTYPE_LAST_MEMBER = 4       // the last member row of its group
 };
 
 enum KRN_DATA_WIRE_CAPTURE_TYPE

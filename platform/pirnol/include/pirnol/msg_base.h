@@ -75,32 +75,39 @@ private:
 namespace msg_detail
 {
 
-template <class T> struct IS_CHAR_STRING : std::false_type
-{};
+template <class T>
+struct IS_CHAR_STRING : std::false_type
+{
+};
 template <class TRAITS, class ALLOC>
 struct IS_CHAR_STRING<std::basic_string<char, TRAITS, ALLOC>> : std::true_type
-{};
-template <class TRAITS> struct IS_CHAR_STRING<std::basic_string_view<char, TRAITS>> : std::true_type
-{};
+{
+};
+template <class TRAITS>
+struct IS_CHAR_STRING<std::basic_string_view<char, TRAITS>> : std::true_type
+{
+};
 
-template <class T> struct ALWAYS_FALSE : std::false_type
-{};
+template <class T>
+struct ALWAYS_FALSE : std::false_type
+{
+};
 
-template <class T> MSG_ARG make_arg(const T& value)
+template <class T>
+MSG_ARG make_arg(const T& value)
 {
   using D = std::decay_t<T>;
   if constexpr (std::is_array_v<T> && (std::is_same_v<D, const char*> || std::is_same_v<D, char*>))
     return MSG_ARG(MSG_ARG::TYPE::STRING, QString::fromUtf8(value));
   else if constexpr (std::is_same_v<D, const char*> || std::is_same_v<D, char*>)
-    return MSG_ARG(MSG_ARG::TYPE::STRING,
-                   value != nullptr ? QString::fromUtf8(value) : QStringLiteral("(null)"));
+    return MSG_ARG(MSG_ARG::TYPE::STRING, value != nullptr ? QString::fromUtf8(value) : QStringLiteral("(null)"));
   else if constexpr (std::is_same_v<D, QString>)
     return MSG_ARG(MSG_ARG::TYPE::STRING, value);
   else if constexpr (IS_CHAR_STRING<D>::value)
     return MSG_ARG(MSG_ARG::TYPE::STRING, QString::fromUtf8(value.data(), static_cast<int>(value.size())));
   else if constexpr (std::is_same_v<D, bool> || std::is_same_v<D, char> || std::is_same_v<D, signed char> ||
-                     std::is_same_v<D, unsigned char> || std::is_same_v<D, wchar_t> ||
-                     std::is_same_v<D, char16_t> || std::is_same_v<D, char32_t>)
+                     std::is_same_v<D, unsigned char> || std::is_same_v<D, wchar_t> || std::is_same_v<D, char16_t> ||
+                     std::is_same_v<D, char32_t>)
     static_assert(ALWAYS_FALSE<T>::value, "fill_args: pass bool and character values as int");
   else if constexpr (std::is_integral_v<D> && std::is_signed_v<D>)
     return MSG_ARG(MSG_ARG::TYPE::INTEGER, QString::number(static_cast<qlonglong>(value)));
@@ -136,7 +143,8 @@ public:
   // Sets text and id from the template, filling its placeholders. A
   // placeholder without its argument, or an argument of the wrong type, is
   // an internal error of module "PIRNOL"; the message is then unchanged.
-  template <class... ARGS> void fill_args(const char* text, const ARGS&... args)
+  template <class... ARGS>
+  void fill_args(const char* text, const ARGS&... args)
   {
     fill_arg_list(text, {msg_detail::make_arg(args)...});
   }

@@ -53,9 +53,9 @@ public:
 };
 
 // Reports `cond` as an internal error of `module` when it is false.
-#define MSG_ASSERT(module, cond)                                         \
-  do                                                                     \
-  {                                                                      \
-    if (!(cond))                                                         \
-      ::MSG_INTERNAL_ERROR::report(#cond, (module), __FILE__, __LINE__); \
+#define MSG_ASSERT(module, cond)                                                                                       \
+  do                                                                                                                   \
+  {                                                                                                                    \
+    if (!(cond))                                                                                                       \
+      ::MSG_INTERNAL_ERROR::report(#cond, (module), __FILE__, __LINE__);                                               \
   } while (false)

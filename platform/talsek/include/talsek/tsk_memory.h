@@ -27,10 +27,7 @@ public:
   // Highest value get_current_bytes() has had.
   std::size_t get_peak_bytes() const noexcept { return m_peak_bytes.load(std::memory_order_relaxed); }
   // Number of allocations made so far (frees do not lower it).
-  std::size_t get_allocation_count() const noexcept
-  {
-    return m_allocation_count.load(std::memory_order_relaxed);
-  }
+  std::size_t get_allocation_count() const noexcept { return m_allocation_count.load(std::memory_order_relaxed); }
 
   void on_allocate(std::size_t bytes) noexcept;
   void on_free(std::size_t bytes) noexcept;
@@ -62,7 +59,8 @@ inline TSK_MEMORY_TAG* tsk_wexa_memory_tag()
 // equal when they count into the same tag; the tag travels with the contents
 // on copy and move assignment and on swap, so each tag's counters always
 // match the memory charged to it.
-template <class T> class MEM_STL_ALLOCATOR
+template <class T>
+class MEM_STL_ALLOCATOR
 {
 public:
   using value_type = T;
@@ -73,7 +71,8 @@ public:
   using propagate_on_container_swap = std::true_type;
   using is_always_equal = std::false_type;
 
-  template <class U> struct rebind
+  template <class U>
+  struct rebind
   {
     using other = MEM_STL_ALLOCATOR<U>;
   };
@@ -82,7 +81,11 @@ public:
   explicit MEM_STL_ALLOCATOR(TSK_MEMORY_TAG* tag) : m_tag(tag != nullptr ? tag : tsk_wexa_memory_tag()) {}
   MEM_STL_ALLOCATOR(const MEM_STL_ALLOCATOR&) noexcept = default;
   MEM_STL_ALLOCATOR& operator=(const MEM_STL_ALLOCATOR&) noexcept = default;
-  template <class U> MEM_STL_ALLOCATOR(const MEM_STL_ALLOCATOR<U>& other) noexcept : m_tag(other.get_tag()) {}
+  template <class U>
+  MEM_STL_ALLOCATOR(const MEM_STL_ALLOCATOR<U>& other)
+  noexcept : m_tag(other.get_tag())
+  {
+  }
 
   T* allocate(std::size_t count)
   {
@@ -110,11 +113,13 @@ public:
 
   TSK_MEMORY_TAG* get_tag() const noexcept { return m_tag; }
 
-  template <class U> bool operator==(const MEM_STL_ALLOCATOR<U>& other) const noexcept
+  template <class U>
+  bool operator==(const MEM_STL_ALLOCATOR<U>& other) const noexcept
   {
     return m_tag == other.get_tag();
   }
-  template <class U> bool operator!=(const MEM_STL_ALLOCATOR<U>& other) const noexcept
+  template <class U>
+  bool operator!=(const MEM_STL_ALLOCATOR<U>& other) const noexcept
   {
     return m_tag != other.get_tag();
   }
@@ -125,4 +130,5 @@ private:
 
 using MEM_STRING = std::basic_string<char, std::char_traits<char>, MEM_STL_ALLOCATOR<char>>;
 
-template <class T> using MEM_VECTOR = std::vector<T, MEM_STL_ALLOCATOR<T>>;
+template <class T>
+using MEM_VECTOR = std::vector<T, MEM_STL_ALLOCATOR<T>>;

@@ -19,10 +19,10 @@
 // Global assignment variables the editor uses.
 enum TRV_VARIABLE : int
 {
-  TRV_VAR_PROJECT_FILE = 56,         // a file that belongs to the project (path)
-  TRV_VAR_DEVICE_FAMILY = 303,       // the device family name
-  TRV_VAR_ANALYZER_FILE = 1233,      // the analyzer setup file compiled in (path)
-  TRV_VAR_ANALYZER_ENABLE = 1235,    // "On" when that file is compiled in
+  TRV_VAR_PROJECT_FILE = 56,       // a file that belongs to the project (path)
+  TRV_VAR_DEVICE_FAMILY = 303,     // the device family name
+  TRV_VAR_ANALYZER_FILE = 1233,    // the analyzer setup file compiled in (path)
+  TRV_VAR_ANALYZER_ENABLE = 1235,  // "On" when that file is compiled in
 };
 
 // Arguments 0 to 10 of an assignment; an unused argument is empty.

@@ -36,10 +36,10 @@ enum KTCL_ARG_KIND : int
 // One option of a command. A list of them ends with an all-zero record.
 struct KTCL_OPTION
 {
-  int m_id;                   // the command's option id, never 0
-  int m_kind;                 // a KTCL_ARG_KIND
-  unsigned char m_flag;       // not used; zero
-  unsigned char m_optional;   // non-zero: the option may be left out
+  int m_id;                  // the command's option id, never 0
+  int m_kind;                // a KTCL_ARG_KIND
+  unsigned char m_flag;      // not used; zero
+  unsigned char m_optional;  // non-zero: the option may be left out
 };
 
 // The name of an option id, without the dash.
