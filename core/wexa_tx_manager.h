@@ -3,6 +3,8 @@
 // its setters and slots; each change is announced by the signal `updated`.
 #pragma once
 
+#include <wexa_export.h>
+
 #include <lumtor/lmtq_action.h>
 
 #include <QMap>
@@ -140,7 +142,7 @@ private:
 
 // ---------------------------------------------------------------- the manager
 
-class WEXA_TX_MANAGER : public QObject
+class WEXA_EXPORT WEXA_TX_MANAGER : public QObject
 {
   Q_OBJECT
 

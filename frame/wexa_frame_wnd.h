@@ -3,6 +3,8 @@
 
 #include "core/wexa_tx_window.h"
 
+#include <wexa_export.h>
+
 #include <harvek/hrv_frame_wnd.h>
 
 class QMenu;
@@ -106,5 +108,4 @@ private:
 // Creates the editor's frame window for the host; it requires the Tcl
 // package "wexa" first. The host owns the frame. NULL when it cannot be
 // made.
-extern "C" __attribute__((visibility("default"))) WEXA_FRAME_WND* pxd_wexa_create_frame_wnd(int state,
-                                                                                            HRV_FRAME_INFO* info);
+extern "C" WEXA_EXPORT WEXA_FRAME_WND* pxd_wexa_create_frame_wnd(int state, HRV_FRAME_INFO* info);
