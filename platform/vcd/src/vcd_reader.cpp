@@ -351,22 +351,31 @@ bool VCD_READER::read_timescale(const TOKEN& at)
   return true;
 }
 
-bool VCD_READER::read_scope(const TOKEN& at)
+// The words of a declaration up to its $end: at most max_words of them, each
+// no longer than a name may be.
+bool VCD_READER::read_words(const TOKEN& at, const char* keyword, std::size_t max_words, const char* too_many,
+                            std::vector<std::string>* words)
 {
-  std::vector<std::string> words;
   TOKEN t;
   for (;;)
   {
     if (!next_token(&t))
-      return fail(at.m_line, "$scope is not closed by $end");
+      return fail(at.m_line, std::string(keyword) + " is not closed by $end");
     if (t.is("$end"))
-      break;
-    if (words.size() == 2)
-      return fail(t.m_line, "$scope takes a kind and a name, then $end");
+      return true;
+    if (words->size() == max_words)
+      return fail(t.m_line, too_many);
     if (t.m_length > static_cast<std::size_t>(VCD_MAX_NAME_LENGTH))
-      return fail(t.m_line, "a scope name longer than " + std::to_string(VCD_MAX_NAME_LENGTH) + " characters");
-    words.push_back(t.str());
+      return fail(t.m_line, "a name longer than " + std::to_string(VCD_MAX_NAME_LENGTH) + " characters");
+    words->push_back(t.str());
   }
+}
+
+bool VCD_READER::read_scope(const TOKEN& at)
+{
+  std::vector<std::string> words;
+  if (!read_words(at, "$scope", 2, "$scope takes a kind and a name, then $end", &words))
+    return false;
   if (words.size() != 2)
     return fail(at.m_line, "$scope takes a kind and a name, then $end");
   if (static_cast<int>(m_scope_stack.size()) >= VCD_MAX_SCOPE_DEPTH)
@@ -419,19 +428,8 @@ void VCD_READER::set_signal(const std::string& code, int signal)
 bool VCD_READER::read_variable(const TOKEN& at)
 {
   std::vector<std::string> words;
-  TOKEN t;
-  for (;;)
-  {
-    if (!next_token(&t))
-      return fail(at.m_line, "$var is not closed by $end");
-    if (t.is("$end"))
-      break;
-    if (words.size() == 5)
-      return fail(t.m_line, "$var takes a type, a size, a code, a name and a bit range, then $end");
-    if (t.m_length > static_cast<std::size_t>(VCD_MAX_NAME_LENGTH))
-      return fail(t.m_line, "a name longer than " + std::to_string(VCD_MAX_NAME_LENGTH) + " characters");
-    words.push_back(t.str());
-  }
+  if (!read_words(at, "$var", 5, "$var takes a type, a size, a code, a name and a bit range, then $end", &words))
+    return false;
   if (words.size() < 4)
     return fail(at.m_line, "$var takes a type, a size, a code and a name, then $end");
   if (static_cast<int>(m_header.m_variables.size()) >= m_limits.m_max_variables)

@@ -187,6 +187,8 @@ private:
   bool read_text_until_end(const char* keyword, std::string* text);
   bool skip_until_end(const char* keyword);
   bool read_timescale(const TOKEN& at);
+  bool read_words(const TOKEN& at, const char* keyword, std::size_t max_words, const char* too_many,
+                  std::vector<std::string>* words);
   bool read_scope(const TOKEN& at);
   bool read_variable(const TOKEN& at);
   bool finish_header(const TOKEN& at);
