@@ -46,7 +46,7 @@ KRN_TX_SIGNAL_NODES* WEXA_TX_MANAGER::get_nodes(int instance) const
 {
   if (is_empty())
     return nullptr;
-  const bool signals = m_list_view_mode || (m_frame_wnd && is_data_mode(instance));
+  const bool signals = m_list_view_mode || (m_frame && is_data_mode(instance));
   if (instance == -1)
     return signals ? static_cast<KRN_TX_SIGNAL_NODES*>(m_tx_signals) : m_tx_trigger;
   return signals ? static_cast<KRN_TX_SIGNAL_NODES*>(signal_set_of(instance)) : trigger_of(instance);
@@ -214,7 +214,7 @@ bool WEXA_TX_MANAGER::is_node_deletable(int row) const
   KRN_TX_SIGNAL_NODES* list = get_nodes(-1);
   if (!list)
     return false;
-  if (m_frame_wnd && get_lock_mode(false) == WEXA_LOCK_MODE_INCREMENTAL_ROUTE &&
+  if (m_frame && get_lock_mode(false) == WEXA_LOCK_MODE_INCREMENTAL_ROUTE &&
       list->get_tap_mode(row) == KRN_TAP_PRE_SYNTHESIS)
     return false;
   return list->is_node_deletable(row);

@@ -1,17 +1,13 @@
-// Shared pieces of the node list and trigger setup tests: a frame with a new
-// one-instance document whose Data/Setup pages exist, and nodes added through
-// the data library.
+// Shared pieces of the node list and trigger setup tests: a manager of a
+// window with a new one-instance document, the page shown chosen by the test,
+// and nodes added through the data library.
 #pragma once
 
 #include "tx_manager_fixture.h"
 
-#include "frame/wexa_frame_wnd.h"
-#include "frame/wexa_layout_widget.h"
-
 #include <kernov/krn_tx.h>
 
 #include <QCoreApplication>
-#include <QTabWidget>
 
 #include <memory>
 #include <string>
@@ -59,19 +55,28 @@ class NODE_FRAME_TEST : public ::testing::Test
 protected:
   void SetUp() override
   {
-    m_frame = std::make_unique<WEXA_FRAME_WND>();
-    manager()->new_document(wexa_test::temp_path("nodes.tvk").toUtf8().constData());
-    pump_events();
+    m_window = std::make_unique<FAKE_TX_WINDOW>();
+    m_manager = std::make_unique<WEXA_TX_MANAGER>(m_window.get());
+    m_manager->set_layout_widget(m_window.get());
+    m_manager->new_document(wexa_test::temp_path("nodes.tvk").toUtf8().constData());
   }
-  void TearDown() override { m_frame.reset(); }
+  void TearDown() override
+  {
+    m_manager.reset();
+    m_window.reset();
+  }
 
-  WEXA_TX_MANAGER* manager() const { return m_frame->get_tx_manager(); }
+  WEXA_TX_MANAGER* manager() const { return m_manager.get(); }
   KRN_TX_INSTANCE* instance() const { return manager()->get_tx_instance(); }
   KRN_TX_SIGNAL_SET* signal_set() const { return manager()->get_tx_session()->get_signal_set_at(0); }
   KRN_TX_TRIGGER* trigger() const { return manager()->get_tx_session()->get_trigger_at(0); }
-  QTabWidget* pages() const { return m_frame->get_layout_widget()->get_data_setup_tab_widget(-1); }
-  void show_data_page() { pages()->setCurrentIndex(0); }
-  void show_setup_page() { pages()->setCurrentIndex(1); }
+  void show_page(WEXA_PAGE_KIND page, int level = 0)
+  {
+    m_window->m_page = page;
+    m_window->m_level = level;
+  }
+  void show_data_page() { show_page(WEXA_PAGE_KIND_DATA); }
+  void show_setup_page() { show_page(WEXA_PAGE_KIND_SETUP); }
 
   // The signal set holds [a, b]; the trigger holds them as [b, a].
   void make_crossed_lists()
@@ -82,5 +87,6 @@ protected:
     ASSERT_EQ(row_names(trigger()), (std::vector<std::string>{"b", "a"}));
   }
 
-  std::unique_ptr<WEXA_FRAME_WND> m_frame;
+  std::unique_ptr<FAKE_TX_WINDOW> m_window;
+  std::unique_ptr<WEXA_TX_MANAGER> m_manager;
 };

@@ -32,32 +32,31 @@ TEST_F(NODE_FRAME_TEST, RowsReferToTheListOfTheShownPageAndConditionsToTheNode)
   make_crossed_lists();
   ASSERT_TRUE(trigger()->set_condition(trigger()->find_node("a"), 0, KRN_COND_HIGH));
   ASSERT_TRUE(trigger()->set_condition(trigger()->find_node("b"), 0, KRN_COND_LOW));
-  QWidget* advanced = new QWidget;
-  advanced->setProperty("trigger level", 0);
-  pages()->addTab(advanced, QStringLiteral("Advanced Trigger 1"));
 
   struct CASE
   {
     const char* m_what;
     bool m_list_view;
-    int m_page;
+    WEXA_PAGE_KIND m_page;
     const char* m_row0;
     const char* m_row1;
     int m_condition0;  // of the node the row shows
   };
   const CASE cases[] = {
-      {"data page", false, 0, "a", "b", KRN_COND_HIGH},
-      {"setup page", false, 1, "b", "a", KRN_COND_LOW},
-      {"advanced page", false, 2, "b", "a", KRN_COND_LOW},
-      {"list view on the data page", true, 0, "a", "b", KRN_COND_HIGH},
-      {"list view on the setup page", true, 1, "a", "b", KRN_COND_HIGH},
-      {"list view on the advanced page", true, 2, "a", "b", KRN_COND_HIGH},
+      {"data page", false, WEXA_PAGE_KIND_DATA, "a", "b", KRN_COND_HIGH},
+      {"setup page", false, WEXA_PAGE_KIND_SETUP, "b", "a", KRN_COND_LOW},
+      {"advanced page", false, WEXA_PAGE_KIND_ADVANCED, "b", "a", KRN_COND_LOW},
+      {"state-flow page", false, WEXA_PAGE_KIND_STATE_FLOW, "b", "a", KRN_COND_LOW},
+      {"no pages", false, WEXA_PAGE_KIND_NO_PAGES, "b", "a", KRN_COND_LOW},
+      {"list view on the data page", true, WEXA_PAGE_KIND_DATA, "a", "b", KRN_COND_HIGH},
+      {"list view on the setup page", true, WEXA_PAGE_KIND_SETUP, "a", "b", KRN_COND_HIGH},
+      {"list view on the advanced page", true, WEXA_PAGE_KIND_ADVANCED, "a", "b", KRN_COND_HIGH},
   };
   for (const CASE& c : cases)
   {
     SCOPED_TRACE(c.m_what);
     manager()->set_list_view_mode(c.m_list_view);
-    pages()->setCurrentIndex(c.m_page);
+    show_page(c.m_page);
     EXPECT_EQ(manager()->get_node_count(-1), 2);
     EXPECT_EQ(node_at(manager(), 0).m_name, c.m_row0);
     EXPECT_EQ(node_at(manager(), 1).m_name, c.m_row1);
@@ -66,24 +65,15 @@ TEST_F(NODE_FRAME_TEST, RowsReferToTheListOfTheShownPageAndConditionsToTheNode)
   }
 }
 
-TEST(NodeLists, WithoutPagesOrFrameRowsReferToTheTrigger)
+TEST(NodeLists, WithoutFrameRowsReferToTheTrigger)
 {
-  // Before the layout has built its pages.
-  WEXA_FRAME_WND frame;
-  frame.get_tx_manager()->new_document(wexa_test::temp_path("unpaged.tvk").toUtf8().constData());
-  ASSERT_EQ(frame.get_layout_widget()->get_data_setup_tab_widget(-1), nullptr);
-  // The wizard's manager has no frame at all.
   WEXA_TX_MANAGER wizard(nullptr);
   wizard.new_document(wexa_test::temp_path("wizard.tvk").toUtf8().constData());
-
-  for (WEXA_TX_MANAGER* manager : {frame.get_tx_manager(), &wizard})
-  {
-    KRN_TX_TRIGGER* trigger = manager->get_tx_session()->get_trigger_at(0);
-    add_nodes(trigger, {"a", "b"});
-    ASSERT_EQ(trigger->move_before_node(1, 1, 0, false), 0);
-    EXPECT_EQ(manager->get_nodes(-1), static_cast<KRN_TX_SIGNAL_NODES*>(trigger));
-    EXPECT_EQ(node_at(manager, 0).m_name, "b");
-  }
+  KRN_TX_TRIGGER* trigger = wizard.get_tx_session()->get_trigger_at(0);
+  add_nodes(trigger, {"a", "b"});
+  ASSERT_EQ(trigger->move_before_node(1, 1, 0, false), 0);
+  EXPECT_EQ(wizard.get_nodes(-1), static_cast<KRN_TX_SIGNAL_NODES*>(trigger));
+  EXPECT_EQ(node_at(&wizard, 0).m_name, "b");
 }
 
 TEST(NodeLists, WithoutDocumentQueriesAnswerDefaults)
