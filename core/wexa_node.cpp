@@ -19,6 +19,22 @@ bool has_trigger(int capture_type)
 
 }  // namespace
 
+int WEXA_NODE::toggled_data(int type)
+{
+  return type == KRN_CTYPE_DATA               ? KRN_CTYPE_NONE
+         : type == KRN_CTYPE_TRIGGER          ? KRN_CTYPE_DATA_AND_TRIGGER
+         : type == KRN_CTYPE_DATA_AND_TRIGGER ? KRN_CTYPE_TRIGGER
+                                              : KRN_CTYPE_DATA;
+}
+
+int WEXA_NODE::toggled_trigger(int type)
+{
+  return type == KRN_CTYPE_DATA               ? KRN_CTYPE_DATA_AND_TRIGGER
+         : type == KRN_CTYPE_TRIGGER          ? KRN_CTYPE_NONE
+         : type == KRN_CTYPE_DATA_AND_TRIGGER ? KRN_CTYPE_DATA
+                                              : KRN_CTYPE_TRIGGER;
+}
+
 bool WEXA_NODE::is_group() const { return m_node_list && is_parent_kind(m_node_list->get_node_display_type(m_row)); }
 
 // Members are read from the object's own list: the rows that follow the group
@@ -94,26 +110,11 @@ void WEXA_NODE::toggle_single(FAMILY family)
   switch (family)
   {
   case FAMILY_DATA:
-  {
-    // The capture type holds both enables; the other one stays.
-    const int type = m_node_list->get_capture_type(m_row);
-    const int next = type == KRN_CTYPE_DATA               ? KRN_CTYPE_NONE
-                     : type == KRN_CTYPE_TRIGGER          ? KRN_CTYPE_DATA_AND_TRIGGER
-                     : type == KRN_CTYPE_DATA_AND_TRIGGER ? KRN_CTYPE_TRIGGER
-                                                          : KRN_CTYPE_DATA;
-    written = m_node_list->set_capture_type(m_row, next);
+    written = m_node_list->set_capture_type(m_row, toggled_data(m_node_list->get_capture_type(m_row)));
     break;
-  }
   case FAMILY_TRIGGER:
-  {
-    const int type = m_node_list->get_capture_type(m_row);
-    const int next = type == KRN_CTYPE_DATA               ? KRN_CTYPE_DATA_AND_TRIGGER
-                     : type == KRN_CTYPE_TRIGGER          ? KRN_CTYPE_NONE
-                     : type == KRN_CTYPE_DATA_AND_TRIGGER ? KRN_CTYPE_DATA
-                                                          : KRN_CTYPE_TRIGGER;
-    written = m_node_list->set_capture_type(m_row, next);
+    written = m_node_list->set_capture_type(m_row, toggled_trigger(m_node_list->get_capture_type(m_row)));
     break;
-  }
   case FAMILY_STORAGE:
     written = m_node_list->set_storage_enable(m_row, !m_node_list->get_storage_enable(m_row));
     break;

@@ -48,6 +48,11 @@ public:
   // A group is post-fitting only when every member is (also with none).
   KRN_DATA_WIRE_TAP_MODE get_tap_mode() const;
 
+  // The capture type after the data or the trigger enable is flipped; the
+  // other enable stays.
+  static int toggled_data(int capture_type);
+  static int toggled_trigger(int capture_type);
+
   enum FAMILY
   {
     FAMILY_DATA,

@@ -293,26 +293,14 @@ bool WEXA_TX_MANAGER::set_node_tap_mode(int row, KRN_DATA_WIRE_TAP_MODE mode)
 // enable reads as capture type 0, the value the data library stores for it.
 bool WEXA_TX_MANAGER::toggle_data(int row)
 {
-  if (!m_tx_trigger)
-    return false;
-  const int type = m_tx_trigger->get_capture_type(row);
-  const int next = type == KRN_CTYPE_DATA               ? KRN_CTYPE_NONE
-                   : type == KRN_CTYPE_TRIGGER          ? KRN_CTYPE_DATA_AND_TRIGGER
-                   : type == KRN_CTYPE_DATA_AND_TRIGGER ? KRN_CTYPE_TRIGGER
-                                                        : KRN_CTYPE_DATA;
-  return set_node_capture_type(row, static_cast<KRN_DATA_WIRE_CAPTURE_TYPE>(next));
+  return m_tx_trigger && set_node_capture_type(row, static_cast<KRN_DATA_WIRE_CAPTURE_TYPE>(
+                                                        WEXA_NODE::toggled_data(m_tx_trigger->get_capture_type(row))));
 }
 
 bool WEXA_TX_MANAGER::toggle_trigger(int row)
 {
-  if (!m_tx_trigger)
-    return false;
-  const int type = m_tx_trigger->get_capture_type(row);
-  const int next = type == KRN_CTYPE_DATA               ? KRN_CTYPE_DATA_AND_TRIGGER
-                   : type == KRN_CTYPE_TRIGGER          ? KRN_CTYPE_NONE
-                   : type == KRN_CTYPE_DATA_AND_TRIGGER ? KRN_CTYPE_DATA
-                                                        : KRN_CTYPE_TRIGGER;
-  return set_node_capture_type(row, static_cast<KRN_DATA_WIRE_CAPTURE_TYPE>(next));
+  return m_tx_trigger && set_node_capture_type(row, static_cast<KRN_DATA_WIRE_CAPTURE_TYPE>(WEXA_NODE::toggled_trigger(
+                                                        m_tx_trigger->get_capture_type(row))));
 }
 
 bool WEXA_TX_MANAGER::toggle_node_tap_mode(int row)
