@@ -57,7 +57,7 @@ MRV_CMP_ACTION_PT_INSTANCE::MRV_CMP_ACTION_PT_INSTANCE(MRV_NETLIST_KIND kind, co
 
 MRV_CMP_ACTION_PT_INSTANCE::~MRV_CMP_ACTION_PT_INSTANCE() = default;
 
-MRV_INSTANCE_NAME* MRV_CMP_ACTION_PT_INSTANCE::find_short(const QString& short_hpath) const
+MRV_INSTANCE_NAME* MRV_CMP_ACTION_PT_INSTANCE::lookup(const QString& short_hpath, bool allow_other_case) const
 {
   const auto found = m_by_path.constFind(short_hpath.toCaseFolded());
   if (found == m_by_path.constEnd())
@@ -67,20 +67,7 @@ MRV_INSTANCE_NAME* MRV_CMP_ACTION_PT_INSTANCE::find_short(const QString& short_h
     if (name->m_short_hpath == short_hpath)
       return name;
   }
-  return found->front();
-}
-
-MRV_INSTANCE_NAME* MRV_CMP_ACTION_PT_INSTANCE::find_exact(const QString& short_hpath) const
-{
-  const auto found = m_by_path.constFind(short_hpath.toCaseFolded());
-  if (found == m_by_path.constEnd())
-    return nullptr;
-  for (MRV_INSTANCE_NAME* name : *found)
-  {
-    if (name->m_short_hpath == short_hpath)
-      return name;
-  }
-  return nullptr;
+  return allow_other_case ? found->front() : nullptr;
 }
 
 MRV_INSTANCE_NAME* MRV_CMP_ACTION_PT_INSTANCE::get_instance_name(const QString& name) const

@@ -91,8 +91,11 @@ public:
 
 private:
   friend class MRV_INSTANCE_NAME;
-  // Lookup by short path: same case first, else the first match ignoring case.
-  MRV_INSTANCE_NAME* find_short(const QString& short_hpath) const;
+  // Lookup by short path: same case first, else (when allowed) the first
+  // match ignoring case.
+  MRV_INSTANCE_NAME* lookup(const QString& short_hpath, bool allow_other_case) const;
+  MRV_INSTANCE_NAME* find_short(const QString& short_hpath) const { return lookup(short_hpath, true); }
+  MRV_INSTANCE_NAME* find_exact(const QString& short_hpath) const { return lookup(short_hpath, false); }
   // Creates a name below `parent` (a member when `is_member`); the checks
   // are the caller's.
   MRV_INSTANCE_NAME* make_name(MRV_INSTANCE_NAME* parent, const QString& name, const QString& short_hpath,
@@ -100,7 +103,6 @@ private:
   // Checks a new name below the instance `level`; gives its short path.
   bool check_new_name(MRV_INSTANCE_NAME* level, const QString& name, int extra_names, QString* short_hpath,
                       QString* error) const;
-  MRV_INSTANCE_NAME* find_exact(const QString& short_hpath) const;
   MRV_INSTANCE_NAME* add_member_bit(MRV_INSTANCE_NAME* level, const QString& base, const std::vector<int>& indexes,
                                     unsigned flags, QString* error);
 
