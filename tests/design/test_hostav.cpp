@@ -4,7 +4,6 @@
 
 #include <wexa_test_support.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -13,6 +12,8 @@ namespace
 
 // The probe library is built as libhostav_probe.so in this folder.
 const QString PROBE_DIRECTORY = QStringLiteral(HOSTAV_PROBE_DIRECTORY);
+// Where the loader's own library is built.
+const QString LOADER_DIRECTORY = QStringLiteral(HOSTAV_LIBRARY_DIRECTORY);
 
 TEST(HOSTAV, NamesAreMappedIntoTheModuleDirectory)
 {
@@ -45,13 +46,13 @@ TEST(HOSTAV, NamesAreMappedIntoTheModuleDirectory)
                "Cannot load the library \"sub/dravelq.dll\": only a file name or an absolute path is accepted");
 }
 
-TEST(HOSTAV, ModuleDirectoryIsThisProgramsOwnByDefault)
+TEST(HOSTAV, ModuleDirectoryIsTheLoadersOwnByDefault)
 {
-  EXPECT_EQ(thr_drl_get_module_directory(), QFileInfo(QCoreApplication::applicationFilePath()).absolutePath());
+  EXPECT_EQ(thr_drl_get_module_directory(), QFileInfo(LOADER_DIRECTORY).canonicalFilePath());
   thr_drl_set_module_directory(PROBE_DIRECTORY);
   EXPECT_EQ(thr_drl_get_module_directory(), QDir::cleanPath(PROBE_DIRECTORY));
   thr_drl_set_module_directory(QString());
-  EXPECT_EQ(thr_drl_get_module_directory(), QFileInfo(QCoreApplication::applicationFilePath()).absolutePath());
+  EXPECT_EQ(thr_drl_get_module_directory(), QFileInfo(LOADER_DIRECTORY).canonicalFilePath());
 }
 
 TEST(HOSTAV, LoadsFindsAndUnloads)

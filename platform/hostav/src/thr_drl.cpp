@@ -45,7 +45,7 @@ MODULE_DIRECTORY& module_directory()
   return *directory;
 }
 
-// The directory of the library or program this code is linked into.
+// The directory of the library this code is linked into.
 QString own_directory()
 {
   Dl_info info{};

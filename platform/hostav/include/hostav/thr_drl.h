@@ -8,9 +8,9 @@
 //     thr_drl_unload(finder);
 //
 // Libraries are loaded by full path only, never searched for on a system
-// path: a bare file name is taken from the module directory (the directory
-// of the library or program that holds this code, or the directory set with
-// thr_drl_set_module_directory). Names are given in the suite's form
+// path: a bare file name is taken from the module directory, the directory
+// this loader's own library lives in (where the suite keeps its libraries),
+// or the directory set with thr_drl_set_module_directory. Names are given in the suite's form
 // ("dravelq.dll") and mapped to the platform's file name ("libdravelq.so"
 // on Linux).
 #pragma once
@@ -45,6 +45,6 @@ QString thr_drl_get_file_path(const char* file_name);
 
 // The directory bare names are taken from.
 QString thr_drl_get_module_directory();
-// Sets that directory (absolute); an empty text goes back to the module's
-// own directory. Back to it with the process state.
+// Sets that directory (made absolute); an empty text goes back to the
+// loader's own directory. Back to it with the process state.
 void thr_drl_set_module_directory(const QString& directory);
