@@ -1,0 +1,222 @@
+// Reader of value change dumps (VCD), the text format HDL simulators write.
+//
+// A dump is read in two steps: the header (everything up to
+// $enddefinitions: scopes, variables, time scale) when the reader is
+// opened, then the value changes, streamed to a handler in file order with
+// bounded memory (a read buffer and one value of the widest variable).
+// Tools that need only the scopes and variables stop after the first step.
+//
+// What the reader makes of a dump:
+//  - Variables of any width up to VCD_MAX_WIDTH bits. Variables that share
+//    an identifier code are one signal; its value changes reach the handler
+//    once, under the signal's index.
+//  - Values reach the handler as exactly the signal's width of characters,
+//    most significant bit first, each one of '0', '1', 'x', 'z'. A shorter
+//    vector value is extended on the left as the format says: with '0' when
+//    its first character is 0 or 1, else with its first character. Leading
+//    zeros beyond the width are dropped. Upper-case X and Z read as x and z;
+//    the nine-valued characters some simulators write read as their strong
+//    form: U, W and '-' as x, L as 0, H as 1.
+//  - Real, real-time, short-real and string variables are skipped: they
+//    get no signal, their changes are passed over, and a note says so.
+//  - $dumpvars, $dumpall, $dumpon and $dumpoff bracket value changes like
+//    any others (inside $dumpoff the simulator lists every variable as x);
+//    the handler hears when dumping goes off and on again. $comment text is
+//    passed over anywhere.
+//  - A time never goes back; the same time twice is allowed.
+//
+// A dump that cannot be read gives an error with the line it was found on;
+// the reader then stops. Nothing in a file makes it allocate more than its
+// limits (below) allow.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+// Limits of what the reader accepts.
+constexpr int VCD_MAX_WIDTH = 1 << 20;               // bits of one variable
+constexpr int VCD_MAX_NAME_LENGTH = 4096;            // a scope or variable name
+constexpr int VCD_MAX_CODE_LENGTH = 256;             // an identifier code
+constexpr int VCD_MAX_SCOPE_DEPTH = 1024;            // scopes inside scopes
+constexpr int VCD_MAX_TEXT_LENGTH = 4096;            // $date, $version and $timescale text kept
+constexpr int VCD_MAX_TOKEN_LENGTH = (1 << 20) + 8;  // any word between blanks
+
+// The number of scopes and of variables a header may hold; each costs the
+// header some memory. A reader can be given lower figures.
+struct VCD_LIMITS
+{
+  int m_max_scopes = 1 << 20;
+  int m_max_variables = 1 << 22;
+};
+
+struct VCD_ERROR
+{
+  int m_line = 0;         // 1-based line of the input where reading failed; 0 when it did not
+  std::string m_message;  // why, in words
+
+  // "line 12: ..." (or the message alone without a line).
+  std::string get_text() const;
+};
+
+// Something the reader passed over on purpose.
+struct VCD_NOTE
+{
+  int m_line = 0;
+  std::string m_text;
+};
+
+struct VCD_SCOPE
+{
+  std::string m_kind;  // module, task, function, begin, fork, or another word the dump uses
+  std::string m_name;
+  int m_parent = -1;  // index of the enclosing scope, -1 at the top
+  int m_line = 0;
+};
+
+struct VCD_VARIABLE
+{
+  std::string m_type;  // wire, reg, integer, real, ... as the dump writes it
+  int m_width = 0;     // the declared size in bits
+  std::string m_code;  // identifier code
+  std::string m_name;  // reference name without its bit range
+  bool m_has_range = false;
+  int m_msb = 0;  // the bit range [msb:lsb]; a single bit [n] has msb = lsb = n
+  int m_lsb = 0;
+  int m_scope = -1;   // index of the innermost enclosing scope, -1 outside any
+  int m_signal = -1;  // index of its signal, -1 for a skipped variable
+  int m_line = 0;
+};
+
+// What the value changes update: one per identifier code of a kept variable.
+struct VCD_SIGNAL
+{
+  std::string m_code;
+  int m_width = 0;
+  int m_first_variable = 0;  // the first variable declared with the code
+};
+
+struct VCD_HEADER
+{
+  std::string m_date;
+  std::string m_version;
+  // The time unit is m_timescale_factor x 10^m_timescale_exponent seconds
+  // (factor 1, 10 or 100). Without $timescale the unit is unknown and left
+  // at 1 s.
+  bool m_has_timescale = false;
+  int m_timescale_factor = 1;
+  int m_timescale_exponent = 0;
+
+  std::vector<VCD_SCOPE> m_scopes;
+  std::vector<VCD_VARIABLE> m_variables;
+  std::vector<VCD_SIGNAL> m_signals;
+  std::vector<VCD_NOTE> m_notes;
+
+  // The names of the scope and its enclosing scopes, outermost first, joined
+  // by separator; empty for -1.
+  std::string get_scope_path(int scope, char separator) const;
+  // The variable's scope path, separator and name (without its range).
+  std::string get_full_name(int variable, char separator) const;
+};
+
+// Receives the value changes of a dump in file order.
+class VCD_CHANGE_HANDLER
+{
+public:
+  virtual ~VCD_CHANGE_HANDLER() = default;
+  // A new time, never before the previous one. Returning false ends reading
+  // here (read_changes then answers VCD_READ_STOPPED).
+  virtual bool on_time(uint64_t time) = 0;
+  // A signal takes a value: its width of characters, as described above.
+  // The text is valid during the call only.
+  virtual void on_value(int signal, const char* value) = 0;
+  // Dumping was switched off ($dumpoff) or on again ($dumpon).
+  virtual void on_dump_enabled(bool enabled) {}
+};
+
+enum VCD_READ_RESULT
+{
+  VCD_READ_END = 0,      // every change was read
+  VCD_READ_STOPPED = 1,  // the handler asked to stop
+  VCD_READ_FAILED = 2    // the dump could not be read; see the error
+};
+
+class VCD_READER
+{
+public:
+  VCD_READER();
+  ~VCD_READER();
+  VCD_READER(const VCD_READER&) = delete;
+  VCD_READER& operator=(const VCD_READER&) = delete;
+
+  // Limits for the next open.
+  void set_limits(const VCD_LIMITS& limits) { m_limits = limits; }
+
+  // Opens the file (path in UTF-8) and reads its header. False, with the
+  // error filled, when the file cannot be opened or its header not read.
+  bool open_file(const std::string& path, VCD_ERROR* error);
+  // The same over bytes in memory, which must stay valid while the reader
+  // reads them.
+  bool open_memory(const char* data, std::size_t size, VCD_ERROR* error);
+
+  const VCD_HEADER& get_header() const { return m_header; }
+
+  // Streams every value change after the header to the handler. Call once
+  // after a successful open.
+  VCD_READ_RESULT read_changes(VCD_CHANGE_HANDLER* handler, VCD_ERROR* error);
+
+private:
+  struct TOKEN
+  {
+    const char* m_text = nullptr;
+    std::size_t m_length = 0;
+    int m_line = 0;
+    bool is(const char* word) const;
+    std::string str() const { return std::string(m_text, m_length); }
+  };
+
+  void reset();
+  bool fill();
+  bool next_token(TOKEN* token);
+  bool fail(int line, const std::string& message);
+  bool read_header();
+  bool read_text_until_end(const char* keyword, std::string* text);
+  bool skip_until_end(const char* keyword);
+  bool read_timescale(const TOKEN& at);
+  bool read_words(const TOKEN& at, const char* keyword, std::size_t max_words, const char* too_many,
+                  std::vector<std::string>* words);
+  bool read_scope(const TOKEN& at);
+  bool read_variable(const TOKEN& at);
+  bool finish_header(const TOKEN& at);
+  int find_signal(const char* code, std::size_t length) const;
+  void set_signal(const std::string& code, int signal);
+  bool read_value(int signal, const char* text, std::size_t length, int line);
+
+  VCD_LIMITS m_limits;
+  VCD_HEADER m_header;
+  VCD_ERROR m_error;
+
+  // Input: either a file read in blocks into m_buffer, or memory.
+  std::FILE* m_file = nullptr;
+  std::vector<char> m_buffer;
+  const char* m_begin = nullptr;  // the unread input
+  const char* m_end = nullptr;
+  bool m_at_eof = false;
+  int m_line = 1;
+  bool m_header_done = false;
+  bool m_changes_read = false;
+
+  std::vector<int> m_scope_stack;
+  // Signals by identifier code: codes of one and two characters by table,
+  // longer ones by hash.
+  std::vector<int> m_short_codes;
+  std::unordered_map<std::string, int> m_long_codes;
+  std::vector<char> m_value;  // the value handed to the handler
+};
+
+// Reads only the header of a dump file.
+bool vcd_read_header(const std::string& path, VCD_HEADER* header, VCD_ERROR* error);
