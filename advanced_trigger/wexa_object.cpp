@@ -2,15 +2,13 @@
 
 #include "advanced_trigger/wexa_object_view.h"
 #include "advanced_trigger/wexa_tree_generator.h"
+#include "base/wexa_internal_error.h"
 
-#include <pirnol/msg_internal_error.h>
 #include <talsek/tsk_process_state.h>
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
-
-#define WEXA_REPORT(text) MSG_INTERNAL_ERROR::report((text), "WEXA", __FILE__, __LINE__)
 
 namespace
 {
@@ -215,12 +213,12 @@ KRN_TX_TREE_OBJECT* WEXA_OBJECT::create_child_object(int) { return create_input(
 
 bool WEXA_OBJECT::delete_child_object(KRN_TX_TREE_OBJECT*)
 {
-  WEXA_REPORT("delete_child_object() should only be called on a WEXA_SESSION_OBJECT");
+  WEXA_INTERNAL_ERROR("delete_child_object() should only be called on a WEXA_SESSION_OBJECT");
 }
 
 bool WEXA_OBJECT::get_equation(std::string*, KRN_DATA_MNEMONICS*, KRN_TX_TRIGGER*, int, bool)
 {
-  WEXA_REPORT("get_equation() should only be called on a WEXA_TRIGGER_OBJECT");
+  WEXA_INTERNAL_ERROR("get_equation() should only be called on a WEXA_TRIGGER_OBJECT");
 }
 
 bool WEXA_OBJECT::duplicate_trigger(bool to_power_up) { return m_property.copy_between_banks(to_power_up); }
@@ -232,7 +230,7 @@ void WEXA_OBJECT::write_attributes()
 
 void WEXA_OBJECT::generate_tree(FVN_ADVANCED_TRIGGER_FACTORY* factory)
 {
-  MSG_ASSERT("WEXA", factory != NULL);
+  WEXA_ASSERT(factory != NULL);
   wexa_generate_tree(this, factory);
 }
 
@@ -588,7 +586,7 @@ bool WEXA_OBJECT::is_ancestor_of(const WEXA_OBJECT* object) const
 
 WEXA_OBJECT* WEXA_OBJECT::create_input()
 {
-  MSG_ASSERT("WEXA", this->m_trigger_object != NULL);
+  WEXA_ASSERT(this->m_trigger_object != NULL);
   WEXA_OBJECT* child = m_trigger_object->create_object();
   child->set_owner(m_owner);
   attach_input(child, false);
@@ -1095,13 +1093,13 @@ WEXA_OBJECT* WEXA_TRIGGER_OBJECT::create_object()
 
 bool WEXA_TRIGGER_OBJECT::delete_child_object(KRN_TX_TREE_OBJECT*)
 {
-  WEXA_REPORT("delete_child_object() should only be called on a WEXA_SESSION_OBJECT");
+  WEXA_INTERNAL_ERROR("delete_child_object() should only be called on a WEXA_SESSION_OBJECT");
 }
 
 bool WEXA_TRIGGER_OBJECT::get_equation(std::string* equation, KRN_DATA_MNEMONICS* mnemonics, KRN_TX_TRIGGER* trigger,
                                        int level, bool power_up)
 {
-  MSG_ASSERT("WEXA", equation != NULL);
+  WEXA_ASSERT(equation != NULL);
   equation->clear();
 
   // The walk reads one variant; the objects' own owners come back afterwards, so that
@@ -1202,37 +1200,37 @@ WEXA_STATE_MACHINE_OBJECT::~WEXA_STATE_MACHINE_OBJECT() = default;
 
 KRN_TX_TREE_OBJECT* WEXA_STATE_MACHINE_OBJECT::get_child_object(int)
 {
-  WEXA_REPORT("get_child_object() should not be called on a WEXA_STATE_MACHINE_OBJECT");
+  WEXA_INTERNAL_ERROR("get_child_object() should not be called on a WEXA_STATE_MACHINE_OBJECT");
 }
 
 int WEXA_STATE_MACHINE_OBJECT::get_child_count()
 {
-  WEXA_REPORT("get_child_count() should not be called on a WEXA_STATE_MACHINE_OBJECT");
+  WEXA_INTERNAL_ERROR("get_child_count() should not be called on a WEXA_STATE_MACHINE_OBJECT");
 }
 
 KRN_TX_TREE_OBJECT* WEXA_STATE_MACHINE_OBJECT::create_child_object(int)
 {
-  WEXA_REPORT("create_child_object() should not be called on a WEXA_STATE_MACHINE_OBJECT");
+  WEXA_INTERNAL_ERROR("create_child_object() should not be called on a WEXA_STATE_MACHINE_OBJECT");
 }
 
 bool WEXA_STATE_MACHINE_OBJECT::delete_child_object(KRN_TX_TREE_OBJECT*)
 {
-  WEXA_REPORT("delete_child_object() should not be called on a WEXA_STATE_MACHINE_OBJECT");
+  WEXA_INTERNAL_ERROR("delete_child_object() should not be called on a WEXA_STATE_MACHINE_OBJECT");
 }
 
 bool WEXA_STATE_MACHINE_OBJECT::get_equation(std::string*, KRN_DATA_MNEMONICS*, KRN_TX_TRIGGER*, int, bool)
 {
-  WEXA_REPORT("get_equation() should only be called on a WEXA_TRIGGER_OBJECT");
+  WEXA_INTERNAL_ERROR("get_equation() should only be called on a WEXA_TRIGGER_OBJECT");
 }
 
 bool WEXA_STATE_MACHINE_OBJECT::duplicate_trigger(bool)
 {
-  WEXA_REPORT("duplicate_trigger() should only be called on a WEXA_TRIGGER_OBJECT");
+  WEXA_INTERNAL_ERROR("duplicate_trigger() should only be called on a WEXA_TRIGGER_OBJECT");
 }
 
 void WEXA_STATE_MACHINE_OBJECT::generate_tree(FVN_ADVANCED_TRIGGER_FACTORY*)
 {
-  WEXA_REPORT("generate_tree() should not be called on a WEXA_STATE_MACHINE_OBJECT");
+  WEXA_INTERNAL_ERROR("generate_tree() should not be called on a WEXA_STATE_MACHINE_OBJECT");
 }
 
 void WEXA_STATE_MACHINE_OBJECT::write_attributes()
@@ -1379,10 +1377,10 @@ bool WEXA_SESSION_OBJECT::delete_child_object(KRN_TX_TREE_OBJECT* child)
 
 bool WEXA_SESSION_OBJECT::get_equation(std::string*, KRN_DATA_MNEMONICS*, KRN_TX_TRIGGER*, int, bool)
 {
-  WEXA_REPORT("get_equation() should only be called on a WEXA_TRIGGER_OBJECT");
+  WEXA_INTERNAL_ERROR("get_equation() should only be called on a WEXA_TRIGGER_OBJECT");
 }
 
 bool WEXA_SESSION_OBJECT::duplicate_trigger(bool)
 {
-  WEXA_REPORT("duplicate_trigger() should only be called on a WEXA_TRIGGER_OBJECT");
+  WEXA_INTERNAL_ERROR("duplicate_trigger() should only be called on a WEXA_TRIGGER_OBJECT");
 }

@@ -3,8 +3,8 @@
 #include "core/wexa_tx_manager.h"
 
 #include "advanced_trigger/wexa_object.h"
+#include "base/wexa_internal_error.h"
 #include "core/wexa_msgs.h"
-#include "core/wexa_tx_manager_internal.h"
 #include "core/wexa_tx_window.h"
 
 #include <harvek/hrv_prj_ui_mgr.h>

@@ -2,8 +2,8 @@
 // steps, undo and redo, and the lock mode.
 #include "core/wexa_tx_manager.h"
 
+#include "base/wexa_internal_error.h"
 #include "core/wexa_msgs.h"
-#include "core/wexa_tx_manager_internal.h"
 #include "core/wexa_tx_window.h"
 
 #include <kernov/krn_tx.h>

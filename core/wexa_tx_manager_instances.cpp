@@ -3,8 +3,8 @@
 // files of the setup.
 #include "core/wexa_tx_manager.h"
 
+#include "base/wexa_internal_error.h"
 #include "core/wexa_msgs.h"
-#include "core/wexa_tx_manager_internal.h"
 
 #include <kernov/krn_tx.h>
 #include <wolmar/dev_family.h>
