@@ -224,6 +224,20 @@ T* make_posted(int number, const ARGS&... args)
 
 }  // namespace
 
+void wexa_show(MSG_QUESTION* msg, QWidget* parent) { wexa_ask(msg, parent); }
+
+void wexa_show(MSG_POSTED* msg)
+{
+  const std::unique_ptr<MSG_POSTED> owned(msg);
+  owned->post();
+}
+
+int wexa_ask(MSG_QUESTION* msg, QWidget* parent)
+{
+  const std::unique_ptr<MSG_QUESTION> owned(msg);
+  return owned->prompt(parent);
+}
+
 const char* wexa_msg_source_text(int number)
 {
   const WEXA_MSG_DEF* def = find_def(number);

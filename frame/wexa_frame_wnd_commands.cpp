@@ -86,8 +86,7 @@ bool WEXA_FRAME_WND::save_modified(bool ask)
   WEXA_ASSERT(this->m_tx_manager != NULL);
   if (m_tx_manager->is_any_instance_acquiring())
   {
-    std::unique_ptr<MSG_O> message(wexa_msg_o_cant_close_tvk_file());
-    message->prompt(this);
+    wexa_show(wexa_msg_o_cant_close_tvk_file(), this);
     return false;
   }
   return HRV_FRAME_WND::save_modified(ask);
