@@ -2,7 +2,7 @@
 // objects of the current instance and the mode queries.
 #include "core/wexa_tx_manager.h"
 
-#include "advanced_trigger/wexa_object.h"
+#include "advanced_trigger/wexa_tree_objects.h"
 #include "base/wexa_internal_error.h"
 #include "core/wexa_msgs.h"
 #include "core/wexa_tx_window.h"
@@ -17,7 +17,6 @@
 
 #include <QAction>
 #include <QDir>
-
 
 int WEXA_TX_MANAGER::m_manager_count = 0;
 
