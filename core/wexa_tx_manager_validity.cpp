@@ -1,7 +1,7 @@
 // The document manager: node validity and the node counts that the panes and
 // the IP-core wizard read and write.
+#include "base/wexa_internal_error.h"
 #include "core/wexa_tx_manager.h"
-#include "core/wexa_tx_manager_internal.h"
 
 #include <kernov/krn_tx.h>
 
