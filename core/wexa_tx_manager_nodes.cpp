@@ -6,9 +6,9 @@
 // own order. A row index always belongs to one list; where a value lives in
 // the other list, the row is first mapped to the row that holds the same
 // node there.
+#include "base/wexa_internal_error.h"
 #include "core/wexa_node.h"
 #include "core/wexa_tx_manager.h"
-#include "core/wexa_tx_manager_internal.h"
 
 #include <kernov/krn_tx.h>
 

@@ -7,16 +7,14 @@
 // setup holds; otherwise one undo step on the current instance that writes
 // the value, refreshes the modified flag and announces the change.
 #include "advanced_trigger/wexa_object.h"
+#include "base/wexa_internal_error.h"
 #include "core/wexa_msgs.h"
 #include "core/wexa_node.h"
 #include "core/wexa_tx_manager.h"
-#include "core/wexa_tx_manager_internal.h"
 
 #include <kernov/krn_tx.h>
 
 #include <QStringList>
-
-#include <memory>
 
 namespace
 {
@@ -34,13 +32,6 @@ const std::pair<const char*, int> STORAGE_QUALIFIER_TYPES[] = {
     {"Start/Stop", KRN_SQTYPE_START_STOP},     {"State-based", KRN_SQTYPE_STATE_BASED},
 };
 const char* const RAM_TYPE_TEXTS[] = {"Auto", "Brixo/Brixa", "Pebblo/LUTRAM", "Grando/Grandu"};
-
-template <class T>
-int ask(T* msg)
-{
-  std::unique_ptr<T> owned(msg);
-  return owned->prompt(nullptr);
-}
 
 // Sets WEXA_UPDATING for a scope and puts back what it was.
 class UPDATING_SCOPE
@@ -126,7 +117,7 @@ void WEXA_TX_MANAGER::set_clock(const QString& name, WEXA_IS_POST_FITTING_TYPE k
   UPDATING_SCOPE updating;
   if (m_tx_trigger->delete_node(text.constData()))
   {
-    ask(wexa_msg_o_clk_conflict(text.constData()));
+    wexa_show(wexa_msg_o_clk_conflict(text.constData()));
     emit_update(VIEW_HINT);
   }
   if (m_tx_signals->set_clock(text.constData(), post_fitting))
@@ -206,7 +197,7 @@ void WEXA_TX_MANAGER::set_storage_qualifier_type(const QString& text)
     return;
   if (text == QLatin1String(STATE_BASED_TEXT) && is_sequential_mode(-1))
   {
-    ask(wexa_msg_o_state_based_storage_qualifier_not_available());
+    wexa_show(wexa_msg_o_state_based_storage_qualifier_not_available());
     emit_update(CONFIG_HINT);
     return;
   }

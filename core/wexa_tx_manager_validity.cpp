@@ -1,8 +1,8 @@
 // The document manager: node validity and the node counts that the panes and
 // the IP-core wizard read and write.
+#include "base/wexa_internal_error.h"
 #include "core/wexa_msgs.h"
 #include "core/wexa_tx_manager.h"
-#include "core/wexa_tx_manager_internal.h"
 
 #include <gelvan/glvn_manager.h>
 #include <kernov/krn_tx.h>
@@ -10,7 +10,6 @@
 #include <sarnek/srn_partition_manager.h>
 #include <tirvol/trv_manager.h>
 
-#include <memory>
 
 namespace
 {
@@ -138,8 +137,7 @@ bool WEXA_TX_MANAGER::check_nodes_allocated(int instance)
   QString clock;
   if (!get_clock(&clock, instance) || clock.isEmpty())
   {
-    std::unique_ptr<MSG_O> note(wexa_msg_o_missing_trovik_clock_assignment_item());
-    note->prompt(nullptr);
+    wexa_show(wexa_msg_o_missing_trovik_clock_assignment_item());
   }
   return true;
 }
