@@ -7,6 +7,7 @@
 // setup holds; otherwise one undo step on the current instance that writes
 // the value, refreshes the modified flag and announces the change.
 #include "advanced_trigger/wexa_object.h"
+#include "advanced_trigger/wexa_tree_objects.h"
 #include "base/wexa_internal_error.h"
 #include "core/wexa_msgs.h"
 #include "core/wexa_node.h"
