@@ -9,7 +9,7 @@
 #include "core/wexa_plugin_registry.h"
 #include "core/wexa_plugin_struct.h"
 #include "core/wexa_tx_dialogs.h"
-#include "core/wexa_tx_manager_internal.h"
+#include "base/wexa_internal_error.h"
 
 #include <gelvan/glvn_manager.h>
 #include <kernov/krn_tx.h>
