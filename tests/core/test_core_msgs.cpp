@@ -331,6 +331,9 @@ const CATALOGUE_ROW CATALOGUE[] =
         {268135, MSG_KIND::W, "WWEXA_MNEMONIC_ENTRY_NOT_ADDED",
          [] { return wexa_msg_w_mnemonic_entry_not_added("states", "IDLE", "01"); },
          "The mnemonic table \"states\" already has an entry with the symbol or the value of \"IDLE\" = 01; the first entry is kept."},
+        {268140, MSG_KIND::O, "OWEXA_NODE_FINDER_NOT_AVAILABLE",
+         [] { return wexa_msg_o_node_finder_not_available("cannot load libdravelq.so"); },
+         "Cannot open the Node Finder -- cannot load libdravelq.so"},
 };
 
 bool is_posted(MSG_KIND kind) { return kind == MSG_KIND::E || kind == MSG_KIND::I || kind == MSG_KIND::W; }
@@ -355,7 +358,7 @@ TEST(WexaMsgs, EveryMessageHasItsNumberKindIdAndText)
     EXPECT_TRUE(wexa_msg_kind(row.m_number, &kind));
     EXPECT_EQ(kind, row.m_kind);
   }
-  EXPECT_EQ(numbers.size(), 135u);
+  EXPECT_EQ(numbers.size(), 136u);
   EXPECT_EQ(wexa_msg_source_text(268125), nullptr);
   EXPECT_FALSE(wexa_msg_kind(268125, nullptr));
 }
