@@ -12,7 +12,6 @@
 #include <QAction>
 #include <QWidget>
 
-
 bool WEXA_UPDATING = false;
 bool WEXA_ACTION_GUARD::m_action_done = true;
 

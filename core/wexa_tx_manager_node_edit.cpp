@@ -45,8 +45,7 @@ class BORROWED_NETLIST
 {
 public:
   explicit BORROWED_NETLIST(int kind)
-      : m_lender(GLVN_MANAGER::get_glvn_manager(0)),
-        m_netlist(m_lender->get_mrv_cmp_action_pt_instance(BORROWER, kind))
+      : m_lender(GLVN_MANAGER::get_glvn_manager(0)), m_netlist(m_lender->get_mrv_cmp_action_pt_instance(BORROWER, kind))
   {
   }
   ~BORROWED_NETLIST() { m_lender->unget_mrv_cmp_action_pt_instance(&m_netlist, BORROWER); }
@@ -118,7 +117,8 @@ bool comes_before(const MEMBER_KEY& a, const MEMBER_KEY& b)
 std::vector<unsigned> walk(const LMTQ_INSTANCE_NAME::DIMENSION& bounds)
 {
   std::vector<unsigned> out;
-  const unsigned step_count = bounds.first > bounds.second ? bounds.first - bounds.second : bounds.second - bounds.first;
+  const unsigned step_count =
+      bounds.first > bounds.second ? bounds.first - bounds.second : bounds.second - bounds.first;
   out.reserve(static_cast<size_t>(step_count) + 1);
   for (unsigned i = 0;; ++i)
   {
@@ -338,9 +338,8 @@ bool WEXA_TX_MANAGER::insert_node(const LMTQ_INSTANCE_NAME& name)
 
   // The whole bus and its group row must fit below the row limit.
   const bool array = name.get_kind() == LMTQ_INAME_KIND_ARRAY;
-  const qulonglong rows = bound_size(name.get_first_dimension()) *
-                              (array ? bound_size(name.get_second_dimension()) : qulonglong(1)) +
-                          1;
+  const qulonglong rows =
+      bound_size(name.get_first_dimension()) * (array ? bound_size(name.get_second_dimension()) : qulonglong(1)) + 1;
   const int first = m_tx_trigger->get_node_count();
   if (rows > static_cast<qulonglong>(KRN_MAX_NODES - first))
   {
@@ -422,7 +421,8 @@ int WEXA_TX_MANAGER::insert_nodes(const QString& group_name, const QStringList& 
     return -1;
   bool named = m_tx_trigger->set_group_node_name(first, group.constData());
   for (int n = 1; !named && n <= MAX_NAME_RETRIES; ++n)
-    named = m_tx_trigger->set_group_node_name(first, QStringLiteral("%1 (%2)").arg(group_name).arg(n).toUtf8().constData());
+    named =
+        m_tx_trigger->set_group_node_name(first, QStringLiteral("%1 (%2)").arg(group_name).arg(n).toUtf8().constData());
   if (!named || !m_tx_trigger->set_node_lsb_to_msb(first, true))
     return -1;
   if (allow_duplicate_node_name && !m_tx_session->is_tx_gen2())
@@ -440,8 +440,8 @@ bool WEXA_TX_MANAGER::run_node_finder(QList<LMTQ_INSTANCE_NAME>* picked)
   picked->clear();
   // A missing or broken node finder is said, never a stop.
   THR_DRL_HANDLE* library = thr_drl_load(NODE_FINDER_LIBRARY);
-  auto run = library ? reinterpret_cast<NODE_FINDER_FUNCTION>(thr_drl_find_function(library, NODE_FINDER_NAME))
-                     : nullptr;
+  auto run =
+      library ? reinterpret_cast<NODE_FINDER_FUNCTION>(thr_drl_find_function(library, NODE_FINDER_NAME)) : nullptr;
   if (!run)
   {
     const std::string reason = thr_drl_get_error_text();

@@ -58,9 +58,9 @@ COLLECTED_LISTS& lists()
                        []
                        {
                          COLLECTED_LISTS& c = lists();
-                         for (COLLECTED_LIST* l : {&c.m_untappable, &c.m_pre_synthesis_invalid,
-                                                   &c.m_pre_synthesis_changed, &c.m_post_fitting_invalid,
-                                                   &c.m_post_fitting_changed})
+                         for (COLLECTED_LIST* l :
+                              {&c.m_untappable, &c.m_pre_synthesis_invalid, &c.m_pre_synthesis_changed,
+                               &c.m_post_fitting_invalid, &c.m_post_fitting_changed})
                            drop(*l);
                          c.m_ask_netlist_type.reset();
                        });
@@ -182,9 +182,9 @@ void WEXA_TX_MANAGER::show_pre_synthesis_invalid_partition_msg(const char* node,
     warn(!asking);
     return;
   }
-  const int answer = ask_in_edit(partition->get_id() == TOP_PARTITION
-                                     ? wexa_msg_yn_pre_synthesis_invalid_top_partition_assignment()
-                                     : wexa_msg_yn_pre_synthesis_invalid_partition_assignments());
+  const int answer =
+      ask_in_edit(partition->get_id() == TOP_PARTITION ? wexa_msg_yn_pre_synthesis_invalid_top_partition_assignment()
+                                                       : wexa_msg_yn_pre_synthesis_invalid_partition_assignments());
   if (answer == MSG_ANSWER_YES)
   {
     if (change_netlist_types(SRN_PARTITION_MANAGER::get_instance(), {partition}, SRN_NETLIST_TYPE_SOURCE))
@@ -227,9 +227,9 @@ void WEXA_TX_MANAGER::show_post_fitting_invalid_partition_msg(const char* node, 
     warn(!asking);
     return;
   }
-  const int answer = ask_in_edit(partition->get_id() == TOP_PARTITION
-                                     ? wexa_msg_yn_post_fitting_invalid_top_partition_assignment()
-                                     : wexa_msg_yn_post_fitting_invalid_partition_assignments());
+  const int answer =
+      ask_in_edit(partition->get_id() == TOP_PARTITION ? wexa_msg_yn_post_fitting_invalid_top_partition_assignment()
+                                                       : wexa_msg_yn_post_fitting_invalid_partition_assignments());
   if (answer != MSG_ANSWER_YES)
   {
     m_post_fitting_partitions.insert(partition->get_id());
@@ -269,8 +269,8 @@ bool WEXA_TX_MANAGER::check_node_partition(const QString& name, KRN_DATA_WIRE_TA
 {
   const bool post_fitting = tap_mode == KRN_TAP_POST_FITTING;
   GLVN_MANAGER* lender = GLVN_MANAGER::get_glvn_manager(0);
-  MRV_CMP_ACTION_PT_INSTANCE* netlist =
-      lender->get_mrv_cmp_action_pt_instance(BORROWER, post_fitting ? MRV_NETLIST_POST_FITTING : MRV_NETLIST_PRE_SYNTHESIS);
+  MRV_CMP_ACTION_PT_INSTANCE* netlist = lender->get_mrv_cmp_action_pt_instance(
+      BORROWER, post_fitting ? MRV_NETLIST_POST_FITTING : MRV_NETLIST_PRE_SYNTHESIS);
   if (!netlist)
     return false;
   SRN_PARTITION* partition = nullptr;
@@ -281,7 +281,7 @@ bool WEXA_TX_MANAGER::check_node_partition(const QString& name, KRN_DATA_WIRE_TA
       partitions->get_project_info()->get_effective_incremental_compilation_mode() == SRN_INCREMENTAL_ON)
     for (const MRV_INSTANCE_NAME* level = found->get_parent(); level && !partition; level = level->get_parent())
       partition = partitions->get_partition_by_short_hpath(level->get_parent() ? level->get_short_hpath()
-                                                                                : QStringLiteral("|"));
+                                                                               : QStringLiteral("|"));
   lender->unget_mrv_cmp_action_pt_instance(&netlist, BORROWER);
   if (!partition)
     return false;

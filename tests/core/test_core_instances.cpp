@@ -95,7 +95,7 @@ TEST_F(INSTANCES_TEST, RemovingKeepsTheCurrentInstanceAndTheStateWordsWithTheirI
     const char* m_acquiring_after;
   };
   const CASE cases[] = {
-      {"A", 0, 0, "", true, "", -1, ""},       {"AB", 1, 1, "A", true, "A", 0, "A"},
+      {"A", 0, 0, "", true, "", -1, ""},        {"AB", 1, 1, "A", true, "A", 0, "A"},
       {"AB", 0, -1, "B", true, "B", 0, "B"},    {"A'B", 2, 2, "A", true, "A'", 0, "A"},
       {"A'B", 1, 1, "B", true, "B", 0, "B"},    {"ABC", 0, 0, "C", true, "BC", 0, "C"},
       {"ABC", 2, 0, "BC", true, "BC", 1, "BC"}, {"ABC", 0, 2, "AB", true, "AB", 0, "AB"},
