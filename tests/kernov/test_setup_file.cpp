@@ -547,6 +547,9 @@ TEST(SetupFileChecksum, FollowsEveryPartOfTheSetup)
   KRN_TRIGGER_SETUP base;
   fill_trigger_setup(base, holder.setup(), condition_tree("t"), "t");
   uint32_t crc = krn_trigger_crc(base);
+  // The values files saved by earlier versions carry: the canonical text must never change.
+  EXPECT_EQ(crc, 0x6f0cd840u);
+  EXPECT_EQ(krn_trigger_crc(KRN_TRIGGER_SETUP()), 0x172a5052u);
   KRN_TRIGGER_SETUP same = base;
   same.levels[2].pending = condition_tree("t");  // another pointer, same content
   EXPECT_EQ(krn_trigger_crc(same), crc);
