@@ -388,10 +388,33 @@ bool KRN_SETUP_READER::read_embedded(KRN_DATA_SESSION* session, std::set<std::st
     return fail("embedded file name " + quoted(file.name) + " is not a plain file name");
   if (!names->insert(file.name).second)
     return fail("duplicate embedded file " + quoted(file.name));
-  std::string text;
-  if (!read_text(&text, static_cast<size_t>(KRN_SETUP_FILE::MAX_FILE_SIZE), "embedded_file"))
+  // The text is decoded where the file holds it when it comes in one piece, as it does unless
+  // references or CDATA split it.
+  std::string joined;
+  std::string_view single;
+  bool is_joined = false;
+  if (!read_characters(
+          [&](std::string_view text)
+          {
+            // A first piece that lies in the file stays where it is; anything else is copied at
+            // once (a decoded piece lives in the XML reader only until the next one).
+            if (!is_joined && single.empty() && m_xml.is_in_input(text))
+            {
+              single = text;
+              return true;
+            }
+            if (!is_joined)
+            {
+              joined.assign(single);
+              is_joined = true;
+            }
+            if (joined.size() + text.size() > static_cast<size_t>(KRN_SETUP_FILE::MAX_FILE_SIZE))
+              return fail("<embedded_file> holds more text than expected");
+            joined.append(text);
+            return true;
+          }))
     return false;
-  std::string_view encoded = trimmed(text);
+  std::string_view encoded = trimmed(is_joined ? std::string_view(joined) : single);
   long long size = base64_decoded_size(encoded);
   if (size < 0)
     return fail("the bytes of embedded file " + quoted(file.name) + " are not valid base64");

@@ -63,6 +63,29 @@ const char* find(const char* from, const char* end, const char* what, size_t n)
   return nullptr;
 }
 
+// Whether an attribute value holds a reference or white space other than ' ' (which XML
+// normalises), eight bytes at a time.
+bool needs_decoding(std::string_view raw)
+{
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(raw.data());
+  size_t n = raw.size(), i = 0;
+  for (; i + 8 <= n; i += 8)
+  {
+    uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    const uint64_t ones = 0x0101010101010101ULL, high = 0x8080808080808080ULL;
+    uint64_t amp = w ^ (ones * '&');
+    uint64_t has_amp = (amp - ones) & ~amp & high;
+    uint64_t low = (w - ones * 0x0e) & ~w & high;  // bytes below 0x0e: tab, line feed, carriage return
+    if (has_amp | low)
+      break;
+  }
+  for (; i < n; ++i)
+    if (p[i] == '&' || p[i] == '\t' || p[i] == '\n' || p[i] == '\r')
+      return true;
+  return false;
+}
+
 bool starts_with(const char* p, const char* end, const char* what)
 {
   size_t n = std::strlen(what);
@@ -366,7 +389,7 @@ KRN_XML_READER::KRN_XML_TOKEN KRN_XML_READER::start_tag()
     if (static_cast<int>(m_attributes.size()) >= m_max_attributes)
       return fail("more than " + std::to_string(m_max_attributes) + " attributes on one element", m_token);
     a.value = raw;
-    if (raw.find_first_of("&\t\n\r") != std::string_view::npos)
+    if (needs_decoding(raw))
     {
       std::string& slot = m_decoded[m_attributes.size()];
       if (!decode(raw, true, &slot, value_start))
