@@ -39,51 +39,58 @@ struct DECODE_TABLE
 
 }  // namespace
 
+int utf8_next(const unsigned char* p, const unsigned char* end, uint32_t* cp)
+{
+  unsigned c = *p;
+  if (c < 0x80)
+  {
+    *cp = c;
+    return 1;
+  }
+  int extra;
+  uint32_t v;
+  if (c >= 0xc2 && c <= 0xdf)
+  {
+    extra = 1;
+    v = c & 0x1f;
+  }
+  else if (c >= 0xe0 && c <= 0xef)
+  {
+    extra = 2;
+    v = c & 0x0f;
+  }
+  else if (c >= 0xf0 && c <= 0xf4)
+  {
+    extra = 3;
+    v = c & 0x07;
+  }
+  else
+    return 0;
+  if (end - p <= extra)
+    return 0;
+  for (int i = 1; i <= extra; ++i)
+  {
+    if ((p[i] & 0xc0) != 0x80)
+      return 0;
+    v = (v << 6) | (p[i] & 0x3f);
+  }
+  if ((extra == 2 && v < 0x800) || (extra == 3 && (v < 0x10000 || v > 0x10ffff)) || (v >= 0xd800 && v <= 0xdfff))
+    return 0;
+  *cp = v;
+  return extra + 1;
+}
+
 bool is_xml_text(std::string_view s)
 {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(s.data());
   const unsigned char* end = p + s.size();
   while (p < end)
   {
-    unsigned c = *p;
-    if (c < 0x80)
-    {
-      if (c < 0x20 && c != 0x09 && c != 0x0a && c != 0x0d)
-        return false;
-      ++p;
-      continue;
-    }
-    int extra;
-    unsigned cp;
-    if (c >= 0xc2 && c <= 0xdf)
-    {
-      extra = 1;
-      cp = c & 0x1f;
-    }
-    else if (c >= 0xe0 && c <= 0xef)
-    {
-      extra = 2;
-      cp = c & 0x0f;
-    }
-    else if (c >= 0xf0 && c <= 0xf4)
-    {
-      extra = 3;
-      cp = c & 0x07;
-    }
-    else
+    uint32_t cp;
+    int n = utf8_next(p, end, &cp);
+    if (n == 0 || (cp < 0x20 && cp != 0x09 && cp != 0x0a && cp != 0x0d) || cp == 0xfffe || cp == 0xffff)
       return false;
-    if (end - p <= extra)
-      return false;
-    for (int i = 1; i <= extra; ++i)
-    {
-      if ((p[i] & 0xc0) != 0x80)
-        return false;
-      cp = (cp << 6) | (p[i] & 0x3f);
-    }
-    if ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10ffff)) ||
-        (cp >= 0xd800 && cp <= 0xdfff) || cp == 0xfffe || cp == 0xffff)
-      return false;
-    p += extra + 1;
+    p += n;
   }
   return true;
 }

@@ -15,6 +15,10 @@ namespace krn_setup_text
 // text is written base64-encoded so that every string survives a round trip.
 bool is_xml_text(std::string_view s);
 
+// The code point of the UTF-8 sequence at p (which must be before end) and its length in bytes;
+// 0 for a sequence that is not well-formed UTF-8 (overlong, a surrogate, past U+10FFFF, cut).
+int utf8_next(const unsigned char* p, const unsigned char* end, uint32_t* cp);
+
 bool is_space(char c);
 std::string_view trimmed(std::string_view s);
 

@@ -1,6 +1,8 @@
 // The setup file's XML reader; see krn_xml_reader.h.
 #include "krn_xml_reader.h"
 
+#include "krn_setup_text.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -154,64 +156,19 @@ bool KRN_XML_READER::check_characters()
         continue;
       }
     }
-    unsigned c = s[i];
-    if (c < 0x80)
-    {
-      if (c < 0x20 && c != 0x9 && c != 0xa && c != 0xd)
-      {
-        fail("Invalid XML character.", i);
-        return false;
-      }
-      ++i;
-      continue;
-    }
-    int extra;
     uint32_t cp;
-    if (c >= 0xc2 && c <= 0xdf)
-    {
-      extra = 1;
-      cp = c & 0x1f;
-    }
-    else if (c >= 0xe0 && c <= 0xef)
-    {
-      extra = 2;
-      cp = c & 0x0f;
-    }
-    else if (c >= 0xf0 && c <= 0xf4)
-    {
-      extra = 3;
-      cp = c & 0x07;
-    }
-    else
+    int length = krn_setup_text::utf8_next(s + i, s + n, &cp);
+    if (length == 0)
     {
       fail("Encountered incorrectly encoded content.", i);
       return false;
     }
-    if (n - i <= static_cast<size_t>(extra))
-    {
-      fail("Encountered incorrectly encoded content.", i);
-      return false;
-    }
-    for (int k = 1; k <= extra; ++k)
-    {
-      if ((s[i + k] & 0xc0) != 0x80)
-      {
-        fail("Encountered incorrectly encoded content.", i);
-        return false;
-      }
-      cp = (cp << 6) | (s[i + k] & 0x3f);
-    }
-    if ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10ffff)) || (cp >= 0xd800 && cp <= 0xdfff))
-    {
-      fail("Encountered incorrectly encoded content.", i);
-      return false;
-    }
-    if (cp == 0xfffe || cp == 0xffff)
+    if ((cp < 0x20 && cp != 0x9 && cp != 0xa && cp != 0xd) || cp == 0xfffe || cp == 0xffff)
     {
       fail("Invalid XML character.", i);
       return false;
     }
-    i += static_cast<size_t>(extra) + 1;
+    i += static_cast<size_t>(length);
   }
   return true;
 }
