@@ -44,7 +44,9 @@ WEXA_TX_MANAGER::WEXA_TX_MANAGER(WEXA_TX_FRAME* frame)
   // Stand-alone (the frame is the host's main window): trigger changes only.
   if (m_frame && m_frame->is_main_window())
     m_lock_mode = WEXA_LOCK_MODE_TRIGGER_CONDITION;
-  ++m_manager_count;
+  // The first manager of the process loads the plug-ins.
+  if (++m_manager_count == 1)
+    load_plugins();
   if (m_frame)
   {
     connect(get_action(LMTQ_DATA_LOG_ENABLE_ACTION), &QAction::toggled, this, &WEXA_TX_MANAGER::set_logging);
@@ -58,8 +60,12 @@ WEXA_TX_MANAGER::~WEXA_TX_MANAGER()
   forget_watched_instance();
   if (m_owns_session)
     delete m_tx_session;
+  else
+    forget_plugin_table_handles();
   m_tx_session = nullptr;
-  --m_manager_count;
+  // The last manager of the process unloads the plug-ins.
+  if (--m_manager_count == 0)
+    unload_plugins();
   m_action_map.clear();
 }
 

@@ -27,7 +27,9 @@ class KRN_TX_SIGNAL_SET;
 class KRN_TX_TRIGGER;
 class KRN_TX_TRIGGER_IN_INTERFACE;
 class KRN_TX_TRIGGER_OUT_INTERFACE;
+class MRV_INSTANCE_NAME;
 class QAction;
+class QStringList;
 class WEXA_OBJECT;
 class WEXA_TRIGGER_OBJECT;
 class WEXA_FRAME_WND;
@@ -35,6 +37,7 @@ class WEXA_LAYOUT_WIDGET;
 class WEXA_TX_FRAME;
 class WEXA_TX_LAYOUT;
 class WEXA_TX_MANAGER;
+struct PLUGIN_MNEMONIC_TABLE;
 enum DEV_FAMILY_ENUM : int;
 enum WEXA_PAGE_KIND : int;
 
@@ -516,6 +519,40 @@ public:
   bool get_trigger_nodes_used(QString* out) const;
   bool get_storage_qualifier_nodes_used(QString* out) const;
 
+  // ------------------------------------------------------------ plug-ins
+  // (core/wexa_tx_manager_plugins.cpp; the records in core/wexa_plugin_struct.h)
+
+  struct WEXA_PLUGIN_OPTION;
+  struct WEXA_PLUGIN_INFO;
+  struct WEXA_PLUGIN_STRUCT;
+
+  // The registry of loaded plug-ins: loaded when the first manager of the
+  // process is made, unloaded when the last one goes.
+  static int get_plugin_count();
+  // The registered names, sorted.
+  static QStringList get_plugin_names();
+  // False when i is no index of get_plugin_names().
+  static bool get_plugin_name(int i, QString* name);
+  // Shows the plug-in's last error text in a critical box; false when the
+  // name is not registered or the plug-in gives no text.
+  static bool show_plugin_error_msg(const QString& plugin_name);
+
+  // The design hierarchy the user picks among those that hold a unit of the
+  // plug-in (pre-synthesis netlist); false, after saying why, when there is
+  // no design database or no such hierarchy, or the user cancels.
+  bool get_plugin_hierarchy(QString* hierarchy, const QStringList& unit_names);
+  // Appends the short paths below `design_name` of the first child on each
+  // level that instantiates one of the units; levels without one are
+  // searched further down.
+  void get_plugin_hierarchy_list(QStringList* paths, const MRV_INSTANCE_NAME* design_name,
+                                 const QStringList& unit_names);
+  // The tappable nodes directly below the hierarchy that plug-ins may use;
+  // false, after saying so, without a design database or the hierarchy.
+  bool get_plugin_discovered_node_list(QStringList* node_names, const QString& hierarchy);
+  // Fills the destination from a table record of a plug-in (checked by the
+  // registry); the caller sets its plug-in name and setup-table flag.
+  void copy_from_plugin_struct(WEXA_PLUGIN_STRUCT* destination, const PLUGIN_MNEMONIC_TABLE* source);
+
 Q_SIGNALS:
   void updated(QObject* sender, int hint);
 
@@ -533,6 +570,12 @@ private:
   friend class WEXA_LAYOUT_WIDGET;
 
   void emit_update(unsigned int hint) { Q_EMIT updated(nullptr, static_cast<int>(hint)); }
+  // Plug-in libraries of the process (core/wexa_tx_manager_plugins.cpp).
+  static void load_plugins();
+  static void unload_plugins();
+  // Drops the plug-in table handles of the session: they live only while
+  // the plug-ins stay loaded, and a session the caller keeps outlives us.
+  void forget_plugin_table_handles();
   void refresh_tx_cache();
   void refresh_undo_actions();
   bool save_modified();
