@@ -40,13 +40,14 @@ void set_error(std::string* error, const std::string& text)
     *error = text;
 }
 
+// Paths reach the file system as the system gives them (not necessarily UTF-8).
+QString to_file_path(const std::string& path) { return QFile::decodeName(path.c_str()); }
+
 std::string size_limit_text() { return std::to_string(KRN_SETUP_FILE::MAX_FILE_SIZE >> 20) + " MiB"; }
 
 }  // namespace
 
 // ---------------------------------------------------------------- KRN_SETUP_FILE
-
-QString KRN_SETUP_FILE::to_file_path(const std::string& path) { return QString::fromUtf8(path.c_str()); }
 
 bool KRN_SETUP_FILE::is_plain_file_name(const std::string& name)
 {

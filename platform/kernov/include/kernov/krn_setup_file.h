@@ -4,7 +4,6 @@
 #include <kernov/krn_data.h>
 
 #include <QByteArray>
-#include <QString>
 
 #include <memory>
 #include <string>
@@ -40,7 +39,4 @@ public:
   // is refused (the old file stays). Reading takes the file's bytes plus the session built from
   // them; nothing is copied or widened as a whole.
   static const qint64 MAX_FILE_SIZE = qint64(1) << 30;
-
-  // The one place where the data library turns a path (UTF-8) into the form Qt opens.
-  static QString to_file_path(const std::string& path);
 };
