@@ -172,6 +172,9 @@ bool TRV_MANAGER::open_project(const QString& project_file, QString* error)
   m_directory_entry = data.m_directory;
   m_project_directory =
       QDir::cleanPath(data.m_directory.isEmpty() ? folder.absolutePath() : folder.absoluteFilePath(data.m_directory));
+  m_database_entry = data.m_database;
+  if (!data.m_database.isEmpty())
+    m_design_database_file = QDir::cleanPath(QDir(m_project_directory).absoluteFilePath(data.m_database));
   m_revision.m_assignments = std::move(data.m_assignments);
   m_open = true;
   return true;
@@ -183,6 +186,8 @@ void TRV_MANAGER::close_project()
   m_project_file.clear();
   m_project_directory.clear();
   m_directory_entry.clear();
+  m_database_entry.clear();
+  m_design_database_file.clear();
   m_revision.clear();
 }
 
@@ -192,6 +197,7 @@ bool TRV_MANAGER::save_project(QString* error)
     return false;
   TRV_PROJECT_FILE data;
   data.m_directory = m_directory_entry;
+  data.m_database = m_database_entry;
   data.m_assignments = m_revision.m_assignments;
   QString reason;
   if (!trv_write_project_file(m_project_file, data, &reason))

@@ -111,7 +111,7 @@ bool trv_parse_project_file(QByteArray bytes, const QString& path, TRV_PROJECT_F
 
     if (section == SECTION::PROJECT)
     {
-      if (key != QLatin1String("directory") && key != QLatin1String("family"))
+      if (key != QLatin1String("directory") && key != QLatin1String("family") && key != QLatin1String("database"))
         return line_error(QStringLiteral("unknown key \"%1\" in [project]").arg(key));
       if (!keys_seen.insert(QStringLiteral("project.") + key).second)
         return line_error(QStringLiteral("\"%1\" given twice").arg(key));
@@ -120,6 +120,12 @@ bool trv_parse_project_file(QByteArray bytes, const QString& path, TRV_PROJECT_F
         if (value.isEmpty())
           return line_error(QStringLiteral("the directory is empty"));
         data.m_directory = value;
+      }
+      else if (key == QLatin1String("database"))
+      {
+        if (value.isEmpty())
+          return line_error(QStringLiteral("the design database is empty"));
+        data.m_database = value;
       }
       else
       {
@@ -178,6 +184,8 @@ QByteArray trv_format_project_file(const TRV_PROJECT_FILE& data)
   QByteArray text = "# Project file\n[project]\n";
   if (!data.m_directory.isEmpty())
     text += "directory = " + data.m_directory.toUtf8() + "\n";
+  if (!data.m_database.isEmpty())
+    text += "database = " + data.m_database.toUtf8() + "\n";
   const auto family = data.m_assignments.find(TRV_VAR_DEVICE_FAMILY);
   if (family != data.m_assignments.end())
     text += "family = " + family->second.m_value.toUtf8() + "\n";

@@ -105,6 +105,10 @@ public:
   const QString& get_project_directory() const { return m_project_directory; }
   // Absolute path of the project file; empty without a project.
   const QString& get_project_file() const { return m_project_file; }
+  // Absolute, cleaned path of the compiled design's database (the file's
+  // `database`, taken from the project directory when relative); empty
+  // without a project or when the project names none.
+  const QString& get_design_database_file() const { return m_design_database_file; }
 
   // The open project's revision; never null (holds nothing without a project).
   TRV_REVISION_MANAGER* get_revision_manager() { return &m_revision; }
@@ -121,5 +125,7 @@ private:
   QString m_project_directory;
   // The directory as the file gave it (empty: the file's own folder).
   QString m_directory_entry;
+  QString m_design_database_file;
+  QString m_database_entry;  // as the file gave it
   TRV_REVISION_MANAGER m_revision;
 };

@@ -15,6 +15,7 @@ constexpr int TRV_MAX_VARIABLE = 99999;
 struct TRV_PROJECT_FILE
 {
   QString m_directory;  // as written; empty when absent
+  QString m_database;   // the design database, as written; empty when absent
   std::map<int, TRV_ASSIGNMENT> m_assignments;
 };
 
