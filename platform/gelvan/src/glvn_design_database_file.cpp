@@ -114,12 +114,81 @@ QString where_text(const std::vector<STEP>& steps)
   return text;
 }
 
+// Reading position in JSON text.
+class JSON_CURSOR
+{
+protected:
+  explicit JSON_CURSOR(const QByteArray& bytes) : m_bytes(bytes) {}
+
+  char peek() const { return m_at < m_bytes.size() ? m_bytes[m_at] : '\0'; }
+
+  void skip_blanks()
+  {
+    while (m_at < m_bytes.size() && (peek() == ' ' || peek() == '\t' || peek() == '\n' || peek() == '\r'))
+      ++m_at;
+  }
+
+  // At a '"': the string with its escapes decoded, as UTF-16 code units;
+  // false when malformed.
+  bool read_string(QString* text)
+  {
+    QString decoded;
+    QByteArray pending;  // raw UTF-8 not yet decoded
+    ++m_at;
+    for (;;)
+    {
+      if (m_at >= m_bytes.size())
+        return false;
+      const char c = m_bytes[m_at++];
+      if (c == '"')
+        break;
+      if (c != '\\')
+      {
+        pending += c;
+        continue;
+      }
+      decoded += QString::fromUtf8(pending);
+      pending.clear();
+      if (m_at >= m_bytes.size())
+        return false;
+      const char e = m_bytes[m_at++];
+      static const char simple[] = "\"\\/bfnrt";
+      static const char meaning[] = "\"\\/\b\f\n\r\t";
+      const char* found = e != '\0' ? std::strchr(simple, e) : nullptr;
+      if (found != nullptr)
+      {
+        decoded += QLatin1Char(meaning[found - simple]);
+        continue;
+      }
+      if (e != 'u')
+      {
+        // Qt's reader takes any other escaped character as itself.
+        decoded += QChar(static_cast<uchar>(e));
+        continue;
+      }
+      if (m_at + 4 > m_bytes.size())
+        return false;
+      bool ok = false;
+      const ushort unit = m_bytes.mid(m_at, 4).toUShort(&ok, 16);
+      if (!ok)
+        return false;
+      m_at += 4;
+      decoded += QChar(unit);
+    }
+    *text = decoded + QString::fromUtf8(pending);
+    return true;
+  }
+
+  const QByteArray& m_bytes;
+  int m_at = 0;
+};
+
 // Finds where a member's value starts in text that is valid JSON; where a
 // step is missing, the start of the last value found.
-class LOCATOR
+class LOCATOR : private JSON_CURSOR
 {
 public:
-  explicit LOCATOR(const QByteArray& bytes) : m_bytes(bytes) {}
+  explicit LOCATOR(const QByteArray& bytes) : JSON_CURSOR(bytes) {}
 
   int find(const std::vector<STEP>& steps)
   {
@@ -138,25 +207,6 @@ public:
   }
 
 private:
-  char peek() const { return m_at < m_bytes.size() ? m_bytes[m_at] : '\0'; }
-
-  void skip_blanks()
-  {
-    while (m_at < m_bytes.size() && (peek() == ' ' || peek() == '\t' || peek() == '\n' || peek() == '\r'))
-      ++m_at;
-  }
-
-  // At a '"': the raw text between the quotes, escapes left as written.
-  QByteArray read_string()
-  {
-    const int start = ++m_at;
-    while (m_at < m_bytes.size() && peek() != '"')
-      m_at += peek() == '\\' ? 2 : 1;
-    const QByteArray text = m_bytes.mid(start, m_at - start);
-    ++m_at;
-    return text;
-  }
-
   void skip_value()
   {
     int depth = 0;
@@ -165,7 +215,9 @@ private:
       const char c = peek();
       if (c == '"')
       {
-        read_string();
+        QString ignored;
+        if (!read_string(&ignored))
+          return;
         continue;
       }
       if (c == '{' || c == '[')
@@ -192,17 +244,16 @@ private:
       if (peek() != '{')
         return false;
       ++m_at;
-      const QByteArray wanted = key->toUtf8();
       for (;;)
       {
         skip_blanks();
-        if (peek() != '"')
+        QString found;
+        if (peek() != '"' || !read_string(&found))
           return false;
-        const QByteArray found = read_string();
         skip_blanks();
         ++m_at;  // ':'
         skip_blanks();
-        if (found == wanted)
+        if (found == *key)
           return true;
         skip_value();
         skip_blanks();
@@ -229,18 +280,15 @@ private:
       ++m_at;
     }
   }
-
-  const QByteArray& m_bytes;
-  int m_at = 0;
 };
 
 // Finds a key given twice in one object of the JSON text (Qt's reader keeps
 // the last one, and loses memory doing so). Gives up, answering false, where
 // the text is not well formed: Qt's reader reports that.
-class DUPLICATE_KEY_FINDER
+class DUPLICATE_KEY_FINDER : private JSON_CURSOR
 {
 public:
-  explicit DUPLICATE_KEY_FINDER(const QByteArray& bytes) : m_bytes(bytes) {}
+  explicit DUPLICATE_KEY_FINDER(const QByteArray& bytes) : JSON_CURSOR(bytes) {}
 
   // True when a key is repeated: *steps the place of the object with it,
   // *key the key, *offset where it is repeated.
@@ -333,14 +381,6 @@ private:
     REPEATED
   };
 
-  char peek() const { return m_at < m_bytes.size() ? m_bytes[m_at] : '\0'; }
-
-  void skip_blanks()
-  {
-    while (m_at < m_bytes.size() && (peek() == ' ' || peek() == '\t' || peek() == '\n' || peek() == '\r'))
-      ++m_at;
-  }
-
   // Reads a key and its ':' into the innermost frame.
   KEY read_key(std::vector<STEP>* steps, QString* key, int* offset)
   {
@@ -367,59 +407,6 @@ private:
     return KEY::READ;
   }
 
-  // At a '"': the string with its escapes decoded, as UTF-16 code units;
-  // false when malformed.
-  bool read_string(QString* text)
-  {
-    QString decoded;
-    QByteArray pending;  // raw UTF-8 not yet decoded
-    ++m_at;
-    for (;;)
-    {
-      if (m_at >= m_bytes.size())
-        return false;
-      const char c = m_bytes[m_at++];
-      if (c == '"')
-        break;
-      if (c != '\\')
-      {
-        pending += c;
-        continue;
-      }
-      decoded += QString::fromUtf8(pending);
-      pending.clear();
-      if (m_at >= m_bytes.size())
-        return false;
-      const char e = m_bytes[m_at++];
-      static const char simple[] = "\"\\/bfnrt";
-      static const char meaning[] = "\"\\/\b\f\n\r\t";
-      const char* found = e != '\0' ? std::strchr(simple, e) : nullptr;
-      if (found != nullptr)
-      {
-        decoded += QLatin1Char(meaning[found - simple]);
-        continue;
-      }
-      if (e != 'u')
-      {
-        // Qt's reader takes any other escaped character as itself.
-        decoded += QChar(static_cast<uchar>(e));
-        continue;
-      }
-      if (m_at + 4 > m_bytes.size())
-        return false;
-      bool ok = false;
-      const ushort unit = m_bytes.mid(m_at, 4).toUShort(&ok, 16);
-      if (!ok)
-        return false;
-      m_at += 4;
-      decoded += QChar(unit);
-    }
-    *text = decoded + QString::fromUtf8(pending);
-    return true;
-  }
-
-  const QByteArray& m_bytes;
-  int m_at = 0;
   std::vector<FRAME> m_frames;
 };
 
