@@ -5,8 +5,7 @@
 #include "advanced_trigger/wexa_object.h"
 #include "core/wexa_msgs.h"
 #include "core/wexa_tx_manager_internal.h"
-#include "frame/wexa_frame_wnd.h"
-#include "frame/wexa_layout_widget.h"
+#include "core/wexa_tx_window.h"
 
 #include <harvek/hrv_prj_ui_mgr.h>
 #include <kernov/krn_tx.h>
@@ -18,7 +17,6 @@
 
 #include <QAction>
 #include <QDir>
-#include <QTabWidget>
 
 #include <memory>
 
@@ -28,7 +26,6 @@ namespace
 {
 
 const char* const ACTIVE_INSTANCE_KEY = "active instance";
-const char* const STATE_FLOW_TAB_TEXT = "State-Based Trigger Flow";
 
 // Shows a question or note and deletes it; returns the answer.
 template <class T>
@@ -48,15 +45,16 @@ QString absolute_path(const QString& path, const QString& base)
 
 // ---------------------------------------------------------------- construction
 
-WEXA_TX_MANAGER::WEXA_TX_MANAGER(WEXA_FRAME_WND* frame_wnd)
-    : QObject(nullptr), m_acq_state(WEXA_ACQ_STATE_COUNT, WEXA_ACQ_STATE_NOT_RUNNING), m_frame_wnd(frame_wnd)
+WEXA_TX_MANAGER::WEXA_TX_MANAGER(WEXA_TX_FRAME* frame)
+    : QObject(nullptr), m_acq_state(WEXA_ACQ_STATE_COUNT, WEXA_ACQ_STATE_NOT_RUNNING),
+      m_frame_wnd(frame ? frame->get_frame_wnd() : nullptr), m_frame(frame)
 {
   cfg_initialize_user_registry_settings();
   // Stand-alone (the frame is the host's main window): trigger changes only.
-  if (m_frame_wnd && m_frame_wnd->is_main_window())
+  if (m_frame && m_frame->is_main_window())
     m_lock_mode = WEXA_LOCK_MODE_TRIGGER_CONDITION;
   ++m_manager_count;
-  if (m_frame_wnd)
+  if (m_frame)
   {
     connect(get_action(LMTQ_DATA_LOG_ENABLE_ACTION), &QAction::toggled, this, &WEXA_TX_MANAGER::set_logging);
     connect(get_action(LMTQ_SAVE_TO_LOG_ACTION), &QAction::triggered, this, &WEXA_TX_MANAGER::save_to_log);
@@ -407,17 +405,16 @@ bool WEXA_TX_MANAGER::save_document(const char* path)
 
   if (!is_empty())
     m_tx_session->set_global_data(ACTIVE_INSTANCE_KEY, m_instance_index);
-  if (m_layout_widget)
-    m_layout_widget->save_layout_state();
+  if (m_layout)
+    m_layout->save_layout_state();
 
   bool result = data && m_tx_session->save_session(path);
   if (result)
   {
-    if (m_frame_wnd && m_modified)
+    if (m_frame && m_modified)
     {
       m_modified = false;
-      m_frame_wnd->setWindowModified(false);
-      m_frame_wnd->notify_modified();
+      m_frame->show_modified(false);
     }
   }
   else
@@ -499,11 +496,10 @@ void WEXA_TX_MANAGER::on_instance_undone()
 
 void WEXA_TX_MANAGER::set_modified_flag(bool modified)
 {
-  if (m_frame_wnd && modified != m_modified)
+  if (m_frame && modified != m_modified)
   {
     m_modified = modified;
-    m_frame_wnd->setWindowModified(modified);
-    m_frame_wnd->notify_modified();
+    m_frame->show_modified(modified);
   }
 }
 
@@ -513,60 +509,56 @@ void WEXA_TX_MANAGER::update_modified_flag()
   emit_update(WEXA_UPDATE_MODIFIED | WEXA_UPDATE_JTAG);
 }
 
+void WEXA_TX_MANAGER::set_layout_widget(WEXA_TX_LAYOUT* layout)
+{
+  m_layout = layout;
+  m_layout_widget = layout ? layout->get_layout_widget() : nullptr;
+}
+
 WEXA_LAYOUT_WIDGET* WEXA_TX_MANAGER::get_layout_widget() const
 {
-  if (!m_layout_widget)
+  if (!m_layout)
     WEXA_INTERNAL_ERROR("this->m_layout_widget != NULL");
   return m_layout_widget;
 }
 
 // ---------------------------------------------------------------- mode queries
 
+WEXA_PAGE_KIND WEXA_TX_MANAGER::get_page_kind(int instance, int* level) const
+{
+  if (!m_layout)
+    WEXA_INTERNAL_ERROR("this->m_layout_widget != NULL");
+  return m_layout->get_page_kind(instance, level);
+}
+
 bool WEXA_TX_MANAGER::is_setup_mode() const
 {
-  if (!m_frame_wnd)
+  if (!m_frame)
     return false;
-  QTabWidget* tabs = get_layout_widget()->get_data_setup_tab_widget(-1);
-  return !tabs || tabs->currentIndex() == 1;
+  const WEXA_PAGE_KIND kind = get_page_kind(-1, nullptr);
+  return kind == WEXA_PAGE_KIND_NO_PAGES || kind == WEXA_PAGE_KIND_SETUP;
 }
 
 bool WEXA_TX_MANAGER::is_data_mode(int instance) const
 {
-  if (!m_frame_wnd)
-    return false;
-  QTabWidget* tabs = get_layout_widget()->get_data_setup_tab_widget(instance);
-  return tabs && tabs->currentIndex() == 0;
+  return m_frame && get_page_kind(instance, nullptr) == WEXA_PAGE_KIND_DATA;
 }
 
 bool WEXA_TX_MANAGER::is_advanced_mode(int* level) const
 {
-  if (!m_frame_wnd)
+  if (!m_frame)
   {
     if (level)
       *level = m_wizard_trigger_level;
     return true;
   }
-  QTabWidget* tabs = get_layout_widget()->get_data_setup_tab_widget(-1);
-  if (!tabs)
-    return false;
-  const int index = tabs->currentIndex();
-  if (index <= 1 || tabs->tabText(index) == QLatin1String(STATE_FLOW_TAB_TEXT))
-    return false;
-  if (level)
-    *level = tabs->widget(index)->property("trigger level").toInt();
-  return true;
+  return get_page_kind(-1, level) == WEXA_PAGE_KIND_ADVANCED;
 }
 
 bool WEXA_TX_MANAGER::is_state_mode() const
 {
   // Without a frame there are no pages (wizard mode).
-  if (!m_frame_wnd)
-    return false;
-  QTabWidget* tabs = get_layout_widget()->get_data_setup_tab_widget(-1);
-  if (!tabs)
-    return false;
-  const int index = tabs->currentIndex();
-  return index > 1 && tabs->tabText(index) == QLatin1String(STATE_FLOW_TAB_TEXT);
+  return m_frame && get_page_kind(-1, nullptr) == WEXA_PAGE_KIND_STATE_FLOW;
 }
 
 // ---------------------------------------------------------------- small queries

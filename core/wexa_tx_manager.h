@@ -3,6 +3,8 @@
 // its setters and slots; each change is announced by the signal `updated`.
 #pragma once
 
+#include <wexa_export.h>
+
 #include <lumtor/lmtq_action.h>
 
 #include <QMap>
@@ -22,8 +24,11 @@ class KRN_TX_TRIGGER;
 class QAction;
 class WEXA_FRAME_WND;
 class WEXA_LAYOUT_WIDGET;
+class WEXA_TX_FRAME;
+class WEXA_TX_LAYOUT;
 class WEXA_TX_MANAGER;
 enum DEV_FAMILY_ENUM : int;
+enum WEXA_PAGE_KIND : int;
 
 // ---------------------------------------------------------------- update hints
 
@@ -137,13 +142,14 @@ private:
 
 // ---------------------------------------------------------------- the manager
 
-class WEXA_TX_MANAGER : public QObject
+class WEXA_EXPORT WEXA_TX_MANAGER : public QObject
 {
   Q_OBJECT
 
 public:
-  // frame_wnd is NULL in wizard mode.
-  explicit WEXA_TX_MANAGER(WEXA_FRAME_WND* frame_wnd);
+  // The frame window (a WEXA_FRAME_WND) whose document this is; NULL in
+  // wizard mode.
+  explicit WEXA_TX_MANAGER(WEXA_TX_FRAME* frame);
   ~WEXA_TX_MANAGER() override;
 
   virtual std::string get_help_prefix() const;
@@ -169,8 +175,9 @@ public:
   KRN_DATA_LOG* get_data_log() const { return m_data_log; }
   int get_current_instance_index() const { return m_instance_index; }
   WEXA_FRAME_WND* get_frame_wnd() const { return m_frame_wnd; }
-  bool is_wizard_mode() const { return m_frame_wnd == nullptr; }
-  void set_layout_widget(WEXA_LAYOUT_WIDGET* layout_widget) { m_layout_widget = layout_widget; }
+  bool is_wizard_mode() const { return m_frame == nullptr; }
+  // The frame's pane layout (a WEXA_LAYOUT_WIDGET); NULL while there is none.
+  void set_layout_widget(WEXA_TX_LAYOUT* layout);
   // Internal error when no layout widget is set.
   WEXA_LAYOUT_WIDGET* get_layout_widget() const;
   // No current instance.
@@ -376,6 +383,9 @@ private:
   void insert_acq_state(int index);
   void erase_acq_state(int index);
   QString get_kbf_compatibility_key(int instance) const;
+  // The page the layout shows for an instance index; internal error without
+  // a layout.
+  WEXA_PAGE_KIND get_page_kind(int instance, int* level) const;
 
   bool m_cfg_align_left = false;
   bool m_state_display_mode = false;
@@ -402,6 +412,9 @@ private:
   bool m_modified = false;
   WEXA_FRAME_WND* m_frame_wnd;
   WEXA_LAYOUT_WIDGET* m_layout_widget = nullptr;
+  // What the manager asks of the two above.
+  WEXA_TX_FRAME* m_frame;
+  WEXA_TX_LAYOUT* m_layout = nullptr;
   WEXA_LOCK_MODE m_lock_mode = WEXA_LOCK_MODE_ALL;
   QMap<int, QAction*> m_action_map;
   // The instance whose undo and redo this manager follows, and its listener.

@@ -4,12 +4,13 @@
 
 #include "core/wexa_msgs.h"
 #include "core/wexa_tx_manager_internal.h"
-#include "frame/wexa_frame_wnd.h"
+#include "core/wexa_tx_window.h"
 
 #include <kernov/krn_tx.h>
 #include <talsek/tsk_process_state.h>
 
 #include <QAction>
+#include <QWidget>
 
 #include <memory>
 
@@ -101,7 +102,7 @@ WEXA_ACTION_GUARD::~WEXA_ACTION_GUARD()
   if (session && session->get_index_of(m_instance) >= 0)
     m_instance->end_action();
   m_manager->emit_update(WEXA_UPDATE_UNLOCKED | WEXA_UPDATE_INSTANCE);
-  if (m_manager->m_frame_wnd)
+  if (m_manager->m_frame)
     m_manager->refresh_undo_actions();
   m_action_done = true;
 }
@@ -120,8 +121,8 @@ QAction* WEXA_TX_MANAGER::get_action(LMTQ_ACTION_ENUM id, const QVariant& data)
   {
     action->setCheckable(true);
     action->setChecked(true);
-    if (m_frame_wnd)
-      m_frame_wnd->get_action_holder()->addAction(action);
+    if (m_frame)
+      m_frame->get_action_holder()->addAction(action);
   }
   else
     action->setEnabled(false);
@@ -159,7 +160,7 @@ void WEXA_TX_MANAGER::end_action(WEXA_CHECK_COMPILATION_STATUS status, int insta
   if (status == WEXA_CHECK_COMPILATION_STATUS_YES || (status == WEXA_CHECK_COMPILATION_STATUS_POWER_UP && !is_empty() &&
                                                       m_tx_session->is_power_up_view(resolve_index(instance))))
     emit_update(WEXA_UPDATE_UNLOCKED | WEXA_UPDATE_INSTANCE);
-  if (m_frame_wnd)
+  if (m_frame)
     refresh_undo_actions();
 }
 
@@ -208,7 +209,7 @@ void WEXA_TX_MANAGER::on_update_edit_redo()
 
 WEXA_LOCK_MODE WEXA_TX_MANAGER::get_lock_mode(bool power_up_counts) const
 {
-  if (!m_frame_wnd)
+  if (!m_frame)
     return WEXA_LOCK_MODE_ALL;
   if (power_up_counts && !is_empty() && m_tx_session->is_power_up_view(m_instance_index))
     return WEXA_LOCK_MODE_TRIGGER_CONDITION;
@@ -236,7 +237,7 @@ void WEXA_TX_MANAGER::set_lock_mode(WEXA_LOCK_MODE mode, bool notify)
         m_tx_signals->set_trigger_nodes_allocated(used_trigger);
         m_tx_instance->end_action();
         emit_update(WEXA_UPDATE_UNLOCKED | WEXA_UPDATE_INSTANCE);
-        if (m_frame_wnd)
+        if (m_frame)
           refresh_undo_actions();
         m_lock_mode = mode;
       }

@@ -461,7 +461,7 @@ bool WEXA_TX_MANAGER::enable_powerup_trigger(int instance, bool on)
   target->begin_action();
   const bool changed = m_tx_session->set_power_up_trigger_mode(k, on);
   target->end_action();
-  if (m_frame_wnd)
+  if (m_frame)
     refresh_undo_actions();
   update_modified_flag();
   if (!changed)
@@ -483,7 +483,7 @@ bool WEXA_TX_MANAGER::duplicate_powerup_trigger(int instance)
   target->begin_action();
   const bool duplicated = m_tx_session->duplicate_trigger_to_other(instance);
   target->end_action();
-  if (m_frame_wnd)
+  if (m_frame)
     refresh_undo_actions();
   update_modified_flag();
   return duplicated;

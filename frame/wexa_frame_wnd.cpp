@@ -231,6 +231,12 @@ WEXA_FRAME_WND::~WEXA_FRAME_WND()
   m_tx_manager = nullptr;
 }
 
+void WEXA_FRAME_WND::show_modified(bool modified)
+{
+  setWindowModified(modified);
+  notify_modified();
+}
+
 void WEXA_FRAME_WND::build_file_menu(bool stand_alone)
 {
   HRV_QMENU* file = get_menu()->get_file_menu();

@@ -1,6 +1,10 @@
 // The editor's window for one setup file.
 #pragma once
 
+#include "core/wexa_tx_window.h"
+
+#include <wexa_export.h>
+
 #include <harvek/hrv_frame_wnd.h>
 
 class QMenu;
@@ -13,7 +17,7 @@ class WEXA_TX_MANAGER;
 // and shows the pane layout as its central widget. The host's File and Edit
 // commands arrive in the overrides below and go to the manager, the view or
 // the advanced-trigger canvas.
-class WEXA_FRAME_WND : public HRV_FRAME_WND
+class WEXA_FRAME_WND : public HRV_FRAME_WND, public WEXA_TX_FRAME
 {
   Q_OBJECT
 
@@ -26,6 +30,12 @@ public:
 
   WEXA_TX_MANAGER* get_tx_manager() const { return m_tx_manager; }
   WEXA_LAYOUT_WIDGET* get_layout_widget() const { return m_layout_widget; }
+
+  // What the manager asks of its frame.
+  WEXA_FRAME_WND* get_frame_wnd() override { return this; }
+  bool is_main_window() const override { return HRV_FRAME_WND::is_main_window(); }
+  QWidget* get_action_holder() override { return HRV_FRAME_WND::get_action_holder(); }
+  void show_modified(bool modified) override;
 
   // The "Bus Displa&y Format" submenu: an exclusive group of the bus display
   // format actions, each carrying its display type as data. Made on the
@@ -98,5 +108,4 @@ private:
 // Creates the editor's frame window for the host; it requires the Tcl
 // package "wexa" first. The host owns the frame. NULL when it cannot be
 // made.
-extern "C" __attribute__((visibility("default"))) WEXA_FRAME_WND* pxd_wexa_create_frame_wnd(int state,
-                                                                                            HRV_FRAME_INFO* info);
+extern "C" WEXA_EXPORT WEXA_FRAME_WND* pxd_wexa_create_frame_wnd(int state, HRV_FRAME_INFO* info);

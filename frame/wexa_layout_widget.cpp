@@ -406,6 +406,25 @@ QTabWidget* WEXA_LAYOUT_WIDGET::get_data_setup_tab_widget(int instance_index) co
   return m_data_setup_tab_widget_map.value(instance_index);
 }
 
+WEXA_PAGE_KIND WEXA_LAYOUT_WIDGET::get_page_kind(int instance_index, int* level) const
+{
+  QTabWidget* tabs = get_data_setup_tab_widget(instance_index);
+  if (!tabs)
+    return WEXA_PAGE_KIND_NO_PAGES;
+  const int index = tabs->currentIndex();
+  if (index < 0)
+    return WEXA_PAGE_KIND_NOT_SHOWN;
+  if (index == DATA_TAB)
+    return WEXA_PAGE_KIND_DATA;
+  if (index == SETUP_TAB)
+    return WEXA_PAGE_KIND_SETUP;
+  if (tabs->tabText(index) == STATE_FLOW_TAB_TEXT)
+    return WEXA_PAGE_KIND_STATE_FLOW;
+  if (level)
+    *level = tabs->widget(index)->property(TRIGGER_LEVEL_PROPERTY).toInt();
+  return WEXA_PAGE_KIND_ADVANCED;
+}
+
 WEXA_HIERARCHY_WIDGET* WEXA_LAYOUT_WIDGET::get_hierarchy_widget() const
 {
   int instance_index = m_tx_manager->get_current_instance_index();

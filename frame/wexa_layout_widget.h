@@ -3,6 +3,8 @@
 // Data/Setup tab widget and its hierarchy and data log panes.
 #pragma once
 
+#include "core/wexa_tx_window.h"
+
 #include <QMap>
 #include <QSplitter>
 
@@ -25,7 +27,7 @@ class WEXA_VIEW;
 // Dynamic properties: each instance page has "instance index" (the
 // instance it shows), each advanced-trigger page "trigger level" (0 to 9,
 // or -3, -2, -1 for the storage-qualifier patterns).
-class WEXA_LAYOUT_WIDGET : public QSplitter
+class WEXA_LAYOUT_WIDGET : public QSplitter, public WEXA_TX_LAYOUT
 {
   Q_OBJECT
 
@@ -49,9 +51,14 @@ public:
   // The hubs of the splitter groups, by group id.
   const QMap<int, WEXA_SPLITTER*>& get_splitter_hub_map() const { return m_splitter_hub_map; }
 
+  // What the manager asks of the layout. A page's kind follows from its tab:
+  // 0 Data, 1 Setup, above that the state-based trigger flow page by its
+  // text and every other one an advanced page with its "trigger level".
+  WEXA_LAYOUT_WIDGET* get_layout_widget() override { return this; }
+  WEXA_PAGE_KIND get_page_kind(int instance_index, int* level) const override;
   // Stores the frame size and the panes' visibility and sizes in the
   // document; the manager calls it just before the file is written.
-  bool save_layout_state();
+  bool save_layout_state() override;
   // Applies what save_layout_state stored; the frame calls it after it
   // opened a file. The sizes follow once the frame has been laid out.
   bool restore_layout_state();

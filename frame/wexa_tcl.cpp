@@ -55,7 +55,7 @@ class WEXA_TCL_STATIC_PACKAGE_DECLARATION
 public:
   WEXA_TCL_STATIC_PACKAGE_DECLARATION()
   {
-    if (!ktcl_is_dynamically_loading())
+    if (!ktcl_is_dynamically_loading(reinterpret_cast<const void*>(&Wexa_Init)))
       Tcl_StaticPackage(nullptr, WEXA_TCL_STATIC_PACKAGE, Wexa_Init, nullptr);
   }
   ~WEXA_TCL_STATIC_PACKAGE_DECLARATION() { wexa_tcl_release_at_unload(); }

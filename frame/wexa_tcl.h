@@ -9,9 +9,9 @@
 // registers the commands there.
 #pragma once
 
-#include <tcl.h>
+#include <wexa_export.h>
 
-#define WEXA_TCL_EXPORT __attribute__((visibility("default")))
+#include <tcl.h>
 
 // Package identity.
 constexpr const char* WEXA_TCL_PACKAGE = "::zelmora::wexa";
@@ -26,18 +26,18 @@ extern "C"
   // the current interpreter). TCL_OK, or TCL_ERROR with Tcl's message when
   // the package cannot be provided (another version of it is present); the
   // commands are then removed again.
-  WEXA_TCL_EXPORT int Wexa_Init(Tcl_Interp* interp);
+  WEXA_EXPORT int Wexa_Init(Tcl_Interp* interp);
   // Removes the package's commands from the interpreter (null: the current
   // one). Always TCL_OK.
-  WEXA_TCL_EXPORT int Wexa_Unload(Tcl_Interp* interp, int flags);
+  WEXA_EXPORT int Wexa_Unload(Tcl_Interp* interp, int flags);
 
   // Registers the commands in the current interpreter and provides the
   // package there; the result of Tcl_PkgProvide. Without an interpreter it
   // is an internal error.
-  WEXA_TCL_EXPORT int wexa_wexa_register_tcl();
+  WEXA_EXPORT int wexa_wexa_register_tcl();
   // Removes the commands from the current interpreter. Without an
   // interpreter it is an internal error.
-  WEXA_TCL_EXPORT void wexa_wexa_unregister_tcl();
+  WEXA_EXPORT void wexa_wexa_unregister_tcl();
 }
 
 // What the library does about the package when it is unloaded: the commands

@@ -52,10 +52,12 @@ QIcon kind_icon(MSG_KIND kind)
   return QApplication::style()->standardIcon(pixmap);
 }
 
+// Written by its length: a text may hold a NUL (Tcl's error texts can).
 void print_line(MSG_KIND kind, const QString& text, int depth)
 {
-  std::fprintf(stderr, "wexa_host: %s%s: %s\n", QByteArray(2 * depth, ' ').constData(),
-               kind_text(kind).toLower().toUtf8().constData(), text.toUtf8().constData());
+  const QByteArray line =
+      "wexa_host: " + QByteArray(2 * depth, ' ') + kind_text(kind).toLower().toUtf8() + ": " + text.toUtf8() + '\n';
+  std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr);
 }
 
 // The library file that holds the editor (this program is linked with it).

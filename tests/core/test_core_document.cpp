@@ -4,15 +4,12 @@
 #include "tx_manager_fixture.h"
 
 #include "core/wexa_msgs.h"
-#include "frame/wexa_frame_wnd.h"
-#include "frame/wexa_layout_widget.h"
 
 #include <kernov/krn_data.h>
 #include <tirvol/trv_manager.h>
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTabWidget>
 
 namespace
 {
@@ -437,60 +434,50 @@ TEST(TxManagerQueries, IntLengthCountsDigitsAndSign)
 
 // ---------------------------------------------------------------- mode queries
 
-TEST(TxManagerModes, ModesFollowTheShownPageOfTheCurrentInstance)
+TEST(TxManagerModes, ModesFollowThePageTheLayoutShows)
 {
-  WEXA_FRAME_WND frame;
-  WEXA_TX_MANAGER* manager = frame.get_tx_manager();
-  manager->new_document(wexa_test::temp_path("modes.tvk").toUtf8().constData());
-  QCoreApplication::processEvents();
-  QTabWidget* tabs = frame.get_layout_widget()->get_data_setup_tab_widget(-1);
-  ASSERT_NE(tabs, nullptr);
-  auto add_page = [tabs](const char* text, int level)
-  {
-    QWidget* page = new QWidget;
-    page->setProperty("trigger level", level);
-    tabs->addTab(page, QString::fromUtf8(text));
-  };
-  add_page("Advanced Trigger 1", 0);
-  add_page("Storage Qualifier", -3);
-  add_page("State-Based Trigger Flow", 0);
-
   struct CASE
   {
-    int m_tab;
+    WEXA_PAGE_KIND m_page;
     bool m_setup, m_data, m_advanced;
     int m_level;
     bool m_state;
   };
   const CASE cases[] = {
-      {0, false, true, false, 99, false}, {1, true, false, false, 99, false}, {2, false, false, true, 0, false},
-      {3, false, false, true, -3, false}, {4, false, false, false, 99, true},
+      {WEXA_PAGE_KIND_NO_PAGES, true, false, false, 99, false},
+      {WEXA_PAGE_KIND_NOT_SHOWN, false, false, false, 99, false},
+      {WEXA_PAGE_KIND_DATA, false, true, false, 99, false},
+      {WEXA_PAGE_KIND_SETUP, true, false, false, 99, false},
+      {WEXA_PAGE_KIND_ADVANCED, false, false, true, -3, false},
+      {WEXA_PAGE_KIND_STATE_FLOW, false, false, false, 99, true},
   };
+  FAKE_TX_WINDOW window;
+  window.m_level = -3;
+  WEXA_TX_MANAGER manager(&window);
+  manager.set_layout_widget(&window);
   for (const CASE& c : cases)
   {
-    SCOPED_TRACE(c.m_tab);
-    tabs->setCurrentIndex(c.m_tab);
+    SCOPED_TRACE(static_cast<int>(c.m_page));
+    window.m_page = c.m_page;
+    window.m_asked_instances.clear();
     int level = 99;
-    EXPECT_EQ(manager->is_setup_mode(), c.m_setup);
-    EXPECT_EQ(manager->is_data_mode(-1), c.m_data);
-    EXPECT_EQ(manager->is_data_mode(0), c.m_data);
-    EXPECT_EQ(manager->is_advanced_mode(&level), c.m_advanced);
+    EXPECT_EQ(manager.is_setup_mode(), c.m_setup);
+    EXPECT_EQ(manager.is_data_mode(2), c.m_data);
+    EXPECT_EQ(manager.is_advanced_mode(&level), c.m_advanced);
     EXPECT_EQ(level, c.m_level);
-    EXPECT_EQ(manager->is_state_mode(), c.m_state);
+    EXPECT_EQ(manager.is_state_mode(), c.m_state);
+    // Only the data query names an instance; the others ask for the current one.
+    EXPECT_EQ(window.m_asked_instances, (std::vector<int>{-1, 2, -1, -1}));
   }
-
-  // Without pages the current instance counts as shown in setup mode.
-  manager->close_document();
-  QMetaObject::invokeMethod(frame.get_layout_widget(), "update_instance_tabs");
-  EXPECT_TRUE(manager->is_setup_mode());
-  EXPECT_FALSE(manager->is_data_mode(-1));
-  EXPECT_FALSE(manager->is_advanced_mode(nullptr));
-  EXPECT_FALSE(manager->is_state_mode());
+  EXPECT_FALSE(manager.is_wizard_mode());
 
   // A manager of a frame must have its layout.
-  WEXA_TX_MANAGER unlaid(&frame);
-  EXPECT_INTERNAL_ERROR(unlaid.is_setup_mode(), "this->m_layout_widget != NULL");
-  EXPECT_INTERNAL_ERROR(unlaid.is_state_mode(), "this->m_layout_widget != NULL");
+  manager.set_layout_widget(nullptr);
+  EXPECT_INTERNAL_ERROR(manager.is_setup_mode(), "this->m_layout_widget != NULL");
+  EXPECT_INTERNAL_ERROR(manager.is_data_mode(-1), "this->m_layout_widget != NULL");
+  EXPECT_INTERNAL_ERROR(manager.is_advanced_mode(nullptr), "this->m_layout_widget != NULL");
+  EXPECT_INTERNAL_ERROR(manager.is_state_mode(), "this->m_layout_widget != NULL");
+  EXPECT_INTERNAL_ERROR(manager.get_layout_widget(), "this->m_layout_widget != NULL");
 }
 
 TEST(TxManagerModes, WizardModeEditsItsAdvancedLevel)

@@ -3,7 +3,6 @@
 #include "tx_manager_fixture.h"
 
 #include "core/wexa_msgs.h"
-#include "frame/wexa_frame_wnd.h"
 
 #include <kernov/krn_data.h>
 
@@ -12,18 +11,24 @@
 namespace
 {
 
-// A frame with a new one-instance document.
+// The manager of a frame with a new one-instance document.
 class TX_FRAME_TEST : public ::testing::Test
 {
 protected:
   void SetUp() override
   {
-    m_frame = std::make_unique<WEXA_FRAME_WND>();
+    m_frame = std::make_unique<FAKE_TX_WINDOW>();
+    m_manager = std::make_unique<WEXA_TX_MANAGER>(m_frame.get());
+    m_manager->set_layout_widget(m_frame.get());
     manager()->new_document(wexa_test::temp_path("edits.tvk").toUtf8().constData());
   }
-  void TearDown() override { m_frame.reset(); }
+  void TearDown() override
+  {
+    m_manager.reset();
+    m_frame.reset();
+  }
 
-  WEXA_TX_MANAGER* manager() const { return m_frame->get_tx_manager(); }
+  WEXA_TX_MANAGER* manager() const { return m_manager.get(); }
   KRN_TX_INSTANCE* instance() const { return manager()->get_tx_instance(); }
   KRN_TX_SIGNAL_SET* signal_set() const { return manager()->get_tx_session()->get_signal_set_at(0); }
   KRN_TX_TRIGGER* trigger() const { return manager()->get_tx_session()->get_trigger_at(0); }
@@ -37,7 +42,8 @@ protected:
     signal_set()->set_sample_depth(depth);
   }
 
-  std::unique_ptr<WEXA_FRAME_WND> m_frame;
+  std::unique_ptr<FAKE_TX_WINDOW> m_frame;
+  std::unique_ptr<WEXA_TX_MANAGER> m_manager;
 };
 
 }  // namespace
@@ -171,7 +177,7 @@ TEST_F(TX_FRAME_TEST, UndoAndRedoRestoreTheStepAndAnnounceIt)
   EXPECT_TRUE(redo_enabled());
   const HINTS announced = {0x80000020, 0x20000047, 0x60000010, 0x4000010};
   EXPECT_EQ(hints_of(spy), announced);
-  EXPECT_FALSE(m_frame->isWindowModified());
+  EXPECT_FALSE(m_frame->m_modified);
 
   spy.clear();
   manager()->on_edit_redo();
@@ -179,7 +185,7 @@ TEST_F(TX_FRAME_TEST, UndoAndRedoRestoreTheStepAndAnnounceIt)
   EXPECT_TRUE(undo_enabled());
   EXPECT_FALSE(redo_enabled());
   EXPECT_EQ(hints_of(spy), announced);
-  EXPECT_TRUE(m_frame->isWindowModified());
+  EXPECT_TRUE(m_frame->m_modified);
 
   // Without a current instance nothing happens.
   manager()->set_instance(-1);
@@ -218,16 +224,17 @@ TEST_F(TX_FRAME_TEST, MaxUndoStepsAreTheCurrentInstances)
 
 TEST(TxManagerLockMode, StartsByTheFrameAndCountsThePowerUpView)
 {
-  WEXA_FRAME_WND frame;
-  EXPECT_EQ(frame.get_tx_manager()->get_lock_mode(false), WEXA_LOCK_MODE_ALL);
-  frame.set_main_window(true);
+  FAKE_TX_WINDOW frame;
+  WEXA_TX_MANAGER framed(&frame);
+  EXPECT_EQ(framed.get_lock_mode(false), WEXA_LOCK_MODE_ALL);
+  frame.m_main_window = true;
   WEXA_TX_MANAGER stand_alone(&frame);
   EXPECT_EQ(stand_alone.get_lock_mode(false), WEXA_LOCK_MODE_TRIGGER_CONDITION);
   WEXA_TX_MANAGER wizard(nullptr);
   wizard.set_lock_mode(WEXA_LOCK_MODE_TRIGGER_CONDITION, false);
   EXPECT_EQ(wizard.get_lock_mode(false), WEXA_LOCK_MODE_ALL);
 
-  WEXA_TX_MANAGER* manager = frame.get_tx_manager();
+  WEXA_TX_MANAGER* manager = &framed;
   manager->new_document(wexa_test::temp_path("lock.tvk").toUtf8().constData());
   ASSERT_TRUE(manager->enable_powerup_trigger(0, true));
   EXPECT_EQ(manager->get_current_instance_index(), 1);

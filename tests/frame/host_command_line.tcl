@@ -50,6 +50,15 @@ lassign [run --script [file join $dir missing.tcl]] status output
 check "status of a missing script" $status 1
 contains "message of a missing script" $output "missing.tcl failed"
 
+# A Tcl error text is printed whole, also past a NUL in it.
+set script [file join $dir nul.tcl]
+set f [open $script w]
+puts $f {error "before\0after"}
+close $f
+lassign [run --script $script] status output
+check "status of a failing script" $status 1
+contains "error text with a NUL" $output "failed: before\0after"
+
 foreach mode {{} --editor-main} {
     set shot [file join $dir shot.png]
     file delete $shot

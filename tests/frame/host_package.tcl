@@ -13,3 +13,9 @@ check "result" [$command] 1
 check "bad option" [catch {$command -bogus} message] 1
 check "message" $message "$command: unknown option \"-bogus\": must be -h, -help or -long_help"
 check "help" [$command -help] "usage: $command"
+
+# A forgotten package is provided again by the next require.
+package forget ::zelmora::wexa
+check "forgotten" [package provide ::zelmora::wexa] ""
+check "required again" [package require ::zelmora::wexa 1.0] 1.0
+check "works again" [$command] 1

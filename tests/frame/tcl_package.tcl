@@ -32,6 +32,14 @@ check "loaded again" [$command] 1
 interp create indexed
 indexed eval [list lappend auto_path [file dirname $library]]
 check "package index" [indexed eval {package require ::zelmora::wexa 1.0}] 1.0
+# A forgotten package is provided again by the next require, twice over.
+foreach round {1 2} {
+    indexed eval {package forget ::zelmora::wexa}
+    check "forgotten $round" [indexed eval {package provide ::zelmora::wexa}] ""
+    check "required again $round" [indexed eval {package require ::zelmora::wexa 1.0}] 1.0
+    check "present again $round" [indexed eval {package present ::zelmora::wexa}] 1.0
+    check "works again $round" [indexed eval [list $command]] 1
+}
 interp create again
 again eval {load {} Wexa}
 check "load {} Wexa" [again eval {package present ::zelmora::wexa}] 1.0

@@ -548,3 +548,61 @@ TEST_F(LAYOUT_TEST, APowerUpViewShowsOnItsInstancesTab)
     EXPECT_EQ(pages(base)->currentIndex(), 0);
   }
 }
+
+// ---------------------------------------------------------------- the shown page
+
+TEST(LayoutPages, TheManagersModesFollowTheShownPageOfTheCurrentInstance)
+{
+  WEXA_FRAME_WND frame;
+  WEXA_TX_MANAGER* manager = frame.get_tx_manager();
+  manager->new_document(wexa_test::temp_path("modes.tvk").toUtf8().constData());
+  QCoreApplication::processEvents();
+  QTabWidget* tabs = frame.get_layout_widget()->get_data_setup_tab_widget(-1);
+  ASSERT_NE(tabs, nullptr);
+  auto add_page = [tabs](const char* text, int level)
+  {
+    QWidget* page = new QWidget;
+    page->setProperty("trigger level", level);
+    tabs->addTab(page, QString::fromUtf8(text));
+  };
+  add_page("Advanced Trigger 1", 0);
+  add_page("Storage Qualifier", -3);
+  add_page("State-Based Trigger Flow", 0);
+
+  struct CASE
+  {
+    int m_tab;
+    bool m_setup, m_data, m_advanced;
+    int m_level;
+    bool m_state;
+  };
+  const CASE cases[] = {
+      {0, false, true, false, 99, false}, {1, true, false, false, 99, false}, {2, false, false, true, 0, false},
+      {3, false, false, true, -3, false}, {4, false, false, false, 99, true},
+  };
+  for (const CASE& c : cases)
+  {
+    SCOPED_TRACE(c.m_tab);
+    tabs->setCurrentIndex(c.m_tab);
+    int level = 99;
+    EXPECT_EQ(manager->is_setup_mode(), c.m_setup);
+    EXPECT_EQ(manager->is_data_mode(-1), c.m_data);
+    EXPECT_EQ(manager->is_data_mode(0), c.m_data);
+    EXPECT_EQ(manager->is_advanced_mode(&level), c.m_advanced);
+    EXPECT_EQ(level, c.m_level);
+    EXPECT_EQ(manager->is_state_mode(), c.m_state);
+  }
+
+  // Without pages the current instance counts as shown in setup mode.
+  manager->close_document();
+  QMetaObject::invokeMethod(frame.get_layout_widget(), "update_instance_tabs");
+  EXPECT_TRUE(manager->is_setup_mode());
+  EXPECT_FALSE(manager->is_data_mode(-1));
+  EXPECT_FALSE(manager->is_advanced_mode(nullptr));
+  EXPECT_FALSE(manager->is_state_mode());
+
+  // A manager of a frame must have its layout.
+  WEXA_TX_MANAGER unlaid(&frame);
+  EXPECT_INTERNAL_ERROR(unlaid.is_setup_mode(), "this->m_layout_widget != NULL");
+  EXPECT_INTERNAL_ERROR(unlaid.is_state_mode(), "this->m_layout_widget != NULL");
+}

@@ -7,8 +7,12 @@
 #include <vobrin/ktcl_interp.h>
 #include <vobrin/ktcl_package.h>
 
+#include <dlfcn.h>
+
 #include <stdexcept>
 #include <string>
+
+extern "C" int probe_linked_answer();
 
 namespace
 {
@@ -225,6 +229,25 @@ TEST_F(VOBRIN, a_definition_that_contradicts_itself_is_an_internal_error)
   const KTCL_CMD_DEFINITION good = {"acme", "c", name, lookup, nullptr, nullptr, fine, nullptr, nullptr, nullptr};
   const KTCL_CMD command(good);
   EXPECT_EQ(command.get_usage(), "c -five <string> ?-six <unsigned integer>?");
+}
+
+// ---------------------------------------------------------------- load time
+
+TEST(VOBRIN_LOAD, a_library_tells_whether_it_came_with_the_program)
+{
+  EXPECT_EQ(probe_linked_answer(), 0);
+
+  void* const loaded = dlopen(WEXA_LOADED_PROBE, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(loaded, nullptr) << dlerror();
+  auto* const answer = reinterpret_cast<int (*)()>(dlsym(loaded, "probe_loaded_answer"));
+  ASSERT_NE(answer, nullptr);
+  EXPECT_EQ(answer(), 1);
+  dlclose(loaded);
+
+  // What cannot be told apart counts as loaded at run time.
+  EXPECT_TRUE(ktcl_is_dynamically_loading(nullptr));
+  static const int not_a_function = 0;
+  EXPECT_TRUE(ktcl_is_dynamically_loading(&not_a_function));
 }
 
 }  // namespace

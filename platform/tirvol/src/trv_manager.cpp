@@ -1,6 +1,6 @@
 #include <tirvol/trv_manager.h>
 
-#include "trv_project_file.h"
+#include <tirvol/trv_project_file.h>
 
 #include <talsek/tsk_process_state.h>
 

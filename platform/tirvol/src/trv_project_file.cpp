@@ -1,4 +1,4 @@
-#include "trv_project_file.h"
+#include <tirvol/trv_project_file.h>
 
 #include <QFile>
 #include <QFileInfo>
@@ -46,7 +46,11 @@ bool trv_read_project_file(const QString& path, TRV_PROJECT_FILE* out, QString* 
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
     return fail(error, path + QStringLiteral(": cannot read the project file"));
-  QByteArray bytes = file.read(TRV_MAX_PROJECT_FILE_SIZE + 1);
+  return trv_parse_project_file(file.read(TRV_MAX_PROJECT_FILE_SIZE + 1), path, out, error);
+}
+
+bool trv_parse_project_file(QByteArray bytes, const QString& path, TRV_PROJECT_FILE* out, QString* error)
+{
   if (bytes.size() > TRV_MAX_PROJECT_FILE_SIZE)
     return fail(error, path + QStringLiteral(": project file larger than %1 bytes").arg(TRV_MAX_PROJECT_FILE_SIZE));
   if (bytes.startsWith("\xEF\xBB\xBF"))
@@ -169,7 +173,7 @@ bool trv_read_project_file(const QString& path, TRV_PROJECT_FILE* out, QString* 
   return true;
 }
 
-bool trv_write_project_file(const QString& path, const TRV_PROJECT_FILE& data, QString* error)
+QByteArray trv_format_project_file(const TRV_PROJECT_FILE& data)
 {
   QByteArray text = "# Project file\n[project]\n";
   if (!data.m_directory.isEmpty())
@@ -190,6 +194,12 @@ bool trv_write_project_file(const QString& path, const TRV_PROJECT_FILE& data, Q
         text += QByteArray::number(entry.first) + "." + QByteArray::number(a) + " = " + arg.toUtf8() + "\n";
     }
   }
+  return text;
+}
+
+bool trv_write_project_file(const QString& path, const TRV_PROJECT_FILE& data, QString* error)
+{
+  const QByteArray text = trv_format_project_file(data);
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
     return fail(error, path + QStringLiteral(": cannot write the project file"));

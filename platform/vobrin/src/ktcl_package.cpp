@@ -85,19 +85,19 @@ void create_command(Tcl_Interp* interp, Tcl_Namespace* ns, const std::string& pa
 
 }  // namespace
 
-bool ktcl_is_dynamically_loading()
+bool ktcl_is_dynamically_loading(const void* exported_function)
 {
   // The library came with the program when the program's start-up set of
-  // objects resolves this very function to this very code; an object added
+  // objects resolves the function's name to this very code; an object added
   // by dlopen is not in that set while its initialisers run.
   Dl_info self;
-  void* const self_address = reinterpret_cast<void*>(&ktcl_is_dynamically_loading);
-  if (dladdr(self_address, &self) == 0 || self.dli_sname == nullptr)
+  if (exported_function == nullptr || dladdr(exported_function, &self) == 0 || self.dli_sname == nullptr ||
+      self.dli_saddr != exported_function)
     return true;
   void* const program = dlopen(nullptr, RTLD_LAZY);
   if (program == nullptr)
     return true;
-  const bool with_program = dlsym(program, self.dli_sname) == self_address;
+  const bool with_program = dlsym(program, self.dli_sname) == exported_function;
   dlclose(program);
   return !with_program;
 }

@@ -22,13 +22,15 @@ struct KTCL_CALLBACK
   ClientData m_client_data;  // handed to the procedure
 };
 
-// Whether the library that holds this binding is being loaded at run time
-// (dlopen: Tcl's load command, or the host loading it) rather than with the
-// program. Asked by a library's load-time initialisers: while Tcl's load
-// runs them it holds its library lock, so they must not call into Tcl's
-// package loading (Tcl_StaticPackage would wait forever). A library loaded at
-// run time is found by later `load {} Prefix` calls anyway.
-bool ktcl_is_dynamically_loading();
+// Whether the library that holds `exported_function` (a function it exports)
+// is being loaded at run time (dlopen: Tcl's load command, or the host
+// loading it) rather than with the program. Asked by a library's load-time
+// initialisers: while Tcl's load runs them it holds its library lock, so they
+// must not call into Tcl's package loading (Tcl_StaticPackage would wait
+// forever). A library loaded at run time is found by later `load {} Prefix`
+// calls anyway. Code that cannot be told apart (a function not exported)
+// counts as loaded at run time.
+bool ktcl_is_dynamically_loading(const void* exported_function);
 
 // Opens the setup block of a package. With unload false the block registers
 // commands, with unload true it removes them. The library name and the

@@ -3,6 +3,7 @@
 
 #include <tirvol/trv_manager.h>
 
+#include <QByteArray>
 #include <QString>
 
 #include <map>
@@ -18,8 +19,12 @@ struct TRV_PROJECT_FILE
 };
 
 // False and *error ("<file>:<line>: <reason>" or "<file>: <reason>") when
-// the file cannot be read or is malformed.
+// the file cannot be read or is malformed; *out is then untouched.
 bool trv_read_project_file(const QString& path, TRV_PROJECT_FILE* out, QString* error);
+// The same for the file's bytes; `name` stands for the file in the error.
+bool trv_parse_project_file(QByteArray bytes, const QString& name, TRV_PROJECT_FILE* out, QString* error);
 
+// The file's text as trv_write_project_file writes it.
+QByteArray trv_format_project_file(const TRV_PROJECT_FILE& data);
 // Writes the file in one step: on failure the old file stays.
 bool trv_write_project_file(const QString& path, const TRV_PROJECT_FILE& data, QString* error);

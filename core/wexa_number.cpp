@@ -1,0 +1,820 @@
+// Bus values: conversions between bits and the texts of the bus display
+// formats. The decimal forms work on the value packed into machine words
+// (division by 10^9 for bits to text, multiplication by 10^9 for text to
+// bits), so a 2048-bit value costs a few thousand word operations.
+#include "core/wexa_number.h"
+
+#include "core/wexa_tx_manager_internal.h"
+
+#include <kernov/krn_types.h>
+
+#include <QString>
+
+#include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace
+{
+
+// The shared result buffer of every conversion.
+char g_result_buffer[WEXA_NUMBER_RESULT_SIZE];
+
+constexpr int WORDS = MAX_BUS_WIDTH / 64;  // 64-bit words of the widest value
+
+// 32-bit words of the binary value of MAX_BUS_WIDTH decimal digits
+// (log2(10) * 2048 < 6804 bits), with room to spare.
+constexpr int DECIMAL_PARSE_WORDS = 216;
+
+// Decimal chunks (9 digits each) of the widest value: 2^2048 has 617 digits.
+constexpr int DECIMAL_CHUNKS = 72;
+
+constexpr uint32_t CHUNK = 1000000000u;  // 10^9
+
+const char HEX_DIGITS[] = "0123456789ABCDEF";
+
+// The eight characters '0'/'1' of a byte, most significant bit first.
+struct BYTE_BITS_TABLE
+{
+  char m_chars[256][8];
+  constexpr BYTE_BITS_TABLE() : m_chars()
+  {
+    for (int b = 0; b < 256; ++b)
+    {
+      for (int i = 0; i < 8; ++i)
+        m_chars[b][i] = static_cast<char>('0' + ((b >> (7 - i)) & 1));
+    }
+  }
+};
+constexpr BYTE_BITS_TABLE BYTE_BITS;
+
+// Digit value of a character in hexadecimal (0-15), 16 for 'X' and 'x', -1
+// for a character that is skipped.
+struct HEX_VALUE_TABLE
+{
+  signed char m_value[128];
+  constexpr HEX_VALUE_TABLE() : m_value()
+  {
+    for (int c = 0; c < 128; ++c)
+      m_value[c] = -1;
+    for (int c = '0'; c <= '9'; ++c)
+      m_value[c] = static_cast<signed char>(c - '0');
+    for (int c = 'A'; c <= 'F'; ++c)
+      m_value[c] = static_cast<signed char>(c - 'A' + 10);
+    for (int c = 'a'; c <= 'f'; ++c)
+      m_value[c] = static_cast<signed char>(c - 'a' + 10);
+    m_value['X'] = 16;
+    m_value['x'] = 16;
+  }
+};
+constexpr HEX_VALUE_TABLE HEX_VALUE;
+
+// Each byte with its bits in reverse order.
+struct REVERSED_BYTE_TABLE
+{
+  unsigned char m_byte[256];
+  constexpr REVERSED_BYTE_TABLE() : m_byte()
+  {
+    for (int b = 0; b < 256; ++b)
+    {
+      int r = 0;
+      for (int i = 0; i < 8; ++i)
+        r |= ((b >> i) & 1) << (7 - i);
+      m_byte[b] = static_cast<unsigned char>(r);
+    }
+  }
+};
+constexpr REVERSED_BYTE_TABLE REVERSED_BYTE;
+
+// Calls emit(d, value) for the groups d = 0 .. groups - 1 of GROUP_BITS bits
+// (at most 8), counted from the least significant end of the words.
+template <int GROUP_BITS, typename EMIT>
+inline void for_each_group(const uint64_t* words, int groups, EMIT emit)
+{
+  constexpr uint64_t mask = (uint64_t(1) << GROUP_BITS) - 1;
+  uint64_t bits = words[0];
+  int have = 64;
+  int next = 1;
+  for (int d = 0; d < groups; ++d)
+  {
+    if (have >= GROUP_BITS)
+    {
+      emit(d, static_cast<unsigned>(bits & mask));
+      bits >>= GROUP_BITS;
+      have -= GROUP_BITS;
+    }
+    else
+    {
+      // The group straddles two words.
+      const uint64_t word = words[next++];
+      emit(d, static_cast<unsigned>((bits | (word << have)) & mask));
+      bits = word >> (GROUP_BITS - have);
+      have += 64 - GROUP_BITS;
+    }
+  }
+}
+
+int hex_value(char16_t c) { return c < 128 ? HEX_VALUE.m_value[c] : -1; }
+
+// A text character as the binary form copies it: printable ASCII as it is,
+// anything else (which would not survive a C string) as '?'.
+char plain_char(char16_t c) { return c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?'; }
+
+// Writes the binary digits of the 32-bit words w[0..count) without leading
+// zeros ("0" for zero) and returns the end.
+char* write_binary_words(const uint32_t* w, int count, char* out)
+{
+  while (count > 0 && w[count - 1] == 0)
+    --count;
+  if (count == 0)
+  {
+    *out++ = '0';
+    return out;
+  }
+  uint32_t top = w[count - 1];
+  int bits = 32;
+  while ((top & 0x80000000u) == 0)
+  {
+    top <<= 1;
+    --bits;
+  }
+  for (int i = 0; i < bits; ++i, top <<= 1)
+    *out++ = (top & 0x80000000u) != 0 ? '1' : '0';
+  for (int i = count - 2; i >= 0; --i)
+  {
+    const uint32_t word = w[i];
+    for (int shift = 24; shift >= 0; shift -= 8)
+    {
+      std::memcpy(out, BYTE_BITS.m_chars[(word >> shift) & 0xFF], 8);
+      out += 8;
+    }
+  }
+  return out;
+}
+
+// Writes two decimal digits of a value below 100.
+inline char* write_two_digits(unsigned value, char* out)
+{
+  out[0] = static_cast<char>('0' + value / 10);
+  out[1] = static_cast<char>('0' + value % 10);
+  return out + 2;
+}
+
+// Writes the decimal text of the value in words[0..count) (64-bit words,
+// least significant first; they are consumed) and returns the end.
+char* write_decimal(const uint64_t* words, int count, char* out)
+{
+  uint32_t w[2 * WORDS];
+  int n = 2 * count;
+  for (int i = 0; i < count; ++i)
+  {
+    w[2 * i] = static_cast<uint32_t>(words[i]);
+    w[2 * i + 1] = static_cast<uint32_t>(words[i] >> 32);
+  }
+  while (n > 0 && w[n - 1] == 0)
+    --n;
+  if (n == 0)
+  {
+    *out++ = '0';
+    return out;
+  }
+  uint32_t chunks[DECIMAL_CHUNKS];
+  int chunk_count = 0;
+  while (n > 0)
+  {
+    uint64_t remainder = 0;
+    for (int i = n - 1; i >= 0; --i)
+    {
+      const uint64_t current = (remainder << 32) | w[i];
+      const uint64_t quotient = current / CHUNK;
+      w[i] = static_cast<uint32_t>(quotient);
+      remainder = current - quotient * CHUNK;
+    }
+    chunks[chunk_count++] = static_cast<uint32_t>(remainder);
+    while (n > 0 && w[n - 1] == 0)
+      --n;
+  }
+  // The most significant chunk without leading zeros, then nine digits each.
+  char first[10];
+  int first_length = 0;
+  for (uint32_t top = chunks[chunk_count - 1]; top != 0 || first_length == 0; top /= 10)
+    first[first_length++] = static_cast<char>('0' + top % 10);
+  while (first_length > 0)
+    *out++ = first[--first_length];
+  for (int c = chunk_count - 2; c >= 0; --c)
+  {
+    uint32_t chunk = chunks[c];
+    *out = static_cast<char>('0' + chunk / 100000000u);
+    chunk %= 100000000u;
+    out = write_two_digits(chunk / 1000000u, out + 1);
+    chunk %= 1000000u;
+    out = write_two_digits(chunk / 10000u, out);
+    chunk %= 10000u;
+    out = write_two_digits(chunk / 100u, out);
+    out = write_two_digits(chunk % 100u, out);
+  }
+  return out;
+}
+
+// Keeps the last `width` characters of the NUL-terminated text at the start
+// of the result buffer, padding with `pad` on the left; returns the buffer.
+const char* fit_result(int width, char pad)
+{
+  const int length = static_cast<int>(std::strlen(g_result_buffer));
+  if (length >= width)
+    std::memmove(g_result_buffer, g_result_buffer + (length - width), static_cast<size_t>(width));
+  else
+  {
+    std::memmove(g_result_buffer + (width - length), g_result_buffer, static_cast<size_t>(length));
+    std::memset(g_result_buffer, pad, static_cast<size_t>(width - length));
+  }
+  g_result_buffer[width] = '\0';
+  return g_result_buffer;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- construction
+
+WEXA_NUMBER::WEXA_NUMBER(const unsigned char* const* rows, int width, int column)
+    : m_width(width), m_column(column < 0 ? 0 : column), m_data(rows), m_text(nullptr), m_lsb_to_msb(false)
+{
+  WEXA_ASSERT(this->m_width <= MAX_BUS_WIDTH);
+  if (m_width < 0)
+    m_width = 0;
+}
+
+WEXA_NUMBER::WEXA_NUMBER(const QString* text)
+    : m_width(text == nullptr ? 0 : text->size()), m_column(0), m_data(nullptr), m_text(text), m_lsb_to_msb(false)
+{
+  WEXA_ASSERT(this->m_width <= MAX_BUS_WIDTH);
+}
+
+WEXA_NUMBER::~WEXA_NUMBER() = default;
+
+// ---------------------------------------------------------------- bit access
+
+char16_t WEXA_NUMBER::get_char(int position) const
+{
+  if (m_text == nullptr || position < 0 || position >= m_text->size())
+    return 0;
+  return m_text->at(position).unicode();
+}
+
+bool WEXA_NUMBER::get_bit(int position) const
+{
+  if (m_text != nullptr)
+    return get_char(position) == u'1';
+  if (m_data == nullptr || position < 0 || position >= m_width)
+    return false;
+  return m_data[position][m_column] != 0;
+}
+
+namespace
+{
+
+// Packs bits into words: bit_of(k) gives the bit of significance k.
+template <typename BIT_OF>
+void pack_words(uint64_t* words, int width, BIT_OF bit_of)
+{
+  for (int first = 0, i = 0; first < width; first += 64, ++i)
+  {
+    const int bits = std::min(64, width - first);
+    uint64_t word = 0;
+    int b = 0;
+    // Eight bits at a time with constant shifts, so that they combine in parallel.
+    for (; b + 8 <= bits; b += 8)
+    {
+      const int k = first + b;
+      const unsigned byte = unsigned(bit_of(k)) | unsigned(bit_of(k + 1)) << 1 | unsigned(bit_of(k + 2)) << 2 |
+                            unsigned(bit_of(k + 3)) << 3 | unsigned(bit_of(k + 4)) << 4 | unsigned(bit_of(k + 5)) << 5 |
+                            unsigned(bit_of(k + 6)) << 6 | unsigned(bit_of(k + 7)) << 7;
+      word |= uint64_t(byte) << b;
+    }
+    for (; b < bits; ++b)
+      word |= uint64_t(bit_of(first + b)) << b;
+    words[i] = word;
+  }
+}
+
+}  // namespace
+
+int WEXA_NUMBER::gather(uint64_t* words, bool* has_x) const
+{
+  const int count = (m_width + 63) / 64;
+  // One word more than the value uses: a digit group may reach into it.
+  std::fill(words, words + count + 1, 0);
+  const int width = m_width;
+  if (m_text != nullptr)
+  {
+    // A text that shrank since the value was made reads as 0 past its end.
+    const int length = std::min(width, static_cast<int>(m_text->size()));
+    const char16_t* chars = reinterpret_cast<const char16_t*>(m_text->constData());
+    if (length < width)
+    {
+      pack_words(words, width, [&](int k) { return get_char(position_of(k)) == u'1'; });
+      if (has_x != nullptr)
+        *has_x = std::find(chars, chars + length, u'X') != chars + length;
+    }
+#if defined(__SSE2__)
+    else
+    {
+      // Eight characters at a time: compare with '1', one mask bit per
+      // character, in reverse order when position 0 is the most significant.
+      const __m128i one = _mm_set1_epi16('1');
+      const __m128i x = _mm_set1_epi16('X');
+      __m128i any_x = _mm_setzero_si128();
+      unsigned char* bytes = reinterpret_cast<unsigned char*>(words);
+      const bool lsb_to_msb = m_lsb_to_msb;
+      int k = 0;
+      for (; k + 8 <= width; k += 8)
+      {
+        const char16_t* source = lsb_to_msb ? chars + k : chars + (width - 8 - k);
+        const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source));
+        const __m128i equal = _mm_cmpeq_epi16(eight, one);
+        any_x = _mm_or_si128(any_x, _mm_cmpeq_epi16(eight, x));
+        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(equal, equal))) & 0xFF;
+        bytes[k >> 3] = lsb_to_msb ? static_cast<unsigned char>(mask) : REVERSED_BYTE.m_byte[mask];
+      }
+      bool found_x = _mm_movemask_epi8(any_x) != 0;
+      for (; k < width; ++k)
+      {
+        const char16_t c = chars[lsb_to_msb ? k : width - 1 - k];
+        found_x = found_x || c == u'X';
+        if (c == u'1')
+          words[k >> 6] |= uint64_t(1) << (k & 63);
+      }
+      if (has_x != nullptr)
+        *has_x = found_x;
+    }
+#else
+    else if (m_lsb_to_msb)
+      pack_words(words, width, [chars](int k) { return chars[k] == u'1'; });
+    else
+    {
+      const char16_t* last = chars + width - 1;
+      pack_words(words, width, [last](int k) { return last[-k] == u'1'; });
+    }
+    if (has_x != nullptr)
+      *has_x = std::find(chars, chars + length, u'X') != chars + length;
+#endif
+  }
+  else if (m_data != nullptr)
+  {
+    const int column = m_column;
+    const unsigned char* const* rows = m_data;
+    if (m_lsb_to_msb)
+      pack_words(words, width, [rows, column](int k) { return rows[k][column] != 0; });
+    else
+    {
+      const unsigned char* const* last = rows + width - 1;
+      pack_words(words, width, [last, column](int k) { return last[-k][column] != 0; });
+    }
+  }
+  return count;
+}
+
+int WEXA_NUMBER::get_parse_length() const
+{
+  WEXA_ASSERT(this->m_text != NULL);
+  return std::min(static_cast<int>(m_text->size()), MAX_BUS_WIDTH);
+}
+
+// ---------------------------------------------------------------- bits to text
+
+const char* WEXA_NUMBER::to_binary_string(bool with_suffix, int width) const
+{
+  int pad = 0;
+  if (width < 0 || width > MAX_BUS_WIDTH)
+    width = width < 0 ? m_width : MAX_BUS_WIDTH;
+  if (width > m_width)
+  {
+    if (m_text == nullptr)
+      pad = width - m_width;
+    width = m_width;
+  }
+  char* out = g_result_buffer;
+  std::memset(out, 'X', static_cast<size_t>(pad));
+  out += pad;
+  // The `width` least significant bits, most significant first.
+  if (m_text != nullptr)
+  {
+    const int length = static_cast<int>(m_text->size());
+    const char16_t* chars = reinterpret_cast<const char16_t*>(m_text->constData());
+    const int last = m_width - 1;
+    const bool lsb_to_msb = m_lsb_to_msb;
+    for (int k = width - 1; k >= 0; --k)
+    {
+      const int p = lsb_to_msb ? k : last - k;
+      *out++ = plain_char(p < length ? chars[p] : 0);
+    }
+  }
+  else if (m_data != nullptr)
+  {
+    const int column = m_column;
+    const unsigned char* const* rows = m_data;
+    if (m_lsb_to_msb)
+    {
+      for (int k = width - 1; k >= 0; --k)
+        *out++ = static_cast<char>('0' + (rows[k][column] != 0));
+    }
+    else
+    {
+      for (int p = m_width - width; p < m_width; ++p)
+        *out++ = static_cast<char>('0' + (rows[p][column] != 0));
+    }
+  }
+  if (with_suffix)
+    *out++ = 'b';
+  *out = '\0';
+  return g_result_buffer;
+}
+
+const char* WEXA_NUMBER::to_unsigned_decimal_string() const
+{
+  uint64_t words[WORDS + 1];
+  const int count = gather(words);
+  *write_decimal(words, count, g_result_buffer) = '\0';
+  return g_result_buffer;
+}
+
+const char* WEXA_NUMBER::to_sign_magnitude_string() const
+{
+  if (m_width == 0 || !get_bit(position_of(m_width - 1)))
+    return to_unsigned_decimal_string();
+  uint64_t words[WORDS + 1];
+  const int count = gather(words);
+  const int sign = m_width - 1;
+  words[sign >> 6] &= ~(uint64_t(1) << (sign & 63));
+  g_result_buffer[0] = '-';
+  *write_decimal(words, count, g_result_buffer + 1) = '\0';
+  return g_result_buffer;
+}
+
+const char* WEXA_NUMBER::to_twos_complement_string() const
+{
+  if (m_width == 0 || !get_bit(position_of(m_width - 1)))
+    return to_unsigned_decimal_string();
+  uint64_t words[WORDS + 1];
+  const int count = gather(words);
+  // The magnitude is 2^width minus the value: invert, add one, keep width bits.
+  uint64_t carry = 1;
+  for (int i = 0; i < count; ++i)
+  {
+    const uint64_t inverted = ~words[i];
+    words[i] = inverted + carry;
+    carry = carry != 0 && words[i] == 0 ? 1 : 0;
+  }
+  const int top_bits = m_width & 63;
+  if (top_bits != 0)
+    words[count - 1] &= (uint64_t(1) << top_bits) - 1;
+  // Only the sign bit set: the magnitude is 2^(width - 1), which the masking
+  // above keeps, as the sign bit itself.
+  g_result_buffer[0] = '-';
+  *write_decimal(words, count, g_result_buffer + 1) = '\0';
+  return g_result_buffer;
+}
+
+const char* WEXA_NUMBER::to_power_of_two_string(int group_bits, bool with_suffix, char suffix) const
+{
+  uint64_t words[WORDS + 1];
+  bool has_x = false;
+  gather(words, &has_x);
+  const int digits = m_width == 0 ? 1 : (m_width - 1) / group_bits + 1;
+  char* last = g_result_buffer + digits - 1;
+  if (group_bits == 4)
+    for_each_group<4>(words, digits, [last](int d, unsigned value) { last[-d] = HEX_DIGITS[value]; });
+  else
+    for_each_group<3>(words, digits, [last](int d, unsigned value) { last[-d] = HEX_DIGITS[value]; });
+  if (has_x)
+  {
+    // A digit whose least significant position holds 'X' is 'X'.
+    const int length = static_cast<int>(m_text->size());
+    const char16_t* chars = reinterpret_cast<const char16_t*>(m_text->constData());
+    const int width = m_width;
+    const bool lsb_to_msb = m_lsb_to_msb;
+    for (int d = 0, first = 0; first < width; ++d, first += group_bits)
+    {
+      const int p = lsb_to_msb ? first : width - 1 - first;
+      if (p < length && chars[p] == u'X')
+        last[-d] = 'X';
+    }
+  }
+  char* out = last + 1;
+  if (with_suffix)
+    *out++ = suffix;
+  *out = '\0';
+  return g_result_buffer;
+}
+
+const char* WEXA_NUMBER::to_hexadecimal_string(bool with_suffix) const
+{
+  return to_power_of_two_string(4, with_suffix, 'h');
+}
+
+const char* WEXA_NUMBER::to_octal_string(bool with_suffix) const { return to_power_of_two_string(3, with_suffix, 'o'); }
+
+const char* WEXA_NUMBER::to_ascii_string(bool quoted) const
+{
+  uint64_t words[WORDS + 1];
+  gather(words);
+  const int characters = m_width == 0 ? 1 : (m_width - 1) / 8 + 1;
+  char* out = g_result_buffer;
+  if (quoted)
+    *out++ = '"';
+  char* last = out + characters - 1;
+  for_each_group<8>(words, characters,
+                    [last](int c, unsigned value)
+                    { last[-c] = value >= 32 && value <= 126 ? static_cast<char>(value) : ' '; });
+  out = last + 1;
+  if (quoted)
+    *out++ = '"';
+  *out = '\0';
+  return g_result_buffer;
+}
+
+bool WEXA_NUMBER::is_exact_in_hexadecimal() const
+{
+  if (m_text == nullptr)
+    return true;
+  // Hexadecimal shows a text value exactly when it holds only '0' and '1',
+  // and 'X' only in digits made of 'X' alone.
+  for (int p = 0; p < m_width; ++p)
+  {
+    const char16_t c = get_char(p);
+    if (c == u'0' || c == u'1')
+      continue;
+    if (c != u'X')
+      return false;
+    const int first = (m_lsb_to_msb ? p : m_width - 1 - p) / 4 * 4;
+    for (int k = first; k < first + 4 && k < m_width; ++k)
+    {
+      if (get_char(position_of(k)) != u'X')
+        return false;
+    }
+  }
+  return true;
+}
+
+const char* WEXA_NUMBER::to_string(int display_type, int width, bool lsb_to_msb)
+{
+  m_lsb_to_msb = lsb_to_msb;
+  switch (display_type)
+  {
+  case KRN_GTYPE_MNEMONICS:
+  case KRN_GTYPE_PLUGIN:
+    return is_exact_in_hexadecimal() ? to_hexadecimal_string(false) : to_binary_string(false);
+  case KRN_GTYPE_BINARY:
+    return to_binary_string(false);
+  case KRN_GTYPE_SIGNED_TWOS:
+    return to_twos_complement_string();
+  case KRN_GTYPE_SIGNED_MAGNITUDE:
+    return to_sign_magnitude_string();
+  case KRN_GTYPE_UNSIGNED:
+    return to_unsigned_decimal_string();
+  case KRN_GTYPE_OCTAL:
+    return to_octal_string(false);
+  case KRN_GTYPE_ASCII:
+    return to_ascii_string(false);
+  default:
+    return to_hexadecimal_string(false);
+  }
+}
+
+// ---------------------------------------------------------------- bits to integers
+
+int WEXA_NUMBER::to_unsigned_int() const
+{
+  uint32_t value = 0;
+  for (int p = 0; p < m_width; ++p)
+    value = (value << 1) | (get_bit(p) ? 1u : 0u);
+  return static_cast<int>(value);
+}
+
+int WEXA_NUMBER::to_signed_int() const
+{
+  const uint32_t value = static_cast<uint32_t>(to_unsigned_int());
+  if (m_width == 0)
+    return 0;
+  if (m_width >= 32)
+    return static_cast<int32_t>(value);
+  if (!get_bit(0))
+    return static_cast<int>(value);
+  return static_cast<int>(static_cast<int64_t>(value) - (int64_t(1) << m_width));
+}
+
+bool WEXA_NUMBER::operator==(const WEXA_NUMBER& wexa_number) const
+{
+  WEXA_ASSERT(this->m_width == wexa_number.m_width);
+  WEXA_ASSERT(this->m_data != NULL);
+  WEXA_ASSERT(wexa_number.m_data != NULL);
+  WEXA_ASSERT(this->m_data == wexa_number.m_data);
+  if (m_column == wexa_number.m_column || m_width < 1)
+    return true;
+  const int a = m_column;
+  const int b = wexa_number.m_column;
+  for (int p = 0; p < m_width; ++p)
+  {
+    if ((m_data[p][a] != 0) != (m_data[p][b] != 0))
+      return false;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------- text to binary
+
+const char* WEXA_NUMBER::unsigned_decimal_to_binary() const
+{
+  const int length = get_parse_length();
+  const QChar* chars = m_text->constData();
+  uint32_t w[DECIMAL_PARSE_WORDS];
+  int count = 0;
+  bool any_digit = false;
+  uint32_t chunk = 0;
+  uint32_t scale = 1;
+  // Adds the pending chunk: w = w * scale + chunk.
+  auto flush = [&]()
+  {
+    uint64_t carry = chunk;
+    for (int i = 0; i < count; ++i)
+    {
+      const uint64_t t = static_cast<uint64_t>(w[i]) * scale + carry;
+      w[i] = static_cast<uint32_t>(t);
+      carry = t >> 32;
+    }
+    if (carry != 0)
+      w[count++] = static_cast<uint32_t>(carry);
+    chunk = 0;
+    scale = 1;
+  };
+  for (int i = 0; i < length; ++i)
+  {
+    char16_t c = chars[i].unicode();
+    if (i == 0 && c == u'-')
+      c = u'0';
+    if (c < u'0' || c > u'9')
+      continue;
+    any_digit = true;
+    chunk = chunk * 10 + static_cast<uint32_t>(c - u'0');
+    scale *= 10;
+    if (scale == CHUNK)
+      flush();
+  }
+  if (scale != 1)
+    flush();
+  char* out = g_result_buffer;
+  if (any_digit)
+    out = write_binary_words(w, count, out);
+  *out = '\0';
+  return g_result_buffer;
+}
+
+const char* WEXA_NUMBER::sign_magnitude_to_binary(int width) const
+{
+  WEXA_ASSERT(width <= MAX_BUS_WIDTH);
+  if (get_parse_length() == 0 || m_text->at(0) != QLatin1Char('-'))
+    return unsigned_decimal_to_binary();
+  unsigned_decimal_to_binary();
+  if (width <= 0)
+  {
+    g_result_buffer[0] = '\0';
+    return g_result_buffer;
+  }
+  // The sign, then the magnitude in width - 1 characters: padded with '0',
+  // or, when too wide (out of range), its least significant bits.
+  fit_result(width - 1, '0');
+  std::memmove(g_result_buffer + 1, g_result_buffer, static_cast<size_t>(width));
+  g_result_buffer[0] = '1';
+  return g_result_buffer;
+}
+
+const char* WEXA_NUMBER::twos_complement_to_binary(int width) const
+{
+  WEXA_ASSERT(width <= MAX_BUS_WIDTH);
+  if (get_parse_length() == 0 || m_text->at(0) != QLatin1Char('-'))
+    return unsigned_decimal_to_binary();
+  if (width < 0)
+    width = 0;
+  // The magnitude's `width` least significant bits, negated modulo 2^width.
+  // For a magnitude from 1 to 2^(width - 1) the sign bit comes out set; a
+  // negative zero gives all '0'.
+  unsigned_decimal_to_binary();
+  fit_result(width, '0');
+  for (int i = 0; i < width; ++i)
+    g_result_buffer[i] = g_result_buffer[i] == '0' ? '1' : '0';
+  for (int i = width - 1; i >= 0; --i)
+  {
+    if (g_result_buffer[i] == '0')
+    {
+      g_result_buffer[i] = '1';
+      break;
+    }
+    g_result_buffer[i] = '0';
+  }
+  return g_result_buffer;
+}
+
+const char* WEXA_NUMBER::hexadecimal_to_binary() const
+{
+  const int length = get_parse_length();
+  const QChar* chars = m_text->constData();
+  char* out = g_result_buffer;
+  for (int i = 0; i < length; ++i)
+  {
+    const int value = hex_value(chars[i].unicode());
+    if (value < 0)
+      continue;
+    if (value == 16)
+      std::memcpy(out, "XXXX", 4);
+    else
+      std::memcpy(out, BYTE_BITS.m_chars[value] + 4, 4);
+    out += 4;
+  }
+  *out = '\0';
+  return g_result_buffer;
+}
+
+const char* WEXA_NUMBER::octal_to_binary() const
+{
+  const int length = get_parse_length();
+  const QChar* chars = m_text->constData();
+  char* out = g_result_buffer;
+  for (int i = 0; i < length; ++i)
+  {
+    const char16_t c = chars[i].unicode();
+    if (c == u'X' || c == u'x')
+      std::memcpy(out, "XXX", 3);
+    else if (c >= u'0' && c <= u'7')
+      std::memcpy(out, BYTE_BITS.m_chars[c - u'0'] + 5, 3);
+    else
+      continue;
+    out += 3;
+  }
+  *out = '\0';
+  return g_result_buffer;
+}
+
+const char* WEXA_NUMBER::ascii_to_binary() const
+{
+  const int length = get_parse_length();
+  const QChar* chars = m_text->constData();
+  char* out = g_result_buffer;
+  for (int i = 0; i < length; ++i)
+  {
+    const char16_t c = chars[i].unicode();
+    if (c < 32 || c > 126)
+      continue;
+    std::memcpy(out, BYTE_BITS.m_chars[c], 8);
+    out += 8;
+  }
+  *out = '\0';
+  return g_result_buffer;
+}
+
+const char* WEXA_NUMBER::text_to_binary_string(int display_type, int width, bool lsb_to_msb)
+{
+  WEXA_ASSERT(width <= MAX_BUS_WIDTH);
+  m_lsb_to_msb = lsb_to_msb;
+  if (width < 0)
+    width = 0;
+  switch (display_type)
+  {
+  case KRN_GTYPE_BINARY:
+  {
+    const int length = get_parse_length();
+    for (int i = 0; i < length; ++i)
+      g_result_buffer[i] = plain_char(m_text->at(i).unicode());
+    g_result_buffer[length] = '\0';
+    break;
+  }
+  case KRN_GTYPE_SIGNED_TWOS:
+    twos_complement_to_binary(width);
+    break;
+  case KRN_GTYPE_SIGNED_MAGNITUDE:
+    sign_magnitude_to_binary(width);
+    break;
+  case KRN_GTYPE_UNSIGNED:
+    unsigned_decimal_to_binary();
+    break;
+  case KRN_GTYPE_HEX:
+    hexadecimal_to_binary();
+    break;
+  case KRN_GTYPE_OCTAL:
+    octal_to_binary();
+    break;
+  case KRN_GTYPE_ASCII:
+    ascii_to_binary();
+    break;
+  default:
+    // Nothing to convert: the value reads as zero.
+    g_result_buffer[0] = '\0';
+    break;
+  }
+  fit_result(width, '0');
+  if (lsb_to_msb)
+    std::reverse(g_result_buffer, g_result_buffer + width);
+  return g_result_buffer;
+}

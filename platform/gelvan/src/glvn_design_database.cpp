@@ -1,0 +1,128 @@
+#include <gelvan/glvn_design_database.h>
+
+#include <QSet>
+
+namespace
+{
+
+bool is_netlist_type(int type)
+{
+  switch (type)
+  {
+  case GLVN_NETLIST_TYPE_EMPTY:
+  case GLVN_NETLIST_TYPE_SOURCE:
+  case GLVN_NETLIST_TYPE_POST_SYNTHESIS:
+  case GLVN_NETLIST_TYPE_POST_FIT:
+  case GLVN_NETLIST_TYPE_IMPORTED:
+    return true;
+  default:
+    return false;
+  }
+}
+
+bool fail(QString* error, const QString& text)
+{
+  if (error != nullptr)
+    *error = text;
+  return false;
+}
+
+// A partition's level: "|" (Top only) or a short path without empty levels.
+bool is_partition_path(const QString& path)
+{
+  if (path.isEmpty() || path.size() > 4096)
+    return false;
+  if (path == QLatin1String("|"))
+    return true;
+  for (const QStringRef& level : path.splitRef(QLatin1Char('|')))
+  {
+    if (level.isEmpty())
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+GLVN_DESIGN_DATABASE::GLVN_DESIGN_DATABASE() = default;
+GLVN_DESIGN_DATABASE::~GLVN_DESIGN_DATABASE() = default;
+
+MRV_CMP_ACTION_PT_INSTANCE* GLVN_DESIGN_DATABASE::get_netlist(int kind) const
+{
+  switch (kind)
+  {
+  case MRV_NETLIST_POST_FITTING:
+    return m_post_fitting.get();
+  case MRV_NETLIST_PRE_SYNTHESIS:
+    return m_pre_synthesis.get();
+  default:
+    return nullptr;
+  }
+}
+
+MRV_CMP_ACTION_PT_INSTANCE* GLVN_DESIGN_DATABASE::create_netlist(MRV_NETLIST_KIND kind, const QString& root_name,
+                                                                 const QString& root_unit)
+{
+  std::unique_ptr<MRV_CMP_ACTION_PT_INSTANCE>* slot = nullptr;
+  if (kind == MRV_NETLIST_POST_FITTING)
+    slot = &m_post_fitting;
+  else if (kind == MRV_NETLIST_PRE_SYNTHESIS)
+    slot = &m_pre_synthesis;
+  else
+    return nullptr;
+  *slot = std::make_unique<MRV_CMP_ACTION_PT_INSTANCE>(kind, root_name, root_unit);
+  return slot->get();
+}
+
+void GLVN_DESIGN_DATABASE::remove_netlist(MRV_NETLIST_KIND kind)
+{
+  if (kind == MRV_NETLIST_POST_FITTING)
+    m_post_fitting.reset();
+  else if (kind == MRV_NETLIST_PRE_SYNTHESIS)
+    m_pre_synthesis.reset();
+}
+
+bool GLVN_DESIGN_DATABASE::set_partitions(const std::vector<GLVN_PARTITION>& partitions, int incremental_mode,
+                                          QString* error)
+{
+  if (incremental_mode != GLVN_INCREMENTAL_OFF && incremental_mode != GLVN_INCREMENTAL_ON)
+    return fail(error, QStringLiteral("the incremental-compilation mode %1 is unknown").arg(incremental_mode));
+  if (partitions.size() > static_cast<std::size_t>(GLVN_MAX_PARTITIONS))
+    return fail(error, QStringLiteral("more than %1 partitions").arg(GLVN_MAX_PARTITIONS));
+  QSet<int> ids;
+  QSet<QString> paths;
+  for (const GLVN_PARTITION& partition : partitions)
+  {
+    const QString which = QStringLiteral("partition %1").arg(partition.m_id);
+    if (partition.m_id < 0)
+      return fail(error, QStringLiteral("a partition id is negative (%1)").arg(partition.m_id));
+    if (ids.contains(partition.m_id))
+      return fail(error, QStringLiteral("the partition id %1 is given twice").arg(partition.m_id));
+    if (!is_partition_path(partition.m_hpath))
+      return fail(error, which + QStringLiteral(": the hierarchy path is empty or has an empty level"));
+    if (paths.contains(partition.m_hpath))
+      return fail(error, which + QStringLiteral(": the hierarchy path \"%1\" has another partition already")
+                                     .arg(partition.m_hpath.left(80)));
+    if (partition.m_type != GLVN_PARTITION_TYPE_TOP && partition.m_type != GLVN_PARTITION_TYPE_USER)
+      return fail(error, which + QStringLiteral(": the partition type %1 is unknown").arg(partition.m_type));
+    const bool is_top_type = partition.m_type == GLVN_PARTITION_TYPE_TOP;
+    const bool is_top_place = partition.m_id == 0 || partition.m_hpath == QLatin1String("|");
+    if (is_top_type != is_top_place || (is_top_type && (partition.m_id != 0 || partition.m_hpath != "|")))
+      return fail(error, which + QStringLiteral(": only the Top partition has id 0 and the path \"|\""));
+    if (!is_netlist_type(partition.m_netlist_type))
+      return fail(error, which + QStringLiteral(": the netlist type %1 is unknown").arg(partition.m_netlist_type));
+    ids.insert(partition.m_id);
+    paths.insert(partition.m_hpath);
+  }
+  m_partitions = partitions;
+  m_incremental_mode = incremental_mode;
+  m_has_partitions = true;
+  return true;
+}
+
+void GLVN_DESIGN_DATABASE::clear_partitions()
+{
+  m_partitions.clear();
+  m_incremental_mode = GLVN_INCREMENTAL_OFF;
+  m_has_partitions = false;
+}

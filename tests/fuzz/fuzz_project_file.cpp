@@ -1,0 +1,58 @@
+// Feeds arbitrary bytes to the project-file reader. Whatever it accepts must
+// write back into a file that reads into the same project, and writing that
+// project again must give the same bytes. Bad input must come back as a
+// reason that names the file; a crash, sanitizer report or abort here is a
+// bug.
+#include <tirvol/trv_project_file.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace
+{
+
+const QString NAME = QStringLiteral("fuzz.prj");
+
+[[noreturn]] void fail(const char* what, const QByteArray& text)
+{
+  std::fprintf(stderr, "%s:\n%s\n", what, text.constData());
+  std::abort();
+}
+
+bool same(const TRV_PROJECT_FILE& a, const TRV_PROJECT_FILE& b)
+{
+  if (a.m_directory != b.m_directory || a.m_assignments.size() != b.m_assignments.size())
+    return false;
+  for (auto i = a.m_assignments.begin(), j = b.m_assignments.begin(); i != a.m_assignments.end(); ++i, ++j)
+  {
+    if (i->first != j->first || i->second.m_value != j->second.m_value || i->second.m_args != j->second.m_args)
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+  if (size > static_cast<size_t>(TRV_MAX_PROJECT_FILE_SIZE) + 1)
+    return 0;
+  const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<int>(size));
+  TRV_PROJECT_FILE project;
+  QString error;
+  if (!trv_parse_project_file(bytes, NAME, &project, &error))
+  {
+    if (!error.startsWith(NAME + QLatin1Char(':')) || error.size() <= NAME.size() + 2)
+      fail("refused without a reason that names the file", error.toUtf8());
+    return 0;
+  }
+  const QByteArray written = trv_format_project_file(project);
+  TRV_PROJECT_FILE again;
+  if (!trv_parse_project_file(written, NAME, &again, &error))
+    fail(("the written project is refused (" + error.toUtf8() + ")").constData(), written);
+  if (!same(project, again))
+    fail("the written project reads back as another project", written);
+  if (trv_format_project_file(again) != written)
+    fail("writing the re-read project gives other bytes", written);
+  return 0;
+}
