@@ -1,6 +1,7 @@
 // Opening and saving a large setup file: 8 instances, each with 2048 nodes,
 // 10 trigger levels (two advanced, with trees) and one log of 131072 samples
 // x 256 bits, from memory and through the file system.
+#include <kernov/krn_data_log_writer.h>
 #include <kernov/krn_setup_file.h>
 
 #include <benchmark/benchmark.h>
@@ -85,8 +86,14 @@ std::unique_ptr<KRN_DATA_SESSION> make_large_session()
 
     KRN_DATA_LOG* log = trigger->create_log();
     log->allocate(LOG_WIDTH, LOG_DEPTH);
-    for (uint64_t& word : log->sample_words())
-      word = random();
+    KRN_DATA_LOG_WRITER writer(log);
+    std::vector<uint64_t> words(static_cast<size_t>(log->words_per_bit()));
+    for (int b = 0; b < LOG_WIDTH; ++b)
+    {
+      for (uint64_t& word : words)
+        word = random();
+      writer.set_sample_words(b, words.data());
+    }
     trigger->set_active_log(log);
   }
   return session;

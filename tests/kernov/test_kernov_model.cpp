@@ -319,29 +319,6 @@ TEST_F(SESSION_TEST, logs_replace_each_other_unless_logging)
   EXPECT_EQ(trigger()->data_trigger()->get_num_logs(), 1);
 }
 
-TEST(DATA_LOG, packed_bits_read_back_in_bulk_and_out_of_range_safely)
-{
-  KRN_DATA_LOG log(nullptr, "log");
-  ASSERT_TRUE(log.allocate(3, 200));
-  for (int s = 0; s < 200; ++s)
-    log.set_bit(1, s, (s % 3) == 0 || s == 127);
-  std::vector<unsigned char> out(80, 9);
-  EXPECT_EQ(log.get_bits(1, 100, 80, out.data()), 80);
-  for (int k = 0; k < 80; ++k)
-    ASSERT_EQ(out[static_cast<size_t>(k)], log.get_bit(1, 100 + k) ? 1 : 0) << k;
-  // Partly outside: samples past the end read as 0 and are not counted.
-  std::vector<unsigned char> edge(20, 9);
-  EXPECT_EQ(log.get_bits(1, 190, 20, edge.data()), 10);
-  EXPECT_EQ(edge[19], 0);
-  EXPECT_EQ(log.get_bits(1, -30, 20, edge.data()), 0);
-  EXPECT_EQ(log.get_bits(7, 0, 20, edge.data()), 0);
-  EXPECT_FALSE(log.get_bit(1, 200));
-  EXPECT_FALSE(log.get_bit(-1, 0));
-  EXPECT_FALSE(log.is_bit_valid(200));
-  EXPECT_TRUE(log.is_bit_valid(199));
-  EXPECT_FALSE(log.allocate(3, KRN_MAX_SAMPLE_DEPTH + 1));
-}
-
 TEST(MNEMONICS, tables_and_entries)
 {
   KRN_DATA_MNEMONICS m;

@@ -1,6 +1,7 @@
 // Setup files: every part of a session survives a write and a read, output is
 // deterministic, hostile or broken input is refused with a reason, and a failed
 // save leaves the existing file as it was.
+#include <kernov/krn_data_log_writer.h>
 #include <kernov/krn_setup_file.h>
 
 #include <gtest/gtest.h>
@@ -174,13 +175,19 @@ void fill_log(KRN_DATA_LOG* log, int width, int depth, unsigned seed)
 {
   ASSERT_TRUE(log->allocate(width, depth));
   std::mt19937_64 random(seed);
-  for (uint64_t& w : log->sample_words())
-    w = random();
+  KRN_DATA_LOG_WRITER writer(log);
+  std::vector<uint64_t> words(static_cast<size_t>(log->words_per_bit()));
+  for (int b = 0; b < width; ++b)
+  {
+    for (uint64_t& w : words)
+      w = random();
+    writer.set_sample_words(b, words.data());
+  }
   for (int s = 0; s < depth; s += 7)
-    log->set_bit_valid(s, false);
-  log->set_break_previous(depth / 2, true);
-  log->set_bit_trigger(depth / 3, true);
-  log->set_connection_status(1, 2);
+    writer.set_bit_valid(s, false);
+  writer.set_break_previous(depth / 2, true);
+  writer.set_bit_trigger(depth / 3, true);
+  writer.set_connection_status(1, 2);
   log->set_data_trigger_position(depth / 3);
   KRN_DATA_MNEMONICS_TABLE* table = log->create_static_plugin_mnemonics_table(2, 4);
   table->set_name("decoded");
@@ -298,7 +305,7 @@ std::unique_ptr<KRN_DATA_SESSION> make_small_session()
   t.state_machine_pending = state_machine_tree("s");
   KRN_DATA_LOG* log = trigger->create_log("L");
   log->allocate(2, 10);
-  log->set_bit(1, 3, true);
+  KRN_DATA_LOG_WRITER(log).set_bit(1, 3, true);
   trigger->set_active_log(log);
   trigger->set_stored_setup(KRN_TRIGGER_SETUP(), 0x1234);
   return session;

@@ -5,6 +5,7 @@
 // is checked before it is used, nesting is bounded, and sample data is only
 // allocated once the file has shown that it really holds that much data. Bad
 // input comes back as a reason ("line 12: ..."), never as an internal error.
+#include <kernov/krn_data_log_writer.h>
 #include <kernov/krn_setup_file.h>
 
 #include <QFile>
@@ -325,7 +326,7 @@ private:
   void int_values(const std::map<std::string, int>& values);
   void text_values(const std::map<std::string, std::string>& values);
   void table(const char* element, const KRN_DATA_MNEMONICS_TABLE& table, int index);
-  void words(const char* element, const std::vector<uint64_t>& words);
+  void words(const char* element, const uint64_t* words, size_t count);
 
   void instance(KRN_DATA_INSTANCE& instance);
   void collect_trees(const KRN_TRIGGER_SETUP& setup);
@@ -341,7 +342,7 @@ private:
   void trigger(KRN_DATA_TRIGGER& trigger);
   void trigger_body(KRN_DATA_TRIGGER& trigger);
   void level(const char* element, const KRN_LEVEL& level);
-  void log(KRN_DATA_LOG& log);
+  void log(const KRN_DATA_LOG& log);
 
   QXmlStreamWriter& m_xml;
   bool m_inline_trees;
@@ -454,15 +455,15 @@ void WRITER::table(const char* element, const KRN_DATA_MNEMONICS_TABLE& t, int i
 
 // Little-endian bytes of the words, base64-encoded in pieces so that no single
 // string of the whole log is ever built.
-void WRITER::words(const char* element, const std::vector<uint64_t>& words)
+void WRITER::words(const char* element, const uint64_t* words, size_t word_count)
 {
   start(element);
   const size_t WORDS_PER_PIECE = 3 * 16384;  // a multiple of 3 bytes: pieces join without padding
   std::vector<uint64_t> le;
-  for (size_t first = 0; first < words.size(); first += WORDS_PER_PIECE)
+  for (size_t first = 0; first < word_count; first += WORDS_PER_PIECE)
   {
-    size_t count = std::min(WORDS_PER_PIECE, words.size() - first);
-    const uint64_t* piece = words.data() + first;
+    size_t count = std::min(WORDS_PER_PIECE, word_count - first);
+    const uint64_t* piece = words + first;
 #if Q_BYTE_ORDER == Q_BIG_ENDIAN
     le.assign(piece, piece + count);
     for (uint64_t& w : le)
@@ -836,7 +837,7 @@ void WRITER::trigger_setup(const KRN_TRIGGER_SETUP& s)
   end();
 }
 
-void WRITER::log(KRN_DATA_LOG& l)
+void WRITER::log(const KRN_DATA_LOG& l)
 {
   start("log");
   text("name", l.get_name());
@@ -848,16 +849,16 @@ void WRITER::log(KRN_DATA_LOG& l)
   if (l.get_data_sample_depth() > 0)
   {
     if (l.get_data_width() > 0)
-      words("samples", l.sample_words());
-    words("valid", l.valid_words());
-    words("break", l.break_words());
-    words("trigger_marks", l.trigger_words());
+      words("samples", l.get_sample_words(0), static_cast<size_t>(l.get_data_width()) * l.words_per_bit());
+    words("valid", l.get_valid_words().data(), l.get_valid_words().size());
+    words("break", l.get_break_words().data(), l.get_break_words().size());
+    words("trigger_marks", l.get_trigger_words().data(), l.get_trigger_words().size());
   }
-  if (!l.connection_status().empty())
+  if (!l.get_connection_statuses().empty())
   {
     start("connection");
     QString list;
-    const std::vector<int>& status = l.connection_status();
+    const std::vector<int>& status = l.get_connection_statuses();
     for (size_t i = 0; i < status.size(); ++i)
     {
       if (i)
@@ -867,7 +868,7 @@ void WRITER::log(KRN_DATA_LOG& l)
     m_xml.writeCharacters(list);
     end();
   }
-  for (const auto& kv : l.static_tables())
+  for (const auto& kv : l.get_static_tables())
     if (kv.second)
       table("static_table", *kv.second, kv.first);
   end();
@@ -2144,16 +2145,17 @@ bool READER::read_log(KRN_DATA_TRIGGER* trigger)
                 " samples has no <samples>");
 
   log->allocate(width, depth);
+  KRN_DATA_LOG_WRITER writer(log);
   if (have_samples)
-    log->sample_words().swap(samples);
+    writer.swap_sample_words(samples);
   if (have_valid)
-    log->valid_words().swap(valid);
+    writer.swap_valid_words(valid);
   if (have_break)
-    log->break_words().swap(breaks);
+    writer.swap_break_words(breaks);
   if (have_marks)
-    log->trigger_words().swap(marks);
+    writer.swap_trigger_words(marks);
   if (have_connection)
-    log->connection_status().swap(connection);
+    writer.swap_connection_statuses(connection);
   for (auto& kv : tables)
     log->create_static_plugin_mnemonics_table(kv.second->get_width(), kv.first)->clone(*kv.second);
   log->set_power_up_trigger(power_up);

@@ -3,6 +3,7 @@
 // (krn_tx.h) works on these objects; the setup file reads and writes them.
 #pragma once
 
+#include <kernov/krn_data_log.h>
 #include <kernov/krn_model.h>
 
 #include <memory>
@@ -64,86 +65,6 @@ public:
 
 private:
   std::vector<std::unique_ptr<KRN_DATA_MNEMONICS_TABLE>> m_tables;
-};
-
-// ---------------------------------------------------------------- data log
-
-// Acquired samples of one acquisition. Stored packed, one bit per data bit and
-// sample, bit-major, so that one signal over a range of samples is one run of words.
-class KRN_DATA_LOG
-{
-public:
-  KRN_DATA_LOG(KRN_DATA_TRIGGER* trigger, const std::string& name);
-
-  KRN_DATA_TRIGGER* get_trigger() const { return m_trigger; }
-  KRN_DATA_SIGNAL_SET* get_signal_set() const;
-  const char* get_name() const { return m_name.c_str(); }
-  bool set_name(const char* name);
-  bool is_power_up_trigger() const { return m_power_up; }
-  void set_power_up_trigger(bool on) { m_power_up = on; }
-
-  // Shapes the log for width bits x depth samples, all samples 0, valid and unmarked.
-  bool allocate(int width, int depth);
-  int get_data_width() const { return m_width; }
-  int get_data_sample_depth() const { return m_depth; }
-  int get_data_trigger_position() const { return m_trigger_position; }
-  void set_data_trigger_position(int sample) { m_trigger_position = sample; }
-
-  // With acquiring false a log being acquired does not count.
-  bool is_data_available(bool acquiring_counts) const;
-  bool is_acquiring_data() const { return m_acquiring; }
-  void set_acquiring_data(bool on) { m_acquiring = on; }
-  void set_data_available(bool on) { m_has_data = on; }
-
-  bool get_bit(int bit, int sample) const;
-  void set_bit(int bit, int sample, bool value);
-  // Writes count bytes of 0/1 for bit over samples [first, first + count); samples
-  // outside the log read as 0. Returns the number of samples that lay inside.
-  int get_bits(int bit, int first, int count, unsigned char* out) const;
-  bool is_bit_valid(int sample) const;
-  void set_bit_valid(int sample, bool valid);
-  bool is_break_previous(int sample) const;
-  void set_break_previous(int sample, bool on);
-  bool is_bit_trigger(int sample) const;
-  void set_bit_trigger(int sample, bool on);
-  int get_connection_status(int bit) const;
-  void set_connection_status(int bit, int status);
-
-  bool is_global_temp() const { return m_global_temp; }
-  void set_global_temp(bool on) { m_global_temp = on; }
-  // Removes this log from its trigger and deletes it.
-  void remove();
-  void end_post_acq_processing() { m_acquiring = false; }
-
-  KRN_DATA_MNEMONICS_TABLE* create_static_plugin_mnemonics_table(int width, int index);
-  KRN_DATA_MNEMONICS_TABLE* get_static_plugin_mnemonics_table(int index) const;
-
-  // Raw access for the setup file and bulk fills.
-  int words_per_bit() const { return (m_depth + 63) / 64; }
-  std::vector<uint64_t>& sample_words() { return m_samples; }
-  std::vector<uint64_t>& valid_words() { return m_valid; }
-  std::vector<uint64_t>& break_words() { return m_break; }
-  std::vector<uint64_t>& trigger_words() { return m_trigger_marks; }
-  std::vector<int>& connection_status() { return m_connection; }
-  std::map<int, std::unique_ptr<KRN_DATA_MNEMONICS_TABLE>>& static_tables() { return m_static_tables; }
-  bool same_content(const KRN_DATA_LOG& o) const;
-
-private:
-  KRN_DATA_TRIGGER* m_trigger;
-  std::string m_name;
-  bool m_power_up = false;
-  int m_width = 0;
-  int m_depth = 0;
-  int m_trigger_position = 0;
-  bool m_acquiring = false;
-  bool m_has_data = false;
-  bool m_global_temp = false;
-  std::vector<uint64_t> m_samples;  // m_width x words_per_bit()
-  std::vector<uint64_t> m_valid;    // words_per_bit()
-  std::vector<uint64_t> m_break;
-  std::vector<uint64_t> m_trigger_marks;
-  std::vector<int> m_connection;  // per bit
-  std::map<int, std::unique_ptr<KRN_DATA_MNEMONICS_TABLE>> m_static_tables;
 };
 
 // ---------------------------------------------------------------- repository tree
