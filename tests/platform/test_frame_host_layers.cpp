@@ -18,12 +18,16 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QListWidget>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QToolBar>
 #include <QTreeWidget>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace
@@ -52,8 +56,95 @@ TEST(LumtorStyles, UserChoicesReplaceTheDefaultsUntilTheReset)
   EXPECT_NE(LMTQ_FONT(62).get_font(), font);
 }
 
+TEST(LumtorStyles, EachIdHasItsDefault)
+{
+  struct ROW
+  {
+    char m_kind;  // c colour, b brush, p pen
+    int m_id;
+    QRgb m_rgb;
+  };
+  const ROW rows[] = {
+      {'c', 1, qRgb(0, 0, 0)},        {'c', 5, qRgb(192, 0, 0)},       {'c', 294, qRgb(0, 0, 128)},
+      {'c', 299, qRgb(0, 0, 0)},      {'c', 300, qRgb(224, 224, 224)}, {'c', 303, qRgb(0, 96, 160)},
+      {'c', 304, qRgb(0, 0, 160)},    {'c', 305, qRgb(128, 0, 128)},   {'c', 309, qRgb(0, 128, 0)},
+      {'b', 22, qRgb(212, 208, 200)}, {'b', 24, qRgb(224, 224, 224)},  {'b', 26, qRgb(128, 128, 128)},
+      {'b', 294, qRgb(0, 0, 128)},    {'p', 5, qRgb(0, 0, 0)},         {'p', 6, qRgb(255, 255, 255)},
+      {'p', 18, qRgb(0, 0, 0)},       {'p', 21, qRgb(255, 255, 255)},  {'p', 27, qRgb(128, 128, 128)},
+      {'p', 108, qRgb(0, 128, 0)},    {'p', 109, qRgb(0, 128, 0)},     {'p', 299, qRgb(0, 0, 0)},
+  };
+  for (const ROW& row : rows)
+  {
+    SCOPED_TRACE(std::string(1, row.m_kind) + std::to_string(row.m_id));
+    QColor color;
+    if (row.m_kind == 'c')
+      color = LMTQ_COLOR(row.m_id).get_color();
+    else if (row.m_kind == 'b')
+      color = LMTQ_BRUSH(row.m_id).get_brush().color();
+    else
+      color = LMTQ_PEN(row.m_id).get_pen().color();
+    EXPECT_EQ(color, QColor(row.m_rgb));
+  }
+  EXPECT_EQ(LMTQ_BRUSH(22).get_brush().style(), Qt::SolidPattern);
+  EXPECT_TRUE(LMTQ_PEN(108).get_pen().isCosmetic());
+  EXPECT_EQ(LMTQ_PEN(108).get_pen().style(), Qt::SolidLine);
+}
+
+TEST(LumtorStyles, PensAndBrushesFollowTheUsersColourUnlessSetThemselves)
+{
+  lmtq_set_color(309, QColor(1, 2, 3));
+  lmtq_set_color(300, QColor(4, 5, 6));
+  EXPECT_EQ(LMTQ_PEN(108).get_pen().color(), QColor(1, 2, 3));
+  EXPECT_EQ(LMTQ_PEN(109).get_pen().color(), QColor(0, 128, 0));
+  EXPECT_EQ(LMTQ_BRUSH(24).get_brush().color(), QColor(4, 5, 6));
+
+  lmtq_set_pen(108, QPen(QColor(7, 8, 9), 3));
+  lmtq_set_brush(24, QBrush(QColor(10, 11, 12)));
+  EXPECT_EQ(LMTQ_PEN(108).get_pen(), QPen(QColor(7, 8, 9), 3));
+  EXPECT_EQ(LMTQ_BRUSH(24).get_brush().color(), QColor(10, 11, 12));
+  // A pen's own colour does not change the colour id.
+  EXPECT_EQ(LMTQ_COLOR(108).get_color(), QColor(Qt::black));
+}
+
+TEST(LumtorStyles, StoredChoicesOutliveTheProcessAndBadStoredTextsAreIgnored)
+{
+  QFont font(QStringLiteral("Monospace"), 13);
+  font.setItalic(true);
+  EXPECT_TRUE(lmtq_store_color(296, QColor(20, 30, 40)));
+  EXPECT_TRUE(lmtq_store_font(57, font));
+  EXPECT_EQ(LMTQ_COLOR(296).get_color(), QColor(20, 30, 40));
+
+  // A new process reads them back from the user's settings.
+  tsk_reset_process_state();
+  EXPECT_EQ(LMTQ_COLOR(296).get_color(), QColor(20, 30, 40));
+  EXPECT_EQ(LMTQ_FONT(57).get_font(), font);
+  EXPECT_EQ(LMTQ_COLOR(297).get_color(), QColor(255, 0, 0));
+
+  // A colour text that is no colour, or a font that is no font, keeps the default.
+  QFile file(wexa_test::settings_file_path());
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write("[key40]\ncolor_296=not a colour\nfont_57=\n");
+  file.close();
+  tsk_reset_process_state();
+  EXPECT_EQ(LMTQ_COLOR(296).get_color(), QColor(0, 0, 255));
+  EXPECT_FALSE(LMTQ_FONT(57).get_font().italic());
+}
+
 TEST(LumtorStyles, IconsAndCursorsById)
 {
+  for (int id :
+       {542, 543, 544, 545, 546, 547, 160, 162, 332, 334, 15, 17, 202, 204, 381, 383, 36, 38, 195, 197, 556, 571})
+  {
+    const QImage image = lmtq_get_icon(id).pixmap(16, 16).toImage();
+    EXPECT_FALSE(image.isNull()) << id;
+    for (int other : {542, 545, 546, 547, 160, 162, 556})
+    {
+      if (other != id)
+      {
+        EXPECT_NE(image, lmtq_get_icon(other).pixmap(16, 16).toImage()) << id << " " << other;
+      }
+    }
+  }
   for (int id : {5, 6, 163, 164, 191, 192, 493, 494, 495, 496})
   {
     EXPECT_FALSE(lmtq_get_icon(id).isNull()) << id;
@@ -96,6 +187,58 @@ TEST(LumtorOptionsDialog, ShowsThePageTreeWithItsItems)
   // The pages stay the caller's.
   EXPECT_EQ(root->get_children().size(), 3);
   delete root;
+}
+
+TEST(LumtorOptionsDialog, TheColourAndFontPagesChangeAndStoreTheChoice)
+{
+  const std::vector<GOSQ_ITEM_INFO> colors = {{"Background", 295}, {"Bus values", 311}};
+  const std::vector<GOSQ_ITEM_INFO> fonts = {{"Column headers", 55}};
+  GOSQ_COLOR_INFO color_page(52, &colors);
+  GOSQ_FONT_INFO font_page(53, &fonts);
+  std::vector<QString> asked;
+  QColor answer;  // invalid: the user cancels
+  LMTQ_OPTIONS_DLG::set_color_chooser(
+      [&](const QColor& current, const QString& name)
+      {
+        asked.push_back(name + QLatin1Char(' ') + current.name());
+        return answer;
+      });
+  const QFont chosen_font(QStringLiteral("Serif"), 21);
+  LMTQ_OPTIONS_DLG::set_font_chooser(
+      [&](const QFont&, const QString& name, QFont* chosen)
+      {
+        asked.push_back(name);
+        *chosen = chosen_font;
+        return true;
+      });
+
+  LMTQ_OPTIONS_DLG dialog({&color_page, &font_page}, nullptr);
+  QTreeWidget* tree = dialog.get_page_tree();
+  auto change = [&](int page, int row)
+  {
+    tree->setCurrentItem(tree->topLevelItem(page));
+    QWidget* shown = dialog.get_page_stack()->currentWidget();
+    shown->findChild<QListWidget*>()->setCurrentRow(row);
+    QPushButton* button = shown->findChild<QPushButton*>();
+    ASSERT_TRUE(button->isEnabled());
+    button->click();
+  };
+
+  change(0, 1);
+  EXPECT_EQ(asked, std::vector<QString>{QStringLiteral("Bus values #000000")});
+  EXPECT_EQ(LMTQ_COLOR(311).get_color(), QColor(Qt::black));
+
+  answer = QColor(200, 100, 50);
+  change(0, 1);
+  EXPECT_EQ(LMTQ_COLOR(311).get_color(), QColor(200, 100, 50));
+  change(1, 0);
+  EXPECT_EQ(LMTQ_FONT(55).get_font(), chosen_font);
+
+  // Both choices are in the user's settings for the next process.
+  tsk_reset_process_state();
+  EXPECT_EQ(LMTQ_COLOR(311).get_color(), QColor(200, 100, 50));
+  EXPECT_EQ(LMTQ_FONT(55).get_font(), chosen_font);
+  EXPECT_EQ(LMTQ_COLOR(295).get_color(), QColor(Qt::white));
 }
 
 TEST(LumtorFileDialog, ARunnerAnswersInsteadOfTheUser)

@@ -2,6 +2,7 @@
 
 #include <lumtor/lmtq_page_info.h>
 #include <lumtor/lmtq_style.h>
+#include <talsek/tsk_process_state.h>
 
 #include <QColorDialog>
 #include <QDialogButtonBox>
@@ -15,8 +16,42 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace
 {
+
+struct CHOOSERS
+{
+  LMTQ_OPTIONS_DLG::COLOR_CHOOSER m_color;
+  LMTQ_OPTIONS_DLG::FONT_CHOOSER m_font;
+};
+
+CHOOSERS& choosers()
+{
+  static CHOOSERS* const installed = []
+  {
+    tsk_register_reset("lumtor.options_choosers", [] { choosers() = CHOOSERS(); });
+    return new CHOOSERS;
+  }();
+  return *installed;
+}
+
+QColor choose_color(const QColor& current, const QString& name, QWidget* parent)
+{
+  if (choosers().m_color)
+    return choosers().m_color(current, name);
+  return QColorDialog::getColor(current, parent, name, QColorDialog::DontUseNativeDialog);
+}
+
+bool choose_font(const QFont& current, const QString& name, QWidget* parent, QFont* chosen)
+{
+  if (choosers().m_font)
+    return choosers().m_font(current, name, chosen);
+  bool ok = false;
+  *chosen = QFontDialog::getFont(&ok, current, parent, name, QFontDialog::DontUseNativeDialog);
+  return ok;
+}
 
 QIcon color_swatch(const QColor& color)
 {
@@ -54,23 +89,21 @@ QWidget* create_item_page(const std::vector<GOSQ_ITEM_INFO>& items, bool colors,
                      const int id = row->data(Qt::UserRole).toInt();
                      if (colors)
                      {
-                       const QColor color = QColorDialog::getColor(LMTQ_COLOR(id).get_color(), page, row->text(),
-                                                                   QColorDialog::DontUseNativeDialog);
+                       const QColor color = choose_color(LMTQ_COLOR(id).get_color(), row->text(), page);
                        if (!color.isValid())
                          return;
-                       lmtq_set_color(id, color);
+                       lmtq_store_color(id, color);
                        row->setIcon(color_swatch(color));
                      }
                      else
                      {
-                       bool ok = false;
-                       const QFont font = QFontDialog::getFont(&ok, LMTQ_FONT(id).get_font(), page, row->text(),
-                                                               QFontDialog::DontUseNativeDialog);
-                       if (!ok)
+                       QFont font;
+                       if (!choose_font(LMTQ_FONT(id).get_font(), row->text(), page, &font))
                          return;
-                       lmtq_set_font(id, font);
+                       lmtq_store_font(id, font);
                        row->setFont(font);
                      }
+                     lmtq_styles_changed();
                    });
   return page;
 }
@@ -107,6 +140,10 @@ LMTQ_OPTIONS_DLG::LMTQ_OPTIONS_DLG(const QList<LMTQ_PAGE_INFO*>& pages, QWidget*
 }
 
 LMTQ_OPTIONS_DLG::~LMTQ_OPTIONS_DLG() = default;
+
+void LMTQ_OPTIONS_DLG::set_color_chooser(COLOR_CHOOSER chooser) { choosers().m_color = std::move(chooser); }
+
+void LMTQ_OPTIONS_DLG::set_font_chooser(FONT_CHOOSER chooser) { choosers().m_font = std::move(chooser); }
 
 QString LMTQ_OPTIONS_DLG::get_page_title(int id)
 {

@@ -1,13 +1,18 @@
 // The host's options dialog: a tree of pages on the left, the chosen page
 // on the right. Colour and font pages list their items; the user's choice
-// goes to the host's style store (lmtq_set_color, lmtq_set_font).
+// is applied at once, stored in the user's settings (lmtq_store_color,
+// lmtq_store_font) and every widget is repainted.
 #pragma once
 
 #include <lumtor/lmtq_dialog.h>
 
 #include <QList>
 
+#include <functional>
+
 class LMTQ_PAGE_INFO;
+class QColor;
+class QFont;
 class QStackedWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -26,6 +31,16 @@ public:
 
   // The text the tree shows for a page id.
   static QString get_page_title(int id);
+
+  // The choosers behind a page's Change button: given the item's current
+  // style and its name, they give the new one, or an invalid colour / false
+  // when the user cancels. By default Qt's colour and font dialogs ask the
+  // user; hosts that run unattended install their own. An empty function
+  // goes back to the dialog. Removed with the process state.
+  typedef std::function<QColor(const QColor& current, const QString& name)> COLOR_CHOOSER;
+  typedef std::function<bool(const QFont& current, const QString& name, QFont* chosen)> FONT_CHOOSER;
+  static void set_color_chooser(COLOR_CHOOSER chooser);
+  static void set_font_chooser(FONT_CHOOSER chooser);
 
 private:
   void add_page(LMTQ_PAGE_INFO* page, QTreeWidgetItem* parent_item);

@@ -1,6 +1,13 @@
 // The host's user-configurable drawing styles, icons and cursors, by
 // numeric id. Callers make a style object for each use and read it, so a
 // change the user makes in the options dialog shows at the next paint.
+//
+// Each id has a default (docs/styles.md lists them all). A style is, in
+// this order of precedence: the user's choice for the id, a choice stored
+// in the user's settings by an earlier process (colours and fonts), the
+// default. Pens and brushes without a colour of their own follow a colour
+// id, so that the user's colour for, say, "High values" also colours the
+// pen that draws the high level.
 #pragma once
 
 #include <QBrush>
@@ -30,7 +37,8 @@ private:
   QColor m_color;
 };
 
-// A solid brush of the colour of the same id.
+// A solid brush; an id without a brush of its own is a solid brush of the
+// colour of the same id.
 class LMTQ_BRUSH
 {
 public:
@@ -41,7 +49,8 @@ private:
   QBrush m_brush;
 };
 
-// A solid, one pixel wide cosmetic pen of the colour of the same id.
+// A solid cosmetic pen (one pixel wide whatever the painter's transform);
+// an id without a pen of its own takes the colour of the same id.
 class LMTQ_PEN
 {
 public:
@@ -64,9 +73,21 @@ private:
   QFont m_font;
 };
 
-// The user's choices; both are reset with the process state.
+// The user's choices for this process; dropped with the process state.
 void lmtq_set_color(int id, const QColor& color);
+void lmtq_set_brush(int id, const QBrush& brush);
+void lmtq_set_pen(int id, const QPen& pen);
 void lmtq_set_font(int id, const QFont& font);
+
+// A choice of the options dialog: applies it and stores it in the user's
+// settings (the store of rendal, key 40), where later processes find it.
+// False, with the choice applied for this process only, when the settings
+// cannot be written.
+bool lmtq_store_color(int id, const QColor& color);
+bool lmtq_store_font(int id, const QFont& font);
+
+// Repaints every widget of the application, so that changed styles show.
+void lmtq_styles_changed();
 
 // The host's icon for an id: the same icon (same cache key) on every call;
 // a null icon for an id the host does not know or without a QApplication.
@@ -74,6 +95,12 @@ void lmtq_set_font(int id, const QFont& font);
 //   163, 164  an instance tab; the current instance's tab
 //   191, 192  a restricted and an unrestricted lock mode
 //   493..496  advanced trigger, data, setup and state-based trigger pages
+//   542..547  trigger conditions: don't care, either edge, falling edge,
+//             high, low, rising edge
+//   node types, a bus or group first, then a single node: 160/162 input
+//   pin, 332/334 output pin, 15/17 bidirectional pin, 202/204 memory,
+//   381/383 registered, 36/38 combinatorial, 195/197 state machine,
+//   556/571 any other node
 QIcon lmtq_get_icon(int id);
 
 // The host's cursor for an id: 1 zoom in, 2 zoom out; the arrow otherwise.
