@@ -102,6 +102,7 @@ bool QLS_ANALYZER::configure(const QLS_ANALYZER_SETUP& setup, std::string* error
     if (n.m_bit < 0 || n.m_bit >= setup.m_sample_bits)
       return refuse("the node " + n.m_name + " has no bit in the sample");
 
+  m_levels.clear();
   m_setup = setup;
   m_words = std::max(1, (setup.m_sample_bits + 63) / 64);
   m_data_words = std::max(1, (setup.m_data_width + 63) / 64);
@@ -198,11 +199,21 @@ bool QLS_ANALYZER::configure(const QLS_ANALYZER_SETUP& setup, std::string* error
   m_levels.clear();
   m_levels.resize(setup.m_levels.size());
   for (std::size_t l = 0; l < setup.m_levels.size(); ++l)
+  {
     if (!make(setup.m_levels[l], -1, static_cast<int>(l), &m_levels[l]))
+    {
+      m_levels.clear();
       return false;
+    }
+  }
   for (int p = 0; p < 3; ++p)
+  {
     if (!make(setup.m_patterns[static_cast<std::size_t>(p)], p, -1, &m_patterns[static_cast<std::size_t>(p)]))
+    {
+      m_levels.clear();
       return false;
+    }
+  }
 
   m_samples_seen = 0;
   m_stopped = false;
@@ -240,7 +251,7 @@ bool QLS_ANALYZER::take_capture(QLS_CAPTURE* capture)
   return true;
 }
 
-bool QLS_ANALYZER::is_finished() const { return m_stopped || m_done; }
+bool QLS_ANALYZER::is_finished() const { return m_levels.empty() || m_stopped || m_done; }
 
 bool QLS_ANALYZER::get_trigger_out_line() const
 {

@@ -123,6 +123,8 @@ public:
   // No more samples are wanted: stopped, or captured without repeat.
   bool is_finished() const;
 
+  // Whether events or captures wait to be taken.
+  bool has_news() const { return !m_events.empty() || !m_captures.empty(); }
   // Events since the last call, in order.
   std::vector<QLS_EVENT> take_events();
   // The oldest finished capture not taken yet (false when none).
