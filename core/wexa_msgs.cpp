@@ -1,7 +1,8 @@
 #include "core/wexa_msgs.h"
 
+#include "base/wexa_internal_error.h"
+
 #include <pirnol/msg_index.h>
-#include <pirnol/msg_internal_error.h>
 
 #include <algorithm>
 #include <iterator>
@@ -150,6 +151,12 @@ const WEXA_MSG_DEF WEXA_MSG_CATALOGUE[] = {
     {268124, MSG_KIND::O, "Cannot choose a bus.  Please select a single bit node instead./OWEXA_NO_BUS_NODE_ALLOWED"},
     {268126, MSG_KIND::O, "Enter a value between %1!s! and %2!s!/OWEXA_VALUE_OUT_OF_RANGE"},
     {268127, MSG_KIND::YN, "Do you want to set the Netlist Type of all the other partitions to Post-Fit?/YNWEXA_POST_FITTING_INVALID_OTHER_PARTITION_ASSIGNMENTS"},
+    {268130, MSG_KIND::W, "The plug-in \"%1!s!\" is not used because it cannot be loaded: %2!s!/WWEXA_PLUGIN_NOT_LOADED"},
+    {268131, MSG_KIND::W, "The plug-in \"%1!s!\" is not used because it does not report version 3 of the plug-in interface./WWEXA_PLUGIN_WRONG_VERSION"},
+    {268132, MSG_KIND::W, "The plug-in \"%1!s!\" is not used because it does not export the function %2!s!./WWEXA_PLUGIN_MISSING_FUNCTION"},
+    {268133, MSG_KIND::W, "The plug-in \"%1!s!\" is not used because it could not be opened./WWEXA_PLUGIN_OPEN_FAILED"},
+    {268134, MSG_KIND::W, "The plug-in \"%1!s!\" returned data from %2!s! that is not valid (a missing text, a count out of range or a text without its end); the data is not used./WWEXA_PLUGIN_INVALID_OUTPUT"},
+    {268135, MSG_KIND::W, "The mnemonic table \"%1!s!\" already has an entry with the symbol or the value of \"%2!s!\" = %3!s!; the first entry is kept./WWEXA_MNEMONIC_ENTRY_NOT_ADDED"},
 };
 // clang-format on
 
@@ -223,6 +230,20 @@ T* make_posted(int number, const ARGS&... args)
 
 }  // namespace
 
+void wexa_show(MSG_QUESTION* msg, QWidget* parent) { wexa_ask(msg, parent); }
+
+void wexa_show(MSG_POSTED* msg)
+{
+  const std::unique_ptr<MSG_POSTED> owned(msg);
+  owned->post();
+}
+
+int wexa_ask(MSG_QUESTION* msg, QWidget* parent)
+{
+  const std::unique_ptr<MSG_QUESTION> owned(msg);
+  return owned->prompt(parent);
+}
+
 const char* wexa_msg_source_text(int number)
 {
   const WEXA_MSG_DEF* def = find_def(number);
@@ -240,7 +261,7 @@ bool wexa_msg_kind(int number, MSG_KIND* kind)
 void wexa_msg_check_kind(int number, MSG_KIND kind)
 {
   const WEXA_MSG_DEF* def = find_def(number);
-  MSG_ASSERT("WEXA", def != NULL && def->m_kind == kind);
+  WEXA_ASSERT(def != NULL && def->m_kind == kind);
 }
 
 MSG_O* wexa_msg_o_auto_rename_stripped_err() { return make<MSG_O>(11975); }
@@ -388,3 +409,21 @@ MSG_O* wexa_msg_o_state_based_storage_qualifier_not_available() { return make<MS
 MSG_O* wexa_msg_o_no_bus_node_allowed() { return make<MSG_O>(268124); }
 MSG_O* wexa_msg_o_value_out_of_range(const char* low, const char* high) { return make<MSG_O>(268126, low, high); }
 MSG_YN* wexa_msg_yn_post_fitting_invalid_other_partition_assignments() { return make<MSG_YN>(268127); }
+MSG_W* wexa_msg_w_plugin_not_loaded(const char* file, const char* reason)
+{
+  return make_posted<MSG_W, MSG_W_NULL>(268130, file, reason);
+}
+MSG_W* wexa_msg_w_plugin_wrong_version(const char* file) { return make_posted<MSG_W, MSG_W_NULL>(268131, file); }
+MSG_W* wexa_msg_w_plugin_missing_function(const char* file, const char* function)
+{
+  return make_posted<MSG_W, MSG_W_NULL>(268132, file, function);
+}
+MSG_W* wexa_msg_w_plugin_open_failed(const char* file) { return make_posted<MSG_W, MSG_W_NULL>(268133, file); }
+MSG_W* wexa_msg_w_plugin_invalid_output(const char* plugin, const char* function)
+{
+  return make_posted<MSG_W, MSG_W_NULL>(268134, plugin, function);
+}
+MSG_W* wexa_msg_w_mnemonic_entry_not_added(const char* table, const char* symbol, const char* value)
+{
+  return make_posted<MSG_W, MSG_W_NULL>(268135, table, symbol, value);
+}

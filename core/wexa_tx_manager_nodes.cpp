@@ -6,9 +6,9 @@
 // own order. A row index always belongs to one list; where a value lives in
 // the other list, the row is first mapped to the row that holds the same
 // node there.
+#include "base/wexa_internal_error.h"
 #include "core/wexa_node.h"
 #include "core/wexa_tx_manager.h"
-#include "core/wexa_tx_manager_internal.h"
 
 #include <kernov/krn_tx.h>
 
@@ -320,12 +320,4 @@ void WEXA_TX_MANAGER::sync_upon_capture_type_change()
 {
   if (m_tx_trigger)
     m_tx_trigger->sync_upon_capture_type_change();
-}
-
-// ---------------------------------------------------------------- project
-
-bool WEXA_TX_MANAGER::is_incremental_compile() const
-{
-  // Without a design-partition manager nothing is compiled incrementally.
-  return false;
 }

@@ -6,8 +6,9 @@
 // Without a document every query answers its default without touching the
 // data library.
 #include "advanced_trigger/wexa_object.h"
+#include "advanced_trigger/wexa_tree_objects.h"
+#include "base/wexa_internal_error.h"
 #include "core/wexa_tx_manager.h"
-#include "core/wexa_tx_manager_internal.h"
 
 #include <kernov/krn_tx.h>
 

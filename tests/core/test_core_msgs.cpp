@@ -315,6 +315,22 @@ const CATALOGUE_ROW CATALOGUE[] =
         {268127, MSG_KIND::YN, "YNWEXA_POST_FITTING_INVALID_OTHER_PARTITION_ASSIGNMENTS",
          [] { return wexa_msg_yn_post_fitting_invalid_other_partition_assignments(); },
          "Do you want to set the Netlist Type of all the other partitions to Post-Fit?"},
+        {268130, MSG_KIND::W, "WWEXA_PLUGIN_NOT_LOADED",
+         [] { return wexa_msg_w_plugin_not_loaded("/p/libpxd_wex_a.so", "no such file"); },
+         "The plug-in \"/p/libpxd_wex_a.so\" is not used because it cannot be loaded: no such file"},
+        {268131, MSG_KIND::W, "WWEXA_PLUGIN_WRONG_VERSION", [] { return wexa_msg_w_plugin_wrong_version("/p/b.so"); },
+         "The plug-in \"/p/b.so\" is not used because it does not report version 3 of the plug-in interface."},
+        {268132, MSG_KIND::W, "WWEXA_PLUGIN_MISSING_FUNCTION",
+         [] { return wexa_msg_w_plugin_missing_function("/p/c.so", "plugin_close"); },
+         "The plug-in \"/p/c.so\" is not used because it does not export the function plugin_close."},
+        {268133, MSG_KIND::W, "WWEXA_PLUGIN_OPEN_FAILED", [] { return wexa_msg_w_plugin_open_failed("/p/d.so"); },
+         "The plug-in \"/p/d.so\" is not used because it could not be opened."},
+        {268134, MSG_KIND::W, "WWEXA_PLUGIN_INVALID_OUTPUT",
+         [] { return wexa_msg_w_plugin_invalid_output("FIFO", "plugin_open"); },
+         "The plug-in \"FIFO\" returned data from plugin_open that is not valid (a missing text, a count out of range or a text without its end); the data is not used."},
+        {268135, MSG_KIND::W, "WWEXA_MNEMONIC_ENTRY_NOT_ADDED",
+         [] { return wexa_msg_w_mnemonic_entry_not_added("states", "IDLE", "01"); },
+         "The mnemonic table \"states\" already has an entry with the symbol or the value of \"IDLE\" = 01; the first entry is kept."},
 };
 
 bool is_posted(MSG_KIND kind) { return kind == MSG_KIND::E || kind == MSG_KIND::I || kind == MSG_KIND::W; }
@@ -339,7 +355,7 @@ TEST(WexaMsgs, EveryMessageHasItsNumberKindIdAndText)
     EXPECT_TRUE(wexa_msg_kind(row.m_number, &kind));
     EXPECT_EQ(kind, row.m_kind);
   }
-  EXPECT_EQ(numbers.size(), 129u);
+  EXPECT_EQ(numbers.size(), 135u);
   EXPECT_EQ(wexa_msg_source_text(268125), nullptr);
   EXPECT_FALSE(wexa_msg_kind(268125, nullptr));
 }
@@ -372,11 +388,13 @@ TEST(WexaMsgs, PostedNumbersAreRegisteredWithTheirKinds)
   std::set<int> posted;
   for (int n : {268002, 268003, 268004, 268007, 268009, 268013, 268014, 268109, 268115, 268116, 268120, 268121})
     posted.insert(n);
+  for (int n = 268130; n <= 268135; ++n)
+    posted.insert(n);
   for (int n = 268028; n <= 268066; ++n)
     posted.insert(n);
   for (int n = 268083; n <= 268102; ++n)
     posted.insert(n);
-  ASSERT_EQ(posted.size(), 71u);
+  ASSERT_EQ(posted.size(), 77u);
   for (const CATALOGUE_ROW& row : CATALOGUE)
   {
     SCOPED_TRACE(row.m_number);
@@ -395,4 +413,45 @@ TEST(WexaMsgs, BuildingInPlaceChecksTheKind)
   EXPECT_EQ(ok->get_text(), QStringLiteral("File contains no instances"));
   EXPECT_INTERNAL_ERROR(delete wexa_msg_build<MSG_YN>(WEXA_MSG_ZERO_INSTANCES), "def != NULL && def->m_kind == kind");
   EXPECT_INTERNAL_ERROR(delete wexa_msg_build<MSG_O>(268125), "def != NULL && def->m_kind == kind");
+}
+
+namespace
+{
+
+// A message that says when it is deleted.
+template <class BASE>
+class TRACED : public BASE
+{
+public:
+  TRACED(int number, const char* text, bool* deleted) : m_deleted(deleted)
+  {
+    this->fill_args(text);
+    this->set_id(number);
+  }
+  ~TRACED() override { *m_deleted = true; }
+
+private:
+  bool* m_deleted;
+};
+
+}  // namespace
+
+TEST(WexaMsgs, ShowAndAskDeleteWhatTheyShow)
+{
+  bool deleted = false;
+  wexa_test::responder().expect(268076, MSG_ANSWER_CANCEL);
+  EXPECT_EQ(wexa_ask(new TRACED<MSG_OC>(268076, "Force?/OCWEXA_TEST_FORCE", &deleted)), MSG_ANSWER_CANCEL);
+  EXPECT_TRUE(deleted);
+
+  deleted = false;
+  wexa_test::responder().expect(268071, MSG_ANSWER_OK);
+  wexa_show(new TRACED<MSG_O>(268071, "Nothing here/OWEXA_TEST_NOTHING", &deleted));
+  EXPECT_TRUE(deleted);
+
+  deleted = false;
+  wexa_show(new TRACED<MSG_W>(268002, "Look out/WWEXA_TEST_LOOK", &deleted));
+  EXPECT_TRUE(deleted);
+  ASSERT_EQ(wexa_test::sink().records().size(), 1u);
+  EXPECT_EQ(wexa_test::sink().records()[0].m_number, 268002);
+  EXPECT_EQ(wexa_test::sink().records()[0].m_text, QStringLiteral("Look out"));
 }

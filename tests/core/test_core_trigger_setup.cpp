@@ -4,6 +4,7 @@
 #include "node_fixture.h"
 
 #include "advanced_trigger/wexa_object.h"
+#include "advanced_trigger/wexa_tree_objects.h"
 
 #include <functional>
 
