@@ -88,6 +88,14 @@ public:
     }
     return s;
   }
+  // Runs the event loop until the last status came (a minute at most).
+  friend void wait_for_final(RECORDER* recorder)
+  {
+    QElapsedTimer timer;
+    timer.start();
+    while (!recorder->has_final() && timer.elapsed() < 60000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
   bool has_final()
   {
     for (const STATUS& st : statuses())
@@ -234,10 +242,7 @@ TEST_F(QLS_CONTROL_TEST, a_worker_thread_gives_the_statuses_in_order_and_the_log
   KRN_DATA_LOG* log = new_log(m_alpha);
   RECORDER recorder;
   ASSERT_TRUE(run(log, &recorder));
-  QElapsedTimer timer;
-  timer.start();
-  while (!recorder.has_final() && timer.elapsed() < 60000)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  wait_for_final(&recorder);
   EXPECT_EQ(recorder.codes(), "0 14 4 2/2 6 8 10+ 12");
   for (const STATUS& st : recorder.statuses())
     EXPECT_NE(st.m_thread, std::this_thread::get_id());
@@ -474,10 +479,7 @@ TEST_F(QLS_CONTROL_TEST, a_gui_timer_moves_the_acquisition_on)
   set_condition(m_alpha, 3, 0, KRN_COND_RISING_EDGE);
   RECORDER recorder;
   ASSERT_TRUE(run(new_log(m_alpha), &recorder));
-  QElapsedTimer timer;
-  timer.start();
-  while (!recorder.has_final() && timer.elapsed() < 60000)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  wait_for_final(&recorder);
   EXPECT_EQ(recorder.codes(), "0 14 4 2/2 6 8 10+ 12");
   for (const STATUS& st : recorder.statuses())
     EXPECT_EQ(st.m_thread, std::this_thread::get_id());
