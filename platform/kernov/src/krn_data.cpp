@@ -2,6 +2,7 @@
 #include <kernov/krn_data.h>
 #include <kernov/krn_setup_file.h>
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -609,9 +610,9 @@ KRN_DATA_SESSION* KRN_DATA_MANAGER::get_session_opened(const char* path) const
 {
   if (!path || !*path)
     return nullptr;
-  QString wanted = canonical(QString::fromUtf8(path));
+  QString wanted = canonical(QFile::decodeName(path));
   for (const auto& s : m_sessions)
-    if (*s->get_name() && canonical(QString::fromUtf8(s->get_name())) == wanted)
+    if (*s->get_name() && canonical(QFile::decodeName(s->get_name())) == wanted)
       return s.get();
   return nullptr;
 }

@@ -2222,7 +2222,7 @@ bool KRN_SETUP_FILE::write_file(KRN_DATA_SESSION& session, const std::string& pa
   }
   if (!check_embedded_names(session, error))
     return false;
-  QSaveFile file(QString::fromUtf8(path.c_str()));
+  QSaveFile file(QFile::decodeName(path.c_str()));
   if (!file.open(QIODevice::WriteOnly))
   {
     set_error(error, "cannot save " + path + ": " + file.errorString().toStdString());
@@ -2249,7 +2249,7 @@ bool KRN_SETUP_FILE::write_file(KRN_DATA_SESSION& session, const std::string& pa
 
 std::unique_ptr<KRN_DATA_SESSION> KRN_SETUP_FILE::read_file(const std::string& path, std::string* error)
 {
-  QFile file(QString::fromUtf8(path.c_str()));
+  QFile file(QFile::decodeName(path.c_str()));
   QFileInfo info(file);
   if (path.empty() || !info.exists())
   {

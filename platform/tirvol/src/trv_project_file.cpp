@@ -1,5 +1,7 @@
 #include <tirvol/trv_project_file.h>
 
+#include <bralin/brl_file_name.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -88,7 +90,8 @@ bool trv_parse_project_file(QByteArray bytes, const QString& path, TRV_PROJECT_F
     { return fail(error, QStringLiteral("%1:%2: %3").arg(path).arg(line_number).arg(reason)); };
     if (lines[index].size() > TRV_MAX_LINE_LENGTH)
       return line_error(QStringLiteral("line longer than %1 bytes").arg(TRV_MAX_LINE_LENGTH));
-    const QString text = QString::fromUtf8(lines[index]).trimmed();
+    // Paths in values keep bytes that are not UTF-8, and are written back as they came.
+    const QString text = brl_decode_utf8(lines[index]).trimmed();
     if (text.isEmpty() || text.startsWith(QLatin1Char('#')) || text.startsWith(QLatin1Char(';')))
       continue;
     if (text.startsWith(QLatin1Char('[')))
@@ -195,21 +198,21 @@ QByteArray trv_format_project_file(const TRV_PROJECT_FILE& data)
 {
   QByteArray text = "# Project file\n[project]\n";
   if (!data.m_directory.isEmpty())
-    text += "directory = " + data.m_directory.toUtf8() + "\n";
+    text += "directory = " + brl_encode_utf8(data.m_directory) + "\n";
   const auto family = data.m_assignments.find(TRV_VAR_DEVICE_FAMILY);
   if (family != data.m_assignments.end())
-    text += "family = " + family->second.m_value.toUtf8() + "\n";
+    text += "family = " + brl_encode_utf8(family->second.m_value) + "\n";
   text += "\n[assignments]\n";
   for (const auto& entry : data.m_assignments)
   {
     if (entry.first == TRV_VAR_DEVICE_FAMILY)
       continue;
-    text += QByteArray::number(entry.first) + " = " + entry.second.m_value.toUtf8() + "\n";
+    text += QByteArray::number(entry.first) + " = " + brl_encode_utf8(entry.second.m_value) + "\n";
     for (int a = 0; a < TRV_ARG_COUNT; ++a)
     {
       const QString& arg = entry.second.m_args[static_cast<std::size_t>(a)];
       if (!arg.isEmpty())
-        text += QByteArray::number(entry.first) + "." + QByteArray::number(a) + " = " + arg.toUtf8() + "\n";
+        text += QByteArray::number(entry.first) + "." + QByteArray::number(a) + " = " + brl_encode_utf8(arg) + "\n";
     }
   }
   for (const auto& section : data.m_sections)
