@@ -286,6 +286,10 @@ public:
   KRN_DATA_SESSION* get_session_opened(const char* path) const;
   bool close_session(KRN_DATA_SESSION* session);
   int get_num_sessions() const { return static_cast<int>(m_sessions.size()); }
+  KRN_DATA_SESSION* get_session_at(int index) const
+  {
+    return index >= 0 && index < get_num_sessions() ? m_sessions[static_cast<std::size_t>(index)].get() : nullptr;
+  }
 
   // Takes over a session made elsewhere (the editing layer's open and create).
   KRN_DATA_SESSION* adopt(std::unique_ptr<KRN_DATA_SESSION> session);
