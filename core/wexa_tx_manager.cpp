@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
 
 int WEXA_TX_MANAGER::m_manager_count = 0;
 
@@ -321,7 +322,7 @@ bool WEXA_TX_MANAGER::enable_for_project(const char* path)
   }
 
   const QString directory = project->get_project_directory();
-  const QString file = absolute_path(QString::fromUtf8(path ? path : ""), QDir::currentPath());
+  const QString file = absolute_path(QFile::decodeName(path ? path : ""), QDir::currentPath());
   QString enable;
   QString enabled_file;
   bool have_enable = false;

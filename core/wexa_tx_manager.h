@@ -96,6 +96,15 @@ enum WEXA_CHECK_COMPILATION_STATUS : int
   WEXA_CHECK_COMPILATION_STATUS_POWER_UP = 2,
 };
 
+// Whether a node name given to a setter is a post-fitting name, a
+// pre-synthesis name, or keeps the kind the stored name has.
+enum WEXA_IS_POST_FITTING_TYPE : int
+{
+  WEXA_IS_POST_FITTING_POST_FITTING = 0,
+  WEXA_IS_POST_FITTING_PRE_SYNTHESIS = 1,
+  WEXA_IS_POST_FITTING_KEEP = 2,
+};
+
 // ---------------------------------------------------------------- acquisition state
 
 // Acquisition state word of an instance. Only the bits of
@@ -188,7 +197,15 @@ public:
   KRN_TX_SESSION* get_tx_session() const { return m_tx_session; }
   KRN_TX_INSTANCE* get_tx_instance() const { return m_tx_instance; }
   KRN_DATA_LOG* get_data_log() const { return m_data_log; }
+  // The cached signal set and trigger of the current instance; NULL when none.
+  KRN_TX_SIGNAL_SET* get_tx_signals() const { return m_tx_signals; }
+  KRN_TX_TRIGGER* get_tx_trigger() const { return m_tx_trigger; }
   int get_current_instance_index() const { return m_instance_index; }
+  // Re-reads the cached objects of the current index (the instance manager
+  // sets the index with set_instance).
+  void refresh_tx_cache();
+  // The acquisition state word of an instance index.
+  int get_acq_state(int index) const;
   WEXA_FRAME_WND* get_frame_wnd() const { return m_frame_wnd; }
   bool is_wizard_mode() const { return m_frame == nullptr; }
   // The frame's pane layout (a WEXA_LAYOUT_WIDGET); NULL while there is none.
@@ -514,6 +531,20 @@ public:
   int get_data_nodes_used(int instance = -1) const;
   int get_trigger_nodes_used(int instance = -1) const;
   int get_storage_qualifier_nodes_used(int instance = -1) const;
+  // The allocated counts of an instance's signal set; false without a
+  // document or when the signal set refuses the count. No undo step of
+  // their own.
+  bool set_data_nodes_allocated(int count, int instance);
+  bool set_trigger_nodes_allocated(int count, int instance);
+  bool set_plenwick_data_nodes_allocated(int count, int instance);
+  bool set_plenwick_trigger_nodes_allocated(int count, int instance);
+
+  // Checks the nodes and clock of an instance (-1: every instance) against
+  // the design databases and marks those they lack; true when any is marked.
+  bool check_node_validity(int instance);
+  // Before a save, an acquisition or a read: notes a missing clock. Always true.
+  bool check_nodes_allocated(int instance);
+
   // Decimal texts of the current instance's counts.
   bool get_data_nodes_allocated(QString* out) const;
   bool get_trigger_nodes_allocated(QString* out) const;
@@ -610,7 +641,57 @@ public:
 Q_SIGNALS:
   void updated(QObject* sender, int hint);
 
+public:
+  // ------------------------------------------------------------ trigger setup commands (wexa_tx_manager_setup.cpp)
+
+  // The condition of a row of the instance's trigger at a level or pattern;
+  // a group row sets its members. No undo step of its own.
+  bool set_trigger(int row, int level, KRN_DATA_TRIGGER_CONDITION condition, int instance = -1);
+  // Keeps each advanced level's condition for incrementally routed nodes in
+  // line with the trigger's post-fitting nodes. Always true.
+  bool update_advanced_trigger_pattern();
+
 public Q_SLOTS:
+  // Each slot is one undo step of the current instance. It does nothing
+  // while WEXA_UPDATING is set, without a document, and when the value is
+  // the one the setup holds.
+  void set_clock(const QString& name, WEXA_IS_POST_FITTING_TYPE kind);
+  void set_clock(const QString& name);
+  void set_sample_depth(const QString& text);
+  void set_ram_type(const QString& text);
+  void set_segmented_acquisition_mode(bool on);
+  void set_number_of_segments(const QString& text);
+  void set_storage_qualifier_type(const QString& text);
+  void set_storage_qualifier_input_port(const QString& name, WEXA_IS_POST_FITTING_TYPE kind);
+  void set_storage_qualifier_input_port(const QString& name);
+  void enable_data_discontinuities(bool on);
+  void disable_storage_qualifier(bool on);
+  void set_trigger_flow_control(const QString& text);
+  void set_trigger_position(const QString& text);
+  void set_trigger_level(const QString& text);
+  void enable_trigger_in(bool on);
+  void set_trigger_in_source(int source);
+  void set_trigger_in_pin(const QString& name);
+  void set_trigger_in_node(const QString& name, WEXA_IS_POST_FITTING_TYPE kind);
+  void set_trigger_in_node(const QString& name);
+  void set_trigger_in_instance(const QString& name);
+  void set_trigger_in_condition(const QString& text);
+  void enable_trigger_out(bool on);
+  void set_trigger_out_condition(const QString& text);
+  void set_trigger_out_pin(const QString& name);
+  void set_trigger_out_instance(const QString& name);
+  void set_trigger_out_hnl_event_index(const QString& text);
+  void set_trigger_out_pin_selected(bool on);
+  void set_trigger_out_instance_selected(bool on);
+  void set_trigger_out_hnl_trigger_in_selected(bool on);
+  void set_trigger_out_hnl_event_selected(bool on);
+  // The current instance's counts from decimal text; any other text stores
+  // the largest count, 2048.
+  bool set_data_nodes_allocated(const QString& text);
+  bool set_trigger_nodes_allocated(const QString& text);
+  bool set_plenwick_data_nodes_allocated(const QString& text);
+  bool set_plenwick_trigger_nodes_allocated(const QString& text);
+
   void set_lock_mode(const QString& lock_mode);
   void on_edit_undo();
   void on_update_edit_undo();
@@ -642,7 +723,6 @@ private:
   // Drops the plug-in table handles of the session: they live only while
   // the plug-ins stay loaded, and a session the caller keeps outlives us.
   void forget_plugin_table_handles();
-  void refresh_tx_cache();
   void refresh_undo_actions();
   bool save_modified();
   // Detaches (and when owned deletes) the session; no current instance after.
@@ -664,7 +744,6 @@ private:
   void finish_rename(bool renamed, unsigned int hint);
   KRN_TX_INSTANCE* instance_or_current(int instance) const;
   int resolve_index(int instance) const { return instance == -1 ? m_instance_index : instance; }
-  int get_acq_state(int index) const;
   void insert_acq_state(int index);
   void erase_acq_state(int index);
   QString get_kbf_compatibility_key(int instance) const;
@@ -681,6 +760,14 @@ private:
   // The current trigger's flow object for an edit (see
   // KRN_TX_TRIGGER::edit_state_machine); internal error without one.
   WEXA_STATE_MACHINE_OBJECT* edit_state_machine_object();
+  // Marks the instance's clock and rows of one netlist kind; true when any is marked.
+  bool mark_invalid_nodes(int instance, int kind, bool incremental);
+  bool set_allocated_count(int instance, int count, bool (KRN_TX_SIGNAL_SET::*setter)(int),
+                           int (KRN_TX_SIGNAL_SET::*getter)() const);
+  // The page index of the state-flow page after the advanced pages.
+  int get_state_flow_page_index() const;
+  // Drops a group's plug-in trigger symbol of a level.
+  void clear_plugin_trigger_symbol(KRN_TX_TRIGGER* trigger, int row, int level);
   // The page the layout shows for an instance index; internal error without
   // a layout.
   WEXA_PAGE_KIND get_page_kind(int instance, int* level) const;
@@ -705,6 +792,8 @@ private:
   bool m_bypass_tap_flag = false;
   std::vector<int> m_acq_state;
   int m_wizard_trigger_level = 0;
+  // Whether the last validity check marked a node.
+  bool m_node_invalid = false;
   // The last sample depth and level count turned into combo texts.
   mutable int m_sample_depth_cache = 128;
   mutable QString m_sample_depth_text = QStringLiteral("128");

@@ -3,10 +3,12 @@
 #include "frame/wexa_frame_wnd.h"
 #include "frame/wexa_tcl.h"
 
+#include <bralin/brl_file_name.h>
 #include <lumtor/lmt_clsid.h>
 #include <vobrin/ktcl_interp.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QMainWindow>
@@ -66,7 +68,7 @@ QString library_path()
   Dl_info info;
   if (dladdr(reinterpret_cast<void*>(&Wexa_Init), &info) == 0 || info.dli_fname == nullptr)
     return QString();
-  return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absoluteFilePath();
+  return QFileInfo(QFile::decodeName(info.dli_fname)).absoluteFilePath();
 }
 
 // Whether a user can answer a box: the offscreen and minimal platforms show
@@ -79,6 +81,28 @@ bool has_user()
 
 // A Tcl word for a path: internal text is UTF-8.
 QByteArray tcl_text(const QString& text) { return text.toUtf8(); }
+
+// Runs a script file. Tcl names files by UTF-8 text, which cannot hold a
+// name whose bytes are not UTF-8: such a file is read here, and its text
+// run as Tcl would read it (in the system encoding).
+int eval_script_file(Tcl_Interp* interp, const QString& path)
+{
+  if (QFile::encodeName(path) == tcl_text(path))
+    return Tcl_EvalFile(interp, tcl_text(path).constData());
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+  {
+    Tcl_SetObjResult(interp, Tcl_ObjPrintf("couldn't read file \"%s\": %s", brl_display_name(path).toUtf8().constData(),
+                                           file.errorString().toUtf8().constData()));
+    return TCL_ERROR;
+  }
+  const QByteArray bytes = file.readAll();
+  Tcl_DString text;
+  Tcl_ExternalToUtfDString(nullptr, bytes.constData(), bytes.size(), &text);
+  const int code = Tcl_EvalEx(interp, Tcl_DStringValue(&text), Tcl_DStringLength(&text), TCL_EVAL_GLOBAL);
+  Tcl_DStringFree(&text);
+  return code;
+}
 
 }  // namespace
 
@@ -188,7 +212,8 @@ void WEXA_HOST_MESSAGE_WINDOW::on_post(const MSG_RECORD& record)
   const std::function<void(const MSG_RECORD&, QTreeWidgetItem*, int)> add_record =
       [&](const MSG_RECORD& r, QTreeWidgetItem* parent, int depth)
   {
-    QString text = r.m_text;
+    // Paths keep bytes that are not UTF-8; they are shown readably.
+    QString text = brl_display_name(r.m_text);
     if (r.m_number != 0)
       text += QStringLiteral(" (%1)").arg(r.m_number);
     auto* item = new QTreeWidgetItem(QStringList(QStringLiteral("%1: %2").arg(kind_text(r.m_kind), text)));
@@ -377,7 +402,7 @@ void WEXA_HOST::on_started()
     if (m_interp == nullptr)
       break;
     const QString path = QFileInfo(script).absoluteFilePath();
-    if (Tcl_EvalFile(m_interp, tcl_text(path).constData()) != TCL_OK)
+    if (eval_script_file(m_interp, path) != TCL_OK)
     {
       const char* const trace = Tcl_GetVar(m_interp, "errorInfo", TCL_GLOBAL_ONLY);
       report(MSG_KIND::E, QStringLiteral("Script %1 failed: %2")
@@ -407,7 +432,7 @@ void WEXA_HOST::take_screenshot()
     }
     const QString path = QFileInfo(m_options.m_screenshot).absoluteFilePath();
     if (shown_window()->grab().save(path, "PNG"))
-      std::printf("wexa_host: screenshot written to %s\n", path.toUtf8().constData());
+      std::printf("wexa_host: screenshot written to %s\n", brl_display_name(path).toUtf8().constData());
     else
       report(MSG_KIND::E, QStringLiteral("Cannot write the screenshot %1").arg(path));
     *settle = nullptr;  // breaks the cycle of the shared pointers

@@ -2,6 +2,8 @@
 // notifications.
 #include "frame_fixture.h"
 
+#include <wexa_non_ascii_fixture.h>
+
 #include "advanced_trigger/wexa_object_widget.h"
 #include "view/wexa_view.h"
 
@@ -11,6 +13,7 @@
 #include <rendal/rndq_wexa_keys.h>
 #include <wendra/tst_regtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -234,6 +237,53 @@ TEST_F(FRAME_TEST, StandAloneOpenTakesEachChosenFileInTurn)
   answer_file_dialogs(&seen, QDialog::Rejected, {one});
   menu()->get_file_menu()->get_action(LMTQ_OPEN_ACTION)->trigger();
   EXPECT_EQ(m_frame->get_file_path(), two);
+}
+
+// Paths chosen in the dialogs reach the file system as they are, also when
+// their names are not ASCII or not even UTF-8; the title shows the name
+// readably, with U+FFFD for bytes that are not UTF-8.
+TEST_F(FRAME_TEST, ChosenPathsKeepTheirBytesAndTitlesShowThemReadably)
+{
+  const QString non_ascii = wexa_test::write_non_ascii_setup(
+      [](KRN_TX_SESSION& session)
+      {
+        add_node(session, 0);
+        add_node(session, 1);
+      });
+  const QString not_utf8 = write_setup_with_nodes(wexa_test::not_utf8_path(), 1);
+  make_frame(HRV_FW_STATE_MAIN_WINDOW);
+  DIALOG_SEEN seen;
+  struct CASE
+  {
+    QString m_path;
+    QString m_title;
+  };
+  const CASE cases[] = {
+      {non_ascii, QStringLiteral("z\u00e4hler \u2013 \u03a9.tvk[*]")},
+      {not_utf8, QStringLiteral("z\ufffdhler.tvk[*]")},
+  };
+  for (const CASE& c : cases)
+  {
+    SCOPED_TRACE(QFile::encodeName(c.m_path).toStdString());
+    answer_file_dialogs(&seen, QDialog::Accepted, {c.m_path});
+    menu()->get_file_menu()->get_action(LMTQ_OPEN_ACTION)->trigger();
+    pump();
+    ASSERT_NE(session(), nullptr);
+    EXPECT_EQ(m_frame->get_file_path(), c.m_path);
+    EXPECT_EQ(m_frame->windowTitle(), c.m_title);
+    ASSERT_TRUE(session()->get_signal_set_at(0)->set_sample_depth(1024));
+    ASSERT_TRUE(m_frame->save_file(m_frame->get_file_path()));
+    EXPECT_EQ(QDir(QFileInfo(c.m_path).path()).entryList(QDir::Files), QStringList(QFileInfo(c.m_path).fileName()));
+  }
+
+  // Save As to a new name that is not UTF-8 either.
+  const QString copy = QFile::decodeName(QFile::encodeName(QFileInfo(not_utf8).path()) + "/copie \xE9t\xE9.tvk");
+  answer_file_dialogs(&seen, QDialog::Accepted, {copy});
+  ASSERT_TRUE(m_frame->save_as(BRL_PATH()));
+  EXPECT_EQ(m_frame->windowTitle(), QStringLiteral("copie \ufffdt\ufffd.tvk[*]"));
+  WEXA_FRAME_WND other(&m_info, HRV_FW_STATE_ATTACHED, nullptr, Qt::WindowFlags());
+  ASSERT_TRUE(other.open_file(copy, false, false, false, true, true));
+  EXPECT_EQ(sample_depth(other.get_tx_manager()->get_tx_session()), 1024);
 }
 
 TEST_F(FRAME_TEST, ClosingIsRefusedWhileAnInstanceAcquires)

@@ -4,7 +4,7 @@
 // nothing is written to the file.
 #include "host_runner.h"
 
-#include <wexa_document_fixture.h>
+#include <wexa_non_ascii_fixture.h>
 
 #include <kernov/krn_data.h>
 
@@ -108,4 +108,24 @@ TEST(HostWithoutUser, QuestionsOnOpenGetTheirDefaultAnswerInBoundedTime)
       EXPECT_FALSE(QFile::exists(original));
     }
   }
+}
+
+// Names from the command line reach the file system as the system gave them,
+// also when they are not UTF-8, and are shown with U+FFFD for such bytes.
+TEST(HostCommandLine, PathsThatAreNotUtf8ReachTheirFiles)
+{
+  const QString setup = write_setup(wexa_test::not_utf8_path(), 1);
+  const QByteArray script_name = QFile::encodeName(wexa_test::temp_dir()) + "/r\xE9sum\xE9.tcl";
+  QFile script(QFile::decodeName(script_name));
+  ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+  script.write("puts \"script ran: [expr {6 * 7}]\"\n");
+  script.close();
+
+  const HOST_RUN run = run_host({QStringLiteral("--script"), script.fileName(), setup}, wexa_test::temp_dir());
+  ASSERT_TRUE(run.m_finished);
+  EXPECT_EQ(run.m_status, 0) << run.m_output.constData();
+  const QByteArray shown = QFile::encodeName(wexa_test::temp_dir()) + "/Pr\xEF\xBF\xBD"
+                                                                      "fstand/z\xEF\xBF\xBDhler.tvk";
+  EXPECT_TRUE(run.m_output.contains("wexa_host: info: Opened " + shown + "\n")) << run.m_output.constData();
+  EXPECT_TRUE(run.m_output.contains("script ran: 42\n")) << run.m_output.constData();
 }

@@ -3,6 +3,7 @@
 #include <harvek/hrv_frame_mgr.h>
 #include <harvek/hrv_menu.h>
 
+#include <bralin/brl_file_name.h>
 #include <bralin/brl_path.h>
 #include <lumtor/lmtq_file_dlg.h>
 #include <lumtor/lmtq_options_dlg.h>
@@ -183,7 +184,7 @@ LMT_CLSID HRV_FRAME_WND::get_document_class() const
 
 void HRV_FRAME_WND::set_window_title(const BRL_PATH& path)
 {
-  setWindowTitle(path.get_file_name() + QStringLiteral("[*]"));
+  setWindowTitle(brl_display_name(path.get_file_name()) + QStringLiteral("[*]"));
 }
 
 void HRV_FRAME_WND::notify_modified() { Q_EMIT modified(isWindowModified()); }

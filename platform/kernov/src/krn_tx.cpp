@@ -1313,7 +1313,7 @@ bool KRN_TX_SESSION::embed_kbf_file(const char* path, const char* name)
   m_error.clear();
   if (!m_data || !path || !*path)
     return fail("no file given");
-  QFile file(QString::fromUtf8(path));
+  QFile file(QFile::decodeName(path));
   if (!file.open(QIODevice::ReadOnly))
     return fail("cannot read " + std::string(path) + ": " + file.errorString().toStdString());
   if (file.size() > MAX_EMBEDDED_FILE)
@@ -1380,7 +1380,7 @@ bool KRN_TX_SESSION::extract_kbf_file(int n, const char* path) const
   if (n < 0 || n >= get_embedded_kbf_file_count() || !path || !*path)
     return false;
   const KRN_EMBEDDED_FILE& f = m_data->embedded_files()[static_cast<size_t>(n)];
-  QSaveFile out(QString::fromUtf8(path));
+  QSaveFile out(QFile::decodeName(path));
   if (!out.open(QIODevice::WriteOnly))
     return false;
   qint64 size = static_cast<qint64>(f.bytes.size());

@@ -72,8 +72,14 @@ struct MRV_DIMENSION
   int m_second = 0;
 
   // Number of indexes in the range.
-  int get_size() const { return (m_first > m_second ? m_first - m_second : m_second - m_first) + 1; }
+  long long get_size() const
+  {
+    const long long first = m_first;
+    const long long second = m_second;
+    return (first > second ? first - second : second - first) + 1;
+  }
   bool operator==(const MRV_DIMENSION& other) const { return m_first == other.m_first && m_second == other.m_second; }
+  bool operator!=(const MRV_DIMENSION& other) const { return !(*this == other); }
 };
 
 class MRV_INSTANCE_NAME
