@@ -429,11 +429,11 @@ TEST_F(EDIT_TEST, AMissingOrBrokenNodeFinderIsSaidAndChangesNothing)
   {
     SCOPED_TRACE(directory);
     thr_drl_set_module_directory(QString::fromUtf8(directory));
-    wexa_test::responder().expect(268140, MSG_ANSWER_OK);
+    wexa_test::responder().expect(268150, MSG_ANSWER_OK);
     manager()->on_node_insert();
     EXPECT_TRUE(
         wexa_test::responder().asked().back().m_text.startsWith(QStringLiteral("Cannot open the Node Finder -- ")));
-    wexa_test::responder().expect(268140, MSG_ANSWER_OK);
+    wexa_test::responder().expect(268150, MSG_ANSWER_OK);
     manager()->browse_clock();
     EXPECT_EQ(manager()->get_trigger_node_count(-1), 5);
     EXPECT_FALSE(instance()->is_undo_available());

@@ -198,7 +198,7 @@ MRV_INSTANCE_NAME* MRV_CMP_ACTION_PT_INSTANCE::add_bus(MRV_INSTANCE_NAME* parent
   if (!range_error.isEmpty())
     return fail(error, range_error, static_cast<MRV_INSTANCE_NAME*>(nullptr));
   QString path;
-  if (!check_new_name(parent, name, range.get_size(), &path, error))
+  if (!check_new_name(parent, name, static_cast<int>(range.get_size()), &path, error))
     return nullptr;
   const std::vector<int> indexes = range_indexes(range);
   std::vector<QString> member_paths;
@@ -227,7 +227,7 @@ MRV_INSTANCE_NAME* MRV_CMP_ACTION_PT_INSTANCE::add_array(MRV_INSTANCE_NAME* pare
     if (!range_error.isEmpty())
       return fail(error, range_error, static_cast<MRV_INSTANCE_NAME*>(nullptr));
   }
-  const long long members = static_cast<long long>(rows.get_size()) * (bits.get_size() + 1);
+  const long long members = rows.get_size() * (bits.get_size() + 1);
   if (members > m_max_names)
     return fail(error, QStringLiteral("the netlist would hold more than %1 names").arg(m_max_names),
                 static_cast<MRV_INSTANCE_NAME*>(nullptr));

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class KRN_DATA_SESSION;
@@ -34,9 +35,10 @@ public:
   const char* get_first_symbol(const char* value) const;
   // False for an empty or duplicate symbol, a duplicate value, or a pattern that is not
   // width characters of '0', '1' and 'X'.
+  // Duplicates are found through hash indexes: adding n entries costs O(n).
   bool add_entry(const char* symbol, const char* pattern);
   bool remove_entry(int entry);
-  void clear_entries() { m_entries.clear(); }
+  void clear_entries();
   void clone(const KRN_DATA_MNEMONICS_TABLE& source);
 
   const std::vector<KRN_MNEMONIC_ENTRY>& entries() const { return m_entries; }
@@ -46,9 +48,12 @@ public:
   }
 
 private:
+  void index_entries();
+
   std::string m_name;
   int m_width;
   std::vector<KRN_MNEMONIC_ENTRY> m_entries;
+  std::unordered_map<std::string, int> m_by_symbol, m_by_value;  // first entry of each
 };
 
 class KRN_DATA_MNEMONICS
@@ -281,6 +286,10 @@ public:
   KRN_DATA_SESSION* get_session_opened(const char* path) const;
   bool close_session(KRN_DATA_SESSION* session);
   int get_num_sessions() const { return static_cast<int>(m_sessions.size()); }
+  KRN_DATA_SESSION* get_session_at(int index) const
+  {
+    return index >= 0 && index < get_num_sessions() ? m_sessions[static_cast<std::size_t>(index)].get() : nullptr;
+  }
 
   // Takes over a session made elsewhere (the editing layer's open and create).
   KRN_DATA_SESSION* adopt(std::unique_ptr<KRN_DATA_SESSION> session);

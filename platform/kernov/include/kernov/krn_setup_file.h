@@ -17,7 +17,9 @@ public:
   };
 
   // Writes through a temporary file renamed over path: a failed save leaves an existing
-  // file untouched. False with the reason on failure.
+  // file untouched. False with the reason on failure: the system's reason for a refused write
+  // ("No space left on device"); a target that exists and is not a regular file (a device, a
+  // pipe, a folder) is refused before anything is written.
   static bool write_file(KRN_DATA_SESSION& session, const std::string& path, std::string* error);
   // The file's bytes; empty when the session cannot be saved (an embedded file name that is
   // not a plain file name). The same session gives the same bytes.
@@ -33,6 +35,8 @@ public:
   // ':' (drive letters), "..", control characters, and not ".". Saving and reading refuse others.
   static bool is_plain_file_name(const std::string& name);
 
-  // Files larger than this are refused before they are read.
+  // Files larger than this are refused before they are read, and a save that would write more
+  // is refused (the old file stays). Reading takes the file's bytes plus the session built from
+  // them; nothing is copied or widened as a whole.
   static const qint64 MAX_FILE_SIZE = qint64(1) << 30;
 };
