@@ -157,6 +157,7 @@ const WEXA_MSG_DEF WEXA_MSG_CATALOGUE[] = {
     {268133, MSG_KIND::W, "The plug-in \"%1!s!\" is not used because it could not be opened./WWEXA_PLUGIN_OPEN_FAILED"},
     {268134, MSG_KIND::W, "The plug-in \"%1!s!\" returned data from %2!s! that is not valid (a missing text, a count out of range or a text without its end); the data is not used./WWEXA_PLUGIN_INVALID_OUTPUT"},
     {268135, MSG_KIND::W, "The mnemonic table \"%1!s!\" already has an entry with the symbol or the value of \"%2!s!\" = %3!s!; the first entry is kept./WWEXA_MNEMONIC_ENTRY_NOT_ADDED"},
+    {268140, MSG_KIND::E, "The setup file cannot be read: %1!s!/EWEXA_SETUP_FILE_NOT_READ"},
 };
 // clang-format on
 
@@ -427,3 +428,4 @@ MSG_W* wexa_msg_w_mnemonic_entry_not_added(const char* table, const char* symbol
 {
   return make_posted<MSG_W, MSG_W_NULL>(268135, table, symbol, value);
 }
+MSG_E* wexa_msg_e_setup_file_not_read(const char* reason) { return make<MSG_E>(268140, reason); }

@@ -178,6 +178,8 @@ MSG_W* wexa_msg_w_plugin_missing_function(const char* file, const char* function
 MSG_W* wexa_msg_w_plugin_open_failed(const char* file);
 MSG_W* wexa_msg_w_plugin_invalid_output(const char* plugin, const char* function);
 MSG_W* wexa_msg_w_mnemonic_entry_not_added(const char* table, const char* symbol, const char* value);
+// The reason comes from the data library: what is wrong and where.
+MSG_E* wexa_msg_e_setup_file_not_read(const char* reason);
 
 // ---------------------------------------------------------------- implementation
 

@@ -201,7 +201,8 @@ bool WEXA_TX_MANAGER::open_document(const char* path, bool* renamed, std::string
   attach_new_session();
   if (!m_tx_session->open_session(path))
   {
-    msg_local_debug("WEXA", 2, "cannot open %s: %s", path ? path : "", m_tx_session->get_last_error().c_str());
+    // The data library's reason names the file and what is wrong, with its line.
+    wexa_show(wexa_msg_e_setup_file_not_read(m_tx_session->get_last_error().c_str()));
     m_bypass_tap_flag = cfg_is_on("wexa_bypass_flag_check", false);
     // Nothing may stay attached that a later save could write over the file.
     release_session();

@@ -38,6 +38,10 @@ class WEXA_TX_FRAME;
 class WEXA_TX_LAYOUT;
 class WEXA_TX_MANAGER;
 struct PLUGIN_MNEMONIC_TABLE;
+struct WEXA_STATE_MACHINE_ERROR;
+class WEXA_STATE_MACHINE_OBJECT;
+enum FVN_FLOW_CONTROL_RUNTIME_CONFIG_OPTION : int;
+typedef int WEXA_STATE_TYPE;
 enum DEV_FAMILY_ENUM : int;
 enum WEXA_PAGE_KIND : int;
 
@@ -584,6 +588,56 @@ public:
   // registry); the caller sets its plug-in name and setup-table flag.
   void copy_from_plugin_struct(WEXA_PLUGIN_STRUCT* destination, const PLUGIN_MNEMONIC_TABLE* source);
 
+  // ------------------------------------------------------------ state-based flow (wexa_tx_manager_state_flow.cpp)
+  // Instance -1 is the current one. Without a document the queries answer
+  // one state named ST1 and no flags, counters or conditions.
+
+  // The trigger's flow object, made when it has none; internal error
+  // without a trigger.
+  WEXA_STATE_MACHINE_OBJECT* get_state_machine_object(int instance = -1) const;
+  int get_state_count(int instance = -1) const;
+  QStringList get_state_names(int instance = -1) const;
+  void get_state_name(int state, QString* name, int instance = -1) const;
+  // A name of the current instance's flow; no undo step, no notification.
+  void set_state_name(int state, const QString& name);
+  bool is_state_name(const QString& text, int instance = -1) const;
+  // A state's body; empty for a state past the list.
+  void get_state_text(int state, QString* text, int instance = -1) const;
+  void get_unified_state_text(QString* text, int instance = -1) const;
+  // 0 for a state past the type list.
+  WEXA_STATE_TYPE get_state_type(int state, int instance = -1) const;
+  // A state's type in the current instance's flow, for a state of the flow;
+  // no undo step, no notification.
+  void set_state_type(int state, WEXA_STATE_TYPE type);
+  int get_flag_count(int instance = -1) const;
+  int get_counter_count(int instance = -1) const;
+  // The conditions are the trigger levels.
+  int get_condition_count(int instance = -1) const;
+  QStringList get_flag_names(int instance = -1) const;
+  QStringList get_counter_names(int instance = -1) const;
+  QStringList get_condition_names(int instance = -1) const;
+  // The name (NULL for a flag that is none) and, when asked, the initial value.
+  const char* get_flag_name(int flag, int instance = -1, int* initial = nullptr) const;
+  const char* get_counter_name(int counter, int instance = -1, int* width = nullptr, unsigned* initial = nullptr) const;
+  bool is_flag_name(const QString& text, int instance = -1) const;
+  bool is_counter_name(const QString& text, int instance = -1) const;
+  bool is_condition_name(const QString& text, int instance = -1) const;
+  // The values the instance's current data log holds; false without a log
+  // or for an index past its values. For the host.
+  bool get_flag_current_value(int flag, int instance, int* value) const;
+  bool get_counter_current_value(int counter, int instance, int* value) const;
+  // The log's current state; -1 without a log.
+  int get_state_current_value(int instance = -1) const;
+  bool is_configurable(FVN_FLOW_CONTROL_RUNTIME_CONFIG_OPTION option, int instance = -1) const;
+  // True: all states in one window; false: one window per state.
+  bool get_state_display_mode() const { return m_state_display_mode; }
+  // Checks the flow and fills the record; announces WEXA_UPDATE_UNLOCKED |
+  // WEXA_UPDATE_INSTANCE. Internal error without a trigger.
+  void check_state_machine(WEXA_STATE_MACHINE_ERROR* error, int instance = -1);
+  // Marks the flow and the document modified; internal error without a
+  // current trigger.
+  void set_state_machine_modified();
+
 Q_SIGNALS:
   void updated(QObject* sender, int hint);
 
@@ -645,6 +699,18 @@ public Q_SLOTS:
   void on_update_edit_redo();
   void save_to_log();
   void set_logging(bool on);
+  // Edits of the current instance's flow, one undo step each (nothing while
+  // WEXA_UPDATING is set); see wexa_tx_manager_state_flow.cpp.
+  void set_state_count(int count);
+  void set_state_text(int state, const QString& text);
+  void set_unified_state_text(const QString& text);
+  void set_flag_count(int count);
+  void set_counter_count(int count);
+  void set_flag_initial_value(int flag, int value);
+  void set_counter_initial_value(int counter, unsigned value);
+  void set_counter_width(int counter, int width);
+  void set_configurable(FVN_FLOW_CONTROL_RUNTIME_CONFIG_OPTION option, bool on);
+  void set_state_display_mode(bool all_states_in_one_window);
 
 private:
   friend class WEXA_ACTION_GUARD;
@@ -689,6 +755,11 @@ private:
   bool is_hidden(int row, bool storage_mode) const;
   // The tree object of the advanced page shown; NULL when none is shown.
   WEXA_TRIGGER_OBJECT* shown_trigger_object() const;
+  // The flow object of an instance's trigger; NULL without a trigger or object.
+  WEXA_STATE_MACHINE_OBJECT* find_state_machine_object(int instance) const;
+  // The current trigger's flow object for an edit (see
+  // KRN_TX_TRIGGER::edit_state_machine); internal error without one.
+  WEXA_STATE_MACHINE_OBJECT* edit_state_machine_object();
   // Marks the instance's clock and rows of one netlist kind; true when any is marked.
   bool mark_invalid_nodes(int instance, int kind, bool incremental);
   bool set_allocated_count(int instance, int count, bool (KRN_TX_SIGNAL_SET::*setter)(int),

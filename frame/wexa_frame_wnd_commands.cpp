@@ -59,9 +59,11 @@ bool WEXA_FRAME_WND::open_file(const QString& path)
   std::string new_name;
   if (!m_tx_manager->open_document(QFile::encodeName(path).constData(), &renamed, &new_name))
   {
-    // The manager has let the old document go: no page may go on showing it.
+    // The manager has let the old document go: no page may go on showing it,
+    // and the window names no file and no document, old or new.
     m_layout_widget->rebuild_instance_tabs();
     m_tx_manager->update_all_views(nullptr, static_cast<int>(DOCUMENT_GONE_HINT));
+    show_no_document();
     return false;
   }
   if (renamed)

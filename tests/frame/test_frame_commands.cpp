@@ -141,6 +141,38 @@ TEST_F(FRAME_TEST, AFailedOpenLeavesNoPagesOverTheReleasedDocument)
   EXPECT_EQ(instance_tabs()->count(), 1);
 }
 
+// After a failed open the window names no document: not the untitled one
+// it never made, not the one it let go (nor that one's unsaved changes); the
+// reader's reason is in the messages.
+TEST_F(FRAME_TEST, AFailedOpenNamesNoDocumentAndPostsTheReadersReason)
+{
+  const QString broken = wexa_test::write_temp_file(QStringLiteral("broken.tvk"), "not a setup file\n");
+  const QString good = write_setup_with_nodes(QStringLiteral("good.tvk"), 1);
+  for (const bool had_document : {false, true})
+  {
+    SCOPED_TRACE(had_document);
+    make_frame();
+    if (had_document)
+    {
+      ASSERT_TRUE(m_frame->open_file(good, false, false, false, true, true));
+      ASSERT_TRUE(session()->get_signal_set_at(0)->set_sample_depth(256));
+      manager()->update_modified_flag();
+      ASSERT_TRUE(m_frame->isWindowModified());
+    }
+    wexa_test::sink().clear();
+    EXPECT_FALSE(m_frame->open_file(broken, false, false, false, true, true));
+    EXPECT_EQ(m_frame->windowTitle(), QStringLiteral("No setup file open"));
+    EXPECT_TRUE(m_frame->get_file_path().isEmpty());
+    EXPECT_FALSE(m_frame->isWindowModified());
+    EXPECT_FALSE(m_frame->find_open_file(broken, false));
+    ASSERT_EQ(wexa_test::sink().records().size(), 1u);
+    EXPECT_EQ(wexa_test::sink().records()[0].m_number, 268140);
+    EXPECT_TRUE(wexa_test::sink().records()[0].m_text.startsWith(
+        QStringLiteral("The setup file cannot be read: %1: line 1").arg(broken)))
+        << wexa_test::sink().records()[0].m_text.toStdString();
+  }
+}
+
 TEST_F(FRAME_TEST, StandAloneSaveAsAsksForTheNameItself)
 {
   struct CASE

@@ -362,11 +362,9 @@ KRN_TX_TREE_OBJECT* KRN_TX_TRIGGER::get_state_machine(bool create)
   KRN_TRIGGER_SETUP* s = setup_for_edit();
   if (!s)
     return nullptr;
+  // Making the default flow changes nothing the user sees: the setup does not count as changed.
   if (!s->state_machine && create)
-  {
     s->state_machine = m_instance->get_tx_session()->make_tree_ref(KRN_TREE_CHILD_STATE_MACHINE);
-    touch();
-  }
   return s->state_machine ? s->state_machine->get_object() : nullptr;
 }
 
