@@ -333,6 +333,12 @@ const CATALOGUE_ROW CATALOGUE[] =
         {268135, MSG_KIND::W, "WWEXA_MNEMONIC_ENTRY_NOT_ADDED",
          [] { return wexa_msg_w_mnemonic_entry_not_added("states", "IDLE", "01"); },
          "The mnemonic table \"states\" already has an entry with the symbol or the value of \"IDLE\" = 01; the first entry is kept."},
+        {268140, MSG_KIND::E, "EWEXA_SETUP_FILE_NOT_READ",
+         [] { return wexa_msg_e_setup_file_not_read("/d/a.tvk: line 3: unexpected end of file"); },
+         "The setup file cannot be read: /d/a.tvk: line 3: unexpected end of file"},
+        {268150, MSG_KIND::O, "OWEXA_NODE_FINDER_NOT_AVAILABLE",
+         [] { return wexa_msg_o_node_finder_not_available("cannot load libdravelq.so"); },
+         "Cannot open the Node Finder -- cannot load libdravelq.so"},
 };
 
 bool is_posted(MSG_KIND kind) { return kind == MSG_KIND::E || kind == MSG_KIND::I || kind == MSG_KIND::W; }
@@ -357,7 +363,7 @@ TEST(WexaMsgs, EveryMessageHasItsNumberKindIdAndText)
     EXPECT_TRUE(wexa_msg_kind(row.m_number, &kind));
     EXPECT_EQ(kind, row.m_kind);
   }
-  EXPECT_EQ(numbers.size(), 136u);
+  EXPECT_EQ(numbers.size(), 138u);
   EXPECT_EQ(wexa_msg_source_text(268125), nullptr);
   EXPECT_FALSE(wexa_msg_kind(268125, nullptr));
 }
@@ -388,7 +394,7 @@ TEST(WexaMsgs, SuppressionEmptiesOnlyInformationAndWarnings)
 TEST(WexaMsgs, PostedNumbersAreRegisteredWithTheirKinds)
 {
   std::set<int> posted;
-  for (int n : {268002, 268003, 268004, 268007, 268009, 268013, 268014, 268109, 268115, 268116, 268120, 268121})
+  for (int n : {268002, 268003, 268004, 268007, 268009, 268013, 268014, 268109, 268115, 268116, 268120, 268121, 268140})
     posted.insert(n);
   for (int n = 268130; n <= 268135; ++n)
     posted.insert(n);
@@ -396,7 +402,7 @@ TEST(WexaMsgs, PostedNumbersAreRegisteredWithTheirKinds)
     posted.insert(n);
   for (int n = 268083; n <= 268102; ++n)
     posted.insert(n);
-  ASSERT_EQ(posted.size(), 77u);
+  ASSERT_EQ(posted.size(), 78u);
   for (const CATALOGUE_ROW& row : CATALOGUE)
   {
     SCOPED_TRACE(row.m_number);

@@ -362,11 +362,9 @@ KRN_TX_TREE_OBJECT* KRN_TX_TRIGGER::get_state_machine(bool create)
   KRN_TRIGGER_SETUP* s = setup_for_edit();
   if (!s)
     return nullptr;
+  // Making the default flow changes nothing the user sees: the setup does not count as changed.
   if (!s->state_machine && create)
-  {
     s->state_machine = m_instance->get_tx_session()->make_tree_ref(KRN_TREE_CHILD_STATE_MACHINE);
-    touch();
-  }
   return s->state_machine ? s->state_machine->get_object() : nullptr;
 }
 
@@ -937,11 +935,6 @@ bool KRN_TX_SESSION::open_session(const char* path)
   KRN_DATA_SESSION* data = KRN_DATA_MANAGER::get_data_repository_manager()->open_session(path, &reason);
   if (!data)
     return fail(reason);
-  if (data->get_num_instances() == 0 && !data->create_trovik_instance(nullptr))
-  {
-    KRN_DATA_MANAGER::get_data_repository_manager()->close_session(data);
-    return fail("the setup holds no instance");
-  }
   return attach(data, true);
 }
 
@@ -952,8 +945,6 @@ bool KRN_TX_SESSION::open_session(KRN_DATA_SESSION* session)
     return fail("a setup is already open in this session");
   if (!session)
     return fail("no session given");
-  if (session->get_num_instances() == 0 && !session->create_trovik_instance(nullptr))
-    return fail("the setup holds no instance");
   return attach(session, false);
 }
 
@@ -1121,8 +1112,8 @@ bool KRN_TX_SESSION::remove_trovik_instance(int index)
   if (is_power_up_view(index))
     return false;
   KRN_TX_INSTANCE* inst = get_instance_at(index);
-  if (!inst || m_instances.size() <= 1)
-    return false;  // a setup keeps at least one instance
+  if (!inst)
+    return false;
   KRN_DATA_INSTANCE* data = inst->get_data_instance();
   m_instances.erase(
       std::find_if(m_instances.begin(), m_instances.end(), [inst](const auto& p) { return p.get() == inst; }));
