@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -217,8 +218,9 @@ void BM_read_many_mnemonic_entries(benchmark::State& state)
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes.size());
 }
 
-// Files just under the size limit: read in place, with the peak memory of a process that does
-// nothing else (a child reads the file; its peak resident size is reported).
+// Files just under the size limit, and a small one that would build a huge session: the peak
+// memory of a process that does nothing else (a child reads the file; its peak resident size
+// is reported, and whether it accepted the file).
 void BM_read_near_the_size_limit(benchmark::State& state)
 {
   QTemporaryDir dir;
@@ -235,6 +237,19 @@ void BM_read_near_the_size_limit(benchmark::State& state)
       head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<wexa_setup format_version=\"1\" original_name=\"";
       tail = "\"/>\n";
     }
+    else if (state.range(0) == 2)
+    {
+      // Small, but each bare trigger would list every one of 8192 wires: about 850 MB of node
+      // lists from 200 KB of file, refused at the memory limit.
+      head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<wexa_setup format_version=\"1\"><instance "
+             "name=\"i\"><signal_set name=\"s\"><setup>";
+      for (int k = 0; k < 8192; ++k)
+        head += "<wire id=\"" + QByteArray::number(k) + "\"/>";
+      head += "</setup>";
+      for (int k = 0; k < 256; ++k)
+        head += "<trigger name=\"t" + QByteArray::number(k) + "\"/>";
+      head += "</signal_set></instance></wexa_setup>\n";
+    }
     else
     {
       // One embedded file of nearly the whole file.
@@ -244,12 +259,13 @@ void BM_read_near_the_size_limit(benchmark::State& state)
     }
     file.write(head);
     QByteArray chunk(1 << 20, 'A');
-    qint64 body = (SIZE - head.size() - tail.size()) / 4 * 4;
+    qint64 body = state.range(0) == 2 ? 0 : (SIZE - head.size() - tail.size()) / 4 * 4;
     for (qint64 left = body; left > 0; left -= chunk.size())
       file.write(chunk.constData(), std::min<qint64>(left, chunk.size()));
     file.write(tail);
   }
   long peak_kib = 0;
+  bool accepted = false;
   for (auto _ : state)
   {
     pid_t child = fork();
@@ -262,13 +278,35 @@ void BM_read_near_the_size_limit(benchmark::State& state)
     int status = 0;
     rusage usage;
     wait4(child, &status, 0, &usage);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-      state.SkipWithError("the file was not read");
+    if (!WIFEXITED(status))
+      state.SkipWithError("the reading process did not end normally");
+    accepted = WEXITSTATUS(status) == 0;
     peak_kib = usage.ru_maxrss;
   }
+  state.counters["accepted"] = accepted;
+  state.counters["file_MiB"] = static_cast<double>(QFileInfo(QString::fromStdString(path)).size()) / (1 << 20);
   state.counters["peak_rss_MiB"] = static_cast<double>(peak_kib) / 1024;
-  state.counters["file_MiB"] = static_cast<double>(KRN_SETUP_FILE::MAX_FILE_SIZE) / (1 << 20);
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * KRN_SETUP_FILE::MAX_FILE_SIZE);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * QFileInfo(QString::fromStdString(path)).size());
+}
+
+// A session whose file would pass the size limit (an embedded file of 800 MB, 1.07 GB as
+// base64): the save is refused as the output passes the limit, and the old file stays.
+void BM_save_past_the_size_limit(benchmark::State& state)
+{
+  QTemporaryDir dir;
+  std::string path = dir.filePath("old.wexa").toStdString();
+  KRN_DATA_SESSION session("big.wexa");
+  std::string error;
+  if (!KRN_SETUP_FILE::write_file(session, path, &error))
+    state.SkipWithError(error.c_str());
+  session.embedded_files().push_back({"big.kbf", "", std::vector<uint8_t>(800u << 20, 0x5a)});
+  bool refused = false;
+  for (auto _ : state)
+    refused = !KRN_SETUP_FILE::write_file(session, path, &error) &&
+              error.find("more than the 1024 MiB a setup file may hold") != std::string::npos;
+  std::string reason;
+  refused = refused && KRN_SETUP_FILE::read_file(path, &reason) != nullptr;
+  state.counters["refused_and_old_file_kept"] = refused;
 }
 
 }  // namespace
@@ -280,11 +318,14 @@ BENCHMARK(BM_setup_file_read_file)->Unit(benchmark::kMillisecond)->UseRealTime()
 BENCHMARK(BM_cat_written_file)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_read_many_mnemonic_entries)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_read_near_the_size_limit)
-    ->ArgName("attribute0_text1")
+    ->ArgName("attribute0_text1_bare_triggers2")
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+BENCHMARK(BM_save_past_the_size_limit)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

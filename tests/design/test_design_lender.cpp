@@ -442,3 +442,25 @@ TEST_F(DESIGN_PROJECT, TheProjectKeepsItsDatabaseWhenWritten)
 }
 
 }  // namespace
+
+namespace
+{
+
+TEST(DESIGN_EXAMPLE, TheExampleProjectNamesTheExampleDatabase)
+{
+  QString error;
+  ASSERT_TRUE(TRV_MANAGER::get_instance()->open_project(WEXA_SOURCE_DIR "/examples/design/counter.project", &error))
+      << error.toStdString();
+  MRV_CMP_ACTION_PT_INSTANCE* fit = lender()->get_mrv_cmp_action_pt_instance(BORROWER, MRV_NETLIST_POST_FITTING);
+  ASSERT_NE(fit, nullptr) << lender()->get_load_error().toStdString();
+  EXPECT_EQ(fit->get_m_rooted_at()->get_name(), "dut");
+  const MRV_INSTANCE_NAME* count = fit->get_instance_name("count");
+  ASSERT_NE(count, nullptr);
+  EXPECT_EQ(count->get_dimension(0), (MRV_DIMENSION{7, 0}));
+  EXPECT_TRUE(count->check_flag(MRV_FLAG_TAPPABLE | MRV_FLAG_POST_FITTING));
+  EXPECT_EQ(lender()->get_revision_name(), "counter");
+  EXPECT_NE(SRN_PARTITION_MANAGER::get_instance(), nullptr);
+  lender()->unget_mrv_cmp_action_pt_instance(&fit, BORROWER);
+}
+
+}  // namespace

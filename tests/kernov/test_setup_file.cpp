@@ -1035,6 +1035,34 @@ TEST(SetupFileRead, EveryLimitIsTakenAtTheLimitAndRefusedOnePast)
   }
 }
 
+TEST(SetupFileRead, TheSessionMayTakeOnlyAMultipleOfTheFileSize)
+{
+  // 2048 wires and eight triggers without a <setup>: each trigger lists every wire, about
+  // 800 KB from a few bytes of file.
+  QByteArray bytes = KRN_SETUP_FILE::to_bytes(*make_small_session());
+  QByteArray wires, triggers;
+  for (int k = 0; k < 2048; ++k)
+    wires += "<wire id=\"" + QByteArray::number(k + 10) + "\"/>";
+  for (int k = 0; k < 8; ++k)
+    triggers += "<trigger name=\"bare " + QByteArray::number(k) + "\"/>";
+  bytes.replace("<rows>", wires + "<rows>");
+  bytes.replace("</signal_set>", triggers + "</signal_set>");
+  std::string reason;
+  auto session = KRN_SETUP_FILE::read_bytes(bytes, "bare.wexa", &reason, size_t(64) << 20);
+  ASSERT_TRUE(session) << reason;
+  // A trigger without a <setup> lists every wire of its signal set.
+  const KRN_DATA_SIGNAL_SET* set = session->get_instance_at(0)->get_signal_set_at(0);
+  EXPECT_EQ(set->get_trigger_at(8)->setup().rows.size(), 2050u);
+  EXPECT_EQ(set->get_trigger_at(8)->setup().rows[2049].wire, 2057);
+  EXPECT_EQ(set->get_trigger_at(0)->setup().rows.size(), 3u) << "a trigger with a <setup> lists what it says";
+
+  EXPECT_FALSE(KRN_SETUP_FILE::read_bytes(bytes, "bare.wexa", &reason, size_t(2) << 20));
+  EXPECT_NE(reason.find("the file needs more than 2 MiB of memory to open"), std::string::npos) << reason;
+  // The default follows the file's size.
+  EXPECT_EQ(KRN_SETUP_FILE::memory_limit_for(1000), 8000 + (size_t(512) << 20));
+  EXPECT_TRUE(KRN_SETUP_FILE::read_bytes(bytes, "bare.wexa", &reason)) << reason;
+}
+
 // ---------------------------------------------------------------- embedded file names
 
 TEST(SetupFileEmbeddedNames, OnlyPlainFileNamesAreSavedOrRead)

@@ -237,6 +237,7 @@ TEST_F(PLUGIN_TABLE_TEST, TablesAreOpenedAgainWithTheirOptionsWhenTheDocumentIsR
   ASSERT_TRUE(m_manager->set_plugin_user_options({stored.get()}));
   ASSERT_TRUE(m_manager->set_plugin_trigger_condition_symbol("FULL", 0, 1, -1));
   const QByteArray path = wexa_test::temp_path("plugin.tvk").toUtf8();
+  wexa_test::responder().expect(268015, MSG_ANSWER_OK);  // no clock
   ASSERT_TRUE(m_manager->save_document(path.constData()));
 
   clear_log("good");

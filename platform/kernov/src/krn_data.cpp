@@ -427,7 +427,20 @@ KRN_DATA_TRIGGER* KRN_DATA_SIGNAL_SET::get_trigger_at(int index) const
 
 KRN_DATA_TRIGGER* KRN_DATA_SIGNAL_SET::find_trigger(const char* name) const { return find_by_name(m_triggers, name); }
 
-KRN_DATA_TRIGGER* KRN_DATA_SIGNAL_SET::create_trigger(const char* name)
+void KRN_DATA_SIGNAL_SET::list_all_wires(KRN_TRIGGER_SETUP* setup) const
+{
+  setup->rows.clear();
+  setup->wires.clear();
+  for (const auto& w : m_setup.wires)
+  {
+    KRN_ROW row;
+    row.wire = w.id;
+    setup->rows.push_back(row);
+    setup->wires[w.id] = KRN_WIRE_TRIGGER();
+  }
+}
+
+KRN_DATA_TRIGGER* KRN_DATA_SIGNAL_SET::create_trigger(const char* name, bool with_nodes)
 {
   std::string chosen;
   if (name && *name)
@@ -445,14 +458,8 @@ KRN_DATA_TRIGGER* KRN_DATA_SIGNAL_SET::create_trigger(const char* name)
   }
   m_triggers.push_back(std::make_unique<KRN_DATA_TRIGGER>(this, chosen));
   KRN_DATA_TRIGGER* t = m_triggers.back().get();
-  // A new trigger lists every wire of the set, in the set's order, ungrouped.
-  for (const auto& w : m_setup.wires)
-  {
-    KRN_ROW row;
-    row.wire = w.id;
-    t->setup().rows.push_back(row);
-    t->setup().wires[w.id] = KRN_WIRE_TRIGGER();
-  }
+  if (with_nodes)
+    list_all_wires(&t->setup());
   return t;
 }
 

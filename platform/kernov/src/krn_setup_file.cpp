@@ -182,7 +182,7 @@ std::unique_ptr<KRN_DATA_SESSION> KRN_SETUP_FILE::read_file(const std::string& p
 }
 
 std::unique_ptr<KRN_DATA_SESSION> KRN_SETUP_FILE::read_bytes(const QByteArray& bytes, const std::string& name,
-                                                             std::string* error)
+                                                             std::string* error, size_t memory_limit)
 {
   if (bytes.size() > MAX_FILE_SIZE)
   {
@@ -196,7 +196,8 @@ std::unique_ptr<KRN_DATA_SESSION> KRN_SETUP_FILE::read_bytes(const QByteArray& b
                          " is NUL: the file is not UTF-8 text");
     return nullptr;
   }
-  KRN_SETUP_READER reader(bytes.constData(), static_cast<size_t>(bytes.size()));
+  size_t size = static_cast<size_t>(bytes.size());
+  KRN_SETUP_READER reader(bytes.constData(), size, memory_limit ? memory_limit : memory_limit_for(size));
   std::unique_ptr<KRN_DATA_SESSION> session = reader.read(name);
   if (!session)
     set_error(error, reader.error().empty() ? "the file could not be read" : reader.error());

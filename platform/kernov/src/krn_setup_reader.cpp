@@ -54,7 +54,25 @@ KRN_SETUP_READER::ATTRS KRN_SETUP_READER::attrs(const char* element) const
 
 // ---------------------------------------------------------------- walking the elements
 
-KRN_SETUP_READER::KRN_SETUP_READER(const char* data, size_t size) : m_xml(data, size, MAX_ATTRIBUTES) {}
+KRN_SETUP_READER::KRN_SETUP_READER(const char* data, size_t size, size_t memory_limit)
+    : m_xml(data, size, MAX_ATTRIBUTES), m_memory_limit(memory_limit)
+{
+}
+
+bool KRN_SETUP_READER::charge(size_t bytes)
+{
+  m_memory += bytes;
+  if (m_memory > m_memory_limit)
+    return fail("the file needs more than " + std::to_string(m_memory_limit >> 20) +
+                " MiB of memory to open, more than a setup file of its size may take");
+  return true;
+}
+
+size_t KRN_SETUP_READER::cost(const KRN_TRIGGER_SETUP& setup)
+{
+  return sizeof(KRN_TRIGGER_SETUP) + setup.rows.size() * sizeof(KRN_ROW) + setup.wires.size() * 64 +
+         setup.levels.size() * sizeof(KRN_LEVEL);
+}
 
 bool KRN_SETUP_READER::fail(const std::string& message)
 {
@@ -185,11 +203,11 @@ bool KRN_SETUP_READER::get_text(const ATTRS& a, const char* name, std::string* o
     if (size < 0 || !decode_base64(v, reinterpret_cast<unsigned char*>(&bytes[0]), bytes.size()))
       return fail(std::string("<") + a.element + "> " + name + "_b64 is not valid base64");
     *out = std::move(bytes);
-    return true;
+    return charge(out->size());
   }
   if (a.has(name))
     out->assign(a.value(name));
-  return true;
+  return charge(out->size());
 }
 
 bool KRN_SETUP_READER::get_optional_text(const ATTRS& a, const char* name, std::optional<std::string>* out)
@@ -282,7 +300,7 @@ bool KRN_SETUP_READER::read_int_list(const char* element, std::vector<int>* out,
     out->push_back(static_cast<int>(v));
     i = j;
   }
-  return true;
+  return charge(out->size() * sizeof(int) + 64);
 }
 
 bool KRN_SETUP_READER::read_named_ints(KRN_NAMED_INTS* out)
@@ -308,7 +326,7 @@ bool KRN_SETUP_READER::read_named_value(std::map<std::string, int>* ints, std::m
   bool is_int = is("int");
   ATTRS a = attrs(is_int ? "int" : "text");
   std::string name;
-  if (!count(counter, MAX_NAMED, "named values") || !get_text(a, "name", &name))
+  if (!count(counter, MAX_NAMED, "named values") || !charge(96) || !get_text(a, "name", &name))
     return false;
   if (is_int)
   {
@@ -340,7 +358,8 @@ bool KRN_SETUP_READER::read_table_entries(KRN_DATA_MNEMONICS_TABLE* table)
                     ATTRS a = attrs("entry");
                     std::string symbol, value;
                     if (!count(&n, MAX_ENTRIES, "entries in a mnemonic table") || !get_text(a, "symbol", &symbol) ||
-                        !get_text(a, "value", &value))
+                        !get_text(a, "value", &value) ||
+                        !charge(sizeof(KRN_MNEMONIC_ENTRY) + 128 + 2 * (symbol.size() + value.size())))
                       return false;
                     if (symbol.empty() || symbol.find('\0') != std::string::npos)
                       return fail("mnemonic table " + quoted(table->get_name()) +
@@ -368,6 +387,8 @@ bool KRN_SETUP_READER::read_mnemonics(KRN_DATA_MNEMONICS* mnemonics)
                       return false;
                     if (width < 1)
                       return fail("mnemonic table " + quoted(name) + " has no width");
+                    if (!charge(sizeof(KRN_DATA_MNEMONICS_TABLE)))
+                      return false;
                     KRN_DATA_MNEMONICS_TABLE* table =
                         names.insert(name).second ? mnemonics->create_table(name.c_str(), width) : nullptr;
                     if (!table)
@@ -418,6 +439,8 @@ bool KRN_SETUP_READER::read_embedded(KRN_DATA_SESSION* session, std::set<std::st
   long long size = base64_decoded_size(encoded);
   if (size < 0)
     return fail("the bytes of embedded file " + quoted(file.name) + " are not valid base64");
+  if (!charge(static_cast<size_t>(size)))
+    return false;
   file.bytes.resize(static_cast<size_t>(size));
   if (!decode_base64(encoded, file.bytes.data(), file.bytes.size()))
     return fail("the bytes of embedded file " + quoted(file.name) + " are not valid base64");
@@ -432,6 +455,8 @@ bool KRN_SETUP_READER::read_words(const char* element, size_t words, std::vector
 {
   size_t bytes = words * 8;
   size_t expected = base64_length(bytes);
+  if (!charge(bytes))
+    return false;
   auto decode = [&](std::string_view text)
   {
     if (text.size() != expected)
@@ -580,6 +605,8 @@ bool KRN_SETUP_READER::read_instance(KRN_DATA_SESSION* session)
     return false;
   if (session->get_num_instances() >= KRN_MAX_INSTANCES)
     return fail("more than " + std::to_string(KRN_MAX_INSTANCES) + " instances");
+  if (!charge(sizeof(KRN_DATA_INSTANCE) + sizeof(KRN_DATA_SIGNAL_SET) + sizeof(KRN_DATA_TRIGGER)))
+    return false;
   KRN_DATA_INSTANCE* inst = session->create_trovik_instance(name.c_str());
   if (!inst)
     return fail("duplicate instance " + quoted(name));
@@ -648,6 +675,8 @@ bool KRN_SETUP_READER::read_trees(TREE_MAP* trees)
                       return fail("a <tree> without an id");
                     if (trees->count(id))
                       return fail("duplicate tree id " + std::to_string(id));
+                    if (!charge(sizeof(KRN_TREE_STORE) + 64))
+                      return false;
                     int records = 1;
                     if (!read_record(&store->top, 0, store->kind, &records))
                       return false;
@@ -667,7 +696,7 @@ bool KRN_SETUP_READER::read_record(KRN_TREE_RECORD* record, int depth, int kind,
           std::pair<std::string, std::string> kv;
           if (record->attributes.size() >= static_cast<size_t>(MAX_TREE_ATTRIBUTES))
             return fail("a tree record with more than " + std::to_string(MAX_TREE_ATTRIBUTES) + " attributes");
-          if (!get_text(a, "n", &kv.first) || !get_text(a, "v", &kv.second) || !skip())
+          if (!get_text(a, "n", &kv.first) || !get_text(a, "v", &kv.second) || !charge(sizeof(kv)) || !skip())
             return false;
           record->attributes.push_back(std::move(kv));
           return true;
@@ -678,7 +707,7 @@ bool KRN_SETUP_READER::read_record(KRN_TREE_RECORD* record, int depth, int kind,
             return fail("a state machine tree holds only attributes, not <record>");
           if (depth + 1 > MAX_TREE_DEPTH)
             return fail("tree records nest deeper than " + std::to_string(MAX_TREE_DEPTH) + " levels");
-          if (!count(records, MAX_TREE_RECORDS, "records in a tree"))
+          if (!count(records, MAX_TREE_RECORDS, "records in a tree") || !charge(sizeof(KRN_TREE_RECORD)))
             return false;
           record->children.emplace_back();
           return read_record(&record->children.back(), depth + 1, kind, records);
@@ -715,6 +744,8 @@ bool KRN_SETUP_READER::read_signal_set(KRN_DATA_INSTANCE* inst, const TREE_MAP& 
     return false;
   if (inst->get_num_signal_sets() >= MAX_SIGNAL_SETS)
     return fail("more than " + std::to_string(MAX_SIGNAL_SETS) + " signal sets in an instance");
+  if (!charge(sizeof(KRN_DATA_SIGNAL_SET)))
+    return false;
   KRN_DATA_SIGNAL_SET* set = inst->create_signal_set(name.c_str(), false);
   if (!set)
     return fail("duplicate signal set " + quoted(name));
@@ -781,6 +812,8 @@ bool KRN_SETUP_READER::read_signal_set_setup(KRN_SIGNAL_SET_SETUP* s)
             return fail("duplicate wire id " + std::to_string(wire.id));
           if (s->wires.size() >= static_cast<size_t>(MAX_WIRES))
             return fail("more than " + std::to_string(MAX_WIRES) + " wires in a signal set");
+          if (!charge(sizeof(KRN_WIRE)))
+            return false;
           s->wires.push_back(std::move(wire));
           return true;
         }
@@ -803,6 +836,8 @@ bool KRN_SETUP_READER::read_rows(KRN_ROWS* rows, const std::set<int>& wires)
           return skip();
         if (rows->size() >= static_cast<size_t>(MAX_ROWS))
           return fail("more than " + std::to_string(MAX_ROWS) + " rows in a node list");
+        if (!charge(sizeof(KRN_ROW)))
+          return false;
         KRN_ROW row;
         if (node)
         {
@@ -862,7 +897,9 @@ bool KRN_SETUP_READER::read_plugin_table(KRN_PLUGIN_TABLE_DATA* p)
   return children(
       [&]
       {
-        bool ok = true;
+        bool ok = charge(sizeof(KRN_USER_OPTION));
+        if (!ok)
+          return false;
         if (is("option"))
         {
           ATTRS o = attrs("option");
@@ -907,7 +944,10 @@ bool KRN_SETUP_READER::read_trigger(KRN_DATA_SIGNAL_SET* set, const TREE_MAP& tr
     return false;
   if (set->get_num_triggers() >= MAX_TRIGGERS)
     return fail("more than " + std::to_string(MAX_TRIGGERS) + " triggers in a signal set");
-  KRN_DATA_TRIGGER* trigger = set->create_trigger(name.c_str());
+  if (!charge(sizeof(KRN_DATA_TRIGGER)))
+    return false;
+  // The node list comes from the file's <setup>; without one the trigger lists every wire.
+  KRN_DATA_TRIGGER* trigger = set->create_trigger(name.c_str(), false);
   if (!trigger)
     return fail("duplicate trigger " + quoted(name));
   bool power_up_enabled = false;
@@ -955,12 +995,21 @@ bool KRN_SETUP_READER::read_trigger_body(KRN_DATA_TRIGGER* trigger, const KRN_DA
         {
           if (trigger->get_power_up_trigger())
             return fail(where + " has a second <power_up>");
+          // The power-up trigger starts as a copy of the setup read so far.
+          if (!charge(sizeof(KRN_DATA_TRIGGER) + cost(trigger->setup())))
+            return false;
           return read_trigger_body(trigger->create_power_up_trigger(), set, trees, nullptr);
         }
         return skip();
       });
   if (!ok)
     return false;
+  if (!have_setup && power_up_enabled)
+  {
+    if (!charge(set.setup().wires.size() * (sizeof(KRN_ROW) + 64)))
+      return false;
+    set.list_all_wires(&trigger->setup());
+  }
   if (active_log >= trigger->get_num_logs())
     return fail(where + " has no log " + std::to_string(active_log) + " to make active");
   trigger->set_active_log(active_log >= 0 ? trigger->get_log_at(active_log) : nullptr);
@@ -1045,6 +1094,8 @@ bool KRN_SETUP_READER::read_trigger_setup(KRN_TRIGGER_SETUP* s, const KRN_DATA_S
 {
   ATTRS a = attrs("setup");
   s->levels.clear();
+  if (!charge(sizeof(KRN_TRIGGER_SETUP)))
+    return false;
   if (!get(a, "storage_qualifier_type", KRN_SQTYPE_CONTINUOUS, KRN_SQTYPE_INVALID_TYPE, &s->storage_qualifier_type) ||
       !get_flag(a, "disable_storage_qualifier", &s->disable_storage_qualifier) ||
       !get_flag(a, "storage_qualifier_gap_record", &s->storage_qualifier_gap_record) ||
@@ -1071,7 +1122,7 @@ bool KRN_SETUP_READER::read_trigger_setup(KRN_TRIGGER_SETUP* s, const KRN_DATA_S
             return fail("trigger level count " + std::to_string(s->levels.size() + 1) + " is out of range " +
                         levels_range);
           s->levels.emplace_back();
-          return read_level(&s->levels.back(), trees);
+          return charge(sizeof(KRN_LEVEL)) && read_level(&s->levels.back(), trees);
         }
         if (is("pattern"))
         {
@@ -1085,7 +1136,7 @@ bool KRN_SETUP_READER::read_trigger_setup(KRN_TRIGGER_SETUP* s, const KRN_DATA_S
         {
           if (s->wires.size() >= static_cast<size_t>(MAX_WIRES))
             return fail("more than " + std::to_string(MAX_WIRES) + " wire trigger settings");
-          return read_wire_trigger(s, wires);
+          return charge(64) && read_wire_trigger(s, wires);
         }
         if (is("trigger_in"))
         {
@@ -1130,6 +1181,11 @@ bool KRN_SETUP_READER::read_log(KRN_DATA_TRIGGER* trigger)
     return false;
   if (trigger->get_num_logs() >= MAX_LOGS)
     return fail("more than " + std::to_string(MAX_LOGS) + " logs in a trigger");
+  // The log's planes are allocated for its shape (the valid, break and trigger planes even
+  // when the file leaves them out).
+  size_t plane_bytes = (static_cast<size_t>(depth) + 63) / 64 * 8;
+  if (!charge(sizeof(KRN_DATA_LOG) + 3 * plane_bytes + static_cast<size_t>(width) * sizeof(int)))
+    return false;
   KRN_DATA_LOG* log = trigger->create_log(name.c_str());
   if (!log)
     return fail("duplicate log " + quoted(name));
@@ -1177,6 +1233,8 @@ bool KRN_SETUP_READER::read_log(KRN_DATA_TRIGGER* trigger)
             return false;
           if (index < 0 || table_width < 1)
             return fail("a <static_table> needs an index and a width");
+          if (!charge(2 * sizeof(KRN_DATA_MNEMONICS_TABLE)))
+            return false;
           if (tables.count(index))
             return fail(where + " has two static tables of index " + std::to_string(index));
           auto table = std::make_unique<KRN_DATA_MNEMONICS_TABLE>(table_name, table_width);

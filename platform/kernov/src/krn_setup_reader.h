@@ -22,7 +22,9 @@
 class KRN_SETUP_READER
 {
 public:
-  KRN_SETUP_READER(const char* data, size_t size);
+  // memory_limit: the bytes the session built from the file may take (estimated as it is built);
+  // a file that needs more is refused.
+  KRN_SETUP_READER(const char* data, size_t size, size_t memory_limit);
 
   std::unique_ptr<KRN_DATA_SESSION> read(const std::string& name);
   const std::string& error() const { return m_error; }
@@ -71,6 +73,9 @@ private:
   }
   bool get_flag(const ATTRS& a, const char* name, bool* out);
   bool count(int* counter, int max, const char* what);
+  // Counts bytes the session takes against the memory limit.
+  bool charge(size_t bytes);
+  static size_t cost(const KRN_TRIGGER_SETUP& setup);
 
   bool read_int_list(const char* element, std::vector<int>* out, size_t max_count);
   bool read_named_ints(KRN_NAMED_INTS* out);
@@ -102,4 +107,6 @@ private:
   KRN_XML_READER m_xml;
   std::string m_error;
   int m_depth = 0;
+  size_t m_memory_limit;
+  size_t m_memory = 0;
 };

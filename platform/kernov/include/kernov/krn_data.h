@@ -165,7 +165,10 @@ public:
   int get_num_triggers() const { return static_cast<int>(m_triggers.size()); }
   KRN_DATA_TRIGGER* get_trigger_at(int index) const;
   KRN_DATA_TRIGGER* find_trigger(const char* name) const;
-  KRN_DATA_TRIGGER* create_trigger(const char* name = nullptr);  // the trigger starts with the signal set's nodes
+  // The trigger starts with the signal set's nodes, unless with_nodes is false (an empty node list).
+  KRN_DATA_TRIGGER* create_trigger(const char* name = nullptr, bool with_nodes = true);
+  // Makes setup's node list every wire of the set, in the set's order, ungrouped.
+  void list_all_wires(KRN_TRIGGER_SETUP* setup) const;
   bool remove_trigger(KRN_DATA_TRIGGER* trigger);
   // A text form: the signal set's name, clock and sample depth, and its nodes in row order.
   std::string to_string() const;

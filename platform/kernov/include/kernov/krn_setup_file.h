@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -28,8 +29,13 @@ public:
   // The session named path, or NULL with the reason. Never trusts the input: sizes, counts,
   // indexes and nesting are checked against the library's limits before use.
   static std::unique_ptr<KRN_DATA_SESSION> read_file(const std::string& path, std::string* error);
+  // memory_limit: the bytes the session may take (0: memory_limit_for(bytes.size())).
   static std::unique_ptr<KRN_DATA_SESSION> read_bytes(const QByteArray& bytes, const std::string& name,
-                                                      std::string* error);
+                                                      std::string* error, size_t memory_limit = 0);
+  // What the session read from a file of file_size bytes may take: 8 times the file's size and
+  // 512 MiB more. A file that needs more (many tiny elements that each make a large object) is
+  // refused with a reason that says so.
+  static size_t memory_limit_for(size_t file_size) { return 8 * file_size + (size_t(512) << 20); }
 
   // True for a name an embedded file may carry: not empty, at most 255 bytes, no '/', '\\',
   // ':' (drive letters), "..", control characters, and not ".". Saving and reading refuse others.

@@ -159,6 +159,8 @@ private:
   MRV_DIMENSION m_dimensions[2];
   int m_id = 0;
   int m_depth = 0;  // levels below the root
+  // The next name whose short path differs from this one's only in case.
+  MRV_INSTANCE_NAME* m_next_other_case = nullptr;
   std::vector<MRV_INSTANCE_NAME*> m_children;
   std::vector<MRV_INSTANCE_NAME*> m_members;
 };
