@@ -1,8 +1,7 @@
 #include "advanced_trigger/wexa_property.h"
 
 #include "advanced_trigger/wexa_object.h"
-
-#include <pirnol/msg_internal_error.h>
+#include "base/wexa_internal_error.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -147,9 +146,9 @@ unsigned ints(std::initializer_list<int> ids)
   return mask;
 }
 
-void check_text_id(int id) { MSG_ASSERT("WEXA", id >= 0 && id < WEXA_TEXT_PROPERTY_COUNT); }
+void check_text_id(int id) { WEXA_ASSERT(id >= 0 && id < WEXA_TEXT_PROPERTY_COUNT); }
 
-void check_int_id(int id) { MSG_ASSERT("WEXA", id >= 0 && id < WEXA_INT_PROPERTY_COUNT); }
+void check_int_id(int id) { WEXA_ASSERT(id >= 0 && id < WEXA_INT_PROPERTY_COUNT); }
 
 }  // namespace
 
@@ -222,13 +221,13 @@ unsigned WEXA_PROPERTY::get_type_mask(int type)
 
 int WEXA_PROPERTY::bank_index(WEXA_PROPERTY_BANK bank)
 {
-  MSG_ASSERT("WEXA", bank == WEXA_PROPERTY_BANK_POWER_UP || bank == WEXA_PROPERTY_BANK_NORMAL);
+  WEXA_ASSERT(bank == WEXA_PROPERTY_BANK_POWER_UP || bank == WEXA_PROPERTY_BANK_NORMAL);
   return bank == WEXA_PROPERTY_BANK_POWER_UP ? 0 : 1;
 }
 
 bool WEXA_PROPERTY::is_viewed_in_power_up() const
 {
-  MSG_ASSERT("WEXA", this->m_parent != NULL);
+  WEXA_ASSERT(this->m_parent != NULL);
   return m_parent->is_viewed_in_power_up();
 }
 

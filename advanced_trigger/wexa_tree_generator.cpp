@@ -1,15 +1,12 @@
 #include "advanced_trigger/wexa_tree_generator.h"
 
 #include "advanced_trigger/wexa_object.h"
+#include "base/wexa_internal_error.h"
 
 #include <fevlan/fvn_advanced_trigger_factory.h>
 
-#include <pirnol/msg_internal_error.h>
-
 #include <cstdint>
 #include <string>
-
-#define WEXA_REPORT(text) MSG_INTERNAL_ERROR::report((text), "WEXA", __FILE__, __LINE__)
 
 namespace
 {
@@ -36,7 +33,7 @@ int comparison_of(FVN_COMPARE_TYPE operation)
   case FVN_CTYPE_TRUE:
     return 6;
   }
-  WEXA_REPORT("node->get_operation() == FVN_CTYPE_EQUAL_TO");
+  WEXA_INTERNAL_ERROR("node->get_operation() == FVN_CTYPE_EQUAL_TO");
 }
 
 int shift_type_of(FVN_SHIFT_TYPE operation)
@@ -50,7 +47,7 @@ int shift_type_of(FVN_SHIFT_TYPE operation)
   case FVN_STYPE_LOGICAL:
     return 0;
   }
-  WEXA_REPORT("node->get_operation() == FVN_STYPE_LOGICAL");
+  WEXA_INTERNAL_ERROR("node->get_operation() == FVN_STYPE_LOGICAL");
 }
 
 // `bitwise` and `logical`: 0 complement or not, 1 and, 2 or, 3 xor.
@@ -67,7 +64,7 @@ int operator_of(FVN_LOGIC_TYPE operation)
   case FVN_LTYPE_NOT:
     return 0;
   }
-  WEXA_REPORT("node->get_operation() == FVN_LTYPE_AND");
+  WEXA_INTERNAL_ERROR("node->get_operation() == FVN_LTYPE_AND");
 }
 
 // `reduction`: 0 and, 1 or, 2 xor.
@@ -84,7 +81,7 @@ int reduction_of(FVN_LOGIC_TYPE operation)
   case FVN_LTYPE_NOT:
     break;
   }
-  WEXA_REPORT("node->get_operation() == FVN_LTYPE_AND");
+  WEXA_INTERNAL_ERROR("node->get_operation() == FVN_LTYPE_AND");
 }
 
 int counter_type_of(FVN_EVENT_TYPE mode)
@@ -98,7 +95,7 @@ int counter_type_of(FVN_EVENT_TYPE mode)
   case FVN_ETYPE_STATE:
     return 2;
   }
-  WEXA_REPORT("node->get_mode() == FVN_ETYPE_CONTINUOUS");
+  WEXA_INTERNAL_ERROR("node->get_mode() == FVN_ETYPE_CONTINUOUS");
 }
 
 bool is_signed_comparison(const FVN_ADVANCED_TRIGGER_BASE* node)
@@ -327,8 +324,8 @@ void WEXA_ADVANCED_TRIGGER_TREE_GENERATOR::visit_logical(const FVN_ADVANCED_TRIG
 
 void wexa_generate_tree(WEXA_OBJECT* target, FVN_ADVANCED_TRIGGER_FACTORY* factory)
 {
-  MSG_ASSERT("WEXA", target != NULL);
-  MSG_ASSERT("WEXA", factory != NULL);
+  WEXA_ASSERT(target != NULL);
+  WEXA_ASSERT(factory != NULL);
   const FVN_ADVANCED_TRIGGER_OUTPUT* root = factory->get_root();
   if (!root)
     return;

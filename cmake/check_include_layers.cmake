@@ -1,5 +1,6 @@
 # Checks that the lower layers of the editor include nothing of the layers
 # above them (docs/building.md):
+#   base/ includes nothing of the editor's other folders;
 #   the advanced-trigger model (advanced_trigger/ less the canvas files)
 #     includes nothing of core/, of the canvas, or of the window folders;
 #   core/ includes nothing of the canvas or of the window folders.
@@ -52,9 +53,14 @@ function(check_file path relative forbidden_folders)
   set(failures "${failures}" PARENT_SCOPE)
 endfunction()
 
+file(GLOB base_files RELATIVE "${ROOT}" "${ROOT}/base/*.h" "${ROOT}/base/*.cpp")
 file(GLOB core_files RELATIVE "${ROOT}" "${ROOT}/core/*.h" "${ROOT}/core/*.cpp")
 file(GLOB advanced_files RELATIVE "${ROOT}" "${ROOT}/advanced_trigger/*.h" "${ROOT}/advanced_trigger/*.cpp")
 set(checked 0)
+foreach(relative IN LISTS base_files)
+  check_file("${ROOT}/${relative}" "${relative}" "core;advanced_trigger;${window_folders}")
+  math(EXPR checked "${checked} + 1")
+endforeach()
 foreach(relative IN LISTS core_files)
   check_file("${ROOT}/${relative}" "${relative}" "${window_folders}")
   math(EXPR checked "${checked} + 1")
@@ -72,4 +78,4 @@ if(failures)
   message(NOTICE "${failures}")
   message(FATAL_ERROR "include_layers: a lower layer includes a header of a layer above it")
 endif()
-message(STATUS "include_layers: ${checked} files of core/ and the advanced-trigger model include nothing above them")
+message(STATUS "include_layers: ${checked} files of base/, core/ and the advanced-trigger model include nothing above them")

@@ -1,7 +1,8 @@
 #include "core/wexa_msgs.h"
 
+#include "base/wexa_internal_error.h"
+
 #include <pirnol/msg_index.h>
-#include <pirnol/msg_internal_error.h>
 
 #include <algorithm>
 #include <iterator>
@@ -223,6 +224,20 @@ T* make_posted(int number, const ARGS&... args)
 
 }  // namespace
 
+void wexa_show(MSG_QUESTION* msg, QWidget* parent) { wexa_ask(msg, parent); }
+
+void wexa_show(MSG_POSTED* msg)
+{
+  const std::unique_ptr<MSG_POSTED> owned(msg);
+  owned->post();
+}
+
+int wexa_ask(MSG_QUESTION* msg, QWidget* parent)
+{
+  const std::unique_ptr<MSG_QUESTION> owned(msg);
+  return owned->prompt(parent);
+}
+
 const char* wexa_msg_source_text(int number)
 {
   const WEXA_MSG_DEF* def = find_def(number);
@@ -240,7 +255,7 @@ bool wexa_msg_kind(int number, MSG_KIND* kind)
 void wexa_msg_check_kind(int number, MSG_KIND kind)
 {
   const WEXA_MSG_DEF* def = find_def(number);
-  MSG_ASSERT("WEXA", def != NULL && def->m_kind == kind);
+  WEXA_ASSERT(def != NULL && def->m_kind == kind);
 }
 
 MSG_O* wexa_msg_o_auto_rename_stripped_err() { return make<MSG_O>(11975); }

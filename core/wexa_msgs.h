@@ -2,8 +2,8 @@
 // the host's message window, with its number, kind and text.
 //
 // A factory builds a new message object with its arguments filled in; the
-// caller shows it (prompt() for O, OC, YN and YNC) or posts it (post() for E,
-// I and W), or only reads its text, and then deletes it. An I or W factory
+// caller hands it to wexa_show or wexa_ask, which show it and delete it, or
+// only reads its text and then deletes it. An I or W factory
 // returns an empty MSG_I_NULL or MSG_W_NULL when the message index suppresses
 // its number; posting that shows nothing.
 //
@@ -15,6 +15,17 @@
 #include <pirnol/msg_base.h>
 
 #include <memory>
+
+class QWidget;
+
+// Shows the message and deletes it: a box for an O, OC, YN or YNC message
+// (its answer is not needed), the host's message window for an E, I or W
+// message.
+void wexa_show(MSG_QUESTION* msg, QWidget* parent = nullptr);
+void wexa_show(MSG_POSTED* msg);
+// Asks the question in a box, deletes it and returns the answer
+// (MSG_ANSWER_OK, _CANCEL, _YES or _NO).
+int wexa_ask(MSG_QUESTION* msg, QWidget* parent = nullptr);
 
 // Messages that their operations build in place.
 enum WEXA_MSG_NUMBER : int

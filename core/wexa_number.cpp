@@ -4,7 +4,7 @@
 // bits), so a 2048-bit value costs a few thousand word operations.
 #include "core/wexa_number.h"
 
-#include "core/wexa_tx_manager_internal.h"
+#include "base/wexa_internal_error.h"
 
 #include <kernov/krn_types.h>
 

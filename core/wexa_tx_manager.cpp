@@ -2,9 +2,9 @@
 // objects of the current instance and the mode queries.
 #include "core/wexa_tx_manager.h"
 
-#include "advanced_trigger/wexa_object.h"
+#include "advanced_trigger/wexa_tree_objects.h"
+#include "base/wexa_internal_error.h"
 #include "core/wexa_msgs.h"
-#include "core/wexa_tx_manager_internal.h"
 #include "core/wexa_tx_window.h"
 
 #include <harvek/hrv_prj_ui_mgr.h>
@@ -18,22 +18,12 @@
 #include <QAction>
 #include <QDir>
 
-#include <memory>
-
 int WEXA_TX_MANAGER::m_manager_count = 0;
 
 namespace
 {
 
 const char* const ACTIVE_INSTANCE_KEY = "active instance";
-
-// Shows a question or note and deletes it; returns the answer.
-template <class T>
-int ask(T* msg)
-{
-  std::unique_ptr<T> owned(msg);
-  return owned->prompt(nullptr);
-}
 
 // The absolute, cleaned form of a path; relative paths are taken from base.
 QString absolute_path(const QString& path, const QString& base)
@@ -136,10 +126,10 @@ bool WEXA_TX_MANAGER::check_versions(bool* upgraded_incremental_route)
   }
   if (newer)
   {
-    ask(wexa_msg_o_newer_version());
+    wexa_show(wexa_msg_o_newer_version());
     return false;
   }
-  if (!older || ask(wexa_msg_yn_update_version()) != MSG_ANSWER_YES)
+  if (!older || wexa_ask(wexa_msg_yn_update_version()) != MSG_ANSWER_YES)
     return true;
 
   bool incremental = false;
@@ -160,15 +150,14 @@ bool WEXA_TX_MANAGER::check_versions(bool* upgraded_incremental_route)
         continue;
       for (int t = 0; t < signal_set->get_num_triggers(); ++t)
       {
-        std::unique_ptr<MSG_W> warning(wexa_msg_w_old_incremental_route_used_sys(
-            instance->get_name(), signal_set->get_name(), signal_set->get_trigger_at(t)->get_name()));
-        warning->post();
+        wexa_show(wexa_msg_w_old_incremental_route_used_sys(instance->get_name(), signal_set->get_name(),
+                                                            signal_set->get_trigger_at(t)->get_name()));
         incremental = true;
       }
     }
   }
   if (incremental)
-    ask(wexa_msg_o_old_incremental_route_used());
+    wexa_show(wexa_msg_o_old_incremental_route_used());
 
   for (int i = 0; i < m_tx_session->get_num_instances(); ++i)
     if (!m_tx_session->is_power_up_view(i))
@@ -217,7 +206,7 @@ bool WEXA_TX_MANAGER::open_document(const char* path, bool* renamed, std::string
     show_message(WEXA_MSG_AUTO_RENAME_STRIPPED);
     if (!m_tx_session->rename_a_stripped_version())
     {
-      ask(wexa_msg_o_auto_rename_stripped_err());
+      wexa_show(wexa_msg_o_auto_rename_stripped_err());
       release_session();
       return false;
     }
@@ -268,7 +257,7 @@ bool WEXA_TX_MANAGER::open_document(KRN_TX_SESSION* session)
 
 // ---------------------------------------------------------------- saving
 
-void WEXA_TX_MANAGER::show_message(int number) { ask(wexa_msg_build<MSG_O>(number)); }
+void WEXA_TX_MANAGER::show_message(int number) { wexa_show(wexa_msg_build<MSG_O>(number)); }
 
 bool WEXA_TX_MANAGER::check_advanced_triggers()
 {
@@ -290,7 +279,7 @@ bool WEXA_TX_MANAGER::check_advanced_triggers()
       std::string equation;
       if (!root || !root->get_equation(&equation, mnemonics, trigger, level + 1, false))
       {
-        ask(wexa_msg_o_error_in_advanced_trigger(level + 1, name));
+        wexa_show(wexa_msg_o_error_in_advanced_trigger(level + 1, name));
         shown = true;
       }
     }
@@ -321,7 +310,7 @@ bool WEXA_TX_MANAGER::enable_for_project(const char* path)
                          DEV_FAMILY_MANAGER::has_trait(family, DEV_TRAIT_LOGIC_ANALYZER);
   if (!supported)
   {
-    ask(wexa_msg_o_trovik_not_supported());
+    wexa_show(wexa_msg_o_trovik_not_supported());
     return true;
   }
 
@@ -342,7 +331,7 @@ bool WEXA_TX_MANAGER::enable_for_project(const char* path)
     return true;
 
   const QString relative = QDir(directory).relativeFilePath(file);
-  const int answer = ask(wexa_msg_ync_enable_current_trovik_file_on_save(relative.toUtf8().constData()));
+  const int answer = wexa_ask(wexa_msg_ync_enable_current_trovik_file_on_save(relative.toUtf8().constData()));
   if (answer == MSG_ANSWER_CANCEL)
     return false;
   if (answer != MSG_ANSWER_YES || !project->is_project_open() || !revision->write_lock(false))
@@ -378,7 +367,7 @@ bool WEXA_TX_MANAGER::save_document(const char* path)
   KRN_DATA_SESSION* opened = KRN_DATA_MANAGER::get_data_repository_manager()->get_session_opened(path);
   if (opened && opened != data)
   {
-    ask(wexa_msg_o_save_to_open_file());
+    wexa_show(wexa_msg_o_save_to_open_file());
     return false;
   }
 
@@ -393,11 +382,11 @@ bool WEXA_TX_MANAGER::save_document(const char* path)
     const bool no_trigger =
         m_tx_trigger->get_used_trigger_nodes() < 1 && m_tx_signals->get_trigger_nodes_allocated() < 1;
     if (no_data && no_trigger)
-      ask(wexa_msg_o_zero_input("Data and Trigger"));
+      wexa_show(wexa_msg_o_zero_input("Data and Trigger"));
     else if (no_trigger)
-      ask(wexa_msg_o_zero_input("Trigger"));
+      wexa_show(wexa_msg_o_zero_input("Trigger"));
     else if (no_data)
-      ask(wexa_msg_o_zero_input("Data"));
+      wexa_show(wexa_msg_o_zero_input("Data"));
   }
 
   if (data && !is_plenwick_generated() && TRV_MANAGER::get_instance()->is_project_open() && !enable_for_project(path))
@@ -436,7 +425,7 @@ bool WEXA_TX_MANAGER::save_modified()
 {
   if (is_any_instance_acquiring())
   {
-    ask(wexa_msg_o_cant_close_tvk_file());
+    wexa_show(wexa_msg_o_cant_close_tvk_file());
     return false;
   }
   return true;

@@ -5,12 +5,15 @@
 
 #include <wexa_export.h>
 
+#include <kernov/krn_types.h>
 #include <lumtor/lmtq_action.h>
 
+#include <QList>
 #include <QMap>
 #include <QObject>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <string>
@@ -19,9 +22,14 @@
 class KRN_DATA_LOG;
 class KRN_TX_INSTANCE;
 class KRN_TX_SESSION;
+class KRN_TX_SIGNAL_NODES;
 class KRN_TX_SIGNAL_SET;
 class KRN_TX_TRIGGER;
+class KRN_TX_TRIGGER_IN_INTERFACE;
+class KRN_TX_TRIGGER_OUT_INTERFACE;
 class QAction;
+class WEXA_OBJECT;
+class WEXA_TRIGGER_OBJECT;
 class WEXA_FRAME_WND;
 class WEXA_LAYOUT_WIDGET;
 class WEXA_TX_FRAME;
@@ -340,6 +348,174 @@ public:
   unsigned get_esb_usage(int instance) const;
   int get_duvessa_ram_type(int instance) const;
 
+  // ------------------------------------------------------------ node lists (wexa_tx_manager_nodes.cpp)
+
+  // The node list a plain row refers to: the current signal set in list-view
+  // mode or while the instance shows its Data page, its trigger otherwise.
+  // NULL without a document.
+  KRN_TX_SIGNAL_NODES* get_nodes(int instance = -1) const;
+  KRN_TX_SIGNAL_SET* get_signals() const { return m_tx_signals; }
+  KRN_TX_SIGNAL_SET* get_signal_nodes(int instance = -1) const;
+  KRN_TX_TRIGGER* get_trigger_nodes(int instance = -1) const;
+  // Rows of get_nodes(instance) / of the instance's trigger; 0 without a document.
+  int get_node_count(int instance = -1) const;
+  int get_trigger_node_count(int instance = -1) const;
+
+  // Fills each non-null out-parameter for a row of the current node list. The
+  // condition (levels 0 and up, storage-qualifier patterns -3..-1) is the
+  // current trigger's for the same node; a level outside them leaves it
+  // unchanged. Always true.
+  bool get_node(int row, KRN_DATA_NODE_DISPLAY_TYPE* display_type, QString* name, KRN_DATA_SIGNAL_TYPE* signal_type,
+                QString* alias, QString* group_name, bool* data_enabled, bool* trigger_enabled, int level,
+                KRN_DATA_TRIGGER_CONDITION* condition) const;
+  bool get_node_alias(int row, QString* alias) const;
+  // False (and KRN_GTYPE_INVALID written) for a row that is no group.
+  bool get_node_group_display_type(int row, KRN_DATA_GROUP_DISPLAY_TYPE* type, int instance = -1) const;
+  bool get_node_lsb_to_msb(int row, bool* lsb_to_msb, int instance = -1) const;
+  KRN_DATA_WIRE_TAP_MODE get_node_tap_mode(int row, int instance = -1) const;
+  KRN_DATA_WIRE_CAPTURE_TYPE get_node_capture_type(int row) const;
+  bool is_standalone_node(int row) const;
+  bool is_group_node(int row) const;
+  bool is_group_member(int row) const;
+  bool is_last_group_member(int row) const;
+  bool is_first_group_member(int row) const;
+  // Row kinds of the instance's trigger.
+  bool is_parent_item(int row, int instance = -1) const;
+  bool is_child_item(int row, int instance = -1) const;
+  int get_child_item_count(int row, int instance = -1) const;
+  bool is_node_expanded(int row) const;
+  // The mark of the last validity check on the row's node.
+  bool is_node_invalid(int row) const;
+  bool is_node_deletable(int row) const;
+  // Row -1 asks whether the list has rows and every one of them is hidden.
+  bool is_node_hidden_in_storage_qualifier_mode(int row) const;
+  bool is_node_hidden_in_advanced_mode(int row) const;
+  // Text forms of a stored signal set and trigger, appended to out.
+  void get_signals_names(QString* out, const char* instance, const char* signal_set) const;
+  void get_trigger_expression(QString* out, const char* instance, const char* signal_set, const char* trigger) const;
+  // For the host; has no effect.
+  void locate(int row, unsigned target);
+
+  // Single rows of the current trigger, for callers outside the node table.
+  bool set_node_capture_type(int row, KRN_DATA_WIRE_CAPTURE_TYPE type);
+  bool set_node_tap_mode(int row, KRN_DATA_WIRE_TAP_MODE mode);
+  bool toggle_data(int row);
+  bool toggle_trigger(int row);
+  bool toggle_node_tap_mode(int row);
+  void sync_upon_capture_type_change();
+
+  // Whether the open project compiles incrementally.
+  bool is_incremental_compile() const;
+
+  // ------------------------------------------------------------ trigger setup (wexa_tx_manager_trigger.cpp)
+
+  // Combo texts of the signal configuration; true when answered from the
+  // document, false with the text of the table's default otherwise.
+  bool get_clock(QString* out, int instance = -1) const;
+  bool get_sample_depth(QString* out, int instance = -1) const;
+  bool get_ram_type(QString* out, int instance = -1) const;
+  bool get_number_of_segments(QString* out, int instance = -1) const;
+  bool get_trigger_flow_control(QString* out, int instance = -1) const;
+  bool get_trigger_level(QString* out, int instance = -1) const;
+  bool get_trigger_position(QString* out, int instance = -1) const;
+  bool get_storage_qualifier_type(QString* out, int instance = -1) const;
+  bool get_trigger_in_pin_name(QString* out, int instance = -1) const;
+  bool get_trigger_in_instance_name(QString* out, int instance = -1) const;
+  bool get_trigger_in_node_name(QString* out, int instance = -1) const;
+  bool get_trigger_in_condition(QString* out, int instance = -1) const;
+  bool get_trigger_out_condition(QString* out, int instance = -1) const;
+  bool get_trigger_out_pin(QString* out, int instance = -1) const;
+  bool get_trigger_out_instance(QString* out, int instance = -1) const;
+  bool get_trigger_out_instance_tooltip(QString* out, int instance = -1) const;
+  bool get_trigger_out_hnl_event_index(QString* out, int instance = -1) const;
+  bool get_trigger_out_latency_delay(QString* out, int instance = -1) const;
+
+  bool get_sample_depth(int* depth, int instance = -1) const;
+  bool get_trigger_level(int* count, int instance = -1) const;
+  bool get_data_sample_depth(int* depth, int instance = -1) const;
+  bool get_storage_qualifier_input_port(QString* name, bool* post_fitting, int instance = -1) const;
+  bool is_zero_sample_depth() const;
+  bool is_segmented_acquisition_enabled(int instance = -1) const;
+  bool is_record_data_discontinuities_enabled(int instance = -1) const;
+  bool is_disable_storage_qualifier_enabled(int instance = -1) const;
+  int get_segment_size() const;
+  int get_data_segment_size() const;
+  bool is_trigger_in_enabled(int instance = -1) const;
+  bool is_trigger_out_enabled(int instance = -1) const;
+  bool is_trigger_in_node_post_fitting(int instance = -1) const;
+  bool is_trigger_in_node_valid(int instance = -1) const;
+  int get_trigger_in_source(int instance = -1) const;
+  bool is_trigger_out_pin_selected(int instance = -1) const;
+  bool is_trigger_out_instance_selected(int instance = -1) const;
+  bool is_trigger_out_hnl_trigger_in_selected(int instance = -1) const;
+  bool is_trigger_out_hnl_event_index_selected(int instance = -1) const;
+  // The current signal set's clock marks; false unless the Setup page is shown.
+  bool is_clock_invalid() const;
+  bool is_clock_post_fitting() const;
+  bool is_sequential_mode(int instance = -1) const;
+  // A level 0 and up, or a storage-qualifier pattern -3..-1 (which counts only
+  // while its storage qualifier is in use).
+  int get_trigger_level_type(int level, int instance = -1) const;
+  bool is_advanced_trigger(int level, int instance = -1) const;
+  bool is_pattern_enabled(int level) const;
+  void toggle_pattern(int level);
+  bool is_segmented_acquisition_trigger(int level) const;
+  bool has_at_least_one_basic_or_trigger_level() const;
+  bool is_advanced_nodes_used(int instance = -1) const;
+  // Level -1: whether some advanced level has its routed-node pattern enabled.
+  bool is_advanced_trigger_pattern_enabled(int level, int instance = -1) const;
+  bool is_counter_operator_used() const;
+  // The level's name, owned by the data library; "" without a document.
+  const char* get_trigger_level_name(int level, int instance = -1) const;
+  // The names of the other instances (trigger-in sources, trigger-out targets).
+  QStringList get_trigger_instance_list(int instance = -1) const;
+  bool is_segmented_trigger_position_enabled() const;
+  KRN_TX_TRIGGER_IN_INTERFACE* get_trigger_in(int instance = -1) const;
+  KRN_TX_TRIGGER_OUT_INTERFACE* get_trigger_out(int instance = -1) const;
+  // The advanced level that wizard mode edits.
+  int get_trigger_level() const { return m_wizard_trigger_level; }
+
+  // Plain setters; the caller brackets them in an undo step.
+  bool set_trigger_level_name(const QString& name, int level, int instance = -1);
+  void set_advanced_trigger(int level, KRN_DATA_TRIGGER_LEVEL_TYPE type);
+  bool set_trigger_in_source(KRN_DATA_TRIGGER_IN_OUT_SOURCE_TYPE source, int instance);
+
+  // The advanced-trigger page shown: its condition objects, the canvas's
+  // snapshots and its undo index; NULL (-1) when no such page is shown.
+  QList<WEXA_OBJECT*>* get_object_array() const;
+  QList<QList<WEXA_OBJECT*>*>* get_undo_list() const;
+  int* get_undo_position() const;
+  void update_advanced_modified_flag(bool content_changed, bool modified);
+
+  // The texts of the combo boxes and their values. A text that is no entry
+  // of the table gives -1.
+  static QString convert_to_trigger_condition_str(int condition);
+  static int convert_to_trigger_condition_type(const QString& text);
+  static QString convert_to_trigger_position_str(int position);
+  static int convert_to_trigger_position_type(const QString& text);
+  QString convert_to_sample_depth_str(int depth) const;
+  static int convert_to_sample_depth_int(const QString& text);
+  QString convert_to_trigger_level_str(int count) const;
+  static int convert_to_trigger_level_int(const QString& text);
+
+  // ------------------------------------------------------------ node validity and counts (wexa_tx_manager_validity.cpp)
+
+  int get_data_nodes_allocated(int instance = -1) const;
+  int get_trigger_nodes_allocated(int instance = -1) const;
+  int get_plenwick_data_nodes_allocated(int instance = -1) const;
+  int get_plenwick_trigger_nodes_allocated(int instance = -1) const;
+  int get_data_nodes_used(int instance = -1) const;
+  int get_trigger_nodes_used(int instance = -1) const;
+  int get_storage_qualifier_nodes_used(int instance = -1) const;
+  // Decimal texts of the current instance's counts.
+  bool get_data_nodes_allocated(QString* out) const;
+  bool get_trigger_nodes_allocated(QString* out) const;
+  bool get_plenwick_data_nodes_allocated(QString* out) const;
+  bool get_plenwick_trigger_nodes_allocated(QString* out) const;
+  bool get_data_nodes_used(QString* out) const;
+  bool get_trigger_nodes_used(QString* out) const;
+  bool get_storage_qualifier_nodes_used(QString* out) const;
+
 Q_SIGNALS:
   void updated(QObject* sender, int hint);
 
@@ -383,6 +559,14 @@ private:
   void insert_acq_state(int index);
   void erase_acq_state(int index);
   QString get_kbf_compatibility_key(int instance) const;
+  // The objects of an instance index; -1 is the current one.
+  KRN_TX_TRIGGER* trigger_of(int instance) const;
+  KRN_TX_SIGNAL_SET* signal_set_of(int instance) const;
+  // The row of the trigger that holds the node of a row of the list; -1 when none.
+  int trigger_row_of(const KRN_TX_SIGNAL_NODES* list, int row, const KRN_TX_TRIGGER* trigger) const;
+  bool is_hidden(int row, bool storage_mode) const;
+  // The tree object of the advanced page shown; NULL when none is shown.
+  WEXA_TRIGGER_OBJECT* shown_trigger_object() const;
   // The page the layout shows for an instance index; internal error without
   // a layout.
   WEXA_PAGE_KIND get_page_kind(int instance, int* level) const;
@@ -407,6 +591,11 @@ private:
   bool m_bypass_tap_flag = false;
   std::vector<int> m_acq_state;
   int m_wizard_trigger_level = 0;
+  // The last sample depth and level count turned into combo texts.
+  mutable int m_sample_depth_cache = 128;
+  mutable QString m_sample_depth_text = QStringLiteral("128");
+  mutable int m_trigger_level_cache = 1;
+  mutable QString m_trigger_level_text = QStringLiteral("1");
   bool m_owns_session = true;
   bool m_list_view_mode = false;
   bool m_modified = false;

@@ -2,8 +2,8 @@
 // steps, undo and redo, and the lock mode.
 #include "core/wexa_tx_manager.h"
 
+#include "base/wexa_internal_error.h"
 #include "core/wexa_msgs.h"
-#include "core/wexa_tx_manager_internal.h"
 #include "core/wexa_tx_window.h"
 
 #include <kernov/krn_tx.h>
@@ -12,7 +12,6 @@
 #include <QAction>
 #include <QWidget>
 
-#include <memory>
 
 bool WEXA_UPDATING = false;
 bool WEXA_ACTION_GUARD::m_action_done = true;
@@ -50,13 +49,6 @@ bool is_pane_toggle(LMTQ_ACTION_ENUM id)
   default:
     return false;
   }
-}
-
-template <class T>
-int ask(T* msg)
-{
-  std::unique_ptr<T> owned(msg);
-  return owned->prompt(nullptr);
 }
 
 }  // namespace
@@ -229,8 +221,8 @@ void WEXA_TX_MANAGER::set_lock_mode(WEXA_LOCK_MODE mode, bool notify)
       const int used_data = is_empty() ? 0 : m_tx_trigger->get_used_data_nodes();
       const int used_trigger = is_empty() ? 0 : m_tx_trigger->get_used_trigger_nodes();
       if (used_data == 0 && used_trigger == 0)
-        ask(wexa_msg_o_set_allocate_nodes_positive());
-      else if (ask(wexa_msg_oc_forcing_allocate_nodes_to_manual()) == MSG_ANSWER_OK)
+        wexa_show(wexa_msg_o_set_allocate_nodes_positive());
+      else if (wexa_ask(wexa_msg_oc_forcing_allocate_nodes_to_manual()) == MSG_ANSWER_OK)
       {
         m_tx_instance->begin_action();
         m_tx_signals->set_data_nodes_allocated(used_data);

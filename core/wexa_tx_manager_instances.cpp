@@ -3,8 +3,8 @@
 // files of the setup.
 #include "core/wexa_tx_manager.h"
 
+#include "base/wexa_internal_error.h"
 #include "core/wexa_msgs.h"
-#include "core/wexa_tx_manager_internal.h"
 
 #include <kernov/krn_tx.h>
 #include <wolmar/dev_family.h>
@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
 
 namespace
 {
@@ -21,13 +20,6 @@ const char* const ACTIVE_TAB_KEY = "active tab";
 const char* const COMPATIBLE_TEXT = "compatible";
 
 bool is_blank(const char* text) { return text == nullptr || *text == '\0'; }
-
-template <class T>
-void show(T* msg)
-{
-  std::unique_ptr<T> owned(msg);
-  owned->prompt(nullptr);
-}
 
 KRN_DATA_TRIGGER* power_up_of(KRN_DATA_TRIGGER* trigger) { return trigger ? trigger->get_power_up_trigger() : nullptr; }
 
@@ -388,7 +380,7 @@ void WEXA_TX_MANAGER::finish_rename(bool renamed, unsigned int hint)
 {
   if (!renamed)
   {
-    show(wexa_msg_o_duplicate_name());
+    wexa_show(wexa_msg_o_duplicate_name());
     return;
   }
   m_tx_session->set_undoable_modified_flag();
@@ -510,9 +502,9 @@ void WEXA_TX_MANAGER::save_to_log()
   if (is_empty())
     return;
   if (m_tx_trigger->get_used_data_nodes() < 1 && m_tx_signals->get_data_nodes_allocated() < 1)
-    show(wexa_msg_o_zero_input("Data"));
+    wexa_show(wexa_msg_o_zero_input("Data"));
   if (m_tx_trigger->get_used_trigger_nodes() < 1 && m_tx_signals->get_trigger_nodes_allocated() < 1)
-    show(wexa_msg_o_zero_input("Trigger"));
+    wexa_show(wexa_msg_o_zero_input("Trigger"));
   const bool saved = m_tx_session->save_to_log(m_instance_index);
   m_data_log = m_tx_session->get_log_at(m_instance_index);
   if (saved)
@@ -624,7 +616,7 @@ bool WEXA_TX_MANAGER::embed_kbf_file(const QString& path, QString* name)
       return true;
     }
   }
-  show(wexa_msg_o_invalid_kbf_file_to_embed(path.toUtf8().constData()));
+  wexa_show(wexa_msg_o_invalid_kbf_file_to_embed(path.toUtf8().constData()));
   return false;
 }
 

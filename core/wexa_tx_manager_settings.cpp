@@ -2,7 +2,7 @@
 // the named integers kept in the setup file.
 #include "core/wexa_tx_manager.h"
 
-#include "core/wexa_tx_manager_internal.h"
+#include "base/wexa_internal_error.h"
 
 #include <kernov/krn_tx.h>
 #include <rendal/rndq_registry_key.h>

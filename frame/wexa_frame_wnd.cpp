@@ -3,12 +3,12 @@
 // point the host creates it through.
 #include "frame/wexa_frame_wnd.h"
 
+#include "base/wexa_internal_error.h"
 #include "core/wexa_tx_manager.h"
 #include "frame/wexa_layout_widget.h"
 #include "view/wexa_view.h"
 
 #include <harvek/hrv_menu.h>
-#include <pirnol/msg_internal_error.h>
 #include <vobrin/ktcl_interp.h>
 #include <vobrin/ktcl_package.h>
 
@@ -26,13 +26,6 @@
 
 namespace
 {
-
-// Reports a missing host object the frame relies on.
-void require(bool present, const char* text)
-{
-  if (!present)
-    MSG_INTERNAL_ERROR::report(text, "WEXA", __FILE__, __LINE__);
-}
 
 const char* const ACTION_GROUP_PROPERTY = "action group";
 
@@ -221,7 +214,7 @@ WEXA_FRAME_WND::WEXA_FRAME_WND(HRV_FRAME_INFO* info, HRV_FW_STATE_ENUM state, QW
 
 WEXA_FRAME_WND::~WEXA_FRAME_WND()
 {
-  require(this->m_tx_manager != NULL, "this->m_tx_manager != NULL");
+  WEXA_ASSERT(this->m_tx_manager != NULL);
   m_tx_manager->close_document();
   // The panes, the view and the canvas use the manager: they go first.
   m_tx_manager->set_layout_widget(nullptr);
@@ -337,32 +330,33 @@ void WEXA_FRAME_WND::build_option_pages()
 void WEXA_FRAME_WND::trim_for_stand_alone()
 {
   HRV_MENU* menu = get_menu();
-  require(menu != NULL, "menu != NULL");
+  WEXA_ASSERT(menu != NULL);
   on_message_window_action();
 
   HRV_QMENU* file_menu = menu->get_file_menu();
-  require(file_menu != NULL, "file_menu != NULL");
+  WEXA_ASSERT(file_menu != NULL);
   file_menu->get_action(LMTQ_SAVE_ACTION)->setEnabled(true);
   for (LMTQ_ACTION_ENUM id : {LMTQ_NEW_ACTION, LMTQ_SAVE_ALL_ACTION, LMTQ_FILE_PROPERTIES_ACTION,
                               LMTQ_NEW_PROJECT_WIZARD_ACTION, LMTQ_OPEN_PROJECT_ACTION, LMTQ_SAVE_PROJECT_ACTION,
                               LMTQ_CLOSE_PROJECT_ACTION, LMTQ_CONVERT_PROGRAMMING_FILES_ACTION})
     file_menu->removeAction(file_menu->get_action(id));
   HRV_QMENU* create_update_menu = menu->get_create_update_menu();
-  require(create_update_menu != NULL, "create_update_menu != NULL");
+  WEXA_ASSERT(create_update_menu != NULL);
   file_menu->removeAction(create_update_menu->menuAction());
   HRV_QMENU* recent_project_menu = menu->get_recent_project_menu();
-  require(recent_project_menu != NULL, "recent_project_menu != NULL");
+  WEXA_ASSERT(recent_project_menu != NULL);
   file_menu->removeAction(recent_project_menu->menuAction());
 
   HRV_QMENU* view_menu = menu->get_view_menu();
-  require(view_menu != NULL, "view_menu != NULL");
+  WEXA_ASSERT(view_menu != NULL);
   for (QAction* action : view_menu->actions())
   {
     if (action->menu())
       view_menu->removeAction(action);
   }
   QAction* message_window_action = menu->get_message_window_action();
-  require(message_window_action != NULL, "message_window_action");
+  if (!message_window_action)
+    WEXA_INTERNAL_ERROR("message_window_action");
   QAction* fit_in_window = m_tx_manager->get_action(LMTQ_FIT_IN_WINDOW_ACTION);
   view_menu->removeAction(fit_in_window);
   view_menu->insertAction(message_window_action, fit_in_window);
@@ -374,16 +368,16 @@ void WEXA_FRAME_WND::trim_for_stand_alone()
     view_menu->addSeparator();
 
   HRV_QMENU* project_menu = menu->get_project_menu();
-  require(project_menu != NULL, "project_menu != NULL");
+  WEXA_ASSERT(project_menu != NULL);
   HRV_QMENU* assignment_menu = menu->get_assignment_menu();
-  require(assignment_menu != NULL, "assignment_menu != NULL");
+  WEXA_ASSERT(assignment_menu != NULL);
   menuBar()->removeAction(project_menu->menuAction());
   menuBar()->removeAction(assignment_menu->menuAction());
 
   HRV_QMENU* processing_menu = menu->get_processing_menu();
-  require(processing_menu != NULL, "processing_menu != NULL");
+  WEXA_ASSERT(processing_menu != NULL);
   QAction* analysis_run_action = menu->get_analysis_run_action();
-  require(analysis_run_action != NULL, "analysis_run_action != NULL");
+  WEXA_ASSERT(analysis_run_action != NULL);
   QAction* run = m_tx_manager->get_action(LMTQ_RUN_ANALYSIS_ACTION);
   for (QAction* action : processing_menu->actions())
   {
@@ -393,7 +387,7 @@ void WEXA_FRAME_WND::trim_for_stand_alone()
   }
 
   HRV_QMENU* tools_menu = menu->get_tools_menu();
-  require(tools_menu != NULL, "tools_menu != NULL");
+  WEXA_ASSERT(tools_menu != NULL);
   QAction* options = tools_menu->get_action(LMTQ_OPTIONS_ACTION);
   QAction* customize = tools_menu->get_action(LMTQ_CUSTOMIZE_ACTION);
   for (QAction* action : tools_menu->actions())
@@ -403,23 +397,23 @@ void WEXA_FRAME_WND::trim_for_stand_alone()
   }
 
   HRV_QMENU* window_menu = menu->get_window_menu();
-  require(window_menu != NULL, "window_menu != NULL");
+  WEXA_ASSERT(window_menu != NULL);
   menuBar()->removeAction(window_menu->menuAction());
 
   update_toolbar(QStringLiteral("File"), get_predefined_toolbar_buttons(QStringLiteral("File")));
   QToolBar* standard_toolbar = get_toolbar(QStringLiteral("Standard"));
-  require(standard_toolbar != NULL, "standard_toolbar != NULL");
+  WEXA_ASSERT(standard_toolbar != NULL);
   remove_toolbar(QStringLiteral("Standard"));
   update_toolbar(QStringLiteral("Utility Windows"), get_predefined_toolbar_buttons(QStringLiteral("Utility Windows")));
   QToolBar* application_toolbar = get_toolbar(QStringLiteral("Applications"));
-  require(application_toolbar != NULL, "application_toolbar != NULL");
+  WEXA_ASSERT(application_toolbar != NULL);
   remove_toolbar(QStringLiteral("Applications"));
   QToolBar* processing_toolbar = get_toolbar(QStringLiteral("Processing"));
-  require(processing_toolbar != NULL, "processing_toolbar != NULL");
+  WEXA_ASSERT(processing_toolbar != NULL);
   remove_toolbar(QStringLiteral("Processing"));
 
   HRV_QMENU* help_menu = menu->get_help_menu();
-  require(help_menu != NULL, "help_menu != NULL");
+  WEXA_ASSERT(help_menu != NULL);
   help_menu->removeAction(help_menu->get_action(LMTQ_TIPS_AND_TRICKS_ACTION));
 }
 
@@ -540,7 +534,6 @@ void WEXA_FRAME_WND::attach_window()
 
 extern "C" WEXA_FRAME_WND* pxd_wexa_create_frame_wnd(int state, HRV_FRAME_INFO* info)
 {
-  require(ktcl_package_require(ktcl_get_interpreter(), "wexa", NULL, true, true) == TCL_OK,
-          "ktcl_package_require(ktcl_get_interpreter(), \"wexa\", NULL, true, true) == TCL_OK");
+  WEXA_ASSERT(ktcl_package_require(ktcl_get_interpreter(), "wexa", NULL, true, true) == TCL_OK);
   return new (std::nothrow) WEXA_FRAME_WND(info, static_cast<HRV_FW_STATE_ENUM>(state), nullptr, Qt::WindowFlags());
 }

@@ -3,6 +3,7 @@
 #include "frame/wexa_frame_wnd.h"
 
 #include "advanced_trigger/wexa_object_widget.h"
+#include "base/wexa_internal_error.h"
 #include "core/wexa_msgs.h"
 #include "core/wexa_tx_manager.h"
 #include "dialogs/wexa_export_dlg.h"
@@ -14,7 +15,6 @@
 #include <kernov/krn_data.h>
 #include <lumtor/lmtq_file_dlg.h>
 #include <lumtor/lmtq_wait_cursor.h>
-#include <pirnol/msg_internal_error.h>
 #include <wendra/tst_regtest.h>
 
 #include <QAction>
@@ -28,12 +28,6 @@
 
 namespace
 {
-
-void require(bool present, const char* text)
-{
-  if (!present)
-    MSG_INTERNAL_ERROR::report(text, "WEXA", __FILE__, __LINE__);
-}
 
 // The host flag that lets Save As preselect a file whatever its permissions.
 const int PRESELECT_ANY_FILE_FLAG = 0x4;
@@ -89,11 +83,10 @@ bool WEXA_FRAME_WND::save_file(const QString& path)
 
 bool WEXA_FRAME_WND::save_modified(bool ask)
 {
-  require(this->m_tx_manager != NULL, "this->m_tx_manager != NULL");
+  WEXA_ASSERT(this->m_tx_manager != NULL);
   if (m_tx_manager->is_any_instance_acquiring())
   {
-    std::unique_ptr<MSG_O> message(wexa_msg_o_cant_close_tvk_file());
-    message->prompt(this);
+    wexa_show(wexa_msg_o_cant_close_tvk_file(), this);
     return false;
   }
   return HRV_FRAME_WND::save_modified(ask);
@@ -170,8 +163,7 @@ bool WEXA_FRAME_WND::enable_export_action()
 
 void WEXA_FRAME_WND::on_print_file()
 {
-  require((this->m_layout_widget->get_view() != NULL) && (get_printer() != NULL),
-          "(this->m_layout_widget->get_view() != NULL) && (get_printer() != NULL)");
+  WEXA_ASSERT((this->m_layout_widget->get_view() != NULL) && (get_printer() != NULL));
   m_layout_widget->get_view()->on_print(get_printer());
 }
 
@@ -339,7 +331,7 @@ void WEXA_FRAME_WND::on_update_view_menu()
 
 bool WEXA_FRAME_WND::nvrq_msg_post_notify_flow_finish(unsigned long long, bool)
 {
-  require(this->m_tx_manager != NULL, "this->m_tx_manager != NULL");
+  WEXA_ASSERT(this->m_tx_manager != NULL);
   m_tx_manager->update_all_views(
       nullptr, static_cast<int>(WEXA_UPDATE_VALUES | WEXA_UPDATE_JTAG | WEXA_UPDATE_INSTANCE | WEXA_UPDATE_VIEW));
   return true;
@@ -347,7 +339,7 @@ bool WEXA_FRAME_WND::nvrq_msg_post_notify_flow_finish(unsigned long long, bool)
 
 bool WEXA_FRAME_WND::nvrq_msg_user_settings_changed(unsigned long long, bool)
 {
-  require(this->m_tx_manager != NULL, "this->m_tx_manager != NULL");
+  WEXA_ASSERT(this->m_tx_manager != NULL);
   m_tx_manager->cfg_initialize_user_registry_settings();
   m_tx_manager->update_all_views(nullptr, static_cast<int>(WEXA_UPDATE_VALUES | WEXA_UPDATE_JTAG |
                                                            WEXA_UPDATE_INSTANCE | WEXA_UPDATE_LOG | WEXA_UPDATE_VIEW));

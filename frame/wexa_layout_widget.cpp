@@ -4,6 +4,7 @@
 
 #include "advanced_trigger/wexa_object_widget.h"
 #include "advanced_trigger/wexa_operator_widget.h"
+#include "base/wexa_internal_error.h"
 #include "core/wexa_tx_manager.h"
 #include "frame/wexa_container_widget.h"
 #include "frame/wexa_frame_wnd.h"
@@ -22,7 +23,6 @@
 
 #include <kernov/krn_tx.h>
 #include <lumtor/lmtq_style.h>
-#include <pirnol/msg_internal_error.h>
 
 #include <QAction>
 #include <QEvent>
@@ -71,13 +71,6 @@ const int SIDE_PANE_WIDTH = 354;
 const int DEFAULT_NODE_VIEW_WIDTH = 258;
 
 const QString STATE_FLOW_TAB_TEXT = QStringLiteral("State-Based Trigger Flow");
-
-#define LAYOUT_ASSERT(cond)                                                                                            \
-  do                                                                                                                   \
-  {                                                                                                                    \
-    if (!(cond))                                                                                                       \
-      ::MSG_INTERNAL_ERROR::report(#cond, "WEXA", __FILE__, __LINE__);                                                 \
-  } while (false)
 
 QString advanced_tab_text(int level)
 {
@@ -204,7 +197,7 @@ void WEXA_LAYOUT_WIDGET::build_instance_tabs(QTabWidget* instance_tab_widget)
       current_tab = tab;
     connect(instance_tab_widget, &QObject::destroyed, page, &QObject::deleteLater);
   }
-  LAYOUT_ASSERT(instance_count == 0 || current_tab != -1);
+  WEXA_ASSERT(instance_count == 0 || current_tab != -1);
   if (instance_count == 0)
     return;
   const QSignalBlocker blocker(instance_tab_widget);
@@ -372,7 +365,7 @@ bool WEXA_LAYOUT_WIDGET::is_advanced_trigger(int level, int instance_index) cons
     return false;
   if (level >= 0)
     return trigger->get_trigger_level_type(level) == KRN_LTYPE_ADVANCED;
-  LAYOUT_ASSERT(level >= KRN_PATTERN_CONDITIONAL);
+  WEXA_ASSERT(level >= KRN_PATTERN_CONDITIONAL);
   // A storage-qualifier pattern counts only while its qualifier is in use.
   if (signal_set->get_sample_depth() == 0 || trigger->is_segmented())
     return false;
@@ -402,7 +395,7 @@ QTabWidget* WEXA_LAYOUT_WIDGET::get_data_setup_tab_widget(int instance_index) co
     QWidget* page = m_instance_tab_widget->currentWidget();
     instance_index = page ? page->property(INSTANCE_INDEX_PROPERTY).toInt() : 0;
   }
-  LAYOUT_ASSERT(this->m_data_setup_tab_widget_map.contains(instance_index));
+  WEXA_ASSERT(this->m_data_setup_tab_widget_map.contains(instance_index));
   return m_data_setup_tab_widget_map.value(instance_index);
 }
 
@@ -428,12 +421,12 @@ WEXA_PAGE_KIND WEXA_LAYOUT_WIDGET::get_page_kind(int instance_index, int* level)
 WEXA_HIERARCHY_WIDGET* WEXA_LAYOUT_WIDGET::get_hierarchy_widget() const
 {
   int instance_index = m_tx_manager->get_current_instance_index();
-  LAYOUT_ASSERT(instance_index != -1);
+  WEXA_ASSERT(instance_index != -1);
   KRN_TX_SESSION* session = m_tx_manager->get_tx_session();
   if (session && session->is_power_up_view(instance_index))
   {
     --instance_index;
-    LAYOUT_ASSERT(instance_index != -1);
+    WEXA_ASSERT(instance_index != -1);
   }
   return m_hierarchy_widget_map.value(instance_index, nullptr);
 }
@@ -495,7 +488,7 @@ void WEXA_LAYOUT_WIDGET::on_update(QObject*, int hint)
   if (m_tx_manager->is_empty())
     return;
   QTabWidget* tabs = get_data_setup_tab_widget(-1);
-  LAYOUT_ASSERT(tabs != NULL);
+  WEXA_ASSERT(tabs != NULL);
   int active = m_tx_manager->get_int_state(-1, ACTIVE_TAB_KEY, -1);
   if (active == -1)
     active = SETUP_TAB;
@@ -527,7 +520,7 @@ void WEXA_LAYOUT_WIDGET::on_sel_change_instance_tab(int index)
   if (index != -1)
   {
     QWidget* widget = m_instance_tab_widget->widget(index);
-    LAYOUT_ASSERT(widget != NULL);
+    WEXA_ASSERT(widget != NULL);
     m_tx_manager->set_instance(widget->property(INSTANCE_INDEX_PROPERTY).toInt());
     update_instance_tab_icons(index);
   }
@@ -598,7 +591,7 @@ bool WEXA_LAYOUT_WIDGET::eventFilter(QObject* watched, QEvent* event)
   for (QObject* child : parent->children())
   {
     QWidget* widget = qobject_cast<QWidget*>(child);
-    LAYOUT_ASSERT(widget != NULL);
+    WEXA_ASSERT(widget != NULL);
     if (!qobject_cast<QSplitterHandle*>(widget) && !widget->isHidden())
       any_shown = true;
   }

@@ -2,12 +2,11 @@
 // are shown and the sizes of the panes and splitters.
 #include "frame/wexa_layout_widget.h"
 
+#include "base/wexa_internal_error.h"
 #include "core/wexa_tx_manager.h"
 #include "frame/wexa_frame_wnd.h"
 #include "panes/wexa_instance_widget.h"
 #include "panes/wexa_jtag_widget.h"
-
-#include <pirnol/msg_internal_error.h>
 
 #include <QAction>
 #include <QTimer>
@@ -47,7 +46,7 @@ const PANE_KEY TOGGLED_PANES[] = {
 bool WEXA_LAYOUT_WIDGET::save_layout_state()
 {
   if (!m_tx_manager->get_tx_session())
-    MSG_INTERNAL_ERROR::report("this->m_tx_session != NULL", "WEXA", __FILE__, __LINE__);
+    WEXA_INTERNAL_ERROR("this->m_tx_session != NULL");
   m_tx_manager->set_size_state(FRAME_SIZE_KEY, m_frame_wnd->size());
   // Whether the pane is shown within the layout, also while the frame
   // itself is not on screen.
@@ -73,7 +72,7 @@ void WEXA_LAYOUT_WIDGET::on_jtag_widget_resized()
 bool WEXA_LAYOUT_WIDGET::restore_layout_state()
 {
   if (!m_tx_manager->get_tx_session())
-    MSG_INTERNAL_ERROR::report("this->m_tx_session != NULL", "WEXA", __FILE__, __LINE__);
+    WEXA_INTERNAL_ERROR("this->m_tx_session != NULL");
   const QSize frame_size = m_tx_manager->get_size_state(FRAME_SIZE_KEY, QSize(-1, -1));
   if (frame_size.width() >= 0 && frame_size.height() >= 0)
     m_frame_wnd->setMinimumSize(frame_size);

@@ -1,8 +1,8 @@
 #include "frame/wexa_tcl.h"
 
+#include "base/wexa_internal_error.h"
 #include "frame/wexa_tcl_args_auto.h"
 
-#include <pirnol/msg_internal_error.h>
 #include <vobrin/ktcl_interp.h>
 #include <vobrin/ktcl_package.h>
 
@@ -96,8 +96,7 @@ int wexa_wexa_register_tcl()
   ktcl_register_callbacks(COMMANDS);
   ktcl_end_package_setup();
   if (ktcl_get_interpreter() == nullptr)
-    MSG_INTERNAL_ERROR::report("A Tcl interpreter must exist before registering ::zelmora::wexa!", "WEXA", __FILE__,
-                               __LINE__);
+    WEXA_INTERNAL_ERROR("A Tcl interpreter must exist before registering ::zelmora::wexa!");
   return Tcl_PkgProvide(ktcl_get_interpreter(), WEXA_TCL_PACKAGE, WEXA_TCL_VERSION);
 }
 
@@ -105,8 +104,7 @@ void wexa_wexa_unregister_tcl()
 {
   Tcl_Interp* const interp = ktcl_get_interpreter();
   if (interp == nullptr)
-    MSG_INTERNAL_ERROR::report("A Tcl interpreter must exist before unregistering ::zelmora::wexa!", "WEXA", __FILE__,
-                               __LINE__);
+    WEXA_INTERNAL_ERROR("A Tcl interpreter must exist before unregistering ::zelmora::wexa!");
   ktcl_begin_package_setup(WEXA_TCL_PACKAGE, WEXA_TCL_VERSION, WEXA_TCL_LIBRARY, WEXA_TCL_ENTRY_PREFIX, true);
   ktcl_unregister_package(interp);
   ktcl_end_package_setup();

@@ -1,6 +1,7 @@
 #include "frame/wexa_tcl_args_auto.h"
 
-#include <pirnol/msg_internal_error.h>
+#include "base/wexa_internal_error.h"
+
 #include <talsek/tsk_memory.h>
 
 #include <array>
@@ -209,20 +210,19 @@ private:
 const char* wexa_auto_argument_name(int id)
 {
   if (id <= WEXA_AUTO_ARGUMENT_NONE || id >= WEXA_AUTO_ARGUMENT_NO_NAME)
-    MSG_INTERNAL_ERROR::report("The calling function has passed an illegal WEXA_AUTO_ARGUMENT_ENUM", "WEXA", __FILE__,
-                               __LINE__);
+    WEXA_INTERNAL_ERROR("The calling function has passed an illegal WEXA_AUTO_ARGUMENT_ENUM");
   return ARGUMENT_NAMES[id];
 }
 
 const KTCL_CMD_DEFINITION& wexa_tcl_command_definition(int command)
 {
-  MSG_ASSERT("WEXA", command >= 0 && command < WEXA_TCL_COMMAND_COUNT);
+  WEXA_ASSERT(command >= 0 && command < WEXA_TCL_COMMAND_COUNT);
   return DEFINITIONS[command];
 }
 
 KTCL_CMD* wexa_tcl_command(int command)
 {
-  MSG_ASSERT("WEXA", command >= 0 && command < WEXA_TCL_COMMAND_COUNT);
+  WEXA_ASSERT(command >= 0 && command < WEXA_TCL_COMMAND_COUNT);
   static COMMAND_OBJECTS objects;
   return objects.get(command);
 }

@@ -69,6 +69,14 @@ QString library_path()
   return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absoluteFilePath();
 }
 
+// Whether a user can answer a box: the offscreen and minimal platforms show
+// windows on no display.
+bool has_user()
+{
+  const QString platform = QGuiApplication::platformName();
+  return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
 // A Tcl word for a path: internal text is UTF-8.
 QByteArray tcl_text(const QString& text) { return text.toUtf8(); }
 
@@ -223,6 +231,10 @@ WEXA_HOST::WEXA_HOST(const WEXA_HOST_OPTIONS& options)
   m_main_window->addDockWidget(Qt::BottomDockWidgetArea, m_messages);
   m_main_window->resizeDocks({m_messages.data()}, {MESSAGE_WINDOW_HEIGHT}, Qt::Vertical);
   msg_set_sink(m_messages);
+  // Nothing would answer a box: questions get their default answer at once,
+  // and the question and the answer go to the message window (and stderr).
+  if (!has_user())
+    msg_set_responder(msg_unattended_responder());
 
   m_tcl_timer.setInterval(20);
   connect(&m_tcl_timer, &QTimer::timeout, this, &WEXA_HOST::service_tcl);
@@ -233,6 +245,8 @@ WEXA_HOST::~WEXA_HOST()
   m_tcl_timer.stop();
   if (msg_get_sink() == m_messages.data())
     msg_set_sink(nullptr);
+  if (msg_get_responder() == msg_unattended_responder())
+    msg_set_responder(nullptr);
   // The host owns its frames; they go while the interpreter still exists.
   for (const QPointer<HRV_FRAME_WND>& frame : m_frames)
     delete frame.data();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <advanced_trigger/wexa_object.h>
+#include <advanced_trigger/wexa_tree_objects.h>
 
 #include <QString>
 

@@ -396,3 +396,44 @@ TEST(WexaMsgs, BuildingInPlaceChecksTheKind)
   EXPECT_INTERNAL_ERROR(delete wexa_msg_build<MSG_YN>(WEXA_MSG_ZERO_INSTANCES), "def != NULL && def->m_kind == kind");
   EXPECT_INTERNAL_ERROR(delete wexa_msg_build<MSG_O>(268125), "def != NULL && def->m_kind == kind");
 }
+
+namespace
+{
+
+// A message that says when it is deleted.
+template <class BASE>
+class TRACED : public BASE
+{
+public:
+  TRACED(int number, const char* text, bool* deleted) : m_deleted(deleted)
+  {
+    this->fill_args(text);
+    this->set_id(number);
+  }
+  ~TRACED() override { *m_deleted = true; }
+
+private:
+  bool* m_deleted;
+};
+
+}  // namespace
+
+TEST(WexaMsgs, ShowAndAskDeleteWhatTheyShow)
+{
+  bool deleted = false;
+  wexa_test::responder().expect(268076, MSG_ANSWER_CANCEL);
+  EXPECT_EQ(wexa_ask(new TRACED<MSG_OC>(268076, "Force?/OCWEXA_TEST_FORCE", &deleted)), MSG_ANSWER_CANCEL);
+  EXPECT_TRUE(deleted);
+
+  deleted = false;
+  wexa_test::responder().expect(268071, MSG_ANSWER_OK);
+  wexa_show(new TRACED<MSG_O>(268071, "Nothing here/OWEXA_TEST_NOTHING", &deleted));
+  EXPECT_TRUE(deleted);
+
+  deleted = false;
+  wexa_show(new TRACED<MSG_W>(268002, "Look out/WWEXA_TEST_LOOK", &deleted));
+  EXPECT_TRUE(deleted);
+  ASSERT_EQ(wexa_test::sink().records().size(), 1u);
+  EXPECT_EQ(wexa_test::sink().records()[0].m_number, 268002);
+  EXPECT_EQ(wexa_test::sink().records()[0].m_text, QStringLiteral("Look out"));
+}

@@ -14,6 +14,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 
@@ -167,6 +168,7 @@ struct BOX_CASE
 {
   MSG_KIND m_kind;
   QMessageBox::StandardButtons m_buttons;
+  QMessageBox::StandardButton m_default;
   QMessageBox::StandardButton m_click;
   int m_answer;
 };
@@ -206,14 +208,14 @@ TEST(PirnolQuestions, DefaultResponderMapsBoxButtonsToAnswers)
   const QMessageBox::StandardButtons yes_no = QMessageBox::Yes | QMessageBox::No;
   const QMessageBox::StandardButtons yes_no_cancel = yes_no | QMessageBox::Cancel;
   const std::vector<BOX_CASE> cases = {
-      {MSG_KIND::O, ok, QMessageBox::Ok, MSG_ANSWER_OK},
-      {MSG_KIND::OC, ok_cancel, QMessageBox::Ok, MSG_ANSWER_OK},
-      {MSG_KIND::OC, ok_cancel, QMessageBox::Cancel, MSG_ANSWER_CANCEL},
-      {MSG_KIND::YN, yes_no, QMessageBox::Yes, MSG_ANSWER_YES},
-      {MSG_KIND::YN, yes_no, QMessageBox::No, MSG_ANSWER_NO},
-      {MSG_KIND::YNC, yes_no_cancel, QMessageBox::Yes, MSG_ANSWER_YES},
-      {MSG_KIND::YNC, yes_no_cancel, QMessageBox::No, MSG_ANSWER_NO},
-      {MSG_KIND::YNC, yes_no_cancel, QMessageBox::Cancel, MSG_ANSWER_CANCEL},
+      {MSG_KIND::O, ok, QMessageBox::Ok, QMessageBox::Ok, MSG_ANSWER_OK},
+      {MSG_KIND::OC, ok_cancel, QMessageBox::Ok, QMessageBox::Ok, MSG_ANSWER_OK},
+      {MSG_KIND::OC, ok_cancel, QMessageBox::Ok, QMessageBox::Cancel, MSG_ANSWER_CANCEL},
+      {MSG_KIND::YN, yes_no, QMessageBox::Yes, QMessageBox::Yes, MSG_ANSWER_YES},
+      {MSG_KIND::YN, yes_no, QMessageBox::Yes, QMessageBox::No, MSG_ANSWER_NO},
+      {MSG_KIND::YNC, yes_no_cancel, QMessageBox::Yes, QMessageBox::Yes, MSG_ANSWER_YES},
+      {MSG_KIND::YNC, yes_no_cancel, QMessageBox::Yes, QMessageBox::No, MSG_ANSWER_NO},
+      {MSG_KIND::YNC, yes_no_cancel, QMessageBox::Yes, QMessageBox::Cancel, MSG_ANSWER_CANCEL},
   };
 
   QWidget parent;
@@ -224,6 +226,7 @@ TEST(PirnolQuestions, DefaultResponderMapsBoxButtonsToAnswers)
     question->fill_args("Question %1!d!?/XWEXA_Q", c.m_answer);
 
     QMessageBox::StandardButtons seen_buttons;
+    QMessageBox::StandardButton seen_default = QMessageBox::NoButton;
     QString seen_text;
     QWidget* seen_parent = nullptr;
     QTimer clicker;
@@ -236,6 +239,7 @@ TEST(PirnolQuestions, DefaultResponderMapsBoxButtonsToAnswers)
                          return;
                        clicker.stop();
                        seen_buttons = box->standardButtons();
+                       seen_default = box->standardButton(box->defaultButton());
                        seen_text = box->text();
                        seen_parent = box->parentWidget();
                        box->button(c.m_click)->click();
@@ -244,10 +248,53 @@ TEST(PirnolQuestions, DefaultResponderMapsBoxButtonsToAnswers)
 
     EXPECT_EQ(question->prompt(&parent), c.m_answer);
     EXPECT_EQ(seen_buttons, c.m_buttons);
+    EXPECT_EQ(seen_default, c.m_default);
     EXPECT_EQ(seen_text, QStringLiteral("Question %1?").arg(c.m_answer));
     EXPECT_EQ(seen_parent, &parent);
   }
   qInstallMessageHandler(g_forward_handler);
+}
+
+// Without a user every question gets the answer of its default button at
+// once; the question and the answer are posted, so a run's output tells
+// what was decided.
+TEST(PirnolQuestions, UnattendedResponderGivesTheDefaultAnswerAndPostsBoth)
+{
+  msg_set_responder(msg_unattended_responder());
+  const struct
+  {
+    MSG_KIND m_kind;
+    int m_answer;
+    const char* m_answered;
+  } cases[] = {
+      {MSG_KIND::O, MSG_ANSWER_OK, "Answered OK: no user to ask"},
+      {MSG_KIND::OC, MSG_ANSWER_OK, "Answered OK: no user to ask"},
+      {MSG_KIND::YN, MSG_ANSWER_YES, "Answered Yes: no user to ask"},
+      {MSG_KIND::YNC, MSG_ANSWER_YES, "Answered Yes: no user to ask"},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(msg_kind_letters(c.m_kind));
+    wexa_test::sink().clear();
+    std::unique_ptr<MSG_QUESTION> question(make_question(c.m_kind));
+    question->fill_args("Upgrade \"%1!s!\"?/YNWEXA_UPDATE_VERSION", "z\xc3\xa4hler.tvk");
+    question->set_id(268019);
+    auto* detail = new MSG_I;
+    detail->fill_args("Instance auto_signaltap_0/IWEXA_DETAIL");
+    question->add_msg(detail);
+
+    EXPECT_EQ(question->prompt(), c.m_answer);
+    const std::vector<MSG_RECORD>& posted = wexa_test::sink().records();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].m_kind, MSG_KIND::I);
+    EXPECT_EQ(posted[0].m_number, 268019);
+    EXPECT_EQ(posted[0].m_id, "YNWEXA_UPDATE_VERSION");
+    EXPECT_EQ(posted[0].m_text, QStringLiteral("Upgrade \"z\u00e4hler.tvk\"?"));
+    ASSERT_EQ(posted[0].m_items.size(), 2u);
+    EXPECT_EQ(posted[0].m_items[0].m_text, QStringLiteral("Instance auto_signaltap_0"));
+    EXPECT_EQ(posted[0].m_items[1].m_text, QLatin1String(c.m_answered));
+  }
+  EXPECT_TRUE(wexa_test::responder().asked().empty());
 }
 
 // ---------------------------------------------------------------- posting

@@ -3,7 +3,7 @@
 // Header-only: the tests that include it link the editor library.
 #pragma once
 
-#include "advanced_trigger/wexa_object.h"
+#include "advanced_trigger/wexa_tree_objects.h"
 #include "core/wexa_tx_manager.h"
 
 #include <wexa_test_support.h>

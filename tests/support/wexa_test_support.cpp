@@ -6,13 +6,44 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <fstream>
 #include <memory>
+#include <regex>
 
 namespace wexa_test
 {
 
 namespace
 {
+
+// The text with every run of white space made one space.
+std::string fold_space(const std::string& text) { return std::regex_replace(text, std::regex("\\s+"), " "); }
+
+// Whether the statement around line `line` of the file (two lines either
+// side, for a check written over several lines) holds the text, as code or
+// as a string literal.
+bool source_holds(const std::string& file, int line, const std::string& text)
+{
+  // The compiler names sources as the build gave them: a relative name is
+  // taken from the build folder.
+  std::ifstream in(QDir(QStringLiteral(WEXA_BUILD_DIR)).filePath(QString::fromStdString(file)).toStdString());
+  std::string source;
+  std::string current;
+  for (int number = 1; std::getline(in, current); ++number)
+    if (number >= line - 2 && number <= line + 2)
+      source += current + " ";
+  // Adjacent string literals read as one.
+  source = fold_space(std::regex_replace(source, std::regex("\"\\s*\""), ""));
+  const std::string wanted = fold_space(text);
+  std::string literal;
+  for (const char c : wanted)
+  {
+    if (c == '"' || c == '\\')
+      literal += '\\';
+    literal += c;
+  }
+  return source.find(wanted) != std::string::npos || source.find(literal) != std::string::npos;
+}
 
 std::unique_ptr<QTemporaryDir>& current_temp_dir()
 {
@@ -119,10 +150,16 @@ testing::AssertionResult reports_internal_error(const std::function<void()>& sta
   }
   catch (const MSG_INTERNAL_ERROR_EXCEPTION& error)
   {
-    if (error.get_info().m_text == expected_text)
-      return testing::AssertionSuccess();
-    return testing::AssertionFailure() << statement_text << " reported the internal error \"" << error.get_info().m_text
-                                       << "\", expected \"" << expected_text << "\"";
+    const MSG_INTERNAL_ERROR_INFO& info = error.get_info();
+    if (info.m_text != expected_text)
+      return testing::AssertionFailure() << statement_text << " reported the internal error \"" << info.m_text
+                                         << "\", expected \"" << expected_text << "\"";
+    // The editor's check reports the file and line of the check itself, not
+    // of a helper that the check calls.
+    if (info.m_module == "WEXA" && !source_holds(info.m_file, info.m_line, info.m_text))
+      return testing::AssertionFailure() << statement_text << " reported \"" << info.m_text << "\" at " << info.m_file
+                                         << ":" << info.m_line << ", where the source does not hold that check";
+    return testing::AssertionSuccess();
   }
   return testing::AssertionFailure() << statement_text << " reported no internal error, expected \"" << expected_text
                                      << "\"";

@@ -95,7 +95,9 @@ QString settings_file_path();
 void point_config_files_into(const QString& dir);
 
 // Runs the statement and checks that it reports an internal error whose
-// text is `expected_text`.
+// text is `expected_text`. A report of the editor (module "WEXA") must also
+// name the file and line of the check that failed: the source there holds
+// the reported text.
 testing::AssertionResult reports_internal_error(const std::function<void()>& statement, const char* statement_text,
                                                 const std::string& expected_text);
 

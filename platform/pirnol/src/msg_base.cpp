@@ -50,6 +50,12 @@ public:
   int answer(const MSG_BASE& question, QWidget* parent) override;
 };
 
+class MSG_UNATTENDED_RESPONDER final : public MSG_RESPONDER
+{
+public:
+  int answer(const MSG_BASE& question, QWidget* parent) override;
+};
+
 class MSG_DEFAULT_SINK final : public MSG_SINK
 {
 public:
@@ -82,28 +88,25 @@ int MSG_DEFAULT_RESPONDER::answer(const MSG_BASE& question, QWidget* parent)
   }
 
   QMessageBox::StandardButtons buttons;
-  QMessageBox::StandardButton default_button;
   QMessageBox::Icon icon = QMessageBox::Question;
   switch (kind)
   {
   case MSG_KIND::OC:
     buttons = QMessageBox::Ok | QMessageBox::Cancel;
-    default_button = QMessageBox::Ok;
     break;
   case MSG_KIND::YN:
     buttons = QMessageBox::Yes | QMessageBox::No;
-    default_button = QMessageBox::Yes;
     break;
   case MSG_KIND::YNC:
     buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-    default_button = QMessageBox::Yes;
     break;
   default:
     buttons = QMessageBox::Ok;
-    default_button = QMessageBox::Ok;
     icon = QMessageBox::Information;
     break;
   }
+  const QMessageBox::StandardButton default_button =
+      msg_default_answer(kind) == MSG_ANSWER_YES ? QMessageBox::Yes : QMessageBox::Ok;
 
   QWidget* owner = parent != nullptr ? parent : QApplication::activeWindow();
   QMessageBox box(icon, QGuiApplication::applicationDisplayName(), question.get_text(), buttons, owner);
@@ -130,6 +133,19 @@ int MSG_DEFAULT_RESPONDER::answer(const MSG_BASE& question, QWidget* parent)
   default:
     return fallback_answer(kind);
   }
+}
+
+int MSG_UNATTENDED_RESPONDER::answer(const MSG_BASE& question, QWidget*)
+{
+  const int answer = msg_default_answer(question.get_kind());
+  MSG_RECORD record = question.make_record();
+  record.m_kind = MSG_KIND::I;
+  MSG_RECORD answered;
+  answered.m_kind = MSG_KIND::I;
+  answered.m_text = QStringLiteral("Answered %1: no user to ask").arg(QLatin1String(msg_answer_name(answer)));
+  record.m_items.push_back(std::move(answered));
+  msg_get_sink()->on_post(record);
+  return answer;
 }
 
 const char* kind_word(MSG_KIND kind)
@@ -311,6 +327,32 @@ MSG_RESPONDER* msg_default_responder()
 {
   static MSG_RESPONDER* const responder = new MSG_DEFAULT_RESPONDER;
   return responder;
+}
+
+MSG_RESPONDER* msg_unattended_responder()
+{
+  static MSG_RESPONDER* const responder = new MSG_UNATTENDED_RESPONDER;
+  return responder;
+}
+
+int msg_default_answer(MSG_KIND kind)
+{
+  return kind == MSG_KIND::YN || kind == MSG_KIND::YNC ? MSG_ANSWER_YES : MSG_ANSWER_OK;
+}
+
+const char* msg_answer_name(int answer)
+{
+  switch (answer)
+  {
+  case MSG_ANSWER_OK:
+    return "OK";
+  case MSG_ANSWER_CANCEL:
+    return "Cancel";
+  case MSG_ANSWER_YES:
+    return "Yes";
+  default:
+    return "No";
+  }
 }
 
 MSG_RESPONDER* msg_set_responder(MSG_RESPONDER* responder)

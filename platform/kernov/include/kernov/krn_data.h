@@ -114,6 +114,9 @@ public:
 
   int get_trigger_level_count() const { return static_cast<int>(m_setup.levels.size()); }
   bool is_trigger_level_basic_condition(int level) const;
+  // A text form: the trigger's name, its nodes in row order and each node's conditions per
+  // level; with power_up the power-up counterpart's.
+  std::string to_string(bool power_up) const;
 
 private:
   KRN_DATA_SIGNAL_SET* m_signal_set;
@@ -159,6 +162,8 @@ public:
   KRN_DATA_TRIGGER* find_trigger(const char* name) const;
   KRN_DATA_TRIGGER* create_trigger(const char* name = nullptr);  // the trigger starts with the signal set's nodes
   bool remove_trigger(KRN_DATA_TRIGGER* trigger);
+  // A text form: the signal set's name, clock and sample depth, and its nodes in row order.
+  std::string to_string() const;
 
 private:
   KRN_DATA_INSTANCE* m_instance;

@@ -26,6 +26,9 @@ struct KRN_WIRE
   int data_index = -1;  // bit of the data logs, -1 when not captured
   bool plugin_data_node = false;
   bool plugin_trigger_node = false;
+  // Set by the editor's last validity check when the design lacks the node;
+  // neither saved nor compared (it is no part of the setup).
+  bool invalid = false;
 
   bool operator==(const KRN_WIRE& o) const;
 };

@@ -108,6 +108,20 @@ public:
   bool mark_plugin_data_node(int row, bool on);
   bool mark_plugin_trigger_node(int row, bool on);
 
+  // The wire a row stands for (a parent row: its first member's); -1 when none.
+  int get_node_wire_id(int row) const;
+  // The first row that is no parent row and holds the wire; -1 when none.
+  int find_wire_row(int wire_id) const;
+  // Every row of a list may be deleted.
+  bool is_node_deletable(int row) const { return is_valid_row(row); }
+  // A parent row's group name (a group or bus always has one).
+  bool has_group_node_name(int row) const;
+  const char* get_group_node_name(int row) const;  // "" for a row that is no parent
+  // The invalid mark of the editor's validity check, on the row's wire; not saved, no change
+  // of the setup. A parent row carries none.
+  bool set_node_invalid(int row, bool on);
+  bool is_node_marked_invalid(int row) const;
+
   // NULL for a row without one. The record is valid until the list's rows change.
   KRN_TX_PLUGIN_TABLE* get_plugin_table(int row);
   bool create_plugin_table(int row);  // gives a parent row an empty record
@@ -182,9 +196,27 @@ public:
   const char* get_text_value(const char* name) const;  // NULL when absent
   bool set_text_value(const char* name, const char* value);
 
+  // Settings kept in the named values of the signal set (krn_tx_settings.cpp).
+  bool is_clock_post_fitting() const;
+  bool set_clock(const char* name, bool post_fitting);
+  // The counts the IP-core wizard fixes.
+  int get_plenwick_data_nodes_allocated() const;
+  bool set_plenwick_data_nodes_allocated(int count);
+  int get_plenwick_trigger_nodes_allocated() const;
+  bool set_plenwick_trigger_nodes_allocated(int count);
+  // The project's assignment text handed on by the editor.
+  const char* get_assignment_value() const;  // "" when none
+  bool set_assignment_value(const char* text);
+  // The clock's invalid mark of the editor's validity check; not saved, no change of the setup.
+  bool is_clock_invalid() const { return m_clock_invalid; }
+  void set_clock_invalid(bool on) { m_clock_invalid = on; }
+
   KRN_ROWS* rows() const override;
   KRN_DATA_SIGNAL_SET* data_signal_set() const override;
   KRN_DATA_TRIGGER* data_trigger_for_conditions() const override;
+
+private:
+  bool m_clock_invalid = false;
 };
 
 // Trigger-in and trigger-out settings of a trigger.
@@ -204,9 +236,16 @@ public:
   bool set_source_instance(const char* name);
   int get_condition() const;
   bool set_condition(int condition);
+  // Whether the node name is a post-fitting name (kept in the trigger's named values).
+  bool is_node_post_fitting() const;
+  bool set_node_post_fitting(bool on);
+  // The node's mark of the editor's validity check; not saved, no change of the setup.
+  bool is_node_valid() const { return m_node_valid; }
+  void set_node_valid(bool on) { m_node_valid = on; }
 
 private:
   KRN_TX_TRIGGER* m_trigger;
+  bool m_node_valid = true;
 };
 
 class KRN_TX_TRIGGER_OUT_INTERFACE
@@ -225,6 +264,14 @@ public:
   bool set_level(int level);
   int get_latency_delay() const;
   bool set_latency_delay(int delay);
+  // The routed targets (pin, instance, HNL trigger in, HNL event index) are chosen one by one;
+  // before any choice the single target above is the one selected.
+  bool is_target_selected(int kind) const;
+  bool select_target(int kind, bool on);
+  int get_hnl_event_index() const;
+  bool set_hnl_event_index(int index);  // 0 or more
+  // What the pane shows as the target instance's tool tip: its name, "" when none.
+  const char* get_target_instance_tooltip() const { return get_target_instance(); }
 
 private:
   KRN_TX_TRIGGER* m_trigger;
@@ -279,6 +326,23 @@ public:
   const char* get_text_value(const char* name) const;
   bool set_text_value(const char* name, const char* value);
 
+  // Named settings of the trigger (krn_tx_settings.cpp). A level's name ("condition1" for
+  // level 0 until one is given; names are unique among the levels) and its own enable.
+  const char* get_trigger_level_name(int level) const;  // "" for a level that is none
+  bool set_trigger_level_name(int level, const char* name);
+  bool is_trigger_level_enabled(int level) const;  // level 0.., or pattern -3..-1
+  bool set_pattern_enabled(int level, bool on);
+  bool is_storage_qualifier_port_post_fitting() const;
+  bool set_storage_qualifier_port_post_fitting(bool on);
+  // Editor objects of an advanced level changed; the setup counts as changed when either
+  // flag is set.
+  void set_advanced_trigger_modified(int level, bool content_changed, bool modified);
+  // Wires whose storage enable is on.
+  int get_used_storage_qualifier_nodes() const;
+  // The input port's mark of the editor's validity check; not saved, no change of the setup.
+  bool is_storage_qualifier_port_invalid() const { return m_storage_qualifier_port_invalid; }
+  void set_storage_qualifier_port_invalid(bool on) { m_storage_qualifier_port_invalid = on; }
+
   // A node whose capture type lost "trigger" gets its conditions cleared.
   void sync_upon_capture_type_change();
   void refresh_after_undo() {}
@@ -296,6 +360,7 @@ private:
   KRN_LEVEL* level_slot(int level) const;
 
   bool m_power_up;
+  bool m_storage_qualifier_port_invalid = false;
   KRN_TX_TRIGGER_IN_INTERFACE m_trigger_in;
   KRN_TX_TRIGGER_OUT_INTERFACE m_trigger_out;
   friend class KRN_TX_TRIGGER_IN_INTERFACE;

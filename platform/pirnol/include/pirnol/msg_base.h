@@ -287,7 +287,19 @@ public:
 MSG_RESPONDER* msg_set_responder(MSG_RESPONDER* responder);
 MSG_RESPONDER* msg_get_responder();
 // Shows a QMessageBox over the given parent, else over the active window.
+// Its default button gives msg_default_answer.
 MSG_RESPONDER* msg_default_responder();
+// For runs without a user: answers every question with its default answer
+// at once, and posts to the installed sink an information record with the
+// question (its number, id and text, its items below it) and, as the last
+// item, "Answered <answer>: no user to ask".
+MSG_RESPONDER* msg_unattended_responder();
+
+// The answer of a question's default button: OK for O and OC, Yes for YN and
+// YNC.
+int msg_default_answer(MSG_KIND kind);
+// The name of an answer: "OK", "Cancel", "Yes" or "No".
+const char* msg_answer_name(int answer);
 
 MSG_SINK* msg_set_sink(MSG_SINK* sink);
 MSG_SINK* msg_get_sink();

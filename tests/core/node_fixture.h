@@ -1,0 +1,92 @@
+// Shared pieces of the node list and trigger setup tests: a manager of a
+// window with a new one-instance document, the page shown chosen by the test,
+// and nodes added through the data library.
+#pragma once
+
+#include "tx_manager_fixture.h"
+
+#include <kernov/krn_tx.h>
+
+#include <QCoreApplication>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// Delivers queued hints, as the host's event loop would between two user actions.
+inline void pump_events()
+{
+  for (int i = 0; i < 3; ++i)
+  {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+  }
+}
+
+// Appends nodes to the trigger (and so to the signal set); returns the trigger's rows.
+inline std::vector<int> add_nodes(KRN_TX_TRIGGER* trigger, const std::vector<const char*>& names,
+                                  int tap_mode = KRN_TAP_PRE_SYNTHESIS)
+{
+  std::vector<int> rows;
+  for (const char* name : names)
+  {
+    const int row = trigger->insert_node(name, KRN_STYPE_UNKNOWN, tap_mode, false);
+    EXPECT_GE(row, 0) << name;
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// The names of a list's rows, a parent row as "[name]".
+inline std::vector<std::string> row_names(const KRN_TX_SIGNAL_NODES* list)
+{
+  std::vector<std::string> out;
+  for (int row = 0; row < list->get_node_count(); ++row)
+  {
+    const int kind = list->get_node_display_type(row);
+    const bool parent = kind == KRN_NTYPE_GROUP_EXPANDED || kind == KRN_NTYPE_GROUP_COLLAPSED;
+    out.push_back(parent ? "[" + std::string(list->get_node_name(row)) + "]" : list->get_node_name(row));
+  }
+  return out;
+}
+
+class NODE_FRAME_TEST : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    m_window = std::make_unique<FAKE_TX_WINDOW>();
+    m_manager = std::make_unique<WEXA_TX_MANAGER>(m_window.get());
+    m_manager->set_layout_widget(m_window.get());
+    m_manager->new_document(wexa_test::temp_path("nodes.tvk").toUtf8().constData());
+  }
+  void TearDown() override
+  {
+    m_manager.reset();
+    m_window.reset();
+  }
+
+  WEXA_TX_MANAGER* manager() const { return m_manager.get(); }
+  KRN_TX_INSTANCE* instance() const { return manager()->get_tx_instance(); }
+  KRN_TX_SIGNAL_SET* signal_set() const { return manager()->get_tx_session()->get_signal_set_at(0); }
+  KRN_TX_TRIGGER* trigger() const { return manager()->get_tx_session()->get_trigger_at(0); }
+  void show_page(WEXA_PAGE_KIND page, int level = 0)
+  {
+    m_window->m_page = page;
+    m_window->m_level = level;
+  }
+  void show_data_page() { show_page(WEXA_PAGE_KIND_DATA); }
+  void show_setup_page() { show_page(WEXA_PAGE_KIND_SETUP); }
+
+  // The signal set holds [a, b]; the trigger holds them as [b, a].
+  void make_crossed_lists()
+  {
+    add_nodes(trigger(), {"a", "b"});
+    ASSERT_EQ(trigger()->move_before_node(1, 1, 0, false), 0);
+    ASSERT_EQ(row_names(signal_set()), (std::vector<std::string>{"a", "b"}));
+    ASSERT_EQ(row_names(trigger()), (std::vector<std::string>{"b", "a"}));
+  }
+
+  std::unique_ptr<FAKE_TX_WINDOW> m_window;
+  std::unique_ptr<WEXA_TX_MANAGER> m_manager;
+};

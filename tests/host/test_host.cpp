@@ -1,0 +1,111 @@
+// The stand-in host run without a display, as scripts and screenshots run
+// it: a setup file that asks a question on open gets the question's default
+// answer at once, the question and the answer are in the host's output, and
+// nothing is written to the file.
+#include "host_runner.h"
+
+#include <wexa_document_fixture.h>
+
+#include <kernov/krn_data.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+const char* const STRIPPED = "You openned a Trovik file of which content was automatically stripped by Zelmora upon "
+                             "compilation.  The file name is restored back to its original name when you save this "
+                             "file. (11974)";
+const char* const SAME_NAME_OPEN = "The file with the same name is open already.  Please close the open file before "
+                                   "openning this file (11975)";
+const char* const UPDATE = "(268019)";
+const char* const NEWER = "Trovik File contains an instance created in a newer version of the Zelmora software. You "
+                          "must use a newer version of the Zelmora software to open this file. (268020)";
+
+struct QUESTION
+{
+  const char* m_text;    // the end of the question's line
+  const char* m_answer;  // the answer's line that follows it
+};
+
+struct FILE_CASE
+{
+  const char* m_name;
+  std::function<void(KRN_TX_SESSION&)> m_edit;
+  std::vector<QUESTION> m_questions;
+  bool m_opened;
+};
+
+void set_version(KRN_TX_SESSION& session, int version)
+{
+  session.get_instance_at(0)->get_data_instance()->set_version(version);
+}
+
+void strip(KRN_TX_SESSION& session, const std::string& original)
+{
+  session.get_data_session()->stripped() = true;
+  session.get_data_session()->original_name() = original;
+}
+
+const char* const ANSWERED_OK = "wexa_host:   info: Answered OK: no user to ask\n";
+const char* const ANSWERED_YES = "wexa_host:   info: Answered Yes: no user to ask\n";
+
+// Checks that each question's line, then its answer's line, come in order.
+void expect_questions(const QByteArray& output, const std::vector<QUESTION>& questions)
+{
+  int from = 0;
+  for (const QUESTION& question : questions)
+  {
+    const int asked = output.indexOf(QByteArray(question.m_text) + '\n', from);
+    ASSERT_GE(asked, 0) << "question \"" << question.m_text << "\" not after offset " << from;
+    const int line_end = output.indexOf('\n', asked);
+    EXPECT_EQ(output.mid(line_end + 1, static_cast<int>(std::strlen(question.m_answer))), question.m_answer);
+    from = line_end + 1;
+  }
+}
+
+}  // namespace
+
+TEST(HostWithoutUser, QuestionsOnOpenGetTheirDefaultAnswerInBoundedTime)
+{
+  const QString original = wexa_test::temp_path(QStringLiteral("original.tvk"));
+  const FILE_CASE files[] = {
+      {"stripped.tvk", [&](KRN_TX_SESSION& s) { strip(s, original.toStdString()); }, {{STRIPPED, ANSWERED_OK}}, true},
+      {"stripped_unnamed.tvk",
+       [](KRN_TX_SESSION& s) { strip(s, std::string()); },
+       {{STRIPPED, ANSWERED_OK}, {SAME_NAME_OPEN, ANSWERED_OK}},
+       false},
+      {"older.tvk", [](KRN_TX_SESSION& s) { set_version(s, 1); }, {{UPDATE, ANSWERED_YES}}, true},
+      {"newer.tvk", [](KRN_TX_SESSION& s) { set_version(s, KRN_CURRENT_VERSION + 1); }, {{NEWER, ANSWERED_OK}}, false},
+  };
+  const QString script = wexa_test::write_temp_file(QStringLiteral("empty.tcl"), "set done 1\n");
+  const QString shot = wexa_test::temp_path(QStringLiteral("shot.png"));
+  const std::vector<QStringList> modes = {
+      {QStringLiteral("--screenshot"), shot},
+      {QStringLiteral("--editor-main"), QStringLiteral("--screenshot"), shot},
+      {QStringLiteral("--script"), script},
+  };
+  for (const FILE_CASE& file : files)
+  {
+    const QString path = write_setup(QString::fromLatin1(file.m_name), 1, file.m_edit);
+    const QByteArray before = file_bytes(path);
+    for (const QStringList& mode : modes)
+    {
+      SCOPED_TRACE(std::string(file.m_name) + " " + mode.join(QLatin1Char(' ')).toStdString());
+      const HOST_RUN run = run_host(QStringList(mode) << path, wexa_test::temp_dir());
+      ASSERT_TRUE(run.m_finished);
+      EXPECT_EQ(run.m_status, file.m_opened ? 0 : 1) << run.m_output.constData();
+      expect_questions(run.m_output, file.m_questions);
+      const QByteArray outcome = (file.m_opened ? "Opened " : "Cannot open ") + QFile::encodeName(path);
+      EXPECT_TRUE(run.m_output.contains(outcome)) << run.m_output.constData();
+      EXPECT_EQ(file_bytes(path), before);
+      EXPECT_FALSE(QFile::exists(original));
+    }
+  }
+}
