@@ -172,6 +172,7 @@ MSG_O* wexa_msg_o_state_based_storage_qualifier_not_available();
 MSG_O* wexa_msg_o_no_bus_node_allowed();
 MSG_O* wexa_msg_o_value_out_of_range(const char* low, const char* high);
 MSG_YN* wexa_msg_yn_post_fitting_invalid_other_partition_assignments();
+MSG_W* wexa_msg_w_too_many_time_bars(const char* instance, int count, int limit);
 
 // ---------------------------------------------------------------- implementation
 
