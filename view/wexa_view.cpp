@@ -610,6 +610,7 @@ void WEXA_VIEW::update_layout()
   }
   else
   {
+    set_scroll_bar(m_vscroll, 0, 1, 0);
     m_vscroll->hide();
   }
   invalidate_geometry();

@@ -23,7 +23,6 @@
 #include <QScrollBar>
 #include <QToolButton>
 
-#include <cstring>
 #include <memory>
 
 namespace
@@ -72,6 +71,9 @@ QByteArray normalized_signature(const char* method)
   const char* body = method[0] >= '0' && method[0] <= '9' ? method + 1 : method;
   return QMetaObject::normalizedSignature(body);
 }
+
+// Slots that take the triggered action are bound to the action's group.
+bool takes_action(const char* slot) { return normalized_signature(slot).contains("(QAction*)"); }
 
 bool has_slot(QObject* receiver, const char* slot)
 {
@@ -234,7 +236,7 @@ void WEXA_VIEW::bind_action(int action_id, const char* slot)
   if (m_frame_wnd == nullptr)
     WEXA_INTERNAL_ERROR("this->m_frame_wnd != NULL");
   QAction* action = m_tx_manager->get_action(static_cast<LMTQ_ACTION_ENUM>(action_id));
-  if (std::strstr(slot, "(QAction *)") == nullptr)
+  if (!takes_action(slot))
   {
     const bool connected = wexa_connect_if_slot_exists(action, SIGNAL(triggered(bool)), this, slot) ||
                            wexa_connect_if_slot_exists(action, SIGNAL(triggered(bool)), m_tx_manager, slot);
@@ -259,7 +261,7 @@ void WEXA_VIEW::unbind_action(int action_id, const char* slot)
   if (m_frame_wnd == nullptr)
     WEXA_INTERNAL_ERROR("this->m_frame_wnd != NULL");
   QAction* action = m_tx_manager->get_action(static_cast<LMTQ_ACTION_ENUM>(action_id));
-  if (std::strstr(slot, "(QAction *)") == nullptr)
+  if (!takes_action(slot))
   {
     action->setEnabled(false);
     if (!has_slot(this, slot) || !QObject::disconnect(action, SIGNAL(triggered(bool)), this, slot))

@@ -162,13 +162,16 @@ void TRV_MANAGER::reset()
 
 bool TRV_MANAGER::open_project(const QString& project_file, QString* error)
 {
-  close_project();
+  const bool was_open = m_open;
+  forget_project();
   TRV_PROJECT_FILE data;
   QString reason;
   if (!trv_read_project_file(project_file, &data, &reason))
   {
     if (error != nullptr)
       *error = reason;
+    if (was_open)
+      nvrq_notify_assignments_changed();
     return false;
   }
   const QFileInfo info(project_file);
