@@ -378,8 +378,15 @@ void WEXA_VIEW::on_edit_select_all() { select_all_rows(true); }
 
 // ---------------------------------------------------------------- document reads
 
+bool WEXA_VIEW::is_setup_page() const
+{
+  return m_painting ? m_painted_page == WEXA_TABLE_PAGE_SETUP : m_tx_manager->is_setup_mode();
+}
+
 bool WEXA_VIEW::is_data_page() const
 {
+  if (m_painting)
+    return m_painted_page == WEXA_TABLE_PAGE_DATA;
   if (!m_tx_manager->get_frame_wnd())
     return false;
   QTabWidget* tabs = m_tx_manager->get_layout_widget()->get_data_setup_tab_widget(-1);
@@ -626,8 +633,8 @@ void WEXA_VIEW::update_layout()
     const int label_width = bounds.right() - bounds.left() + 14;
     // Right of the label, which stands in column 5: past the incremental
     // route column too while that column shows.
-    const int x = m_column_width[2] + m_column_width[1] + m_column_width[0] + get_column_width(3) + get_column_width(4) +
-                  label_width;
+    const int x = m_column_width[2] + m_column_width[1] + m_column_width[0] + get_column_width(3) +
+                  get_column_width(4) + label_width;
     const int room = view_width - (m_vscroll->isHidden() ? 0 : m_vscroll->sizeHint().width()) - x;
     if (room >= 21)
     {

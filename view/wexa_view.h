@@ -17,6 +17,8 @@
 
 #include <nuvrel/nvrq_notify_target.h>
 
+#include <QHash>
+#include <QImage>
 #include <QMap>
 #include <QPointer>
 #include <QRect>
@@ -198,6 +200,7 @@ protected:
   void resizeEvent(QResizeEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
   // ------------------------------------------------------------ painting
 
@@ -270,6 +273,9 @@ private:
   void refresh_advanced_trigger_combos(bool acquiring);
   void on_advanced_trigger_combo_changed(int combo, int index);
   void update_layout();
+  // The page shown: the Setup page, the Data page (the current instance's
+  // tab widget shows page 0). While the table is drawn, as at its start.
+  bool is_setup_page() const;
   bool is_data_page() const;
   // The shape of the table in the current mode.
   WEXA_TABLE_MODE get_table_mode() const;
@@ -345,4 +351,9 @@ private:
   // update hint, resize, scroll or paint.
   WEXA_TABLE_GEOMETRY m_geometry;
   bool m_geometry_valid = false;
+  bool m_painting = false;
+  WEXA_TABLE_PAGE m_painted_page = WEXA_TABLE_PAGE_OTHER;
+  // The style's check boxes by state, drawn once (dropped when the style,
+  // palette or window activation changes).
+  QHash<quint64, QImage> m_check_box_images;
 };

@@ -25,7 +25,6 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTabWidget>
-#include <qdrawutil.h>
 
 #include <algorithm>
 
@@ -37,14 +36,9 @@ const int ICON_SIZE = 16;
 // The pen of trigger level names: purple, default width.
 QPen level_name_pen() { return QPen(QColor(128, 0, 128)); }
 
-// The dotted pen of the group tree's connector lines: 1 pixel on, 1 off,
-// in the dark colour of the application's palette.
-QPen tree_connector_pen()
-{
-  QPen pen(QApplication::palette().brush(QPalette::Dark), 1.0, Qt::CustomDashLine);
-  pen.setDashPattern({1.0, 1.0});
-  return pen;
-}
+// The colour of the group tree's connector lines, dotted 1 pixel on and 1
+// off: the dark colour of the application's palette.
+QColor tree_connector_colour() { return QApplication::palette().brush(QPalette::Dark).color(); }
 
 // The host icon of a node type: a group row's, then another row's.
 int type_icon(int signal_type, bool group)
@@ -102,6 +96,66 @@ void draw_icon(int id, const QRect& rect, QPainter* painter)
 // A rectangle less its last pixel row and column.
 QRect less_last_pixel(const QRect& rect) { return rect.adjusted(0, 0, -1, -1); }
 
+// Lines as one-pixel fills, both ends included: the raster engine fills
+// rectangles many times faster than it strokes lines, with the same pixels
+// for solid one-pixel lines.
+void fill_line(QPainter* painter, int x1, int y1, int x2, int y2, const QColor& colour)
+{
+  painter->fillRect(QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2))),
+                    colour);
+}
+
+// The outline of a rectangle, its last row and column included.
+void fill_outline(QPainter* painter, const QRect& rect, const QColor& colour)
+{
+  fill_line(painter, rect.left(), rect.top(), rect.right(), rect.top(), colour);
+  fill_line(painter, rect.left(), rect.bottom(), rect.right(), rect.bottom(), colour);
+  fill_line(painter, rect.left(), rect.top(), rect.left(), rect.bottom(), colour);
+  fill_line(painter, rect.right(), rect.top(), rect.right(), rect.bottom(), colour);
+}
+
+// A line of the tree connector: 1 pixel on, 1 off from its start.
+void fill_dotted_line(QPainter* painter, int x1, int y1, int x2, int y2, const QColor& colour)
+{
+  if (x1 == x2)
+  {
+    for (int y = y1; y1 <= y2 ? y <= y2 : y >= y2; y += y1 <= y2 ? 2 : -2)
+      painter->fillRect(QRect(x1, y, 1, 1), colour);
+  }
+  else
+  {
+    for (int x = x1; x1 <= x2 ? x <= x2 : x >= x2; x += x1 <= x2 ? 2 : -2)
+      painter->fillRect(QRect(x, y1, 1, 1), colour);
+  }
+}
+
+// A shaded panel one pixel wide, as the style library draws it: the top and
+// left lines in the light colour (dark when sunken), the bottom and right
+// lines in the other, the inside filled with the face.
+void fill_shade_panel(QPainter* painter, const QRect& rect, const QPalette& palette, bool sunken, const QBrush& face)
+{
+  QColor shade = palette.dark().color();
+  QColor light = palette.light().color();
+  if (face.color() == shade)
+    shade = palette.shadow().color();
+  if (face.color() == light)
+    light = palette.midlight().color();
+  const int x = rect.x();
+  const int y = rect.y();
+  const int w = rect.width();
+  const int h = rect.height();
+  if (w <= 0 || h <= 0)
+    return;
+  const QColor& top_left = sunken ? shade : light;
+  const QColor& bottom_right = sunken ? light : shade;
+  fill_line(painter, x, y, x + w - 2, y, top_left);
+  fill_line(painter, x, y, x, y + h - 2, top_left);
+  fill_line(painter, x, y + h - 1, x + w - 1, y + h - 1, bottom_right);
+  fill_line(painter, x + w - 1, y, x + w - 1, y + h - 2, bottom_right);
+  if (w > 2 && h > 2)
+    painter->fillRect(QRect(x + 1, y + 1, w - 2, h - 2), face);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- the picture
@@ -135,6 +189,11 @@ void WEXA_VIEW::paint(QPainter* painter, int, QWidget*, const QRect& area, bool)
   KRN_DATA_LOG* log = m_tx_manager->get_data_log();
   flags.m_has_data = log && log->is_data_available(false);
 
+  // The page does not change while the table is drawn: asked once.
+  m_painted_page = m_tx_manager->is_setup_mode() ? WEXA_TABLE_PAGE_SETUP
+                   : is_data_page()              ? WEXA_TABLE_PAGE_DATA
+                                                 : WEXA_TABLE_PAGE_OTHER;
+  m_painting = true;
   painter->save();
   painter->fillRect(area, background);
   if (m_frame_wnd && is_data_page() && log && log->is_power_up_trigger())
@@ -204,6 +263,7 @@ void WEXA_VIEW::paint(QPainter* painter, int, QWidget*, const QRect& area, bool)
   if (m_painted_node_rows == 0)
     paint_empty_text(area, painter);
   painter->restore();
+  m_painting = false;
 }
 
 void WEXA_VIEW::paint_empty_text(const QRect& area, QPainter* painter)
@@ -248,7 +308,7 @@ void WEXA_VIEW::paint_cell(int row, int column, const QRect& cell, QPainter* pai
   {
     if (column == 0)
       paint_title_band(cell, painter);
-    else if (column == 5 && m_tx_manager->is_setup_mode())
+    else if (column == 5 && is_setup_page())
       paint_lock_mode_label(cell, painter);
     else if (column == WEXA_TABLE_WAVEFORM_COLUMN)
       paint_time_bar_header(cell, painter);
@@ -359,27 +419,24 @@ void WEXA_VIEW::paint_name_cell(const QString& name, int node, int kind, bool se
   // The group tree.
   const int x = cell.left();
   const int cy = cell.center().y();
+  const QColor connector = tree_connector_colour();
   if (member)
   {
-    painter->setPen(tree_connector_pen());
-    painter->drawLine(x + 27, cell.top(), x + 27, kind == KRN_NTYPE_MEMBER ? cell.bottom() : cy);
-    painter->drawLine(x + 27, cy, x + 36, cy);
+    fill_dotted_line(painter, x + 27, cell.top(), x + 27, kind == KRN_NTYPE_MEMBER ? cell.bottom() : cy, connector);
+    fill_dotted_line(painter, x + 27, cy, x + 36, cy, connector);
   }
   else if (parent)
   {
     const QRect box(x + 4, cy - 4, 8, 8);
-    painter->setPen(LMTQ_BRUSH(26).get_brush().color());
-    painter->setBrush(Qt::NoBrush);
-    painter->drawRect(box.adjusted(0, 0, -1, -1));
-    painter->setPen(LMTQ_PEN(selected && focused ? 21 : 18).get_pen());
-    const QPoint mid = box.adjusted(0, 0, -1, -1).center();
-    painter->drawLine(box.left() + 2, mid.y(), box.right() - 2, mid.y());
+    fill_outline(painter, box, LMTQ_BRUSH(26).get_brush().color());
+    const QColor bar = LMTQ_PEN(selected && focused ? 21 : 18).get_pen().color();
+    const QPoint mid = box.center();
+    fill_line(painter, box.left() + 2, mid.y(), box.right() - 2, mid.y(), bar);
     if (kind == KRN_NTYPE_GROUP_COLLAPSED)
-      painter->drawLine(mid.x(), box.top() + 2, mid.x(), box.bottom() - 2);
-    painter->setPen(tree_connector_pen());
+      fill_line(painter, mid.x(), box.top() + 2, mid.x(), box.bottom() - 2, bar);
     if (kind == KRN_NTYPE_GROUP_EXPANDED)
-      painter->drawLine(x + 27, cy, x + 27, cell.bottom());
-    painter->drawLine(x + 14, cy, x + 18, cy);
+      fill_dotted_line(painter, x + 27, cy, x + 27, cell.bottom(), connector);
+    fill_dotted_line(painter, x + 14, cy, x + 18, cy, connector);
   }
 
   // The text style.
@@ -440,17 +497,17 @@ void WEXA_VIEW::paint_name_cell(const QString& name, int node, int kind, bool se
 
   if (node == m_drop_node)
   {
-    painter->setPen(LMTQ_COLOR(1).get_color());
+    const QColor marker = LMTQ_COLOR(1).get_color();
     const int left = cell.left() + (member || (kind == KRN_NTYPE_GROUP_EXPANDED && !m_drop_before) ? 35 : 0);
     if (m_drop_before)
     {
-      painter->drawLine(left, cell.top() - 1, cell.right(), cell.top() - 1);
-      painter->drawLine(left, cell.top(), cell.right(), cell.top());
+      fill_line(painter, left, cell.top() - 1, cell.right(), cell.top() - 1, marker);
+      fill_line(painter, left, cell.top(), cell.right(), cell.top(), marker);
     }
     else if (kind != KRN_NTYPE_GROUP_COLLAPSED)
     {
-      painter->drawLine(left, cell.bottom() - 1, cell.right(), cell.bottom() - 1);
-      painter->drawLine(left, cell.bottom(), cell.right(), cell.bottom());
+      fill_line(painter, left, cell.bottom() - 1, cell.right(), cell.bottom() - 1, marker);
+      fill_line(painter, left, cell.bottom(), cell.right(), cell.bottom(), marker);
     }
   }
   painter->restore();
@@ -498,7 +555,31 @@ void WEXA_VIEW::paint_check_box(bool checked, const QRect& rect, bool enabled, b
     option.palette.setCurrentColorGroup(QPalette::Disabled);
   if (highlight)
     option.palette.setColor(QPalette::Base, WEXA_POWER_UP_BRUSH.color());
-  style()->drawControl(QStyle::CE_CheckBox, &option, painter, this);
+  // The style's picture of each state is drawn once, on a transparent image
+  // with room around the box, and then only copied.
+  const int margin = 16;
+  const quint64 key = (static_cast<quint64>(option.state) << 1) | (highlight ? 1U : 0U);
+  auto found = m_check_box_images.constFind(key);
+  if (found == m_check_box_images.constEnd())
+  {
+    QImage image(12 + 2 * margin, 12 + 2 * margin, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter image_painter(&image);
+    QStyleOptionButton placed = option;
+    placed.rect = QRect(margin, margin, 12, 12);
+    style()->drawControl(QStyle::CE_CheckBox, &placed, &image_painter, this);
+    image_painter.end();
+    found = m_check_box_images.insert(key, image);
+  }
+  painter->drawImage(option.rect.topLeft() - QPoint(margin, margin), found.value());
+}
+
+void WEXA_VIEW::changeEvent(QEvent* event)
+{
+  if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange ||
+      event->type() == QEvent::ActivationChange)
+    m_check_box_images.clear();
+  QWidget::changeEvent(event);
 }
 
 void WEXA_VIEW::paint_condition_cell(int condition, const QRect& rect, bool enabled, bool selected, bool power_up,
@@ -587,7 +668,7 @@ void WEXA_VIEW::paint_title_band(const QRect& cell, QPainter* painter)
   QString text;
   if (m_tx_manager->is_advanced_mode(nullptr) && !m_tx_manager->is_empty())
     text = QStringLiteral("Node List:");
-  else if (!m_tx_manager->is_setup_mode() && m_tx_manager->get_log())
+  else if (!is_setup_page() && m_tx_manager->get_log())
     text = QString::fromUtf8(m_tx_manager->get_log());
   if (text.isEmpty())
   {
@@ -614,9 +695,8 @@ void WEXA_VIEW::paint_lock_mode_label(const QRect& cell, QPainter* painter)
   QRect band = cell.adjusted(-2, -2, 0, 2);
   band.setRight(width() - 1);
   painter->fillRect(band.adjusted(0, 0, 0, -1), LMTQ_BRUSH(22).get_brush());
+  fill_line(painter, band.left(), band.top(), band.left(), band.bottom(), LMTQ_BRUSH(26).get_brush().color());
   painter->save();
-  painter->setPen(LMTQ_BRUSH(26).get_brush().color());
-  painter->drawLine(band.left(), band.top(), band.left(), band.bottom());
   band.setLeft(band.left() + 6);
   painter->setPen(LMTQ_PEN(18).get_pen());
   painter->setFont(font());
@@ -636,7 +716,7 @@ void WEXA_VIEW::paint_header_band_cell(int row, int column, const QRect& cell, Q
     get_column_rect(last, &right);
     return QRect(QPoint(left.left() + 2, cell.top()), QPoint(right.right() - 2, cell.bottom()));
   };
-  if (m_tx_manager->is_setup_mode())
+  if (is_setup_page())
   {
     if (row == 1)
     {
@@ -873,16 +953,10 @@ void WEXA_VIEW::paint_cell_frame(int row, int column, bool selected, bool sequen
   {
     const QRect outer = less_last_pixel(rect);
     painter->fillRect(outer, LMTQ_COLOR(1).get_color());
-    qDrawShadePanel(painter, outer.adjusted(1, 1, -1, -1), colours, sunken, 1, &face);
+    fill_shade_panel(painter, outer.adjusted(1, 1, -1, -1), colours, sunken, face);
   };
   auto plain = [&](const QRect& rect)
-  {
-    painter->save();
-    painter->setPen(LMTQ_BRUSH(26).get_brush().color());
-    painter->setBrush(Qt::NoBrush);
-    painter->drawRect(less_last_pixel(rect).adjusted(0, 0, -1, -1));
-    painter->restore();
-  };
+  { fill_outline(painter, less_last_pixel(rect).adjusted(0, 0, -1, -1), LMTQ_BRUSH(26).get_brush().color()); };
   // The whole cells of this row across the columns first to last.
   auto span = [this, &cell](int first, int last)
   {
@@ -895,7 +969,7 @@ void WEXA_VIEW::paint_cell_frame(int row, int column, bool selected, bool sequen
 
   if (row < WEXA_TABLE_GEOMETRY::HEADER_ROW_COUNT)
   {
-    const bool setup = m_tx_manager->is_setup_mode();
+    const bool setup = is_setup_page();
     if (row == 2)
     {
       QRect rect = cell;
@@ -960,11 +1034,7 @@ void WEXA_VIEW::paint_cell_frame(int row, int column, bool selected, bool sequen
   }
   else if (WEXA_TX_MANAGER::cfg_show_horz_grid() && get_sample_depth() != 0)
   {
-    painter->save();
-    painter->setPen(LMTQ_BRUSH(24).get_brush().color());
-    painter->setBrush(Qt::NoBrush);
-    painter->drawRect(less_last_pixel(cell).adjusted(0, 0, -1, -1));
-    painter->restore();
+    fill_outline(painter, less_last_pixel(cell).adjusted(0, 0, -1, -1), LMTQ_BRUSH(24).get_brush().color());
   }
   if (selected)
   {

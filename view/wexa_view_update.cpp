@@ -398,8 +398,9 @@ void WEXA_VIEW::update_device_capabilities()
     return;
   const bool first_changed = flags[0] != m_device_flags[0];
   std::copy(flags, flags + DEVICE_FLAG_COUNT, m_device_flags);
-  m_tx_manager->update_all_views(
-      nullptr, static_cast<int>(WEXA_UPDATE_VALUES | WEXA_UPDATE_CONFIG | (first_changed ? static_cast<unsigned int>(WEXA_UPDATE_VIEW) : 0U)));
+  m_tx_manager->update_all_views(nullptr,
+                                 static_cast<int>(WEXA_UPDATE_VALUES | WEXA_UPDATE_CONFIG |
+                                                  (first_changed ? static_cast<unsigned int>(WEXA_UPDATE_VIEW) : 0U)));
 }
 
 bool WEXA_VIEW::get_device_flag(int index) const
