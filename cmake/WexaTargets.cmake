@@ -33,5 +33,4 @@ function(wexa_add_editor_layer name)
   # The layers are pxd_wexa's own code: they export what it exports.
   target_compile_definitions(${name} PRIVATE pxd_wexa_EXPORTS)
   target_link_libraries(${name} PRIVATE wexa_build_flags)
-  set_property(GLOBAL APPEND PROPERTY WEXA_EDITOR_LAYERS ${name})
 endfunction()

@@ -152,6 +152,13 @@ const WEXA_MSG_DEF WEXA_MSG_CATALOGUE[] = {
     {268126, MSG_KIND::O, "Enter a value between %1!s! and %2!s!/OWEXA_VALUE_OUT_OF_RANGE"},
     {268127, MSG_KIND::YN, "Do you want to set the Netlist Type of all the other partitions to Post-Fit?/YNWEXA_POST_FITTING_INVALID_OTHER_PARTITION_ASSIGNMENTS"},
     {268128, MSG_KIND::W, "Instance \"%1!s!\" stores %2!d! time bars but at most %3!d! can be shown -- no time bars were restored/WWEXA_TOO_MANY_TIME_BARS"},
+    {268130, MSG_KIND::W, "The plug-in \"%1!s!\" is not used because it cannot be loaded: %2!s!/WWEXA_PLUGIN_NOT_LOADED"},
+    {268131, MSG_KIND::W, "The plug-in \"%1!s!\" is not used because it does not report version 3 of the plug-in interface./WWEXA_PLUGIN_WRONG_VERSION"},
+    {268132, MSG_KIND::W, "The plug-in \"%1!s!\" is not used because it does not export the function %2!s!./WWEXA_PLUGIN_MISSING_FUNCTION"},
+    {268133, MSG_KIND::W, "The plug-in \"%1!s!\" is not used because it could not be opened./WWEXA_PLUGIN_OPEN_FAILED"},
+    {268134, MSG_KIND::W, "The plug-in \"%1!s!\" returned data from %2!s! that is not valid (a missing text, a count out of range or a text without its end); the data is not used./WWEXA_PLUGIN_INVALID_OUTPUT"},
+    {268135, MSG_KIND::W, "The mnemonic table \"%1!s!\" already has an entry with the symbol or the value of \"%2!s!\" = %3!s!; the first entry is kept./WWEXA_MNEMONIC_ENTRY_NOT_ADDED"},
+    {268140, MSG_KIND::E, "The setup file cannot be read: %1!s!/EWEXA_SETUP_FILE_NOT_READ"},
 };
 // clang-format on
 
@@ -408,3 +415,22 @@ MSG_W* wexa_msg_w_too_many_time_bars(const char* instance, int count, int limit)
 {
   return make_posted<MSG_W, MSG_W_NULL>(268128, instance, count, limit);
 }
+MSG_W* wexa_msg_w_plugin_not_loaded(const char* file, const char* reason)
+{
+  return make_posted<MSG_W, MSG_W_NULL>(268130, file, reason);
+}
+MSG_W* wexa_msg_w_plugin_wrong_version(const char* file) { return make_posted<MSG_W, MSG_W_NULL>(268131, file); }
+MSG_W* wexa_msg_w_plugin_missing_function(const char* file, const char* function)
+{
+  return make_posted<MSG_W, MSG_W_NULL>(268132, file, function);
+}
+MSG_W* wexa_msg_w_plugin_open_failed(const char* file) { return make_posted<MSG_W, MSG_W_NULL>(268133, file); }
+MSG_W* wexa_msg_w_plugin_invalid_output(const char* plugin, const char* function)
+{
+  return make_posted<MSG_W, MSG_W_NULL>(268134, plugin, function);
+}
+MSG_W* wexa_msg_w_mnemonic_entry_not_added(const char* table, const char* symbol, const char* value)
+{
+  return make_posted<MSG_W, MSG_W_NULL>(268135, table, symbol, value);
+}
+MSG_E* wexa_msg_e_setup_file_not_read(const char* reason) { return make<MSG_E>(268140, reason); }

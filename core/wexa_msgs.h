@@ -173,6 +173,14 @@ MSG_O* wexa_msg_o_no_bus_node_allowed();
 MSG_O* wexa_msg_o_value_out_of_range(const char* low, const char* high);
 MSG_YN* wexa_msg_yn_post_fitting_invalid_other_partition_assignments();
 MSG_W* wexa_msg_w_too_many_time_bars(const char* instance, int count, int limit);
+MSG_W* wexa_msg_w_plugin_not_loaded(const char* file, const char* reason);
+MSG_W* wexa_msg_w_plugin_wrong_version(const char* file);
+MSG_W* wexa_msg_w_plugin_missing_function(const char* file, const char* function);
+MSG_W* wexa_msg_w_plugin_open_failed(const char* file);
+MSG_W* wexa_msg_w_plugin_invalid_output(const char* plugin, const char* function);
+MSG_W* wexa_msg_w_mnemonic_entry_not_added(const char* table, const char* symbol, const char* value);
+// The reason comes from the data library: what is wrong and where.
+MSG_E* wexa_msg_e_setup_file_not_read(const char* reason);
 
 // ---------------------------------------------------------------- implementation
 

@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
 
 int WEXA_TX_MANAGER::m_manager_count = 0;
 
@@ -43,7 +44,9 @@ WEXA_TX_MANAGER::WEXA_TX_MANAGER(WEXA_TX_FRAME* frame)
   // Stand-alone (the frame is the host's main window): trigger changes only.
   if (m_frame && m_frame->is_main_window())
     m_lock_mode = WEXA_LOCK_MODE_TRIGGER_CONDITION;
-  ++m_manager_count;
+  // The first manager of the process loads the plug-ins.
+  if (++m_manager_count == 1)
+    load_plugins();
   if (m_frame)
   {
     connect(get_action(LMTQ_DATA_LOG_ENABLE_ACTION), &QAction::toggled, this, &WEXA_TX_MANAGER::set_logging);
@@ -57,8 +60,12 @@ WEXA_TX_MANAGER::~WEXA_TX_MANAGER()
   forget_watched_instance();
   if (m_owns_session)
     delete m_tx_session;
+  else
+    forget_plugin_table_handles();
   m_tx_session = nullptr;
-  --m_manager_count;
+  // The last manager of the process unloads the plug-ins.
+  if (--m_manager_count == 0)
+    unload_plugins();
   m_action_map.clear();
 }
 
@@ -194,7 +201,8 @@ bool WEXA_TX_MANAGER::open_document(const char* path, bool* renamed, std::string
   attach_new_session();
   if (!m_tx_session->open_session(path))
   {
-    msg_local_debug("WEXA", 2, "cannot open %s: %s", path ? path : "", m_tx_session->get_last_error().c_str());
+    // The data library's reason names the file and what is wrong, with its line.
+    wexa_show(wexa_msg_e_setup_file_not_read(m_tx_session->get_last_error().c_str()));
     m_bypass_tap_flag = cfg_is_on("wexa_bypass_flag_check", false);
     // Nothing may stay attached that a later save could write over the file.
     release_session();
@@ -315,7 +323,7 @@ bool WEXA_TX_MANAGER::enable_for_project(const char* path)
   }
 
   const QString directory = project->get_project_directory();
-  const QString file = absolute_path(QString::fromUtf8(path ? path : ""), QDir::currentPath());
+  const QString file = absolute_path(QFile::decodeName(path ? path : ""), QDir::currentPath());
   QString enable;
   QString enabled_file;
   bool have_enable = false;

@@ -27,7 +27,9 @@ class KRN_TX_SIGNAL_SET;
 class KRN_TX_TRIGGER;
 class KRN_TX_TRIGGER_IN_INTERFACE;
 class KRN_TX_TRIGGER_OUT_INTERFACE;
+class MRV_INSTANCE_NAME;
 class QAction;
+class QStringList;
 class WEXA_OBJECT;
 class WEXA_TRIGGER_OBJECT;
 class WEXA_FRAME_WND;
@@ -35,6 +37,11 @@ class WEXA_LAYOUT_WIDGET;
 class WEXA_TX_FRAME;
 class WEXA_TX_LAYOUT;
 class WEXA_TX_MANAGER;
+struct PLUGIN_MNEMONIC_TABLE;
+struct WEXA_STATE_MACHINE_ERROR;
+class WEXA_STATE_MACHINE_OBJECT;
+enum FVN_FLOW_CONTROL_RUNTIME_CONFIG_OPTION : int;
+typedef int WEXA_STATE_TYPE;
 enum DEV_FAMILY_ENUM : int;
 enum WEXA_PAGE_KIND : int;
 
@@ -87,6 +94,15 @@ enum WEXA_CHECK_COMPILATION_STATUS : int
   WEXA_CHECK_COMPILATION_STATUS_NO = 0,
   WEXA_CHECK_COMPILATION_STATUS_YES = 1,
   WEXA_CHECK_COMPILATION_STATUS_POWER_UP = 2,
+};
+
+// Whether a node name given to a setter is a post-fitting name, a
+// pre-synthesis name, or keeps the kind the stored name has.
+enum WEXA_IS_POST_FITTING_TYPE : int
+{
+  WEXA_IS_POST_FITTING_POST_FITTING = 0,
+  WEXA_IS_POST_FITTING_PRE_SYNTHESIS = 1,
+  WEXA_IS_POST_FITTING_KEEP = 2,
 };
 
 // ---------------------------------------------------------------- acquisition state
@@ -181,7 +197,15 @@ public:
   KRN_TX_SESSION* get_tx_session() const { return m_tx_session; }
   KRN_TX_INSTANCE* get_tx_instance() const { return m_tx_instance; }
   KRN_DATA_LOG* get_data_log() const { return m_data_log; }
+  // The cached signal set and trigger of the current instance; NULL when none.
+  KRN_TX_SIGNAL_SET* get_tx_signals() const { return m_tx_signals; }
+  KRN_TX_TRIGGER* get_tx_trigger() const { return m_tx_trigger; }
   int get_current_instance_index() const { return m_instance_index; }
+  // Re-reads the cached objects of the current index (the instance manager
+  // sets the index with set_instance).
+  void refresh_tx_cache();
+  // The acquisition state word of an instance index.
+  int get_acq_state(int index) const;
   WEXA_FRAME_WND* get_frame_wnd() const { return m_frame_wnd; }
   bool is_wizard_mode() const { return m_frame == nullptr; }
   // The frame's pane layout (a WEXA_LAYOUT_WIDGET); NULL while there is none.
@@ -507,6 +531,20 @@ public:
   int get_data_nodes_used(int instance = -1) const;
   int get_trigger_nodes_used(int instance = -1) const;
   int get_storage_qualifier_nodes_used(int instance = -1) const;
+  // The allocated counts of an instance's signal set; false without a
+  // document or when the signal set refuses the count. No undo step of
+  // their own.
+  bool set_data_nodes_allocated(int count, int instance);
+  bool set_trigger_nodes_allocated(int count, int instance);
+  bool set_plenwick_data_nodes_allocated(int count, int instance);
+  bool set_plenwick_trigger_nodes_allocated(int count, int instance);
+
+  // Checks the nodes and clock of an instance (-1: every instance) against
+  // the design databases and marks those they lack; true when any is marked.
+  bool check_node_validity(int instance);
+  // Before a save, an acquisition or a read: notes a missing clock. Always true.
+  bool check_nodes_allocated(int instance);
+
   // Decimal texts of the current instance's counts.
   bool get_data_nodes_allocated(QString* out) const;
   bool get_trigger_nodes_allocated(QString* out) const;
@@ -516,10 +554,144 @@ public:
   bool get_trigger_nodes_used(QString* out) const;
   bool get_storage_qualifier_nodes_used(QString* out) const;
 
+  // ------------------------------------------------------------ plug-ins
+  // (core/wexa_tx_manager_plugins.cpp; the records in core/wexa_plugin_struct.h)
+
+  struct WEXA_PLUGIN_OPTION;
+  struct WEXA_PLUGIN_INFO;
+  struct WEXA_PLUGIN_STRUCT;
+
+  // The registry of loaded plug-ins: loaded when the first manager of the
+  // process is made, unloaded when the last one goes.
+  static int get_plugin_count();
+  // The registered names, sorted.
+  static QStringList get_plugin_names();
+  // False when i is no index of get_plugin_names().
+  static bool get_plugin_name(int i, QString* name);
+  // Shows the plug-in's last error text in a critical box; false when the
+  // name is not registered or the plug-in gives no text.
+  static bool show_plugin_error_msg(const QString& plugin_name);
+
+  // The design hierarchy the user picks among those that hold a unit of the
+  // plug-in (pre-synthesis netlist); false, after saying why, when there is
+  // no design database or no such hierarchy, or the user cancels.
+  bool get_plugin_hierarchy(QString* hierarchy, const QStringList& unit_names);
+  // Appends the short paths below `design_name` of the first child on each
+  // level that instantiates one of the units; levels without one are
+  // searched further down.
+  void get_plugin_hierarchy_list(QStringList* paths, const MRV_INSTANCE_NAME* design_name,
+                                 const QStringList& unit_names);
+  // The tappable nodes directly below the hierarchy that plug-ins may use;
+  // false, after saying so, without a design database or the hierarchy.
+  bool get_plugin_discovered_node_list(QStringList* node_names, const QString& hierarchy);
+  // Fills the destination from a table record of a plug-in (checked by the
+  // registry); the caller sets its plug-in name and setup-table flag.
+  void copy_from_plugin_struct(WEXA_PLUGIN_STRUCT* destination, const PLUGIN_MNEMONIC_TABLE* source);
+
+  // ------------------------------------------------------------ state-based flow (wexa_tx_manager_state_flow.cpp)
+  // Instance -1 is the current one. Without a document the queries answer
+  // one state named ST1 and no flags, counters or conditions.
+
+  // The trigger's flow object, made when it has none; internal error
+  // without a trigger.
+  WEXA_STATE_MACHINE_OBJECT* get_state_machine_object(int instance = -1) const;
+  int get_state_count(int instance = -1) const;
+  QStringList get_state_names(int instance = -1) const;
+  void get_state_name(int state, QString* name, int instance = -1) const;
+  // A name of the current instance's flow; no undo step, no notification.
+  void set_state_name(int state, const QString& name);
+  bool is_state_name(const QString& text, int instance = -1) const;
+  // A state's body; empty for a state past the list.
+  void get_state_text(int state, QString* text, int instance = -1) const;
+  void get_unified_state_text(QString* text, int instance = -1) const;
+  // 0 for a state past the type list.
+  WEXA_STATE_TYPE get_state_type(int state, int instance = -1) const;
+  // A state's type in the current instance's flow, for a state of the flow;
+  // no undo step, no notification.
+  void set_state_type(int state, WEXA_STATE_TYPE type);
+  int get_flag_count(int instance = -1) const;
+  int get_counter_count(int instance = -1) const;
+  // The conditions are the trigger levels.
+  int get_condition_count(int instance = -1) const;
+  QStringList get_flag_names(int instance = -1) const;
+  QStringList get_counter_names(int instance = -1) const;
+  QStringList get_condition_names(int instance = -1) const;
+  // The name (NULL for a flag that is none) and, when asked, the initial value.
+  const char* get_flag_name(int flag, int instance = -1, int* initial = nullptr) const;
+  const char* get_counter_name(int counter, int instance = -1, int* width = nullptr, unsigned* initial = nullptr) const;
+  bool is_flag_name(const QString& text, int instance = -1) const;
+  bool is_counter_name(const QString& text, int instance = -1) const;
+  bool is_condition_name(const QString& text, int instance = -1) const;
+  // The values the instance's current data log holds; false without a log
+  // or for an index past its values. For the host.
+  bool get_flag_current_value(int flag, int instance, int* value) const;
+  bool get_counter_current_value(int counter, int instance, int* value) const;
+  // The log's current state; -1 without a log.
+  int get_state_current_value(int instance = -1) const;
+  bool is_configurable(FVN_FLOW_CONTROL_RUNTIME_CONFIG_OPTION option, int instance = -1) const;
+  // True: all states in one window; false: one window per state.
+  bool get_state_display_mode() const { return m_state_display_mode; }
+  // Checks the flow and fills the record; announces WEXA_UPDATE_UNLOCKED |
+  // WEXA_UPDATE_INSTANCE. Internal error without a trigger.
+  void check_state_machine(WEXA_STATE_MACHINE_ERROR* error, int instance = -1);
+  // Marks the flow and the document modified; internal error without a
+  // current trigger.
+  void set_state_machine_modified();
+
 Q_SIGNALS:
   void updated(QObject* sender, int hint);
 
+public:
+  // ------------------------------------------------------------ trigger setup commands (wexa_tx_manager_setup.cpp)
+
+  // The condition of a row of the instance's trigger at a level or pattern;
+  // a group row sets its members. No undo step of its own.
+  bool set_trigger(int row, int level, KRN_DATA_TRIGGER_CONDITION condition, int instance = -1);
+  // Keeps each advanced level's condition for incrementally routed nodes in
+  // line with the trigger's post-fitting nodes. Always true.
+  bool update_advanced_trigger_pattern();
+
 public Q_SLOTS:
+  // Each slot is one undo step of the current instance. It does nothing
+  // while WEXA_UPDATING is set, without a document, and when the value is
+  // the one the setup holds.
+  void set_clock(const QString& name, WEXA_IS_POST_FITTING_TYPE kind);
+  void set_clock(const QString& name);
+  void set_sample_depth(const QString& text);
+  void set_ram_type(const QString& text);
+  void set_segmented_acquisition_mode(bool on);
+  void set_number_of_segments(const QString& text);
+  void set_storage_qualifier_type(const QString& text);
+  void set_storage_qualifier_input_port(const QString& name, WEXA_IS_POST_FITTING_TYPE kind);
+  void set_storage_qualifier_input_port(const QString& name);
+  void enable_data_discontinuities(bool on);
+  void disable_storage_qualifier(bool on);
+  void set_trigger_flow_control(const QString& text);
+  void set_trigger_position(const QString& text);
+  void set_trigger_level(const QString& text);
+  void enable_trigger_in(bool on);
+  void set_trigger_in_source(int source);
+  void set_trigger_in_pin(const QString& name);
+  void set_trigger_in_node(const QString& name, WEXA_IS_POST_FITTING_TYPE kind);
+  void set_trigger_in_node(const QString& name);
+  void set_trigger_in_instance(const QString& name);
+  void set_trigger_in_condition(const QString& text);
+  void enable_trigger_out(bool on);
+  void set_trigger_out_condition(const QString& text);
+  void set_trigger_out_pin(const QString& name);
+  void set_trigger_out_instance(const QString& name);
+  void set_trigger_out_hnl_event_index(const QString& text);
+  void set_trigger_out_pin_selected(bool on);
+  void set_trigger_out_instance_selected(bool on);
+  void set_trigger_out_hnl_trigger_in_selected(bool on);
+  void set_trigger_out_hnl_event_selected(bool on);
+  // The current instance's counts from decimal text; any other text stores
+  // the largest count, 2048.
+  bool set_data_nodes_allocated(const QString& text);
+  bool set_trigger_nodes_allocated(const QString& text);
+  bool set_plenwick_data_nodes_allocated(const QString& text);
+  bool set_plenwick_trigger_nodes_allocated(const QString& text);
+
   void set_lock_mode(const QString& lock_mode);
   void on_edit_undo();
   void on_update_edit_undo();
@@ -527,13 +699,30 @@ public Q_SLOTS:
   void on_update_edit_redo();
   void save_to_log();
   void set_logging(bool on);
+  // Edits of the current instance's flow, one undo step each (nothing while
+  // WEXA_UPDATING is set); see wexa_tx_manager_state_flow.cpp.
+  void set_state_count(int count);
+  void set_state_text(int state, const QString& text);
+  void set_unified_state_text(const QString& text);
+  void set_flag_count(int count);
+  void set_counter_count(int count);
+  void set_flag_initial_value(int flag, int value);
+  void set_counter_initial_value(int counter, unsigned value);
+  void set_counter_width(int counter, int width);
+  void set_configurable(FVN_FLOW_CONTROL_RUNTIME_CONFIG_OPTION option, bool on);
+  void set_state_display_mode(bool all_states_in_one_window);
 
 private:
   friend class WEXA_ACTION_GUARD;
   friend class WEXA_LAYOUT_WIDGET;
 
   void emit_update(unsigned int hint) { Q_EMIT updated(nullptr, static_cast<int>(hint)); }
-  void refresh_tx_cache();
+  // Plug-in libraries of the process (core/wexa_tx_manager_plugins.cpp).
+  static void load_plugins();
+  static void unload_plugins();
+  // Drops the plug-in table handles of the session: they live only while
+  // the plug-ins stay loaded, and a session the caller keeps outlives us.
+  void forget_plugin_table_handles();
   void refresh_undo_actions();
   bool save_modified();
   // Detaches (and when owned deletes) the session; no current instance after.
@@ -555,7 +744,6 @@ private:
   void finish_rename(bool renamed, unsigned int hint);
   KRN_TX_INSTANCE* instance_or_current(int instance) const;
   int resolve_index(int instance) const { return instance == -1 ? m_instance_index : instance; }
-  int get_acq_state(int index) const;
   void insert_acq_state(int index);
   void erase_acq_state(int index);
   QString get_kbf_compatibility_key(int instance) const;
@@ -567,6 +755,19 @@ private:
   bool is_hidden(int row, bool storage_mode) const;
   // The tree object of the advanced page shown; NULL when none is shown.
   WEXA_TRIGGER_OBJECT* shown_trigger_object() const;
+  // The flow object of an instance's trigger; NULL without a trigger or object.
+  WEXA_STATE_MACHINE_OBJECT* find_state_machine_object(int instance) const;
+  // The current trigger's flow object for an edit (see
+  // KRN_TX_TRIGGER::edit_state_machine); internal error without one.
+  WEXA_STATE_MACHINE_OBJECT* edit_state_machine_object();
+  // Marks the instance's clock and rows of one netlist kind; true when any is marked.
+  bool mark_invalid_nodes(int instance, int kind, bool incremental);
+  bool set_allocated_count(int instance, int count, bool (KRN_TX_SIGNAL_SET::*setter)(int),
+                           int (KRN_TX_SIGNAL_SET::*getter)() const);
+  // The page index of the state-flow page after the advanced pages.
+  int get_state_flow_page_index() const;
+  // Drops a group's plug-in trigger symbol of a level.
+  void clear_plugin_trigger_symbol(KRN_TX_TRIGGER* trigger, int row, int level);
   // The page the layout shows for an instance index; internal error without
   // a layout.
   WEXA_PAGE_KIND get_page_kind(int instance, int* level) const;
@@ -591,6 +792,8 @@ private:
   bool m_bypass_tap_flag = false;
   std::vector<int> m_acq_state;
   int m_wizard_trigger_level = 0;
+  // Whether the last validity check marked a node.
+  bool m_node_invalid = false;
   // The last sample depth and level count turned into combo texts.
   mutable int m_sample_depth_cache = 128;
   mutable QString m_sample_depth_text = QStringLiteral("128");

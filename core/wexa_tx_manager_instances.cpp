@@ -10,6 +10,8 @@
 #include <wolmar/dev_family.h>
 #include <zemral/zmrio.h>
 
+#include <QFile>
+
 #include <algorithm>
 #include <cstring>
 
@@ -605,7 +607,7 @@ bool WEXA_TX_MANAGER::embed_kbf_file(const QString& path, QString* name)
   }
   if (!path.isEmpty() && m_tx_session)
   {
-    const QByteArray file = path.toUtf8();
+    const QByteArray file = QFile::encodeName(path);
     const QByteArray embedded = name ? name->toUtf8() : QByteArray();
     if (m_tx_session->embed_kbf_file(file.constData(), embedded.isEmpty() ? nullptr : embedded.constData()))
     {
@@ -623,7 +625,7 @@ bool WEXA_TX_MANAGER::embed_kbf_file(const QString& path, QString* name)
 void WEXA_TX_MANAGER::retrieve_kbf_file_info_str(const QString& path, QString* text) const
 {
   std::string data;
-  if (text && zmrio_export_pxd_data(path.toUtf8().constData(), &data) && !data.empty())
+  if (text && zmrio_export_pxd_data(QFile::encodeName(path).constData(), &data) && !data.empty())
     *text = QString::fromStdString(data);
 }
 

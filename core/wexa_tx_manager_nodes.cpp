@@ -321,11 +321,3 @@ void WEXA_TX_MANAGER::sync_upon_capture_type_change()
   if (m_tx_trigger)
     m_tx_trigger->sync_upon_capture_type_change();
 }
-
-// ---------------------------------------------------------------- project
-
-bool WEXA_TX_MANAGER::is_incremental_compile() const
-{
-  // Without a design-partition manager nothing is compiled incrementally.
-  return false;
-}

@@ -98,6 +98,9 @@ private:
   bool is_canvas_focused() const;
   // The host's actions that get standard shortcuts while detached.
   QList<QAction*> get_shortcut_actions() const;
+  // A frame without a document (new, or after a failed open) names no file
+  // and no document, and has nothing unsaved.
+  void show_no_document();
 
   WEXA_TX_MANAGER* m_tx_manager = nullptr;
   WEXA_LAYOUT_WIDGET* m_layout_widget = nullptr;

@@ -48,7 +48,7 @@ bool WEXA_FRAME_WND::new_file()
     return false;
   // The host has titled the window with the untitled name.
   const QString title = windowTitle().remove(QStringLiteral("[*]"));
-  return m_tx_manager->new_document(title.toUtf8().constData());
+  return m_tx_manager->new_document(QFile::encodeName(title).constData());
 }
 
 bool WEXA_FRAME_WND::open_file(const QString& path)
@@ -57,11 +57,13 @@ bool WEXA_FRAME_WND::open_file(const QString& path)
     return false;
   bool renamed = false;
   std::string new_name;
-  if (!m_tx_manager->open_document(path.toUtf8().constData(), &renamed, &new_name))
+  if (!m_tx_manager->open_document(QFile::encodeName(path).constData(), &renamed, &new_name))
   {
-    // The manager has let the old document go: no page may go on showing it.
+    // The manager has let the old document go: no page may go on showing it,
+    // and the window names no file and no document, old or new.
     m_layout_widget->rebuild_instance_tabs();
     m_tx_manager->update_all_views(nullptr, static_cast<int>(DOCUMENT_GONE_HINT));
+    show_no_document();
     return false;
   }
   if (renamed)
@@ -78,7 +80,7 @@ bool WEXA_FRAME_WND::save_file(const QString& path)
 {
   if (!HRV_FRAME_WND::save_file(path))
     return false;
-  return m_tx_manager->save_document(path.toUtf8().constData());
+  return m_tx_manager->save_document(QFile::encodeName(path).constData());
 }
 
 bool WEXA_FRAME_WND::save_modified(bool ask)

@@ -1,17 +1,22 @@
 // wexa_host: see wexa_host_usage().
 #include "host/wexa_host.h"
 
+#include <bralin/brl_file_name.h>
+
 #include <QApplication>
+#include <QFile>
 
 #include <cstdio>
 
 int main(int argc, char** argv)
 {
+  // File names keep every byte they have, also bytes that are not UTF-8.
+  brl_install_file_name_codec();
   // The command line is read before Qt starts, so --help and bad arguments
   // need no display.
   QStringList arguments;
   for (int i = 1; i < argc; ++i)
-    arguments << QString::fromLocal8Bit(argv[i]);
+    arguments << QFile::decodeName(argv[i]);
   WEXA_HOST_OPTIONS options;
   QString error;
   switch (wexa_host_parse_arguments(arguments, &options, &error))

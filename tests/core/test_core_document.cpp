@@ -3,6 +3,8 @@
 // the mode queries.
 #include "tx_manager_fixture.h"
 
+#include <wexa_non_ascii_fixture.h>
+
 #include "core/wexa_msgs.h"
 
 #include <kernov/krn_data.h>
@@ -419,6 +421,61 @@ TEST_F(TX_MANAGER_TEST, SaveOffersToEnableTheFileForTheProject)
     m_manager->close_document();
     wexa_test::responder().reset();
   }
+}
+
+// ---------------------------------------------------------------- names that are not ASCII
+
+// Folder, file and instance names that are not ASCII keep their text on
+// the way in, in the messages that name them (given as const char*), and
+// on the way out: the file is written where it was read, under its name.
+TEST_F(TX_MANAGER_TEST, NamesThatAreNotAsciiKeepTheirTextInMessagesAndFiles)
+{
+  const QString path = wexa_test::write_non_ascii_setup(
+      [](KRN_TX_SESSION& session)
+      {
+        // An advanced level without condition objects: saving names its instance.
+        ASSERT_TRUE(session.get_trigger_at(0)->set_trigger_level_count(2));
+        ASSERT_TRUE(session.get_trigger_at(0)->set_trigger_level_type(1, KRN_LTYPE_ADVANCED));
+      });
+  ASSERT_TRUE(open(path));
+  EXPECT_EQ(QString::fromUtf8(m_manager->get_instance_name_at(0)), QStringLiteral("Z\u00e4hler_\u00fc"));
+  EXPECT_EQ(QString::fromUtf8(m_manager->get_instance_name_at(1)), QStringLiteral("\u8a08\u6570\u5668 \u21162"));
+
+  wexa_test::responder().expect(268008, MSG_ANSWER_OK);
+  wexa_test::responder().expect(268070, MSG_ANSWER_OK);
+  ASSERT_TRUE(m_manager->save_document(QFile::encodeName(path).constData()));
+  EXPECT_EQ(wexa_test::responder().asked().at(0).m_text,
+            QStringLiteral("Advanced Trigger 2 in instance \"Z\u00e4hler_\u00fc\" is incomplete or has an error that "
+                           "can cause compilation errors"));
+  const QDir folder(wexa_test::temp_path(QStringLiteral("Pr\u00fcfstand \u2713 \u6e2c\u8a66")));
+  EXPECT_EQ(folder.entryList(QDir::Files), QStringList(QStringLiteral("z\u00e4hler \u2013 \u03a9.tvk")));
+  m_manager->close_document();
+  ASSERT_TRUE(open(folder.filePath(QStringLiteral("z\u00e4hler \u2013 \u03a9.tvk"))));
+  EXPECT_EQ(QString::fromUtf8(m_manager->get_instance_name_at(1)), QStringLiteral("\u8a08\u6570\u5668 \u21162"));
+}
+
+// A file whose folder and name are not UTF-8 opens and saves where it is,
+// and the project file's path to it (the same bytes) names that file: the
+// file counts as enabled for the project, so nothing is asked about it.
+TEST_F(TX_MANAGER_TEST, FilesWhoseNamesAreNotUtf8OpenSaveAndMatchTheProjectsPath)
+{
+  const QString path = write_setup(wexa_test::not_utf8_path(), 1);
+  const QString project_file =
+      wexa_test::write_temp_file(QStringLiteral("design.prj"), "[project]\nfamily = Corvana II\n[assignments]\n"
+                                                               "1235 = On\n1233 = Pr\xFC"
+                                                               "fstand/z\xE4hler.tvk\n");
+  QString error;
+  ASSERT_TRUE(TRV_MANAGER::get_instance()->open_project(project_file, &error)) << error.toStdString();
+
+  ASSERT_TRUE(open(path)) << QFile::encodeName(path).toStdString();
+  wexa_test::responder().expect(268070, MSG_ANSWER_OK);
+  ASSERT_TRUE(m_manager->save_document(QFile::encodeName(path).constData()));
+  EXPECT_EQ(wexa_test::responder().asked().size(), 1u);
+  const QByteArray folder = QFile::encodeName(wexa_test::temp_dir()) + "/Pr\xFC"
+                                                                       "fstand";
+  EXPECT_EQ(QDir(QFile::decodeName(folder)).entryList(QDir::Files), QStringList(QFile::decodeName("z\xE4hler.tvk")));
+  EXPECT_TRUE(QFileInfo(QFile::decodeName(folder + "/z\xE4hler.tvk")).isFile());
+  TRV_MANAGER::get_instance()->close_project();
 }
 
 // ---------------------------------------------------------------- small queries

@@ -5,6 +5,7 @@
 #include "core/wexa_msgs.h"
 
 #include <kernov/krn_data.h>
+#include <talsek/tsk_process_state.h>
 
 #include <QAction>
 
@@ -331,4 +332,17 @@ TEST_F(TX_FRAME_TEST, IncrementalRouteLockModeNeedsAllocatedNodes)
   manager()->set_lock_mode(WEXA_LOCK_MODE_INCREMENTAL_ROUTE, false);
   EXPECT_EQ(manager()->get_lock_mode(false), WEXA_LOCK_MODE_ALL);
   EXPECT_TRUE(spy.isEmpty());
+}
+
+// ---------------------------------------------------------------- process state
+
+TEST(TxManagerProcessState, OneResetReachesTheEditorsFlags)
+{
+  // The editor's flags are registered with the one process-state registry
+  // that the tests and the host reset.
+  WEXA_UPDATING = true;
+  WEXA_ACTION_GUARD::m_action_done = false;
+  tsk_reset_process_state();
+  EXPECT_FALSE(WEXA_UPDATING);
+  EXPECT_TRUE(WEXA_ACTION_GUARD::m_action_done);
 }

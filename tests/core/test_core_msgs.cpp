@@ -318,6 +318,25 @@ const CATALOGUE_ROW CATALOGUE[] =
         {268128, MSG_KIND::W, "WWEXA_TOO_MANY_TIME_BARS",
          [] { return wexa_msg_w_too_many_time_bars("inst0", 101, 100); },
          "Instance \"inst0\" stores 101 time bars but at most 100 can be shown -- no time bars were restored"},
+        {268130, MSG_KIND::W, "WWEXA_PLUGIN_NOT_LOADED",
+         [] { return wexa_msg_w_plugin_not_loaded("/p/libpxd_wex_a.so", "no such file"); },
+         "The plug-in \"/p/libpxd_wex_a.so\" is not used because it cannot be loaded: no such file"},
+        {268131, MSG_KIND::W, "WWEXA_PLUGIN_WRONG_VERSION", [] { return wexa_msg_w_plugin_wrong_version("/p/b.so"); },
+         "The plug-in \"/p/b.so\" is not used because it does not report version 3 of the plug-in interface."},
+        {268132, MSG_KIND::W, "WWEXA_PLUGIN_MISSING_FUNCTION",
+         [] { return wexa_msg_w_plugin_missing_function("/p/c.so", "plugin_close"); },
+         "The plug-in \"/p/c.so\" is not used because it does not export the function plugin_close."},
+        {268133, MSG_KIND::W, "WWEXA_PLUGIN_OPEN_FAILED", [] { return wexa_msg_w_plugin_open_failed("/p/d.so"); },
+         "The plug-in \"/p/d.so\" is not used because it could not be opened."},
+        {268134, MSG_KIND::W, "WWEXA_PLUGIN_INVALID_OUTPUT",
+         [] { return wexa_msg_w_plugin_invalid_output("FIFO", "plugin_open"); },
+         "The plug-in \"FIFO\" returned data from plugin_open that is not valid (a missing text, a count out of range or a text without its end); the data is not used."},
+        {268135, MSG_KIND::W, "WWEXA_MNEMONIC_ENTRY_NOT_ADDED",
+         [] { return wexa_msg_w_mnemonic_entry_not_added("states", "IDLE", "01"); },
+         "The mnemonic table \"states\" already has an entry with the symbol or the value of \"IDLE\" = 01; the first entry is kept."},
+        {268140, MSG_KIND::E, "EWEXA_SETUP_FILE_NOT_READ",
+         [] { return wexa_msg_e_setup_file_not_read("/d/a.tvk: line 3: unexpected end of file"); },
+         "The setup file cannot be read: /d/a.tvk: line 3: unexpected end of file"},
 };
 
 bool is_posted(MSG_KIND kind) { return kind == MSG_KIND::E || kind == MSG_KIND::I || kind == MSG_KIND::W; }
@@ -342,7 +361,7 @@ TEST(WexaMsgs, EveryMessageHasItsNumberKindIdAndText)
     EXPECT_TRUE(wexa_msg_kind(row.m_number, &kind));
     EXPECT_EQ(kind, row.m_kind);
   }
-  EXPECT_EQ(numbers.size(), 130u);
+  EXPECT_EQ(numbers.size(), 137u);
   EXPECT_EQ(wexa_msg_source_text(268125), nullptr);
   EXPECT_FALSE(wexa_msg_kind(268125, nullptr));
 }
@@ -373,13 +392,16 @@ TEST(WexaMsgs, SuppressionEmptiesOnlyInformationAndWarnings)
 TEST(WexaMsgs, PostedNumbersAreRegisteredWithTheirKinds)
 {
   std::set<int> posted;
-  for (int n : {268002, 268003, 268004, 268007, 268009, 268013, 268014, 268109, 268115, 268116, 268120, 268121, 268128})
+  for (int n :
+       {268002, 268003, 268004, 268007, 268009, 268013, 268014, 268109, 268115, 268116, 268120, 268121, 268128, 268140})
+    posted.insert(n);
+  for (int n = 268130; n <= 268135; ++n)
     posted.insert(n);
   for (int n = 268028; n <= 268066; ++n)
     posted.insert(n);
   for (int n = 268083; n <= 268102; ++n)
     posted.insert(n);
-  ASSERT_EQ(posted.size(), 72u);
+  ASSERT_EQ(posted.size(), 79u);
   for (const CATALOGUE_ROW& row : CATALOGUE)
   {
     SCOPED_TRACE(row.m_number);

@@ -81,7 +81,7 @@ protected:
   {
     bool renamed = false;
     std::string new_name;
-    return m_manager->open_document(path.toUtf8().constData(), &renamed, &new_name);
+    return m_manager->open_document(QFile::encodeName(path).constData(), &renamed, &new_name);
   }
 
   std::unique_ptr<WEXA_TX_MANAGER> m_manager;

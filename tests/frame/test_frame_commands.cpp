@@ -2,6 +2,8 @@
 // notifications.
 #include "frame_fixture.h"
 
+#include <wexa_non_ascii_fixture.h>
+
 #include "advanced_trigger/wexa_object_widget.h"
 #include "view/wexa_view.h"
 
@@ -11,6 +13,7 @@
 #include <rendal/rndq_wexa_keys.h>
 #include <wendra/tst_regtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -138,6 +141,38 @@ TEST_F(FRAME_TEST, AFailedOpenLeavesNoPagesOverTheReleasedDocument)
   EXPECT_EQ(instance_tabs()->count(), 1);
 }
 
+// After a failed open the window names no document: not the untitled one
+// it never made, not the one it let go (nor that one's unsaved changes); the
+// reader's reason is in the messages.
+TEST_F(FRAME_TEST, AFailedOpenNamesNoDocumentAndPostsTheReadersReason)
+{
+  const QString broken = wexa_test::write_temp_file(QStringLiteral("broken.tvk"), "not a setup file\n");
+  const QString good = write_setup_with_nodes(QStringLiteral("good.tvk"), 1);
+  for (const bool had_document : {false, true})
+  {
+    SCOPED_TRACE(had_document);
+    make_frame();
+    if (had_document)
+    {
+      ASSERT_TRUE(m_frame->open_file(good, false, false, false, true, true));
+      ASSERT_TRUE(session()->get_signal_set_at(0)->set_sample_depth(256));
+      manager()->update_modified_flag();
+      ASSERT_TRUE(m_frame->isWindowModified());
+    }
+    wexa_test::sink().clear();
+    EXPECT_FALSE(m_frame->open_file(broken, false, false, false, true, true));
+    EXPECT_EQ(m_frame->windowTitle(), QStringLiteral("No setup file open"));
+    EXPECT_TRUE(m_frame->get_file_path().isEmpty());
+    EXPECT_FALSE(m_frame->isWindowModified());
+    EXPECT_FALSE(m_frame->find_open_file(broken, false));
+    ASSERT_EQ(wexa_test::sink().records().size(), 1u);
+    EXPECT_EQ(wexa_test::sink().records()[0].m_number, 268140);
+    EXPECT_TRUE(wexa_test::sink().records()[0].m_text.startsWith(
+        QStringLiteral("The setup file cannot be read: %1: line 1").arg(broken)))
+        << wexa_test::sink().records()[0].m_text.toStdString();
+  }
+}
+
 TEST_F(FRAME_TEST, StandAloneSaveAsAsksForTheNameItself)
 {
   struct CASE
@@ -234,6 +269,53 @@ TEST_F(FRAME_TEST, StandAloneOpenTakesEachChosenFileInTurn)
   answer_file_dialogs(&seen, QDialog::Rejected, {one});
   menu()->get_file_menu()->get_action(LMTQ_OPEN_ACTION)->trigger();
   EXPECT_EQ(m_frame->get_file_path(), two);
+}
+
+// Paths chosen in the dialogs reach the file system as they are, also when
+// their names are not ASCII or not even UTF-8; the title shows the name
+// readably, with U+FFFD for bytes that are not UTF-8.
+TEST_F(FRAME_TEST, ChosenPathsKeepTheirBytesAndTitlesShowThemReadably)
+{
+  const QString non_ascii = wexa_test::write_non_ascii_setup(
+      [](KRN_TX_SESSION& session)
+      {
+        add_node(session, 0);
+        add_node(session, 1);
+      });
+  const QString not_utf8 = write_setup_with_nodes(wexa_test::not_utf8_path(), 1);
+  make_frame(HRV_FW_STATE_MAIN_WINDOW);
+  DIALOG_SEEN seen;
+  struct CASE
+  {
+    QString m_path;
+    QString m_title;
+  };
+  const CASE cases[] = {
+      {non_ascii, QStringLiteral("z\u00e4hler \u2013 \u03a9.tvk[*]")},
+      {not_utf8, QStringLiteral("z\ufffdhler.tvk[*]")},
+  };
+  for (const CASE& c : cases)
+  {
+    SCOPED_TRACE(QFile::encodeName(c.m_path).toStdString());
+    answer_file_dialogs(&seen, QDialog::Accepted, {c.m_path});
+    menu()->get_file_menu()->get_action(LMTQ_OPEN_ACTION)->trigger();
+    pump();
+    ASSERT_NE(session(), nullptr);
+    EXPECT_EQ(m_frame->get_file_path(), c.m_path);
+    EXPECT_EQ(m_frame->windowTitle(), c.m_title);
+    ASSERT_TRUE(session()->get_signal_set_at(0)->set_sample_depth(1024));
+    ASSERT_TRUE(m_frame->save_file(m_frame->get_file_path()));
+    EXPECT_EQ(QDir(QFileInfo(c.m_path).path()).entryList(QDir::Files), QStringList(QFileInfo(c.m_path).fileName()));
+  }
+
+  // Save As to a new name that is not UTF-8 either.
+  const QString copy = QFile::decodeName(QFile::encodeName(QFileInfo(not_utf8).path()) + "/copie \xE9t\xE9.tvk");
+  answer_file_dialogs(&seen, QDialog::Accepted, {copy});
+  ASSERT_TRUE(m_frame->save_as(BRL_PATH()));
+  EXPECT_EQ(m_frame->windowTitle(), QStringLiteral("copie \ufffdt\ufffd.tvk[*]"));
+  WEXA_FRAME_WND other(&m_info, HRV_FW_STATE_ATTACHED, nullptr, Qt::WindowFlags());
+  ASSERT_TRUE(other.open_file(copy, false, false, false, true, true));
+  EXPECT_EQ(sample_depth(other.get_tx_manager()->get_tx_session()), 1024);
 }
 
 TEST_F(FRAME_TEST, ClosingIsRefusedWhileAnInstanceAcquires)

@@ -3,6 +3,8 @@
 // and how the tabs follow the user and the update hints.
 #include "frame_fixture.h"
 
+#include <wexa_non_ascii_fixture.h>
+
 #include "advanced_trigger/wexa_object_widget.h"
 #include "frame/wexa_container_widget.h"
 #include "frame/wexa_splitter.h"
@@ -605,4 +607,31 @@ TEST(LayoutPages, TheManagersModesFollowTheShownPageOfTheCurrentInstance)
   WEXA_TX_MANAGER unlaid(&frame);
   EXPECT_INTERNAL_ERROR(unlaid.is_setup_mode(), "this->m_layout_widget != NULL");
   EXPECT_INTERNAL_ERROR(unlaid.is_state_mode(), "this->m_layout_widget != NULL");
+}
+
+// ---------------------------------------------------------------- names that are not ASCII
+
+// Instance names that are not ASCII name their tabs, and the layout state of
+// a file in a folder with such a name comes back from it.
+TEST_F(LAYOUT_TEST, InstanceTabsAndStateOfAFileWithNamesThatAreNotAscii)
+{
+  const QString path = wexa_test::write_non_ascii_setup();
+  make_frame();
+  show_frame();
+  ASSERT_TRUE(open(path));
+  ASSERT_EQ(instance_tabs()->count(), 2);
+  EXPECT_EQ(instance_tabs()->tabText(0), QStringLiteral("Z\u00e4hler_\u00fc"));
+  EXPECT_EQ(instance_tabs()->tabText(1), QStringLiteral("\u8a08\u6570\u5668 \u21162"));
+
+  instance_tabs()->setCurrentIndex(1);
+  pages(1)->setCurrentIndex(0);
+  pump();
+  wexa_test::responder().expect(268070, MSG_ANSWER_OK);
+  ASSERT_TRUE(m_frame->save_file(path));
+  make_frame();
+  show_frame();
+  ASSERT_TRUE(open(path));
+  EXPECT_EQ(instance_tabs()->currentIndex(), 1);
+  EXPECT_EQ(instance_tabs()->tabText(1), QStringLiteral("\u8a08\u6570\u5668 \u21162"));
+  EXPECT_EQ(pages(1)->currentIndex(), 0);
 }

@@ -28,19 +28,19 @@ inline HINTS hints_of(const QSignalSpy& spy)
   return out;
 }
 
-// Writes a setup file with `instances` instances into the test's temp dir,
-// after edit has run on it.
+// Writes a setup file with `instances` instances into the test's temp dir
+// (or at `name`, when that is an absolute path), after edit has run on it.
 inline QString write_setup(const QString& name, int instances,
                            const std::function<void(KRN_TX_SESSION&)>& edit = nullptr)
 {
   const QString path = wexa_test::temp_path(name);
   KRN_TX_SESSION session(new WEXA_SESSION_OBJECT, true);
-  EXPECT_TRUE(session.create_session(path.toUtf8().constData())) << session.get_last_error();
+  EXPECT_TRUE(session.create_session(QFile::encodeName(path).constData())) << session.get_last_error();
   for (int i = 1; i < instances; ++i)
     EXPECT_GE(session.create_trovik_instance(nullptr), 0);
   if (edit)
     edit(session);
-  EXPECT_TRUE(session.save_session(path.toUtf8().constData())) << session.get_last_error();
+  EXPECT_TRUE(session.save_session(QFile::encodeName(path).constData())) << session.get_last_error();
   session.close_session();
   return path;
 }

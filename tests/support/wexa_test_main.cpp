@@ -2,6 +2,8 @@
 // the seams of wexa_test_support.h around each test.
 #include <wexa_test_support.h>
 
+#include <bralin/brl_file_name.h>
+
 #include <QApplication>
 #include <QTemporaryDir>
 
@@ -40,6 +42,8 @@ public:
 
 int main(int argc, char** argv)
 {
+  // As the host does: file names keep every byte.
+  brl_install_file_name_codec();
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
   testing::InitGoogleTest(&argc, argv);

@@ -1,6 +1,7 @@
 #include <bralin/brl_path.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 BRL_PATH::BRL_PATH(const QString& path)
@@ -9,6 +10,6 @@ BRL_PATH::BRL_PATH(const QString& path)
     m_full_path = QDir::cleanPath(QDir::current().absoluteFilePath(QDir::fromNativeSeparators(path)));
 }
 
-BRL_PATH::BRL_PATH(const char* path) : BRL_PATH(QString::fromUtf8(path ? path : "")) {}
+BRL_PATH::BRL_PATH(const char* path) : BRL_PATH(QFile::decodeName(path ? path : "")) {}
 
 QString BRL_PATH::get_file_name() const { return QFileInfo(m_full_path).fileName(); }

@@ -3,6 +3,7 @@
 #include <harvek/hrv_frame_mgr.h>
 #include <harvek/hrv_menu.h>
 
+#include <bralin/brl_file_name.h>
 #include <bralin/brl_path.h>
 #include <lumtor/lmtq_file_dlg.h>
 #include <lumtor/lmtq_options_dlg.h>
@@ -183,7 +184,7 @@ LMT_CLSID HRV_FRAME_WND::get_document_class() const
 
 void HRV_FRAME_WND::set_window_title(const BRL_PATH& path)
 {
-  setWindowTitle(path.get_file_name() + QStringLiteral("[*]"));
+  setWindowTitle(brl_display_name(path.get_file_name()) + QStringLiteral("[*]"));
 }
 
 void HRV_FRAME_WND::notify_modified() { Q_EMIT modified(isWindowModified()); }
@@ -255,9 +256,13 @@ bool HRV_FRAME_WND::open_file(const QString& path, bool new_frame, bool, bool, b
     set_file_path(BRL_PATH(path).get_full_path());
     set_window_title(BRL_PATH(path));
   }
+  const QString opening_path = m_file_path;
+  const QString opening_title = windowTitle();
   if (!open_file(path))
   {
-    if (set_path)
+    // Back to what the frame showed, unless the frame has said what it
+    // shows now (one that let its document go names none).
+    if (set_path && m_file_path == opening_path && windowTitle() == opening_title)
     {
       set_file_path(previous_path);
       setWindowTitle(previous_title);

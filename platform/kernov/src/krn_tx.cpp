@@ -362,11 +362,9 @@ KRN_TX_TREE_OBJECT* KRN_TX_TRIGGER::get_state_machine(bool create)
   KRN_TRIGGER_SETUP* s = setup_for_edit();
   if (!s)
     return nullptr;
+  // Making the default flow changes nothing the user sees: the setup does not count as changed.
   if (!s->state_machine && create)
-  {
     s->state_machine = m_instance->get_tx_session()->make_tree_ref(KRN_TREE_CHILD_STATE_MACHINE);
-    touch();
-  }
   return s->state_machine ? s->state_machine->get_object() : nullptr;
 }
 
@@ -1315,7 +1313,7 @@ bool KRN_TX_SESSION::embed_kbf_file(const char* path, const char* name)
   m_error.clear();
   if (!m_data || !path || !*path)
     return fail("no file given");
-  QFile file(QString::fromUtf8(path));
+  QFile file(QFile::decodeName(path));
   if (!file.open(QIODevice::ReadOnly))
     return fail("cannot read " + std::string(path) + ": " + file.errorString().toStdString());
   if (file.size() > MAX_EMBEDDED_FILE)
@@ -1382,7 +1380,7 @@ bool KRN_TX_SESSION::extract_kbf_file(int n, const char* path) const
   if (n < 0 || n >= get_embedded_kbf_file_count() || !path || !*path)
     return false;
   const KRN_EMBEDDED_FILE& f = m_data->embedded_files()[static_cast<size_t>(n)];
-  QSaveFile out(QString::fromUtf8(path));
+  QSaveFile out(QFile::decodeName(path));
   if (!out.open(QIODevice::WriteOnly))
     return false;
   qint64 size = static_cast<qint64>(f.bytes.size());

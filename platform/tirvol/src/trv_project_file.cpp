@@ -1,5 +1,7 @@
 #include <tirvol/trv_project_file.h>
 
+#include <bralin/brl_file_name.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -36,6 +38,11 @@ bool parse_number(const QString& text, int max, int* value)
 
 }  // namespace
 
+bool trv_is_further_section(const QString& name)
+{
+  return name == QLatin1String("jtag") || name == QLatin1String("compiled");
+}
+
 bool trv_read_project_file(const QString& path, TRV_PROJECT_FILE* out, QString* error)
 {
   const QFileInfo info(path);
@@ -63,8 +70,10 @@ bool trv_parse_project_file(QByteArray bytes, const QString& path, TRV_PROJECT_F
   {
     NONE,
     PROJECT,
-    ASSIGNMENTS
+    ASSIGNMENTS,
+    FURTHER
   };
+  QString further;  // the further section being read
   SECTION section = SECTION::NONE;
   std::set<QString> sections_seen;
   std::set<QString> keys_seen;
@@ -81,7 +90,8 @@ bool trv_parse_project_file(QByteArray bytes, const QString& path, TRV_PROJECT_F
     { return fail(error, QStringLiteral("%1:%2: %3").arg(path).arg(line_number).arg(reason)); };
     if (lines[index].size() > TRV_MAX_LINE_LENGTH)
       return line_error(QStringLiteral("line longer than %1 bytes").arg(TRV_MAX_LINE_LENGTH));
-    const QString text = QString::fromUtf8(lines[index]).trimmed();
+    // Paths in values keep bytes that are not UTF-8, and are written back as they came.
+    const QString text = brl_decode_utf8(lines[index]).trimmed();
     if (text.isEmpty() || text.startsWith(QLatin1Char('#')) || text.startsWith(QLatin1Char(';')))
       continue;
     if (text.startsWith(QLatin1Char('[')))
@@ -93,6 +103,11 @@ bool trv_parse_project_file(QByteArray bytes, const QString& path, TRV_PROJECT_F
         section = SECTION::PROJECT;
       else if (name == QLatin1String("assignments"))
         section = SECTION::ASSIGNMENTS;
+      else if (trv_is_further_section(name))
+      {
+        section = SECTION::FURTHER;
+        further = name;
+      }
       else
         return line_error(QStringLiteral("unknown section \"%1\"").arg(name));
       if (!sections_seen.insert(name).second)
@@ -109,9 +124,15 @@ bool trv_parse_project_file(QByteArray bytes, const QString& path, TRV_PROJECT_F
     if (section == SECTION::NONE)
       return line_error(QStringLiteral("\"%1\" outside a section").arg(key));
 
+    if (section == SECTION::FURTHER)
+    {
+      // Keys may repeat; the layer that reads the section checks them.
+      data.m_sections[further].push_back({key, value, line_number});
+      continue;
+    }
     if (section == SECTION::PROJECT)
     {
-      if (key != QLatin1String("directory") && key != QLatin1String("family"))
+      if (key != QLatin1String("directory") && key != QLatin1String("family") && key != QLatin1String("database"))
         return line_error(QStringLiteral("unknown key \"%1\" in [project]").arg(key));
       if (!keys_seen.insert(QStringLiteral("project.") + key).second)
         return line_error(QStringLiteral("\"%1\" given twice").arg(key));
@@ -120,6 +141,12 @@ bool trv_parse_project_file(QByteArray bytes, const QString& path, TRV_PROJECT_F
         if (value.isEmpty())
           return line_error(QStringLiteral("the directory is empty"));
         data.m_directory = value;
+      }
+      else if (key == QLatin1String("database"))
+      {
+        if (value.isEmpty())
+          return line_error(QStringLiteral("the design database is empty"));
+        data.m_database = value;
       }
       else
       {
@@ -177,22 +204,32 @@ QByteArray trv_format_project_file(const TRV_PROJECT_FILE& data)
 {
   QByteArray text = "# Project file\n[project]\n";
   if (!data.m_directory.isEmpty())
-    text += "directory = " + data.m_directory.toUtf8() + "\n";
+    text += "directory = " + brl_encode_utf8(data.m_directory) + "\n";
+  if (!data.m_database.isEmpty())
+    text += "database = " + brl_encode_utf8(data.m_database) + "\n";
   const auto family = data.m_assignments.find(TRV_VAR_DEVICE_FAMILY);
   if (family != data.m_assignments.end())
-    text += "family = " + family->second.m_value.toUtf8() + "\n";
+    text += "family = " + brl_encode_utf8(family->second.m_value) + "\n";
   text += "\n[assignments]\n";
   for (const auto& entry : data.m_assignments)
   {
     if (entry.first == TRV_VAR_DEVICE_FAMILY)
       continue;
-    text += QByteArray::number(entry.first) + " = " + entry.second.m_value.toUtf8() + "\n";
+    text += QByteArray::number(entry.first) + " = " + brl_encode_utf8(entry.second.m_value) + "\n";
     for (int a = 0; a < TRV_ARG_COUNT; ++a)
     {
       const QString& arg = entry.second.m_args[static_cast<std::size_t>(a)];
       if (!arg.isEmpty())
-        text += QByteArray::number(entry.first) + "." + QByteArray::number(a) + " = " + arg.toUtf8() + "\n";
+        text += QByteArray::number(entry.first) + "." + QByteArray::number(a) + " = " + brl_encode_utf8(arg) + "\n";
     }
+  }
+  for (const auto& section : data.m_sections)
+  {
+    if (section.second.empty())
+      continue;
+    text += "\n[" + section.first.toUtf8() + "]\n";
+    for (const TRV_SECTION_LINE& line : section.second)
+      text += line.m_key.toUtf8() + " = " + line.m_value.toUtf8() + "\n";
   }
   return text;
 }

@@ -72,7 +72,7 @@ bool zmrio_export_pxd_data(const char* path, std::string* out, std::string* erro
 {
   if (path == nullptr || *path == '\0')
     return fail(error, "no programming file given");
-  const QString file_name = QString::fromUtf8(path);
+  const QString file_name = QFile::decodeName(path);
   const std::string shown = std::string("programming file \"") + path + "\"";
   QFile file(file_name);
   if (!QFileInfo(file_name).isFile() || !file.open(QIODevice::ReadOnly))

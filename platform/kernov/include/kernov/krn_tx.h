@@ -337,6 +337,39 @@ public:
   // Editor objects of an advanced level changed; the setup counts as changed when either
   // flag is set.
   void set_advanced_trigger_modified(int level, bool content_changed, bool modified);
+
+  // The state-based flow (krn_tx_state_flow.cpp). Its flags and counters are kept with the
+  // trigger's named values, so undo steps and the setup file keep them. A flag is named
+  // "f1", "f2", ... with initial value 0 until given others; a counter "c1", ... of 32 bits
+  // with initial value 0. At most KRN_MAX_FLOW_RESOURCES of each.
+  int get_flag_count() const;
+  bool set_flag_count(int count);
+  // The flag's name and its initial value (0 or 1); NULL for a flag that is none.
+  const char* get_flag(int flag, int* initial) const;
+  // A null name or initial value keeps it; false for a flag that is none, an empty name,
+  // a name another flag or counter has, or an initial value other than 0 and 1.
+  bool set_flag(int flag, const char* name, const int* initial);
+  int get_counter_count() const;
+  bool set_counter_count(int count);
+  const char* get_counter(int counter, int* width, unsigned* initial) const;
+  // Widths 1 to 32; the initial value must fit the width.
+  bool set_counter(int counter, const char* name, const int* width, const unsigned* initial);
+  // Run-time configurable parts of the flow, by FVN_FLOW_CONTROL_RUNTIME_CONFIG_OPTION value.
+  bool is_configurable(int option) const;
+  bool set_configurable(int option, bool on);
+  // For an edit of the flow: the trigger's state machine, made first when it has none. When
+  // an undo step or the compiled setup still refers to it, the trigger gets a new object
+  // from the editor's root instead and *previous receives the one it had, for the caller to
+  // copy (else *previous is NULL), so that undo finds the flow as it was. NULL without a root.
+  KRN_TX_TREE_OBJECT* edit_state_machine(KRN_TX_TREE_OBJECT** previous);
+  // The flow was changed: the setup counts as changed.
+  void set_state_machine_modified();
+  // Checks the flow text (as the setup file stores it) against the flow language and the
+  // trigger's condition, flag and counter names. False when it is not valid, with the reason
+  // and the line (from 1); state and state_line, when given, receive the index of the state
+  // whose block holds the line and the line within that block (0 its header), both 0 for a
+  // line before the first header.
+  bool check_state_machine(std::string* message, int* line, int* state = nullptr, int* state_line = nullptr);
   // Wires whose storage enable is on.
   int get_used_storage_qualifier_nodes() const;
   // The input port's mark of the editor's validity check; not saved, no change of the setup.

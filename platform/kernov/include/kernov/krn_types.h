@@ -133,5 +133,6 @@ enum
   KRN_MAX_TRIGGER_LEVELS = 10,
   KRN_MAX_INSTANCES = 128,
   KRN_CURRENT_VERSION = 3,
-  KRN_MAX_SAMPLE_DEPTH = 1 << 20
+  KRN_MAX_SAMPLE_DEPTH = 1 << 20,
+  KRN_MAX_FLOW_RESOURCES = 20  // flags, and counters, of a state-based flow
 };

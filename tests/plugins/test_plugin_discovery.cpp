@@ -1,0 +1,226 @@
+// Plug-in discovery: which files of the editor's directory become
+// registered plug-ins, what the user is told about the others, and when the
+// libraries are loaded and unloaded.
+#include "plugin_fixture.h"
+
+#include "core/wexa_plugin_registry.h"
+
+#include <QFile>
+
+#include <memory>
+
+namespace
+{
+
+struct DISCOVERY_ROW
+{
+  const char* m_name;
+  QStringList m_variants;         // plug-in files placed in the directory
+  QStringList m_other_files;      // further files, with junk contents
+  QStringList m_registered;       // names afterwards, in order
+  std::vector<int> m_posted;      // posted message numbers, in order
+  QStringList m_posted_mentions;  // a text each posted message holds
+  QStringList m_boxes;            // critical boxes shown
+};
+
+}  // namespace
+
+TEST_F(PLUGIN_TEST, discovery_registers_exactly_the_plugins_that_keep_the_interface)
+{
+  const DISCOVERY_ROW rows[] = {
+      {"empty directory", {}, {}, {}, {}, {}, {}},
+      {"a good plug-in", {"good"}, {}, {"TEST_FIFO"}, {}, {}, {}},
+      {"version 2", {"version_2"}, {}, {}, {268131}, {"libpxd_wex_version_2.so"}, {}},
+      {"version 3 with a failing result", {"version_fails"}, {}, {}, {268131}, {"libpxd_wex_version_fails.so"}, {}},
+      {"ten of the eleven functions", {"no_close_table"}, {}, {}, {268132}, {"plugin_close_mnemonic_table"}, {}},
+      {"opening fails with a text",
+       {"open_fails_text"},
+       {},
+       {},
+       {268133},
+       {"libpxd_wex_open_fails_text.so"},
+       {"the plug-in's licence file is missing"}},
+      {"opening fails without a text", {"open_fails_silent"}, {}, {}, {268133}, {"open_fails_silent"}, {}},
+      {"a negative unit count", {"negative_units"}, {}, {}, {268134}, {"plugin_open"}, {}},
+      {"units counted but not given", {"null_units"}, {}, {}, {268134}, {"libpxd_wex_null_units.so"}, {}},
+      {"a name without its end", {"long_name"}, {}, {}, {268134}, {"long_name"}, {}},
+      {"an empty name", {"no_name"}, {}, {}, {268134}, {"no_name"}, {}},
+      {"a file that is no library", {}, {"libpxd_wex_junk.so"}, {}, {268130}, {"libpxd_wex_junk.so"}, {}},
+      {"files that do not match the pattern",
+       {},
+       {"pxd_wex_good.so", "libpxd_wexa_good.so", "libpxd_wex_x.dll"},
+       {},
+       {},
+       {},
+       {}},
+      {"every kind together, names sorted",
+       {"uart", "good", "version_2", "open_fails_text"},
+       {},
+       {"TEST_FIFO", "TEST_UART"},
+       {268133, 268131},
+       {"open_fails_text", "version_2"},
+       {"the plug-in's licence file is missing"}},
+  };
+  for (const DISCOVERY_ROW& row : rows)
+  {
+    SCOPED_TRACE(row.m_name);
+    wexa_test::sink().clear();
+    m_boxes.clear();
+    const QString directory = install(row.m_variants);
+    for (const QString& other : row.m_other_files)
+    {
+      QFile junk(directory + "/" + other);
+      ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+      // A copy of a good plug-in under a name that does not match, or junk.
+      if (other.endsWith(QLatin1String(".so")) && other != QLatin1String("libpxd_wex_junk.so"))
+      {
+        QFile good(QStringLiteral(WEXA_TEST_PLUGIN_DIR "/libpxd_wex_good.so"));
+        ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+        junk.write(good.readAll());
+      }
+      else
+        junk.write("not a library\n");
+    }
+    {
+      WEXA_TX_MANAGER manager(nullptr);
+      EXPECT_EQ(row.m_registered, WEXA_TX_MANAGER::get_plugin_names());
+      EXPECT_EQ(row.m_registered.size(), WEXA_TX_MANAGER::get_plugin_count());
+      const auto& records = wexa_test::sink().records();
+      ASSERT_EQ(row.m_posted.size(), records.size());
+      for (std::size_t i = 0; i < records.size(); ++i)
+      {
+        EXPECT_EQ(row.m_posted[i], records[i].m_number);
+        EXPECT_EQ(MSG_KIND::W, records[i].m_kind);
+        EXPECT_TRUE(records[i].m_text.contains(row.m_posted_mentions[static_cast<int>(i)]))
+            << records[i].m_text.toStdString();
+      }
+      EXPECT_EQ(std::vector<QString>(row.m_boxes.begin(), row.m_boxes.end()), m_boxes);
+      // Refused plug-ins are not kept loaded.
+      for (const QString& variant : row.m_variants)
+        EXPECT_EQ(row.m_registered.size() > 0 && (variant == "good" || variant == "uart"), is_loaded(variant))
+            << variant.toStdString();
+    }
+    EXPECT_EQ(0, WEXA_TX_MANAGER::get_plugin_count());
+  }
+}
+
+TEST_F(PLUGIN_TEST, a_later_plugin_of_the_same_name_replaces_the_earlier_one)
+{
+  install({"good", "good_twin"});
+  WEXA_TX_MANAGER manager(nullptr);
+  EXPECT_EQ(QStringList{"TEST_FIFO"}, WEXA_TX_MANAGER::get_plugin_names());
+  const WEXA_PLUGIN_RECORD* record = WEXA_PLUGIN_REGISTRY::get_registry().find("TEST_FIFO");
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ((QStringList{"fifo_twin", "fifo_ctrl_wide"}), record->get_unit_names());
+  EXPECT_EQ(path_of("good_twin"), record->get_file_path());
+  EXPECT_FALSE(is_loaded("good"));
+  EXPECT_TRUE(is_loaded("good_twin"));
+}
+
+TEST_F(PLUGIN_TEST, plugins_live_from_the_first_manager_to_the_last)
+{
+  install({"good"});
+  auto first = std::make_unique<WEXA_TX_MANAGER>(nullptr);
+  EXPECT_EQ("open\n", log_of("good"));
+  auto second = std::make_unique<WEXA_TX_MANAGER>(nullptr);
+  EXPECT_EQ("open\n", log_of("good")) << "a second manager looks for plug-ins again";
+  first.reset();
+  EXPECT_TRUE(is_loaded("good"));
+  EXPECT_EQ(1, WEXA_TX_MANAGER::get_plugin_count());
+  second.reset();
+  EXPECT_FALSE(is_loaded("good"));
+  EXPECT_EQ(0, WEXA_TX_MANAGER::get_plugin_count());
+
+  // A manager made after that loads them again, from the directory as it is now.
+  install({"uart"});
+  auto third = std::make_unique<WEXA_TX_MANAGER>(nullptr);
+  EXPECT_EQ(QStringList{"TEST_UART"}, WEXA_TX_MANAGER::get_plugin_names());
+  EXPECT_EQ("open\n", log_of("uart"));
+}
+
+TEST_F(PLUGIN_TEST, registry_queries)
+{
+  install({"good", "uart"});
+  WEXA_TX_MANAGER manager(nullptr);
+  QString name = "unchanged";
+  EXPECT_FALSE(WEXA_TX_MANAGER::get_plugin_name(-1, &name));
+  EXPECT_FALSE(WEXA_TX_MANAGER::get_plugin_name(2, &name));
+  EXPECT_EQ("unchanged", name);
+  EXPECT_TRUE(WEXA_TX_MANAGER::get_plugin_name(1, &name));
+  EXPECT_EQ("TEST_UART", name);
+
+  // The error text: none yet, then the one of a failed call.
+  EXPECT_FALSE(WEXA_TX_MANAGER::show_plugin_error_msg("TEST_FIFO"));
+  EXPECT_FALSE(WEXA_TX_MANAGER::show_plugin_error_msg("NO_SUCH_PLUGIN"));
+  set_mode("good", TEST_PLUGIN_CALLS_FAIL);
+  const WEXA_PLUGIN_RECORD* record = WEXA_PLUGIN_REGISTRY::get_registry().find("TEST_FIFO");
+  void* handle = nullptr;
+  EXPECT_EQ(WEXA_PLUGIN_CALL_FAILED, record->open_mnemonic_table("ctrl", {}, &handle));
+  EXPECT_EQ(nullptr, handle);
+  EXPECT_TRUE(m_boxes.empty());
+  EXPECT_TRUE(WEXA_TX_MANAGER::show_plugin_error_msg("TEST_FIFO"));
+  EXPECT_EQ(std::vector<QString>{"cannot open the table"}, m_boxes);
+}
+
+// The example plug-in: the state machine of the example design.
+TEST_F(PLUGIN_TEST, example_plugin_names_the_states_of_the_example_design)
+{
+  const QString directory = install({});
+  ASSERT_TRUE(QFile::copy(QStringLiteral(WEXA_EXAMPLE_PLUGIN), directory + "/libpxd_wex_counter_fsm.so"));
+  WEXA_TX_MANAGER manager(nullptr);
+  const WEXA_PLUGIN_RECORD* plugin = WEXA_PLUGIN_REGISTRY::get_registry().find("COUNTER_FSM");
+  ASSERT_NE(plugin, nullptr);
+  EXPECT_EQ(QStringList{"counter"}, plugin->get_unit_names());
+
+  const PLUGIN_MNEMONIC_TABLE* setup = nullptr;
+  const PLUGIN_MNEMONIC_TABLE* data = nullptr;
+  int setup_count = -1;
+  int data_count = -1;
+  ASSERT_EQ(WEXA_PLUGIN_CALL_OK,
+            plugin->get_mnemonic_tables({"clk", "count", "state"}, &setup, &setup_count, &data, &data_count));
+  ASSERT_EQ(1, setup_count);
+  ASSERT_EQ(1, data_count);
+  EXPECT_STREQ("counter_state", setup[0].table_name);
+  ASSERT_EQ(2, setup[0].node_count);
+  EXPECT_STREQ("state[1]", setup[0].nodes[0].name);
+  EXPECT_STREQ("state[0]", setup[0].nodes[1].name);
+  ASSERT_EQ(WEXA_PLUGIN_CALL_OK,
+            plugin->get_mnemonic_tables({"clk", "count"}, &setup, &setup_count, &data, &data_count));
+  EXPECT_EQ(0, setup_count + data_count);
+
+  void* handle = nullptr;
+  ASSERT_EQ(WEXA_PLUGIN_CALL_OK, plugin->open_mnemonic_table("counter_state", {{"encoding", "binary"}}, &handle));
+  const struct
+  {
+    const char* m_value;
+    const char* m_text;
+  } states[] = {{"00", "IDLE"}, {"01", "RUN"}, {"10", "PAUSE"}, {"11", "DONE"}};
+  for (const auto& state : states)
+  {
+    QString text;
+    EXPECT_EQ(WEXA_PLUGIN_CALL_OK, plugin->get_display_mnemonic(handle, state.m_value, &text));
+    EXPECT_EQ(state.m_text, text);
+  }
+  QVector<QByteArray> messages;
+  EXPECT_EQ(WEXA_PLUGIN_CALL_OK, plugin->set_user_options(handle, {"yes"}, &messages));
+  EXPECT_EQ(QVector<QByteArray>{QByteArray()}, messages);
+  QString text;
+  EXPECT_EQ(WEXA_PLUGIN_CALL_OK, plugin->get_display_mnemonic(handle, "01", &text));
+  EXPECT_EQ("RUN (01)", text);
+  EXPECT_EQ(WEXA_PLUGIN_CALL_OK, plugin->set_user_options(handle, {"maybe"}, &messages));
+  EXPECT_EQ(QVector<QByteArray>{"Show codes is \"yes\" or \"no\", not \"maybe\""}, messages);
+
+  const struct
+  {
+    const char* m_symbol;
+    const char* m_pattern;
+  } symbols[] = {{"IDLE", "00"}, {"DONE", "11"}, {"ANY", "XX"}, {"START", "0R"}, {"WRAP", "R1"}};
+  for (const auto& symbol : symbols)
+  {
+    QString pattern;
+    EXPECT_EQ(WEXA_PLUGIN_CALL_OK, plugin->get_trigger_data(handle, symbol.m_symbol, &pattern));
+    EXPECT_EQ(symbol.m_pattern, pattern);
+  }
+  QString pattern;
+  EXPECT_EQ(WEXA_PLUGIN_CALL_FAILED, plugin->get_trigger_data(handle, "HALT", &pattern));
+}
