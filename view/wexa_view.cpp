@@ -4,6 +4,7 @@
 
 #include "base/wexa_internal_error.h"
 
+#include "core/wexa_number.h"
 #include "core/wexa_tx_manager.h"
 #include "frame/wexa_frame_wnd.h"
 #include "frame/wexa_layout_widget.h"
@@ -900,4 +901,22 @@ bool WEXA_VIEW::get_bus_trigger_pattern(int node, int level, QString* pattern, b
   if (in_radix)
     *in_radix = radix;
   return true;
+}
+
+QString WEXA_VIEW::get_bus_pattern_text(int node, int level)
+{
+  QString pattern;
+  bool in_radix = true;
+  get_bus_trigger_pattern(node, level, &pattern, &in_radix);
+  KRN_DATA_GROUP_DISPLAY_TYPE type = KRN_GTYPE_INVALID;
+  m_tx_manager->get_node_group_display_type(node, &type, -1);
+  bool lsb_to_msb = false;
+  m_tx_manager->get_node_lsb_to_msb(node, &lsb_to_msb, -1);
+  // The pattern lists the members in row order; a value's text is most
+  // significant first, so an LSB-first bus's pattern is read backwards.
+  if (lsb_to_msb)
+    std::reverse(pattern.begin(), pattern.end());
+  WEXA_NUMBER value(&pattern);
+  return QString::fromLatin1(in_radix ? value.to_string(type, value.get_width(), false)
+                                      : value.to_binary_string(false));
 }

@@ -142,6 +142,9 @@ public:
   // -3..-1 included): one character per member, and whether the bus's own
   // format shows it. An internal error for a row that is no group.
   bool get_bus_trigger_pattern(int node, int level, QString* pattern, bool* in_radix);
+  // That pattern as a group's condition cell shows it: in the bus's format
+  // when the format shows it, else in binary with its edge letters.
+  QString get_bus_pattern_text(int node, int level);
 
   // ------------------------------------------------------------ notifications and view state
 

@@ -616,22 +616,7 @@ void WEXA_VIEW::paint_icon_cell(int icon, const QRect& rect, bool highlight, QPa
 void WEXA_VIEW::paint_bus_pattern_cell(int node, int level, const QRect& rect, bool enabled, bool selected,
                                        bool power_up, QPainter* painter)
 {
-  QString pattern;
-  bool in_radix = true;
-  get_bus_trigger_pattern(node, level, &pattern, &in_radix);
-  KRN_DATA_GROUP_DISPLAY_TYPE type = KRN_GTYPE_INVALID;
-  m_tx_manager->get_node_group_display_type(node, &type, -1);
-  bool lsb_to_msb = false;
-  m_tx_manager->get_node_lsb_to_msb(node, &lsb_to_msb, -1);
-  // The pattern lists the members in row order, most significant first
-  // unless the bus is LSB first: reversed, the text is most significant
-  // first as the value's text wants it.
-  QString value_text = pattern;
-  if (lsb_to_msb)
-    std::reverse(value_text.begin(), value_text.end());
-  WEXA_NUMBER value(&value_text);
-  const QString text =
-      QString::fromLatin1(in_radix ? value.to_string(type, value.get_width(), false) : value.to_binary_string(false));
+  const QString text = get_bus_pattern_text(node, level);
   const bool mnemonic = false;
   painter->save();
   if (enabled)

@@ -184,18 +184,7 @@ QString WEXA_VIEW::get_tool_tip_text(const QPoint& point)
       m_tx_manager->get_node(node, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, level, &condition);
       return WEXA_TOOL_TIP_TEXT::condition(condition);
     }
-    QString pattern;
-    bool in_radix = true;
-    get_bus_trigger_pattern(node, level, &pattern, &in_radix);
-    KRN_DATA_GROUP_DISPLAY_TYPE type = KRN_GTYPE_INVALID;
-    m_tx_manager->get_node_group_display_type(node, &type, -1);
-    bool lsb_to_msb = false;
-    m_tx_manager->get_node_lsb_to_msb(node, &lsb_to_msb, -1);
-    if (lsb_to_msb)
-      std::reverse(pattern.begin(), pattern.end());
-    WEXA_NUMBER value(&pattern);
-    return QString::fromLatin1(in_radix ? value.to_string(type, value.get_width(), false)
-                                        : value.to_binary_string(false));
+    return get_bus_pattern_text(node, level);
   }
 
   if (column != WEXA_TABLE_VALUE_COLUMN && column != WEXA_TABLE_WAVEFORM_COLUMN)
