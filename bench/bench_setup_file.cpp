@@ -289,6 +289,26 @@ void BM_read_near_the_size_limit(benchmark::State& state)
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * QFileInfo(QString::fromStdString(path)).size());
 }
 
+// A session whose file would pass the size limit (an embedded file of 800 MB, 1.07 GB as
+// base64): the save is refused as the output passes the limit, and the old file stays.
+void BM_save_past_the_size_limit(benchmark::State& state)
+{
+  QTemporaryDir dir;
+  std::string path = dir.filePath("old.wexa").toStdString();
+  KRN_DATA_SESSION session("big.wexa");
+  std::string error;
+  if (!KRN_SETUP_FILE::write_file(session, path, &error))
+    state.SkipWithError(error.c_str());
+  session.embedded_files().push_back({"big.kbf", "", std::vector<uint8_t>(800u << 20, 0x5a)});
+  bool refused = false;
+  for (auto _ : state)
+    refused = !KRN_SETUP_FILE::write_file(session, path, &error) &&
+              error.find("more than the 1024 MiB a setup file may hold") != std::string::npos;
+  std::string reason;
+  refused = refused && KRN_SETUP_FILE::read_file(path, &reason) != nullptr;
+  state.counters["refused_and_old_file_kept"] = refused;
+}
+
 }  // namespace
 
 BENCHMARK(BM_setup_file_to_bytes)->Unit(benchmark::kMillisecond);
@@ -305,5 +325,7 @@ BENCHMARK(BM_read_near_the_size_limit)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+BENCHMARK(BM_save_past_the_size_limit)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -159,6 +159,7 @@ const WEXA_MSG_DEF WEXA_MSG_CATALOGUE[] = {
     {268134, MSG_KIND::W, "The plug-in \"%1!s!\" returned data from %2!s! that is not valid (a missing text, a count out of range or a text without its end); the data is not used./WWEXA_PLUGIN_INVALID_OUTPUT"},
     {268135, MSG_KIND::W, "The mnemonic table \"%1!s!\" already has an entry with the symbol or the value of \"%2!s!\" = %3!s!; the first entry is kept./WWEXA_MNEMONIC_ENTRY_NOT_ADDED"},
     {268140, MSG_KIND::E, "The setup file cannot be read: %1!s!/EWEXA_SETUP_FILE_NOT_READ"},
+    {268150, MSG_KIND::O, "Cannot open the Node Finder -- %1!s!/OWEXA_NODE_FINDER_NOT_AVAILABLE"},
 };
 // clang-format on
 
@@ -415,6 +416,7 @@ MSG_W* wexa_msg_w_too_many_time_bars(const char* instance, int count, int limit)
 {
   return make_posted<MSG_W, MSG_W_NULL>(268128, instance, count, limit);
 }
+MSG_O* wexa_msg_o_node_finder_not_available(const char* reason) { return make<MSG_O>(268150, reason); }
 MSG_W* wexa_msg_w_plugin_not_loaded(const char* file, const char* reason)
 {
   return make_posted<MSG_W, MSG_W_NULL>(268130, file, reason);

@@ -240,6 +240,7 @@ bool WEXA_TX_MANAGER::open_document(const char* path, bool* renamed, std::string
   emit_update(WEXA_UPDATE_VALUES | WEXA_UPDATE_VIEW);
   emit_update(WEXA_UPDATE_ADVANCED_TRIGGER);
   emit_update(WEXA_UPDATE_RESET | WEXA_UPDATE_JTAG);
+  check_node_validity(-1);
   return true;
 }
 
@@ -266,6 +267,28 @@ bool WEXA_TX_MANAGER::open_document(KRN_TX_SESSION* session)
 // ---------------------------------------------------------------- saving
 
 void WEXA_TX_MANAGER::show_message(int number) { wexa_show(wexa_msg_build<MSG_O>(number)); }
+
+bool WEXA_TX_MANAGER::check_unused_post_fitting_triggers()
+{
+  // An instance whose levels are all advanced uses its incrementally routed
+  // trigger nodes only through a routed-node condition.
+  bool shown = false;
+  for (int i = 0; i < m_tx_session->get_num_instances(); ++i)
+  {
+    KRN_TX_TRIGGER* trigger = m_tx_session->get_trigger_at(i);
+    if (m_tx_session->is_power_up_view(i) || !trigger)
+      continue;
+    bool all_advanced = true;
+    for (int level = 0; level < trigger->get_trigger_level_count(); ++level)
+      all_advanced = all_advanced && trigger->get_trigger_level_type(level) == KRN_LTYPE_ADVANCED;
+    if (all_advanced && is_advanced_nodes_used(i) && !is_advanced_trigger_pattern_enabled(-1, i))
+    {
+      wexa_show(wexa_msg_o_unused_post_fitting_triggers(m_tx_session->get_instance_at(i)->get_name()));
+      shown = true;
+    }
+  }
+  return shown;
+}
 
 bool WEXA_TX_MANAGER::check_advanced_triggers()
 {
@@ -371,6 +394,8 @@ bool WEXA_TX_MANAGER::enable_for_project(const char* path)
 
 bool WEXA_TX_MANAGER::save_document(const char* path)
 {
+  if (!is_empty())
+    check_nodes_allocated(-1);
   KRN_DATA_SESSION* data = m_tx_session ? m_tx_session->get_data_session() : nullptr;
   KRN_DATA_SESSION* opened = KRN_DATA_MANAGER::get_data_repository_manager()->get_session_opened(path);
   if (opened && opened != data)
@@ -379,7 +404,7 @@ bool WEXA_TX_MANAGER::save_document(const char* path)
     return false;
   }
 
-  if (data)
+  if (data && !check_unused_post_fitting_triggers())
     check_advanced_triggers();
 
   if (is_empty())
@@ -459,6 +484,8 @@ void WEXA_TX_MANAGER::refresh_tx_cache()
   m_tx_instance = m_tx_session->get_instance_at(m_instance_index, false);
   m_tx_signals = m_tx_session->get_signal_set_at(m_instance_index, false);
   m_tx_trigger = m_tx_session->get_trigger_at(m_instance_index, false);
+  if (m_tx_trigger)
+    m_tx_trigger->set_power_up_view(m_tx_session->is_power_up_view(m_instance_index));
   m_data_log = m_tx_session->get_log_at(m_instance_index, false);
   watch_current_instance();
 }

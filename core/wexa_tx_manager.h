@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ class KRN_TX_SIGNAL_SET;
 class KRN_TX_TRIGGER;
 class KRN_TX_TRIGGER_IN_INTERFACE;
 class KRN_TX_TRIGGER_OUT_INTERFACE;
+class LMTQ_INSTANCE_NAME;
+class MRV_INSTANCE_NAME;
+class SRN_PARTITION;
 class MRV_INSTANCE_NAME;
 class QAction;
 class QStringList;
@@ -142,6 +146,25 @@ inline bool wexa_is_acq_state_idle(int word)
 // Set by a pane or view while it writes the manager's values into its own
 // widgets; every guarded setter of the manager does nothing while it is set.
 extern bool WEXA_UPDATING;
+
+// Sets WEXA_UPDATING for its scope when it is clear and clears it at the end
+// only then: a pane filling its widgets, or the manager while a box it shows
+// inside an edit runs its own event loop.
+class WEXA_UPDATING_SCOPE
+{
+public:
+  WEXA_UPDATING_SCOPE() : m_set_here(!WEXA_UPDATING) { WEXA_UPDATING = true; }
+  ~WEXA_UPDATING_SCOPE()
+  {
+    if (m_set_here)
+      WEXA_UPDATING = false;
+  }
+  WEXA_UPDATING_SCOPE(const WEXA_UPDATING_SCOPE&) = delete;
+  WEXA_UPDATING_SCOPE& operator=(const WEXA_UPDATING_SCOPE&) = delete;
+
+private:
+  bool m_set_here;
+};
 
 // One undo step of the current instance around a guarded setter: opens the
 // step when constructed and, when destroyed (also on an early return), closes
@@ -642,6 +665,70 @@ Q_SIGNALS:
   void updated(QObject* sender, int hint);
 
 public:
+  // ------------------------------------------------------------ node list editing (wexa_tx_manager_node_edit.cpp)
+
+  // What a node picked with the node finder is for.
+  enum NODE_TYPE
+  {
+    NODE_TYPE_CLOCK = 0,
+    NODE_TYPE_INPUT = 1,  // the trigger-in node or the storage qualifier's input port
+    NODE_TYPE_OUTPUT = 2,
+  };
+
+  // One node into the current trigger (the data library adds it to the
+  // signal set too); false when the data library refuses it, among others
+  // at the 2048-row limit, which is reported when the batch ends.
+  bool insert_node(const QString& name, KRN_DATA_SIGNAL_TYPE type, KRN_DATA_WIRE_TAP_MODE tap_mode,
+                   bool allow_duplicate_node_name);
+  // A design name: a node, or a bus or instance with every member, grouped.
+  bool insert_node(const QString& name, KRN_DATA_WIRE_TAP_MODE tap_mode);
+  // A name from the host's design tools: a node, or every bit of a bus or
+  // array, grouped. A bus that does not fit below the row limit is left out.
+  bool insert_node(const LMTQ_INSTANCE_NAME& name);
+  // Names from the host's design tools up to the row limit, then the
+  // batch's messages and the validity check. Always true.
+  bool insert_nodes(const QList<LMTQ_INSTANCE_NAME>& names);
+  // State-machine nodes made one named group; the group's row, -1 when no
+  // node could be inserted or grouped.
+  int insert_nodes(const QString& group_name, const QStringList& names, KRN_DATA_WIRE_TAP_MODE tap_mode,
+                   bool allow_duplicate_node_name);
+  // The full name without the design root's path and its separator.
+  void get_short_name(QString* short_name, const QString& full_name);
+
+  int delete_node(int first, int last);
+  bool delete_node(const char* name);
+  int move_before_node(int first, int last, int before, bool into_group);
+  int copy_before_node(int first, int last, int before, bool into_group);
+  bool group_node(int first, int last);
+  bool ungroup_node(int row);
+  bool rename_node(int row, const QString& name);
+  bool rename_group(int row, const QString& name);
+  // An alias another node holds becomes "alias (1)", "alias (2)", ...; an
+  // empty one clears it.
+  bool set_node_alias(int row, const QString& alias);
+  bool set_node_group_display_type(int row, KRN_DATA_GROUP_DISPLAY_TYPE type);
+  bool set_node_mnemonics_table_name(int row, const QString& table);
+  bool set_node_lsb_to_msb(int row, bool lsb_to_msb);
+  bool toggle_node(int row);
+
+  // Which netlist design lookups and the node finder use.
+  void set_using_pre_synthesis_filter(bool on) { m_using_pre_synthesis_filter = on; }
+  bool is_using_pre_synthesis_filter() const;
+
+  // The signal type of a design name's flag word.
+  static KRN_DATA_SIGNAL_TYPE get_type(unsigned flags);
+  static KRN_DATA_SIGNAL_TYPE get_type(const MRV_INSTANCE_NAME* name);
+
+  // ------------------------------------------------------------ partition checks (wexa_tx_manager_partitions.cpp)
+
+  // Collects one node for the batch's messages; NULL posts them.
+  void show_untappable_msg(const char* node);
+  void show_pre_synthesis_invalid_partition_msg(const char* node, SRN_PARTITION* partition);
+  void show_post_fitting_invalid_partition_msg(const char* node, SRN_PARTITION* partition);
+  // Warns when the node lies in a partition whose netlist type does not
+  // suit the tap mode; true when it warned.
+  bool check_node_partition(const QString& name, KRN_DATA_WIRE_TAP_MODE tap_mode);
+
   // ------------------------------------------------------------ trigger setup commands (wexa_tx_manager_setup.cpp)
 
   // The condition of a row of the instance's trigger at a level or pattern;
@@ -685,6 +772,13 @@ public Q_SLOTS:
   void set_trigger_out_instance_selected(bool on);
   void set_trigger_out_hnl_trigger_in_selected(bool on);
   void set_trigger_out_hnl_event_selected(bool on);
+  // Pick a single-bit node with the node finder for the clock, the trigger-in
+  // node or the storage qualifier's input port.
+  void browse_clock();
+  void browse_trigger_in();
+  void browse_storage_qualifier_input_port();
+  // Runs the node finder and inserts the picked nodes as one undo step.
+  void on_node_insert();
   // The current instance's counts from decimal text; any other text stores
   // the largest count, 2048.
   bool set_data_nodes_allocated(const QString& text);
@@ -739,6 +833,7 @@ private:
   void watch_current_instance();
   void forget_watched_instance();
   bool check_advanced_triggers();
+  bool check_unused_post_fitting_triggers();
   bool enable_for_project(const char* path);
   void show_message(int number);
   void finish_rename(bool renamed, unsigned int hint);
@@ -755,6 +850,18 @@ private:
   bool is_hidden(int row, bool storage_mode) const;
   // The tree object of the advanced page shown; NULL when none is shown.
   WEXA_TRIGGER_OBJECT* shown_trigger_object() const;
+  // Runs the node finder; false, after saying why, when it cannot be loaded.
+  bool run_node_finder(QList<LMTQ_INSTANCE_NAME>* picked);
+  // Picks one single-bit node with the node finder.
+  bool get_unb_node(QString* name, NODE_TYPE node_type, WEXA_IS_POST_FITTING_TYPE* kind);
+  int filter_netlist_kind() const;
+  // Reads the project's assignment for the signal set when a design database is lent.
+  void hand_on_assignment_value();
+  // Groups rows of a list as group_node does; false when the list refuses.
+  bool group_rows(KRN_TX_SIGNAL_NODES* list, int first, int last);
+  int get_link_flags() const;
+  // Posts the batch's lists and reports a passed row limit.
+  void end_node_batch();
   // The flow object of an instance's trigger; NULL without a trigger or object.
   WEXA_STATE_MACHINE_OBJECT* find_state_machine_object(int instance) const;
   // The current trigger's flow object for an edit (see
@@ -794,6 +901,12 @@ private:
   int m_wizard_trigger_level = 0;
   // Whether the last validity check marked a node.
   bool m_node_invalid = false;
+  bool m_using_pre_synthesis_filter = false;
+  // An insert was refused at the row limit since the last batch ended.
+  bool m_node_limit_passed = false;
+  // Partitions whose netlist type the user declined to change.
+  std::set<int> m_pre_synthesis_partitions;
+  std::set<int> m_post_fitting_partitions;
   // The last sample depth and level count turned into combo texts.
   mutable int m_sample_depth_cache = 128;
   mutable QString m_sample_depth_text = QStringLiteral("128");

@@ -337,6 +337,9 @@ const CATALOGUE_ROW CATALOGUE[] =
         {268140, MSG_KIND::E, "EWEXA_SETUP_FILE_NOT_READ",
          [] { return wexa_msg_e_setup_file_not_read("/d/a.tvk: line 3: unexpected end of file"); },
          "The setup file cannot be read: /d/a.tvk: line 3: unexpected end of file"},
+        {268150, MSG_KIND::O, "OWEXA_NODE_FINDER_NOT_AVAILABLE",
+         [] { return wexa_msg_o_node_finder_not_available("cannot load libdravelq.so"); },
+         "Cannot open the Node Finder -- cannot load libdravelq.so"},
 };
 
 bool is_posted(MSG_KIND kind) { return kind == MSG_KIND::E || kind == MSG_KIND::I || kind == MSG_KIND::W; }
@@ -361,7 +364,7 @@ TEST(WexaMsgs, EveryMessageHasItsNumberKindIdAndText)
     EXPECT_TRUE(wexa_msg_kind(row.m_number, &kind));
     EXPECT_EQ(kind, row.m_kind);
   }
-  EXPECT_EQ(numbers.size(), 137u);
+  EXPECT_EQ(numbers.size(), 138u);
   EXPECT_EQ(wexa_msg_source_text(268125), nullptr);
   EXPECT_FALSE(wexa_msg_kind(268125, nullptr));
 }

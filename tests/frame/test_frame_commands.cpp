@@ -8,9 +8,11 @@
 #include "view/wexa_view.h"
 
 #include <bralin/brl_path.h>
+#include <gelvan/glvn_manager.h>
 #include <lumtor/lmtq_file_dlg.h>
 #include <nuvrel/nvrq_notify_target.h>
 #include <rendal/rndq_wexa_keys.h>
+#include <tirvol/trv_manager.h>
 #include <wendra/tst_regtest.h>
 
 #include <QDir>
@@ -517,6 +519,18 @@ TEST_F(FRAME_TEST, HostNotificationsRefreshTheViewsAndTheSettings)
   nvrq_notify_flow_finish(7, true);
   EXPECT_EQ(hints_of(spy), HINTS{0x20000031});
   EXPECT_TRUE(m_frame->nvrq_msg_post_notify_flow_finish(7, false));
+  spy.clear();
+
+  // A compilation that leaves the tapped node out of the design marks it.
+  ASSERT_TRUE(
+      TRV_MANAGER::get_instance()->open_project(wexa_test::write_temp_file(QStringLiteral("flow.prj"), "[project]\n")));
+  auto database = std::make_unique<GLVN_DESIGN_DATABASE>();
+  database->create_netlist(MRV_NETLIST_PRE_SYNTHESIS, QStringLiteral("top"));
+  GLVN_MANAGER::get_glvn_manager(0)->install_database(std::move(database));
+  nvrq_notify_flow_finish(8, true);
+  EXPECT_EQ(hints_of(spy), (HINTS{0x20000411, 0x20000031}));
+  EXPECT_TRUE(manager()->get_tx_trigger()->is_node_marked_invalid(0));
+  TRV_MANAGER::get_instance()->close_project();
   spy.clear();
 
   const bool before = WEXA_TX_MANAGER::cfg_show_horz_grid();

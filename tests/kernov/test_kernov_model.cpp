@@ -276,7 +276,8 @@ TEST_F(SESSION_TEST, power_up_views_take_the_index_after_their_instance)
   EXPECT_STREQ(m_session->get_instance_at(1)->get_name(), "second");
   EXPECT_FALSE(m_session->remove_trovik_instance(5));
   EXPECT_TRUE(m_session->remove_trovik_instance(1));
-  EXPECT_FALSE(m_session->remove_trovik_instance(0)) << "a setup keeps one instance";
+  EXPECT_TRUE(m_session->remove_trovik_instance(0)) << "a setup may hold no instance";
+  EXPECT_EQ(m_session->get_num_instances(), 0);
 }
 
 TEST_F(SESSION_TEST, named_integers)

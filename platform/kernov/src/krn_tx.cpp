@@ -935,11 +935,6 @@ bool KRN_TX_SESSION::open_session(const char* path)
   KRN_DATA_SESSION* data = KRN_DATA_MANAGER::get_data_repository_manager()->open_session(path, &reason);
   if (!data)
     return fail(reason);
-  if (data->get_num_instances() == 0 && !data->create_trovik_instance(nullptr))
-  {
-    KRN_DATA_MANAGER::get_data_repository_manager()->close_session(data);
-    return fail("the setup holds no instance");
-  }
   return attach(data, true);
 }
 
@@ -950,8 +945,6 @@ bool KRN_TX_SESSION::open_session(KRN_DATA_SESSION* session)
     return fail("a setup is already open in this session");
   if (!session)
     return fail("no session given");
-  if (session->get_num_instances() == 0 && !session->create_trovik_instance(nullptr))
-    return fail("the setup holds no instance");
   return attach(session, false);
 }
 
@@ -1119,8 +1112,8 @@ bool KRN_TX_SESSION::remove_trovik_instance(int index)
   if (is_power_up_view(index))
     return false;
   KRN_TX_INSTANCE* inst = get_instance_at(index);
-  if (!inst || m_instances.size() <= 1)
-    return false;  // a setup keeps at least one instance
+  if (!inst)
+    return false;
   KRN_DATA_INSTANCE* data = inst->get_data_instance();
   m_instances.erase(
       std::find_if(m_instances.begin(), m_instances.end(), [inst](const auto& p) { return p.get() == inst; }));

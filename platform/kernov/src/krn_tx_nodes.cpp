@@ -387,12 +387,29 @@ bool KRN_TX_SIGNAL_NODES::set_node_alias(int row, const char* alias)
     slot = &w->alias;
   if (!slot)
     return false;
+  // An alias names one node or group: another one holding it refuses it.
+  if (value && *slot != value && is_alias_taken(*value))
+    return false;
   if (*slot != value)
   {
     *slot = value;
     touch();
   }
   return true;
+}
+
+bool KRN_TX_SIGNAL_NODES::is_alias_taken(const std::string& alias) const
+{
+  KRN_DATA_SIGNAL_SET* ss = data_signal_set();
+  if (ss)
+    for (const KRN_WIRE& w : ss->setup().wires)
+      if (w.alias && *w.alias == alias)
+        return true;
+  if (KRN_ROWS* list = rows())
+    for (const KRN_ROW& r : *list)
+      if (is_parent(r) && r.group->alias && *r.group->alias == alias)
+        return true;
+  return false;
 }
 
 int KRN_TX_SIGNAL_NODES::get_capture_type(int row) const

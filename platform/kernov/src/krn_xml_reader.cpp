@@ -148,14 +148,18 @@ bool KRN_XML_READER::check_characters()
     {
       uint64_t w;
       std::memcpy(&w, s + i, 8);
-      const uint64_t high = 0x8080808080808080ULL;
+      const uint64_t high = 0x8080808080808080ULL, ones = 0x0101010101010101ULL;
       uint64_t low = (w - 0x2020202020202020ULL) & ~w & high;  // bytes below 0x20
+      uint64_t amp = w ^ (ones * '&');
+      m_has_ampersand = m_has_ampersand || ((amp - ones) & ~amp & high);
       if (((w & high) | low) == 0)
       {
         i += 8;
         continue;
       }
     }
+    m_has_ampersand = m_has_ampersand || s[i] == '&';
+    m_has_carriage_return = m_has_carriage_return || s[i] == '\r';
     uint32_t cp;
     int length = krn_setup_text::utf8_next(s + i, s + n, &cp);
     if (length == 0)
@@ -480,7 +484,9 @@ KRN_XML_READER::KRN_XML_TOKEN KRN_XML_READER::character_data()
     return KRN_XML_SKIP;
   }
   m_text = raw;
-  if (std::memchr(raw.data(), '&', raw.size()) || std::memchr(raw.data(), '\r', raw.size()))
+  // The character pass saw whether the file holds any reference or carriage return at all.
+  if ((m_has_ampersand && std::memchr(raw.data(), '&', raw.size())) ||
+      (m_has_carriage_return && std::memchr(raw.data(), '\r', raw.size())))
   {
     if (!decode(raw, false, &m_text_buffer, start))
       return KRN_XML_ERROR;

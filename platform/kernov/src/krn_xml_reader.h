@@ -69,7 +69,9 @@ private:
   size_t m_pos = 0;
   size_t m_token = 0;  // where the last token started
   int m_max_attributes;
-  bool m_checked = false;      // the character pass ran
+  bool m_checked = false;        // the character pass ran
+  bool m_has_ampersand = false;  // what the character pass saw: whether any text may need decoding
+  bool m_has_carriage_return = false;
   bool m_pending_end = false;  // an empty element's end comes next
   bool m_root_done = false;
   bool m_failed = false;

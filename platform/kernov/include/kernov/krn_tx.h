@@ -74,7 +74,7 @@ public:
   const char* get_node_alias(int row) const;      // NULL when the row has no alias
   bool set_node_name(int row, const char* name);  // wire rows
   bool set_group_node_name(int row, const char* name);
-  bool set_node_alias(int row, const char* alias);  // NULL or "" removes it
+  bool set_node_alias(int row, const char* alias);  // NULL or "" removes it; false when another node holds it
   int get_node_display_type(int row) const;         // KRN_DATA_NODE_DISPLAY_TYPE; -1 for a bad row
   KRN_DATA_SIGNAL_TYPE get_node_signal_type(int row) const;
   int get_group_display_type(int row) const;  // KRN_GTYPE_INVALID for a row that is no parent
@@ -158,6 +158,7 @@ protected:
   KRN_WIRE* wire_at(int row) const;
   KRN_WIRE_TRIGGER* wire_trigger_at(int row) const;
   std::vector<int> wire_rows(int row) const;  // the row, or a parent's members
+  bool is_alias_taken(const std::string& alias) const;
   void touch() const;
   bool remove_wire_everywhere(int wire_id);
 
@@ -283,6 +284,9 @@ public:
   KRN_TX_TRIGGER(KRN_TX_INSTANCE* instance, bool power_up);
 
   bool is_power_up_trigger() const { return m_power_up; }
+  // Whether the editor shows this trigger as the power-up view of its instance.
+  void set_power_up_view(bool on) { m_power_up_view = on; }
+  bool is_power_up_view() const { return m_power_up_view; }
   bool has_power_up_trigger() const;
   KRN_DATA_TRIGGER* get_data_trigger_object() const { return data_trigger(); }
   // The stored (compiled) trigger behind this one: NULL before the first compile.
@@ -394,6 +398,7 @@ private:
 
   bool m_power_up;
   bool m_storage_qualifier_port_invalid = false;
+  bool m_power_up_view = false;
   KRN_TX_TRIGGER_IN_INTERFACE m_trigger_in;
   KRN_TX_TRIGGER_OUT_INTERFACE m_trigger_out;
   friend class KRN_TX_TRIGGER_IN_INTERFACE;
