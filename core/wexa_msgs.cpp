@@ -160,6 +160,7 @@ const WEXA_MSG_DEF WEXA_MSG_CATALOGUE[] = {
     {268135, MSG_KIND::W, "The mnemonic table \"%1!s!\" already has an entry with the symbol or the value of \"%2!s!\" = %3!s!; the first entry is kept./WWEXA_MNEMONIC_ENTRY_NOT_ADDED"},
     {268140, MSG_KIND::E, "The setup file cannot be read: %1!s!/EWEXA_SETUP_FILE_NOT_READ"},
     {268150, MSG_KIND::O, "Cannot open the Node Finder -- %1!s!/OWEXA_NODE_FINDER_NOT_AVAILABLE"},
+    {268160, MSG_KIND::YNC, "The design has changed. Do you wish to recompile before running the logic analyzer?/YNCWEXA_RECOMPILE_BEFORE_RUN"},
 };
 // clang-format on
 
@@ -361,6 +362,7 @@ MSG_O* wexa_msg_o_set_allocate_nodes_positive() { return make<MSG_O>(268077); }
 MSG_YN* wexa_msg_yn_start_of_document_reached() { return make<MSG_YN>(268078); }
 MSG_YN* wexa_msg_yn_end_of_document_reached() { return make<MSG_YN>(268079); }
 MSG_YNC* wexa_msg_ync_enable_current_trovik_file_on_save(const char* path) { return make<MSG_YNC>(268080, path); }
+MSG_YNC* wexa_msg_ync_recompile_before_run() { return make<MSG_YNC>(268160); }
 MSG_O* wexa_msg_o_file_not_found(const char* path) { return make<MSG_O>(268081, path); }
 MSG_O* wexa_msg_o_invalid_tvk_file_structure(const char* path) { return make<MSG_O>(268082, path); }
 MSG_I* wexa_msg_i_parameter_shift_type() { return make_posted<MSG_I, MSG_I_NULL>(268083); }

@@ -130,6 +130,7 @@ MSG_O* wexa_msg_o_set_allocate_nodes_positive();
 MSG_YN* wexa_msg_yn_start_of_document_reached();
 MSG_YN* wexa_msg_yn_end_of_document_reached();
 MSG_YNC* wexa_msg_ync_enable_current_trovik_file_on_save(const char* path);
+MSG_YNC* wexa_msg_ync_recompile_before_run();
 MSG_O* wexa_msg_o_file_not_found(const char* path);
 MSG_O* wexa_msg_o_invalid_tvk_file_structure(const char* path);
 MSG_I* wexa_msg_i_parameter_shift_type();

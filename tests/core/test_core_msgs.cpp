@@ -207,6 +207,8 @@ const CATALOGUE_ROW CATALOGUE[] =
         {268080, MSG_KIND::YNC, "YNCWEXA_ENABLE_CURRENT_TROVIK_FILE_ON_SAVE",
          [] { return wexa_msg_ync_enable_current_trovik_file_on_save("C:\\p/a b.kbf"); },
          "Do you want to enable Trovik File \"C:\\p/a b.kbf\" for the current project?"},
+        {268160, MSG_KIND::YNC, "YNCWEXA_RECOMPILE_BEFORE_RUN", [] { return wexa_msg_ync_recompile_before_run(); },
+         "The design has changed. Do you wish to recompile before running the logic analyzer?"},
         {268081, MSG_KIND::O, "OWEXA_FILE_NOT_FOUND", [] { return wexa_msg_o_file_not_found("C:\\p/a b.kbf"); },
          "Cannot find Trovik File \"C:\\p/a b.kbf\""},
         {268082, MSG_KIND::O, "OWEXA_INVALID_TVK_FILE_STRUCTURE",

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "wexa_counter_dump.h"
 #include "wexa_test_support.h"
 
 #include <QCoreApplication>
@@ -28,27 +29,6 @@ namespace
 
 const char* const HARDWARE = "SimBlaster [USB-0]";
 const char* const DEVICE = "@1: CVA2 (0x020A40DD)";
-
-// An 8-bit counter in tb.dut: at the k-th rising edge (time 10k + 5) it
-// loads k + 1, listed before the clock under the same time, as simulators
-// write it. `pulse` is 1 from the edge number given on (-1: never).
-std::string counter_dump(int edges, int pulse_from = -1)
-{
-  std::string s = "$timescale 1ns $end\n$scope module tb $end\n$scope module dut $end\n"
-                  "$var wire 1 ! clk $end\n$var reg 8 \" count [7:0] $end\n$var wire 1 # pulse $end\n"
-                  "$upscope $end\n$upscope $end\n$enddefinitions $end\n#0\n$dumpvars\n0!\nb0 \"\n0#\n$end\n";
-  for (int k = 0; k < edges; ++k)
-  {
-    std::string bits;
-    for (int b = 7; b >= 0; --b)
-      bits += (((k + 1) & 255) >> b) & 1 ? '1' : '0';
-    s += "#" + std::to_string(10 * k + 5) + "\nb" + bits + " \"\n1!\n";
-    s += "#" + std::to_string(10 * k + 10) + "\n0!\n";
-    if (k + 1 == pulse_from)
-      s += "1#\n";
-  }
-  return s;
-}
 
 struct STATUS
 {
@@ -115,7 +95,7 @@ class QLS_CONTROL_TEST : public ::testing::Test
 protected:
   void SetUp() override
   {
-    m_dump = wexa_test::write_temp_file("counter.vcd", QByteArray::fromStdString(counter_dump(300, 100)));
+    m_dump = wexa_test::write_temp_file("counter.vcd", QByteArray::fromStdString(wexa_test::counter_dump(300, 100)));
     QLS_SIM_CHAIN* chain = QLS_SIM_CHAIN::get_chain();
     QLS_SIM_DEVICE* device = chain->add_device(HARDWARE, DEVICE, m_dump.toStdString(), "tb.dut");
     m_session = KRN_DATA_MANAGER::get_data_repository_manager()->create_session("control test");

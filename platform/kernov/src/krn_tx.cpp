@@ -1123,17 +1123,26 @@ bool KRN_TX_SESSION::remove_trovik_instance(int index)
   return true;
 }
 
-KRN_DATA_LOG* KRN_TX_SESSION::create_new_log(int index)
+void KRN_TX_SESSION::remove_temporary_logs(int index, const KRN_DATA_LOG* keep)
+{
+  KRN_TX_TRIGGER* t = get_trigger_at(index);
+  KRN_DATA_TRIGGER* d = t ? t->data_trigger() : nullptr;
+  if (!d || m_data->gui_logging())
+    return;
+  for (int i = d->get_num_logs() - 1; i >= 0; --i)
+    if (d->get_log_at(i) != keep && d->get_log_at(i)->is_global_temp() && !d->get_log_at(i)->is_acquiring_data())
+      d->remove_log(d->get_log_at(i));
+}
+
+KRN_DATA_LOG* KRN_TX_SESSION::create_new_log(int index, bool replace_temporary)
 {
   KRN_TX_TRIGGER* t = get_trigger_at(index);
   KRN_DATA_TRIGGER* d = t ? t->data_trigger() : nullptr;
   if (!d)
     return nullptr;
   // Without logging, the newest acquisition replaces the previous unsaved one.
-  if (!m_data->gui_logging())
-    for (int i = d->get_num_logs() - 1; i >= 0; --i)
-      if (d->get_log_at(i)->is_global_temp() && !d->get_log_at(i)->is_acquiring_data())
-        d->remove_log(d->get_log_at(i));
+  if (replace_temporary)
+    remove_temporary_logs(index, nullptr);
   KRN_DATA_LOG* log = d->create_log(nullptr);
   if (!log)
     return nullptr;

@@ -1,5 +1,7 @@
 #include "quolsa/qls_sim_chain.h"
 
+#include "quolsa/qls_compiled_design.h"
+
 #include <kernov/krn_model.h>
 #include <talsek/tsk_process_state.h>
 #include <tirvol/trv_manager.h>
@@ -205,10 +207,13 @@ bool QLS_SIM_CHAIN::load_project(QString* error)
       *error = project->get_project_file() + QStringLiteral(": the project cannot be read now");
     return false;
   }
-  TRV_SECTION jtag, compiled;
+  TRV_SECTION jtag;
   revision->get_section(QStringLiteral("jtag"), &jtag);
-  revision->get_section(QStringLiteral("compiled"), &compiled);
   revision->read_unlock();
+  QLS_COMPILED_DESIGN compiled;
+  if (!qls_read_compiled_design(&compiled, error))
+    return false;
+  const std::vector<QLS_IMAGE_ENTRY>& compiled_image = compiled.m_instances;
 
   auto refuse = [&](const TRV_SECTION_LINE& line, const QString& why)
   {
@@ -217,15 +222,6 @@ bool QLS_SIM_CHAIN::load_project(QString* error)
       *error = QStringLiteral("%1:%2: %3").arg(project->get_project_file()).arg(line.m_line).arg(why);
     return false;
   };
-  std::vector<QLS_IMAGE_ENTRY> compiled_image;
-  for (const TRV_SECTION_LINE& line : compiled)
-  {
-    std::vector<QLS_IMAGE_ENTRY> entries;
-    if (line.m_key != QLatin1String("instance") || !qls_parse_image(line.m_value.toStdString(), &entries) ||
-        entries.size() != 1)
-      return refuse(line, QStringLiteral("expected \"instance = KKKKKKKK,CCCCCCCC\" in [compiled]"));
-    compiled_image.push_back(entries[0]);
-  }
   const QDir folder(project->get_project_directory());
   for (const TRV_SECTION_LINE& line : jtag)
   {

@@ -535,7 +535,13 @@ public:
   bool remove_trovik_instance(int index);
 
   // Data logs of an index (its trigger's logs).
-  KRN_DATA_LOG* create_new_log(int index);
+  // A new log for the index's trigger, which becomes its active log. Without
+  // logging the newest acquisition replaces the previous unsaved one: with
+  // replace_temporary those go now, else the caller removes them once the
+  // new log holds data (remove_temporary_logs).
+  KRN_DATA_LOG* create_new_log(int index, bool replace_temporary = true);
+  // Removes the index's unsaved logs (without logging) other than keep.
+  void remove_temporary_logs(int index, const KRN_DATA_LOG* keep);
   bool remove_current_log(int index);
   bool set_active_log(int index, KRN_DATA_LOG* log);
   bool save_to_log(int index);
