@@ -83,6 +83,8 @@ void WEXA_TX_MANAGER::release_session()
     m_tx_session->close_session();
     delete m_tx_session;
   }
+  else
+    forget_plugin_table_handles();
   m_tx_session = nullptr;
   m_owns_session = true;
   // The state words belong to the instances of the document that is gone.
@@ -241,6 +243,8 @@ bool WEXA_TX_MANAGER::open_document(const char* path, bool* renamed, std::string
   emit_update(WEXA_UPDATE_ADVANCED_TRIGGER);
   emit_update(WEXA_UPDATE_RESET | WEXA_UPDATE_JTAG);
   check_node_validity(-1);
+  // Plug-in table handles live in this process only: the tables are opened anew.
+  open_plugin_mnemonic_tables();
   return true;
 }
 
@@ -261,6 +265,8 @@ bool WEXA_TX_MANAGER::open_document(KRN_TX_SESSION* session)
   }
   select_active_instance();
   m_bypass_tap_flag = cfg_is_on("wexa_bypass_flag_check", false);
+  // The caller's session may come from another manager, which dropped its handles.
+  open_plugin_mnemonic_tables();
   return true;
 }
 

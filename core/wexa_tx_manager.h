@@ -22,7 +22,9 @@
 #include <vector>
 
 class KRN_DATA_LOG;
+class KRN_DATA_MNEMONICS_TABLE;
 class KRN_TX_INSTANCE;
+class KRN_TX_PLUGIN_TABLE;
 class KRN_TX_SESSION;
 class KRN_TX_SIGNAL_NODES;
 class KRN_TX_SIGNAL_SET;
@@ -657,6 +659,64 @@ public:
   // registry); the caller sets its plug-in name and setup-table flag.
   void copy_from_plugin_struct(WEXA_PLUGIN_STRUCT* destination, const PLUGIN_MNEMONIC_TABLE* source);
 
+  // Plug-in tables of group rows (display type 12). A node list argument of
+  // NULL means the current node list. Row queries of rows that are no
+  // plug-in group answer false (or NULL).
+  // Whether a setup table (or a data table) of the list names the node.
+  static bool is_setup_plugin_node(const QString& node_name, const QList<WEXA_PLUGIN_STRUCT*>& tables);
+  static bool is_data_plugin_node(const QString& node_name, const QList<WEXA_PLUGIN_STRUCT*>& tables);
+  // Copies the signal set's first row of that name to its end.
+  bool insert_plugin_data_node(const QString& full_name);
+  // Attaches the table to the group row of the trigger (setup table) or the
+  // signal set (data table): display type 12, the table record filled and
+  // opened in the plug-in. False when the plug-in is not loaded or refuses.
+  bool open_plugin_mnemonic_table(int group_row, WEXA_PLUGIN_STRUCT* table);
+  // Opens every plug-in table of the document again and hands the stored
+  // options to the plug-ins; false when a plug-in refuses its options.
+  bool open_plugin_mnemonic_tables();
+  // A new struct (the caller's) for a plug-in group of the current node list.
+  WEXA_PLUGIN_STRUCT* get_plugin_struct(int row);
+  // Runs the options dialog over the tables; always true.
+  bool get_plugin_user_options(QList<WEXA_PLUGIN_STRUCT*>* tables);
+  // Hands the tables' option values to their plug-ins and, when they take
+  // them, stores them in the tables' records.
+  bool set_plugin_user_options(const QList<WEXA_PLUGIN_STRUCT*>& tables);
+  bool refresh_plugin_mnemonics(int row, KRN_TX_SIGNAL_NODES* nodes);
+  // The plug-in's display text of a binary value; false, quietly, when it gives none.
+  bool get_plugin_mnemonic(QString* text, const char* value, int row, KRN_TX_SIGNAL_NODES* nodes);
+  bool get_plugin_mnemonic_width(int* width, int row);
+  // "<table name> : width = <width>".
+  bool get_plugin_mnemonic_table_name_menu_string(QString* text, int row, KRN_TX_SIGNAL_NODES* nodes);
+  // The trigger pattern (one letter per bit) the plug-in gives a symbol.
+  bool get_plugin_trigger(QString* pattern, const char* symbol, int row, int instance);
+  // The plug-in trigger symbol stored for a level (0 and up); the patterns
+  // -3..-1 keep none and leave the symbol as it is.
+  bool get_plugin_trigger_condition_symbol(QString* symbol, int row, int level, int instance);
+  bool set_plugin_trigger_condition_symbol(const QString& symbol, int row, int level, int instance);
+
+  // ------------------------------------------------------------ user mnemonic tables (wexa_tx_manager_mnemonics.cpp)
+  // Indexes from 0: the document's tables, then (from their count on) plug-in tables.
+
+  // False for a negative index or a missing table; an index of a plug-in
+  // table gives true and leaves the name as it is.
+  bool get_mnemonics_table_name(int i, QString* name) const;
+  bool is_plugin_mnemonic_table(int i) const;
+  // The table name of a mnemonic group (display type 0; false when it has
+  // none), or the menu text of a plug-in group (12).
+  bool get_node_mnemonics_table_name(int row, QString* name, KRN_TX_SIGNAL_NODES* nodes = nullptr);
+  // The symbol of a value (binary digits of the table's width). Without a
+  // node list: the viewed data, whose plug-in symbols the current log keeps.
+  // A value without a symbol leaves *symbol as it is; false only when a
+  // plug-in asked gives none.
+  bool get_node_mnemonics_symbol(int row, const QString& value, QString* symbol, KRN_TX_SIGNAL_NODES* nodes = nullptr);
+  // Adds an entry to the row's user table; false without one, or when the
+  // table refuses the entry (a symbol or value it has).
+  bool set_node_mnemonics_symbol(int row, const QString& value, const QString& symbol);
+  bool get_node_mnemonics_width(int row, int* width);
+  // Replaces (or creates) the table and points the group row at it; an
+  // entry whose symbol or value came before is left out and reported.
+  void create_mnemonic_table(int row, const QString& table_name, const QStringList& symbols, const QStringList& values);
+
   // ------------------------------------------------------------ state-based flow (wexa_tx_manager_state_flow.cpp)
   // Instance -1 is the current one. Without a document the queries answer
   // one state named ST1 and no flags, counters or conditions.
@@ -851,6 +911,8 @@ public Q_SLOTS:
   void set_counter_width(int counter, int width);
   void set_configurable(FVN_FLOW_CONTROL_RUNTIME_CONFIG_OPTION option, bool on);
   void set_state_display_mode(bool all_states_in_one_window);
+  void on_update_mnemonic(bool* enable);
+  void on_mnemonic();
 
 private:
   friend class WEXA_ACTION_GUARD;
@@ -902,6 +964,10 @@ private:
   bool is_hidden(int row, bool storage_mode) const;
   // The tree object of the advanced page shown; NULL when none is shown.
   WEXA_TRIGGER_OBJECT* shown_trigger_object() const;
+  // The user table a group row of the list names; NULL when none.
+  KRN_DATA_MNEMONICS_TABLE* find_user_table(KRN_TX_SIGNAL_NODES* nodes, int row) const;
+  // The plug-in record of a row of display type 12 of the list; NULL otherwise.
+  KRN_TX_PLUGIN_TABLE* find_plugin_table(KRN_TX_SIGNAL_NODES* nodes, int row) const;
   // Runs the node finder; false, after saying why, when it cannot be loaded.
   bool run_node_finder(QList<LMTQ_INSTANCE_NAME>* picked);
   // Picks one single-bit node with the node finder.
