@@ -90,6 +90,17 @@ public:
     return *this;
   }
   KRN_INDIRECT& operator=(KRN_INDIRECT&&) noexcept = default;
+  // As std::optional: a value, or none.
+  KRN_INDIRECT& operator=(const T& value)
+  {
+    m_value = std::make_unique<T>(value);
+    return *this;
+  }
+  KRN_INDIRECT& operator=(std::nullopt_t)
+  {
+    m_value.reset();
+    return *this;
+  }
 
   bool has_value() const { return m_value != nullptr; }
   explicit operator bool() const { return has_value(); }
