@@ -394,12 +394,7 @@ bool WEXA_VIEW::is_data_page() const
   return tabs && tabs->currentIndex() == 0;
 }
 
-bool WEXA_VIEW::is_incremental_route_available() const
-{
-  // The data repository's instance tells whether it can route incrementally.
-  KRN_TX_INSTANCE* instance = m_tx_manager->get_tx_instance();
-  return instance && !m_tx_manager->is_empty() && instance->get_data_instance()->is_incremental_route_available();
-}
+bool WEXA_VIEW::is_incremental_route_available() const { return m_tx_manager->is_incremental_route_available(-1); }
 
 int WEXA_VIEW::get_node_count() const { return m_tx_manager->get_node_count(-1); }
 

@@ -192,64 +192,61 @@ QString WEXA_VIEW::get_tool_tip_text(const QPoint& point)
   if (depth == 0 || !has_data)
     return WEXA_TOOL_TIP_TEXT::no_samples();
 
-  // The sample asked: the master time bar's, or the one under the pointer
-  // (the last one past the end). Samples outside the log are never read.
-  int sample = 0;
-  if (column == WEXA_TABLE_VALUE_COLUMN)
-  {
-    sample = get_time_bar(0);
-    if (sample < 0 || sample >= depth || !log->is_bit_valid(sample))
-      return WEXA_TOOL_TIP_TEXT::no_data();
-  }
-  else
-  {
-    sample = std::max(std::min(x_to_sample(point, false), depth - 1), 0);
-  }
-  // Each member row (or the node's own row) with its channel and inversion.
-  struct CHANNEL
-  {
-    int m_bit;
-    bool m_inverted;
-  };
-  std::vector<CHANNEL> channels;
+  // The value at the master time bar, through the manager's read of the
+  // samples around it: a group's members up to the first that fails.
   const int count = m_tx_manager->get_node_count(-1);
-  auto channel_of = [&](int r)
-  {
-    CHANNEL channel{list->get_node_data_index(r), list->get_inverted(r)};
-    if (channel.m_bit < 0 || channel.m_bit >= log->get_data_width() || !log->get_connection_status(channel.m_bit))
-      channel.m_bit = -1;
-    return channel;
-  };
+  std::vector<int> rows;
   if (group)
   {
     for (int member = node + 1; member < count && m_tx_manager->is_group_member(member); ++member)
-      channels.push_back(channel_of(member));
+      rows.push_back(member);
   }
   else
   {
-    channels.push_back(channel_of(node));
+    rows.push_back(node);
   }
-  const bool unknown =
-      std::any_of(channels.begin(), channels.end(), [](const CHANNEL& channel) { return channel.m_bit < 0; });
-  if (column == WEXA_TABLE_WAVEFORM_COLUMN)
-  {
-    if (!group && !log->is_bit_valid(sample))
-      return WEXA_TOOL_TIP_TEXT::no_data();
-    if (unknown)
-      return WEXA_TOOL_TIP_TEXT::unknown();
-    if (group && !log->is_bit_valid(sample))
-      return WEXA_TOOL_TIP_TEXT::no_data();
-  }
-  std::vector<unsigned char> bits;
-  for (const CHANNEL& channel : channels)
-  {
-    if (channel.m_bit < 0)
-      break;
-    bits.push_back(static_cast<unsigned char>(log->get_bit(channel.m_bit, sample) != channel.m_inverted));
-  }
-  if (!group)
-    return bits.empty() ? WEXA_TOOL_TIP_TEXT::unknown() : WEXA_TOOL_TIP_TEXT::bit(bits.front() != 0);
   bool lsb_to_msb = false;
-  m_tx_manager->get_node_lsb_to_msb(node, &lsb_to_msb, -1);
+  if (group)
+    m_tx_manager->get_node_lsb_to_msb(node, &lsb_to_msb, -1);
+  std::vector<unsigned char> bits;
+  if (column == WEXA_TABLE_VALUE_COLUMN)
+  {
+    const int master = get_time_bar(0);
+    if (master < 0 || master >= depth || !log->is_bit_valid(master))
+      return WEXA_TOOL_TIP_TEXT::no_data();
+    for (int row_of_bit : rows)
+    {
+      bool around[3] = {false, false, false};
+      if (!m_tx_manager->get_wave(row_of_bit, around, master, false, -1))
+        break;
+      bits.push_back(around[1] ? 1 : 0);
+    }
+    if (!group)
+      return bits.empty() ? WEXA_TOOL_TIP_TEXT::unknown() : WEXA_TOOL_TIP_TEXT::bit(bits.front() != 0);
+    return hexadecimal_of(bits, lsb_to_msb);
+  }
+
+  // The sample under the pointer (the last one past the end): each row's
+  // channel, inverted when its node is; samples outside the log are never read.
+  const int sample = std::max(std::min(x_to_sample(point, false), depth - 1), 0);
+  bool unknown = false;
+  for (int row_of_bit : rows)
+  {
+    const int bit = list->get_node_data_index(row_of_bit);
+    if (bit < 0 || bit >= log->get_data_width() || !log->get_connection_status(bit))
+    {
+      unknown = true;
+      break;
+    }
+    bits.push_back(log->get_bit(bit, sample) != list->get_inverted(row_of_bit) ? 1 : 0);
+  }
+  if (!group && !log->is_bit_valid(sample))
+    return WEXA_TOOL_TIP_TEXT::no_data();
+  if (unknown)
+    return WEXA_TOOL_TIP_TEXT::unknown();
+  if (!log->is_bit_valid(sample))
+    return WEXA_TOOL_TIP_TEXT::no_data();
+  if (!group)
+    return WEXA_TOOL_TIP_TEXT::bit(bits.front() != 0);
   return hexadecimal_of(bits, lsb_to_msb);
 }

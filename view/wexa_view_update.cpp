@@ -132,6 +132,7 @@ void WEXA_VIEW::on_update(QObject*, int hint_value)
     const bool acquiring = m_tx_manager->is_instance_acquiring(-1);
     refresh_lock_mode_combo(acquiring);
     refresh_advanced_trigger_combos(acquiring);
+    m_tx_manager->update_advanced_trigger_pattern();
     normalize_zoom(false);
     if (m_frame_wnd)
     {

@@ -129,6 +129,26 @@ TEST_F(VIEW_TEST, TheLockModeComboOffersWhatTheInstanceAllows)
   }
 }
 
+TEST_F(VIEW_TEST, AnInstanceMadeByTheIpCoreWizardKeepsItsLockMode)
+{
+  WEXA_VIEW* view = open_setup(1,
+                               [](KRN_TX_SESSION& session)
+                               {
+                                 session.get_instance_at(0)->get_data_instance()->info().c = 2;
+                                 EXPECT_TRUE(session.get_signal_set_at(0)->set_data_nodes_allocated(8));
+                                 EXPECT_TRUE(session.get_signal_set_at(0)->set_trigger_nodes_allocated(8));
+                               });
+  ASSERT_TRUE(manager()->is_plenwick_generated());
+  show_page(1);
+  manager()->update_all_views(nullptr, static_cast<int>(WEXA_UPDATE_VALUES | WEXA_UPDATE_VIEW));
+  pump();
+  QComboBox* lock = view->get_lock_mode_combo();
+  EXPECT_EQ(lock->currentIndex(), 1);
+  EXPECT_FALSE(lock->isEnabled());
+  // The manager took item 1's lock mode.
+  EXPECT_EQ(manager()->get_lock_mode(false), WEXA_LOCK_MODE_INCREMENTAL_ROUTE);
+}
+
 TEST_F(VIEW_TEST, ContextSubmenusByColumn)
 {
   WEXA_VIEW* view = open_setup();
@@ -365,11 +385,9 @@ TEST_F(VIEW_TEST, ActionsFollowTheFocusAndStayWhileAMenuHasIt)
   spy.activateWindow();
   spy.setFocus(Qt::OtherFocusReason);
   pump();
-  if (QApplication::focusWidget() == &spy)
-  {
-    focus_out(Qt::PopupFocusReason);
-    EXPECT_TRUE(spy.is_actions_bound());
-  }
+  ASSERT_EQ(QApplication::focusWidget(), &spy);
+  focus_out(Qt::PopupFocusReason);
+  EXPECT_TRUE(spy.is_actions_bound());
 
   // Another widget takes the focus: unbound and disabled.
   other.activateWindow();
@@ -491,6 +509,32 @@ TEST_F(VIEW_TEST, StoredTimeBarsUpToTheLimitAreRestoredAndMoreAreRefused)
   EXPECT_EQ(view->get_time_bar(2), 64);
   EXPECT_TRUE(view->save_time_bars());
   EXPECT_EQ(instance->get_position_data_array("timebars"), (std::vector<int>{5, 128, 64}));
+}
+
+TEST_F(VIEW_TEST, TheTransitionButtonsFollowTheMasterBar)
+{
+  WEXA_VIEW* view = open_setup();
+  QToolButton* previous = view->get_previous_transition_button();
+  QToolButton* next = view->get_next_transition_button();
+  struct ROW
+  {
+    int m_master;  // -1: no bar
+    bool m_previous;
+    bool m_next;
+  };
+  const ROW rows[] = {{-1, false, false}, {0, false, true}, {1, true, true}, {127, true, true}, {128, true, false}};
+  for (const ROW& row : rows)
+  {
+    SCOPED_TRACE(row.m_master);
+    view->remove_all_time_bars();
+    if (row.m_master >= 0)
+    {
+      ASSERT_TRUE(view->add_time_bar(row.m_master));
+    }
+    view->update_transition_buttons();
+    EXPECT_EQ(previous->isEnabled(), row.m_previous);
+    EXPECT_EQ(next->isEnabled(), row.m_next);
+  }
 }
 
 // ---------------------------------------------------------------- device capabilities
