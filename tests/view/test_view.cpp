@@ -9,6 +9,8 @@
 
 #include <wexa_test_support.h>
 
+#include <kernov/krn_data_log.h>
+#include <kernov/krn_data_log_writer.h>
 #include <kernov/krn_tx.h>
 #include <lumtor/lmtq_action.h>
 #include <nuvrel/nvrq_notify_target.h>
@@ -534,6 +536,40 @@ TEST_F(VIEW_TEST, TheTransitionButtonsFollowTheMasterBar)
     view->update_transition_buttons();
     EXPECT_EQ(previous->isEnabled(), row.m_previous);
     EXPECT_EQ(next->isEnabled(), row.m_next);
+  }
+}
+
+TEST_F(VIEW_TEST, SamplesCountFromTheTriggerOfTheirSegment)
+{
+  WEXA_VIEW* view = open_setup(1,
+                               [](KRN_TX_SESSION& session)
+                               {
+                                 KRN_TX_TRIGGER* trigger = session.get_trigger_at(0);
+                                 EXPECT_TRUE(trigger->set_segmented(true));
+                                 EXPECT_TRUE(trigger->set_segment_size(64));
+                                 EXPECT_TRUE(session.get_signal_set_at(0)->set_sample_depth(256));
+                                 KRN_DATA_LOG* log = session.create_new_log(0);
+                                 ASSERT_NE(log, nullptr);
+                                 // Segment 2 triggered at its sample 10; segment 0 not at all.
+                                 KRN_DATA_LOG_WRITER(log).set_bit_trigger(2 * 64 + 10, true);
+                                 log->set_data_trigger_position(2 * 64 + 10);
+                                 log->set_data_available(true);
+                                 log->set_global_temp(false);
+                               });
+  ASSERT_EQ(manager()->get_data_segment_size(), 64);
+  struct ROW
+  {
+    int m_sample;
+    int m_segment;
+    int m_offset;
+  };
+  const ROW rows[] = {{140, 2, 2}, {138, 2, 0}, {130, 2, -8}, {5, 0, 5}, {70, 1, 6}, {256, 4, 0}};
+  for (const ROW& row : rows)
+  {
+    SCOPED_TRACE(row.m_sample);
+    int segment = -1;
+    EXPECT_EQ(view->get_segment_sample(row.m_sample, &segment), row.m_offset);
+    EXPECT_EQ(segment, row.m_segment);
   }
 }
 
