@@ -77,7 +77,14 @@ WEXA_TX_DIALOGS* wexa_set_tx_dialogs(WEXA_TX_DIALOGS* dialogs)
   return previous;
 }
 
-WEXA_TX_DIALOGS* wexa_get_tx_dialogs() { return installed_dialogs(); }
+namespace
+{
+WEXA_TX_DIALOGS* g_default_dialogs = nullptr;
+}  // namespace
+
+WEXA_TX_DIALOGS* wexa_get_tx_dialogs() { return installed_dialogs() ? installed_dialogs() : g_default_dialogs; }
+
+void wexa_set_default_tx_dialogs(WEXA_TX_DIALOGS* dialogs) { g_default_dialogs = dialogs; }
 
 // ---------------------------------------------------------------- loading
 
