@@ -161,6 +161,9 @@ const WEXA_MSG_DEF WEXA_MSG_CATALOGUE[] = {
     {268140, MSG_KIND::E, "The setup file cannot be read: %1!s!/EWEXA_SETUP_FILE_NOT_READ"},
     {268150, MSG_KIND::O, "Cannot open the Node Finder -- %1!s!/OWEXA_NODE_FINDER_NOT_AVAILABLE"},
     {268160, MSG_KIND::YNC, "The design has changed. Do you wish to recompile before running the logic analyzer?/YNCWEXA_RECOMPILE_BEFORE_RUN"},
+    {268170, MSG_KIND::O, "The list file \"%1!s!\" cannot be written: %2!s!/OWEXA_LIST_FILE_NOT_WRITTEN"},
+    {268171, MSG_KIND::O, "The list file \"%1!s!\" was written but cannot be shown: %2!s!/OWEXA_LIST_FILE_NOT_SHOWN"},
+    {268172, MSG_KIND::YN, "The print has %1!d! pages. Do you want to print all of them?/YNWEXA_PRINT_MANY_PAGES"},
 };
 // clang-format on
 
@@ -438,3 +441,12 @@ MSG_W* wexa_msg_w_mnemonic_entry_not_added(const char* table, const char* symbol
   return make_posted<MSG_W, MSG_W_NULL>(268135, table, symbol, value);
 }
 MSG_E* wexa_msg_e_setup_file_not_read(const char* reason) { return make<MSG_E>(268140, reason); }
+MSG_O* wexa_msg_o_list_file_not_written(const char* path, const char* reason)
+{
+  return make<MSG_O>(268170, path, reason);
+}
+MSG_O* wexa_msg_o_list_file_not_shown(const char* path, const char* reason)
+{
+  return make<MSG_O>(268171, path, reason);
+}
+MSG_YN* wexa_msg_yn_print_many_pages(int pages) { return make<MSG_YN>(268172, pages); }

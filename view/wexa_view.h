@@ -186,9 +186,24 @@ public:
   // The text the tool tip shows at a point; empty where none shows.
   QString get_tool_tip_text(const QPoint& point);
 
+  // ------------------------------------------------------------ output (wexa_view_output.cpp)
+
+  // Writes the list file of the current data to path and, when path is
+  // empty, under its default name beside the setup, which is then opened
+  // for the user without waiting (in the host's editor inside the suite,
+  // else in the platform's text viewer). False, with the reason in *error,
+  // when nothing was written or the file could not be opened; the user has
+  // been told.
+  bool show_list_view(const QString& path, QString* error = nullptr);
+  // Writes the list file of the current data to path; false, after telling
+  // the user and with the reason in *error, when it was not written.
+  bool write_list_file(const QString& path, QString* error = nullptr);
+
 public Q_SLOTS:
   void on_update(QObject* sender, int hint);
   void on_print(QPrinter* printer);
+  // The List View command: the list file under its default name, opened.
+  void show_list_view();
   void on_update_waveform_menu();
   void on_update_edit_menu();
   void on_edit_find_next();

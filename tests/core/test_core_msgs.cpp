@@ -342,6 +342,14 @@ const CATALOGUE_ROW CATALOGUE[] =
         {268150, MSG_KIND::O, "OWEXA_NODE_FINDER_NOT_AVAILABLE",
          [] { return wexa_msg_o_node_finder_not_available("cannot load libdravelq.so"); },
          "Cannot open the Node Finder -- cannot load libdravelq.so"},
+        {268170, MSG_KIND::O, "OWEXA_LIST_FILE_NOT_WRITTEN",
+         [] { return wexa_msg_o_list_file_not_written("/d/a_inst.txt", "Permission denied"); },
+         "The list file \"/d/a_inst.txt\" cannot be written: Permission denied"},
+        {268171, MSG_KIND::O, "OWEXA_LIST_FILE_NOT_SHOWN",
+         [] { return wexa_msg_o_list_file_not_shown("/d/a_inst.txt", "No such file or directory"); },
+         "The list file \"/d/a_inst.txt\" was written but cannot be shown: No such file or directory"},
+        {268172, MSG_KIND::YN, "YNWEXA_PRINT_MANY_PAGES", [] { return wexa_msg_yn_print_many_pages(4370); },
+         "The print has 4370 pages. Do you want to print all of them?"},
 };
 
 bool is_posted(MSG_KIND kind) { return kind == MSG_KIND::E || kind == MSG_KIND::I || kind == MSG_KIND::W; }
@@ -366,7 +374,7 @@ TEST(WexaMsgs, EveryMessageHasItsNumberKindIdAndText)
     EXPECT_TRUE(wexa_msg_kind(row.m_number, &kind));
     EXPECT_EQ(kind, row.m_kind);
   }
-  EXPECT_EQ(numbers.size(), 139u);
+  EXPECT_EQ(numbers.size(), 142u);
   EXPECT_EQ(wexa_msg_source_text(268125), nullptr);
   EXPECT_FALSE(wexa_msg_kind(268125, nullptr));
 }
