@@ -1,0 +1,32 @@
+// The waveform painters as their description reads, sample by sample, with
+// one drawLine per stroke: the reference the view's own painters are
+// compared with pixel for pixel. They read the sample buffers the
+// description fills (one byte per sample over the whole depth; for the
+// Value cell three samples around the master bar) and never the log.
+#pragma once
+
+#include "view/wexa_wave_painter.h"
+
+#include <vector>
+
+class QPainter;
+class QRect;
+struct WEXA_WAVE_SPAN;
+struct WEXA_WAVE_STYLE;
+
+namespace wexa_literal
+{
+
+using BYTES = std::vector<unsigned char>;
+
+// bits[s] (0 or 1, inversion applied) and mask[s] (1 for a valid sample)
+// for every s below span.m_depth. value_cell: the Value column, where the
+// level text "1" or "0" is written into the sample.
+void paint_bit_waveform(const BYTES& bits, const BYTES& mask, const WEXA_WAVE_SPAN& span, bool value_cell,
+                        const QRect& rect, const WEXA_WAVE_STYLE& style, QPainter* painter);
+
+// rows[p][s]: bit position p (0 the most significant) of the value at s.
+void paint_bus_values(const std::vector<BYTES>& rows, const BYTES& mask, const WEXA_WAVE_SPAN& span, const QRect& rect,
+                      const WEXA_WAVE_STYLE& style, const WEXA_BUS_TEXT& text, QPainter* painter);
+
+}  // namespace wexa_literal
