@@ -78,15 +78,14 @@ const PATTERN& pattern(int dx, int dy, bool flat)
 
 }  // namespace
 
-bool WEXA_WAVE_CANVAS::can_draw(QPainter* painter, const QPen& pen_a, const QPen& pen_b)
+bool WEXA_WAVE_CANVAS::is_plain_pen(const QPen& pen)
 {
-  auto plain = [](const QPen& pen)
-  {
-    return pen.style() == Qt::SolidLine && pen.brush().style() == Qt::SolidPattern && pen.color().alpha() == 255 &&
-           pen.widthF() <= 1.0;
-  };
-  if (!plain(pen_a) || !plain(pen_b))
-    return false;
+  return pen.style() == Qt::SolidLine && pen.brush().style() == Qt::SolidPattern && pen.color().alpha() == 255 &&
+         pen.widthF() <= 1.0;
+}
+
+bool WEXA_WAVE_CANVAS::is_pixel_exact(QPainter* painter)
+{
   const QPaintEngine* engine = painter->paintEngine();
   const QTransform transform = painter->deviceTransform();
   return engine && engine->type() == QPaintEngine::Raster && transform.type() <= QTransform::TxTranslate &&
@@ -192,6 +191,54 @@ void WEXA_WAVE_CANVAS::line(int pen, int x1, int y1, int x2, int y2)
   for (const OFFSET& o : found.m_pixels)
     set(x1 + o.m_dx, y1 + o.m_dy, colour);
   touch(bounds.left(), bounds.top(), bounds.right(), bounds.bottom());
+}
+
+void WEXA_WAVE_CANVAS::column(int pen, int x, const std::vector<int>& rows)
+{
+  if (rows.empty())
+    return;
+  const int top = *std::min_element(rows.begin(), rows.end());
+  const int bottom = *std::max_element(rows.begin(), rows.end());
+  if (x < m_area.left() || x > m_area.right() || top < m_area.top() || bottom > m_area.bottom())
+  {
+    // Outside: row by row on the painter (each row one pixel).
+    flush();
+    m_painter->save();
+    m_painter->setPen(Qt::NoPen);
+    for (int y : rows)
+      m_painter->fillRect(QRect(x, y, 1, 1), m_pens[pen].color());
+    m_painter->restore();
+    return;
+  }
+  for (int y : rows)
+    set(x, y, m_colours[pen]);
+  touch(x, top, x, bottom);
+}
+
+std::vector<int> WEXA_WAVE_CANVAS::column_pattern(QPainter* painter, const QPen& pen, int y0, int y1)
+{
+  // Drawn where the painter would draw it on its device.
+  const int dy = static_cast<int>(painter->deviceTransform().dy());
+  const int top = std::min(y0, y1) + dy;
+  const int bottom = std::max(y0, y1) + dy;
+  std::vector<int> rows;
+  if (bottom < 0)
+    return rows;
+  QImage scratch(5, bottom + 3, QImage::Format_RGB32);
+  scratch.fill(Qt::white);
+  {
+    QPainter scratch_painter(&scratch);
+    QPen black = pen;
+    black.setColor(Qt::black);
+    scratch_painter.setPen(black);
+    scratch_painter.drawLine(2, y0 + dy, 2, y1 + dy);
+  }
+  for (int y = std::max(top - 2, 0); y < scratch.height(); ++y)
+  {
+    if (scratch.pixel(2, y) != qRgb(255, 255, 255))
+      rows.push_back(y - dy);
+  }
+  return rows;
 }
 
 void WEXA_WAVE_CANVAS::flush()

@@ -15,6 +15,8 @@
 #include <QPen>
 #include <QRect>
 
+#include <vector>
+
 class QPainter;
 
 class WEXA_WAVE_CANVAS
@@ -23,12 +25,25 @@ public:
   // Whether strokes with these pens can go through a canvas on this painter:
   // opaque, solid, one pixel wide pens, and a painter that maps a unit to a
   // pixel, without antialiasing, onto a raster device.
-  static bool can_draw(QPainter* painter, const QPen& pen_a, const QPen& pen_b);
+  static bool can_draw(QPainter* painter, const QPen& pen_a, const QPen& pen_b)
+  {
+    return is_plain_pen(pen_a) && is_plain_pen(pen_b) && is_pixel_exact(painter);
+  }
+  static bool is_plain_pen(const QPen& pen);
+  // The painter maps a unit to a pixel, without antialiasing or blending,
+  // onto a raster device.
+  static bool is_pixel_exact(QPainter* painter);
 
   // The painter, the pixels strokes may touch, and the two pens (by number
   // 0 and 1). A stroke that leaves the area is drawn on the painter itself.
   void begin(QPainter* painter, const QRect& area, const QPen& pen_a, const QPen& pen_b);
   void line(int pen, int x1, int y1, int x2, int y2);
+  // The pixels of column x at rows[k] (a pattern of column_pattern).
+  void column(int pen, int x, const std::vector<int>& rows);
+  // The rows a vertical line from (x, y0) to (x, y1) in this pen covers on
+  // the painter, wherever x is (a dashed line's dashes depend on where on
+  // the device it starts).
+  static std::vector<int> column_pattern(QPainter* painter, const QPen& pen, int y0, int y1);
   // Draws what was set since the last flush, so that what the painter draws
   // next lies above it. end() flushes and lets the painter go.
   void flush();

@@ -1,8 +1,8 @@
 // Bit waveforms and bus values: sampled pixels of small cases written out
 // here, and the painters against the literal sample-by-sample painters of
-// wexa_literal_wave_painter.cpp over random logs, pixel for pixel, at
+// wexa_literal_painters.cpp over random logs, pixel for pixel, at
 // pixels per sample from 0.01 to 40.
-#include "wexa_literal_wave_painter.h"
+#include "wexa_literal_painters.h"
 
 #include "core/wexa_number.h"
 #include "view/wexa_wave_painter.h"

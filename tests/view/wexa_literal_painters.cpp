@@ -1,9 +1,12 @@
-// Literal bit and bus painters; see wexa_literal_wave_painter.h.
-#include "wexa_literal_wave_painter.h"
+// Literal bit and bus painters; see wexa_literal_painters.h.
+#include "wexa_literal_painters.h"
 
 #include "core/wexa_number.h"
 #include "view/wexa_wave_span.h"
 #include "view/wexa_wave_style.h"
+
+#include <kernov/krn_data_log.h>
+#include <lumtor/lmtq_style.h>
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -201,6 +204,177 @@ void paint_bus_values(const std::vector<BYTES>& rows, const BYTES& mask, const W
       }
       run_end = end_point;
     }
+  }
+}
+
+void paint_ruler(const WEXA_TIME_AXIS_STATE& state, int step, const QRect& rect, QPainter* painter, int column,
+                 int header_row, int master_sample)
+{
+  // The ruler area; nothing narrower than 2 pixels.
+  const QRect area(rect.left(), rect.top(), rect.width() - 1, rect.height() - 1);
+  if (area.isEmpty() || area.width() < 2)
+    return;
+  WEXA_WAVE_SPAN span = state.m_span;
+  if (column == 22)
+  {
+    span.m_pps = area.width();
+    span.m_first = master_sample;
+    span.m_end = master_sample + 1;
+    span.m_left = area.left();
+  }
+  const bool value_column = column == 22;
+  const int half = step / 2;
+  const int t = state.m_trigger;
+  const int seg = state.m_segment_size;
+  const int depth = span.m_depth;
+  const WEXA_TIME_FORMAT& format = state.m_format;
+  QPen tick_pen(LMTQ_COLOR(296).get_color(), 0);
+  tick_pen.setCosmetic(true);
+  auto tick = [&](int x, int length)
+  {
+    if (!step)
+      return;  // no ticks without pixels per sample
+    painter->setPen(tick_pen);
+    painter->drawLine(x, area.bottom(), x, area.bottom() - (length - 1));
+  };
+  int first_right = 0;
+  bool labelled = false;
+  // A label centred on x, inside the area; false ends the ruler.
+  auto label = [&](const QString& text, int x, bool segment)
+  {
+    const QFont font = LMTQ_FONT(segment ? 64 : 62).get_font();
+    const int width = QFontMetrics(font).boundingRect(text).width() + 2;
+    if (width > area.width())
+      return false;
+    QRect box(x - width / 2, area.top(), width, area.height());
+    if (box.left() < area.left() + 1)
+      box.moveLeft(area.left() + 1);
+    if (box.right() > area.right() - 1)
+      box.moveRight(area.right() - 1);
+    if (value_column && labelled && box.left() < first_right)
+      return false;
+    box &= area;
+    box.translate(0, -1);
+    if (!labelled)
+      first_right = box.right();
+    labelled = true;
+    painter->save();
+    painter->setFont(font);
+    painter->setPen(LMTQ_COLOR(segment ? 308 : 307).get_color());
+    painter->drawText(box, Qt::AlignLeft | Qt::AlignVCenter, text);
+    painter->restore();
+    return true;
+  };
+
+  if (header_row == 1 && state.m_segment_mode == WEXA_SEGMENTS_BREAKS)
+  {
+    // 1. Counting breaks from sample 0 on; labels from the first visible sample on.
+    int counter = 0;
+    int last = span.m_first;
+    for (int s = 0; s <= span.m_end; ++s)
+    {
+      const bool is_break = s < depth && state.m_log && state.m_log->is_break_previous(s);
+      if (is_break)
+        ++counter;
+      if (s == depth)
+        ++counter;
+      if (s < span.m_first)
+        continue;
+      const int x = span.get_x(s);
+      if (s == span.m_first)
+      {
+        tick(x, 5);
+        if (!label(format.format_sample_offset(counter, false, true), x, true))
+          return;
+        continue;
+      }
+      if (is_break || s == depth)
+      {
+        tick(x, 5);
+        if (value_column || s - last >= step)
+        {
+          if (!label(format.format_sample_offset(counter, false, true), x, true))
+            return;
+          last = s;
+        }
+      }
+    }
+    return;
+  }
+
+  // 2. Offsets from the trigger, or numbers of fixed-size segments.
+  const bool segments = header_row == 1;
+  if (segments && seg <= 0)
+    return;
+  for (int s = span.m_first; s <= span.m_end; ++s)
+  {
+    const int o = s - t;
+    if (segments && o % seg != 0 && s != span.m_first)
+      continue;
+    const bool is_label = value_column || (step != 0 && o % step == 0);
+    const int x = span.get_x(s);
+    tick(x, is_label || (segments && o % seg == 0) ? 5 : (half && o % half == 0 ? 3 : 2));
+    if (!is_label)
+      continue;
+    QString text;
+    if (segments)
+      text = format.format_sample_offset(o / seg, false, true);
+    else
+    {
+      const int p = state.m_segment_mode == WEXA_SEGMENTS_FIXED && state.m_segment_sample
+                        ? state.m_segment_sample(s, nullptr)
+                        : o;
+      text = format.format_sample_offset(p, false, false);
+    }
+    if (!label(text, x, segments))
+      return;
+  }
+}
+
+void paint_trigger_marker(const WEXA_TIME_AXIS_STATE& state, const QRect& area, QPainter* painter)
+{
+  const KRN_DATA_LOG* log = state.m_log;
+  if (!log)
+    return;
+  const WEXA_WAVE_SPAN& span = state.m_span;
+  const int t = log->get_data_trigger_position();
+  auto line = [&](const QColor& colour, int s)
+  {
+    painter->setPen(QPen(colour, 1.0, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin));
+    const int x = static_cast<int>(area.left() + (s - span.m_first) * span.m_pps);
+    painter->drawLine(x, area.top() - 1, x, area.bottom() + 3);
+  };
+  const QColor trigger = LMTQ_COLOR(297).get_color();
+  const QColor boundary = LMTQ_BRUSH(26).get_brush().color();
+  const int last = std::min(span.m_end, log->get_data_sample_depth() - 1);
+  switch (state.m_segment_mode)
+  {
+  case WEXA_SEGMENTS_NONE:
+    if (t >= 0 && span.m_first <= t && t <= span.m_end)
+      line(trigger, t);
+    break;
+  case WEXA_SEGMENTS_FIXED:
+  {
+    const int size = state.m_segment_size;
+    if (t < 0 || size <= 0)
+      break;
+    if (size * span.m_pps > 2.0)
+      for (int s = span.m_first; s <= span.m_end; ++s)
+        if (s % size == 0)
+          line(boundary, s);
+    for (int s = span.m_first; s <= last; ++s)
+      if (s % size != 0 && log->is_bit_trigger(s))
+        line(trigger, s);
+    break;
+  }
+  case WEXA_SEGMENTS_BREAKS:
+    for (int s = span.m_first; s <= last; ++s)
+      if (log->is_break_previous(s))
+        line(boundary, s);
+    for (int s = span.m_first; s <= last; ++s)
+      if (log->is_bit_trigger(s))
+        line(trigger, s);
+    break;
   }
 }
 
