@@ -4,6 +4,7 @@
 // into a 1920 x 1080 image: fully zoomed out and at one pixel per sample
 // near the end.
 #include "core/wexa_number.h"
+#include "view/wexa_sample_search.h"
 #include "view/wexa_wave_painter.h"
 #include "view/wexa_wave_span.h"
 #include "view/wexa_wave_style.h"
@@ -184,6 +185,39 @@ void BM_repaint(benchmark::State& state)
   }
   state.SetLabel(std::to_string(rows.size()) + " rows");
 }
+
+// Next Transition with every node considered and no change after the master:
+// the search answers the depth.
+void BM_next_transition_worst_case(benchmark::State& state)
+{
+  const int depth = static_cast<int>(state.range(0));
+  const KRN_DATA_LOG& log = log_of(CONSTANT, depth);
+  std::vector<int> bits(NODES * 2);
+  for (int b = 0; b < NODES * 2; ++b)
+    bits[static_cast<size_t>(b)] = b;
+  int found = 0;
+  for (auto _ : state)
+  {
+    found = WEXA_SAMPLE_SEARCH::next_transition(log, bits, 0);
+    benchmark::DoNotOptimize(found);
+  }
+  state.SetLabel(std::to_string(bits.size()) + " bits, found " + std::to_string(found));
+}
+
+BENCHMARK(BM_next_transition_worst_case)->Arg(4096)->Arg(32768)->Arg(131072)->Unit(benchmark::kMicrosecond);
+
+// Find Bus Value over the 2048-bit bus of random data for a value it never holds.
+void BM_find_bus_value_absent(benchmark::State& state)
+{
+  const int depth = static_cast<int>(state.range(0));
+  const KRN_DATA_LOG& log = log_of(RANDOM, depth);
+  const ROW wide = screen_rows().front();
+  const QString value(NODES, QLatin1Char('1'));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(WEXA_SAMPLE_SEARCH::find_bus_value(log, wide.m_members, value, 0, true));
+}
+
+BENCHMARK(BM_find_bus_value_absent)->Arg(4096)->Arg(32768)->Arg(131072)->Unit(benchmark::kMicrosecond);
 
 const char* const DATA_NAMES[] = {"constant", "clock", "counter", "random"};
 
