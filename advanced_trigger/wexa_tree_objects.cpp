@@ -231,6 +231,21 @@ QString WEXA_STATE_MACHINE_OBJECT::get_state_name(int index) const
   return QStringLiteral("ST%1").arg(index + 1);
 }
 
+void WEXA_STATE_MACHINE_OBJECT::set_state_name(int index, const QString& name)
+{
+  if (index >= 0)
+    store_entry(m_state_names, index, name);
+}
+
+void WEXA_STATE_MACHINE_OBJECT::copy_from(const WEXA_STATE_MACHINE_OBJECT& other)
+{
+  m_state_count = other.m_state_count;
+  m_state_names = other.m_state_names;
+  m_state_texts = other.m_state_texts;
+  m_flow_text = other.m_flow_text;
+  m_state_types = other.m_state_types;
+}
+
 QString WEXA_STATE_MACHINE_OBJECT::get_state_text(int index) const
 {
   return index >= 0 && index < m_state_texts.size() ? m_state_texts[index] : QString();

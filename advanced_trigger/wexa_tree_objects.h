@@ -87,6 +87,11 @@ public:
   // The stored name, or "ST<index + 1>" when none is stored.
   void get_state_name(int index, QString* name) const;
   QString get_state_name(int index) const;
+  // Pads the name list with empty names up to the index and stores the name.
+  void set_state_name(int index, const QString& name);
+  // Takes over everything of another flow object (count, names, bodies, the
+  // cached text and the state types).
+  void copy_from(const WEXA_STATE_MACHINE_OBJECT& other);
   // The stored body of a state; empty when none.
   QString get_state_text(int index) const;
   // Stores the body of a state; index -1 only drops the cached flow text.

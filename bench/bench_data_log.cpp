@@ -108,7 +108,7 @@ void BM_row_of_pixel_columns(benchmark::State& state)
       int b = static_cast<int>(static_cast<long long>(x + 1) * DEPTH / COLUMNS);
       int next = 0;
       changes += log.get_value(bit, a, &next);
-      changes += next < b;
+      changes += log.has_change(bit, a, b);
     }
     benchmark::DoNotOptimize(changes);
   }

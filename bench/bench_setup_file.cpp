@@ -1,12 +1,21 @@
 // Opening and saving a large setup file: 8 instances, each with 2048 nodes,
 // 10 trigger levels (two advanced, with trees) and one log of 131072 samples
-// x 256 bits, from memory and through the file system.
+// x 256 bits, from memory and through the file system, beside cat of the
+// same file as the reference. Then hostile sizes: many mnemonic entries, and
+// files just under the size limit with their peak memory.
 #include <kernov/krn_data_log_writer.h>
 #include <kernov/krn_setup_file.h>
 
 #include <benchmark/benchmark.h>
 
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <cstdlib>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <random>
 
@@ -165,11 +174,158 @@ void BM_setup_file_read_file(benchmark::State& state)
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * large_file().size());
 }
 
+// The reference: cat of the written file to /dev/null, a whole process per run, as a user would.
+void BM_cat_written_file(benchmark::State& state)
+{
+  QTemporaryDir dir;
+  std::string path = dir.filePath("large.wexa").toStdString();
+  std::string error;
+  if (!KRN_SETUP_FILE::write_file(large_session(), path, &error))
+    state.SkipWithError(error.c_str());
+  std::string command = "cat '" + path + "' > /dev/null";
+  for (auto _ : state)
+    if (std::system(command.c_str()) != 0)
+      state.SkipWithError("cat failed");
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * large_file().size());
+}
+
+// 64 mnemonic tables of 16384 entries each (about 48 MB): duplicate checks must stay linear.
+void BM_read_many_mnemonic_entries(benchmark::State& state)
+{
+  static const QByteArray bytes = []
+  {
+    KRN_DATA_SESSION session("tables.wexa");
+    for (int t = 0; t < 64; ++t)
+    {
+      KRN_DATA_MNEMONICS_TABLE* table = session.get_mnemonics()->create_table(("t" + std::to_string(t)).c_str(), 16);
+      std::string value(16, '0');
+      for (int e = 0; e < 16384; ++e)
+      {
+        for (int b = 0; b < 16; ++b)
+          value[static_cast<size_t>(15 - b)] = (e >> b) & 1 ? '1' : '0';
+        table->add_entry(("symbol_of_some_length_" + std::to_string(e)).c_str(), value.c_str());
+      }
+    }
+    return KRN_SETUP_FILE::to_bytes(session);
+  }();
+  std::string error;
+  for (auto _ : state)
+  {
+    std::unique_ptr<KRN_DATA_SESSION> session = KRN_SETUP_FILE::read_bytes(bytes, "tables.wexa", &error);
+    if (!session)
+      state.SkipWithError(error.c_str());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes.size());
+}
+
+// Files just under the size limit, and a small one that would build a huge session: the peak
+// memory of a process that does nothing else (a child reads the file; its peak resident size
+// is reported, and whether it accepted the file).
+void BM_read_near_the_size_limit(benchmark::State& state)
+{
+  QTemporaryDir dir;
+  std::string path = dir.filePath("near_limit.wexa").toStdString();
+  {
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::WriteOnly))
+      state.SkipWithError("cannot write the file");
+    const qint64 SIZE = KRN_SETUP_FILE::MAX_FILE_SIZE - 4096;
+    QByteArray head, tail;
+    if (state.range(0) == 0)
+    {
+      // One attribute of nearly the whole file.
+      head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<wexa_setup format_version=\"1\" original_name=\"";
+      tail = "\"/>\n";
+    }
+    else if (state.range(0) == 2)
+    {
+      // Small, but each bare trigger would list every one of 8192 wires: about 850 MB of node
+      // lists from 200 KB of file, refused at the memory limit.
+      head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<wexa_setup format_version=\"1\"><instance "
+             "name=\"i\"><signal_set name=\"s\"><setup>";
+      for (int k = 0; k < 8192; ++k)
+        head += "<wire id=\"" + QByteArray::number(k) + "\"/>";
+      head += "</setup>";
+      for (int k = 0; k < 256; ++k)
+        head += "<trigger name=\"t" + QByteArray::number(k) + "\"/>";
+      head += "</signal_set></instance></wexa_setup>\n";
+    }
+    else
+    {
+      // One embedded file of nearly the whole file.
+      head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<wexa_setup format_version=\"1\"><embedded_file "
+             "name=\"big.kbf\">";
+      tail = "</embedded_file></wexa_setup>\n";
+    }
+    file.write(head);
+    QByteArray chunk(1 << 20, 'A');
+    qint64 body = state.range(0) == 2 ? 0 : (SIZE - head.size() - tail.size()) / 4 * 4;
+    for (qint64 left = body; left > 0; left -= chunk.size())
+      file.write(chunk.constData(), std::min<qint64>(left, chunk.size()));
+    file.write(tail);
+  }
+  long peak_kib = 0;
+  bool accepted = false;
+  for (auto _ : state)
+  {
+    pid_t child = fork();
+    if (child == 0)
+    {
+      std::string error;
+      bool ok = KRN_SETUP_FILE::read_file(path, &error) != nullptr;
+      _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    rusage usage;
+    wait4(child, &status, 0, &usage);
+    if (!WIFEXITED(status))
+      state.SkipWithError("the reading process did not end normally");
+    accepted = WEXITSTATUS(status) == 0;
+    peak_kib = usage.ru_maxrss;
+  }
+  state.counters["accepted"] = accepted;
+  state.counters["file_MiB"] = static_cast<double>(QFileInfo(QString::fromStdString(path)).size()) / (1 << 20);
+  state.counters["peak_rss_MiB"] = static_cast<double>(peak_kib) / 1024;
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * QFileInfo(QString::fromStdString(path)).size());
+}
+
+// A session whose file would pass the size limit (an embedded file of 800 MB, 1.07 GB as
+// base64): the save is refused as the output passes the limit, and the old file stays.
+void BM_save_past_the_size_limit(benchmark::State& state)
+{
+  QTemporaryDir dir;
+  std::string path = dir.filePath("old.wexa").toStdString();
+  KRN_DATA_SESSION session("big.wexa");
+  std::string error;
+  if (!KRN_SETUP_FILE::write_file(session, path, &error))
+    state.SkipWithError(error.c_str());
+  session.embedded_files().push_back({"big.kbf", "", std::vector<uint8_t>(800u << 20, 0x5a)});
+  bool refused = false;
+  for (auto _ : state)
+    refused = !KRN_SETUP_FILE::write_file(session, path, &error) &&
+              error.find("more than the 1024 MiB a setup file may hold") != std::string::npos;
+  std::string reason;
+  refused = refused && KRN_SETUP_FILE::read_file(path, &reason) != nullptr;
+  state.counters["refused_and_old_file_kept"] = refused;
+}
+
 }  // namespace
 
 BENCHMARK(BM_setup_file_to_bytes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_setup_file_write_file)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_setup_file_write_file)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_setup_file_read_bytes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_setup_file_read_file)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_setup_file_read_file)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_cat_written_file)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_read_many_mnemonic_entries)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_read_near_the_size_limit)
+    ->ArgName("attribute0_text1_bare_triggers2")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+BENCHMARK(BM_save_past_the_size_limit)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -151,12 +151,16 @@ const WEXA_MSG_DEF WEXA_MSG_CATALOGUE[] = {
     {268124, MSG_KIND::O, "Cannot choose a bus.  Please select a single bit node instead./OWEXA_NO_BUS_NODE_ALLOWED"},
     {268126, MSG_KIND::O, "Enter a value between %1!s! and %2!s!/OWEXA_VALUE_OUT_OF_RANGE"},
     {268127, MSG_KIND::YN, "Do you want to set the Netlist Type of all the other partitions to Post-Fit?/YNWEXA_POST_FITTING_INVALID_OTHER_PARTITION_ASSIGNMENTS"},
+    {268128, MSG_KIND::W, "Instance \"%1!s!\" stores %2!d! time bars but at most %3!d! can be shown -- no time bars were restored/WWEXA_TOO_MANY_TIME_BARS"},
     {268130, MSG_KIND::W, "The plug-in \"%1!s!\" is not used because it cannot be loaded: %2!s!/WWEXA_PLUGIN_NOT_LOADED"},
     {268131, MSG_KIND::W, "The plug-in \"%1!s!\" is not used because it does not report version 3 of the plug-in interface./WWEXA_PLUGIN_WRONG_VERSION"},
     {268132, MSG_KIND::W, "The plug-in \"%1!s!\" is not used because it does not export the function %2!s!./WWEXA_PLUGIN_MISSING_FUNCTION"},
     {268133, MSG_KIND::W, "The plug-in \"%1!s!\" is not used because it could not be opened./WWEXA_PLUGIN_OPEN_FAILED"},
     {268134, MSG_KIND::W, "The plug-in \"%1!s!\" returned data from %2!s! that is not valid (a missing text, a count out of range or a text without its end); the data is not used./WWEXA_PLUGIN_INVALID_OUTPUT"},
     {268135, MSG_KIND::W, "The mnemonic table \"%1!s!\" already has an entry with the symbol or the value of \"%2!s!\" = %3!s!; the first entry is kept./WWEXA_MNEMONIC_ENTRY_NOT_ADDED"},
+    {268140, MSG_KIND::E, "The setup file cannot be read: %1!s!/EWEXA_SETUP_FILE_NOT_READ"},
+    {268150, MSG_KIND::O, "Cannot open the Node Finder -- %1!s!/OWEXA_NODE_FINDER_NOT_AVAILABLE"},
+    {268160, MSG_KIND::YNC, "The design has changed. Do you wish to recompile before running the logic analyzer?/YNCWEXA_RECOMPILE_BEFORE_RUN"},
 };
 // clang-format on
 
@@ -358,6 +362,7 @@ MSG_O* wexa_msg_o_set_allocate_nodes_positive() { return make<MSG_O>(268077); }
 MSG_YN* wexa_msg_yn_start_of_document_reached() { return make<MSG_YN>(268078); }
 MSG_YN* wexa_msg_yn_end_of_document_reached() { return make<MSG_YN>(268079); }
 MSG_YNC* wexa_msg_ync_enable_current_trovik_file_on_save(const char* path) { return make<MSG_YNC>(268080, path); }
+MSG_YNC* wexa_msg_ync_recompile_before_run() { return make<MSG_YNC>(268160); }
 MSG_O* wexa_msg_o_file_not_found(const char* path) { return make<MSG_O>(268081, path); }
 MSG_O* wexa_msg_o_invalid_tvk_file_structure(const char* path) { return make<MSG_O>(268082, path); }
 MSG_I* wexa_msg_i_parameter_shift_type() { return make_posted<MSG_I, MSG_I_NULL>(268083); }
@@ -409,6 +414,11 @@ MSG_O* wexa_msg_o_state_based_storage_qualifier_not_available() { return make<MS
 MSG_O* wexa_msg_o_no_bus_node_allowed() { return make<MSG_O>(268124); }
 MSG_O* wexa_msg_o_value_out_of_range(const char* low, const char* high) { return make<MSG_O>(268126, low, high); }
 MSG_YN* wexa_msg_yn_post_fitting_invalid_other_partition_assignments() { return make<MSG_YN>(268127); }
+MSG_W* wexa_msg_w_too_many_time_bars(const char* instance, int count, int limit)
+{
+  return make_posted<MSG_W, MSG_W_NULL>(268128, instance, count, limit);
+}
+MSG_O* wexa_msg_o_node_finder_not_available(const char* reason) { return make<MSG_O>(268150, reason); }
 MSG_W* wexa_msg_w_plugin_not_loaded(const char* file, const char* reason)
 {
   return make_posted<MSG_W, MSG_W_NULL>(268130, file, reason);
@@ -427,3 +437,4 @@ MSG_W* wexa_msg_w_mnemonic_entry_not_added(const char* table, const char* symbol
 {
   return make_posted<MSG_W, MSG_W_NULL>(268135, table, symbol, value);
 }
+MSG_E* wexa_msg_e_setup_file_not_read(const char* reason) { return make<MSG_E>(268140, reason); }

@@ -130,6 +130,7 @@ MSG_O* wexa_msg_o_set_allocate_nodes_positive();
 MSG_YN* wexa_msg_yn_start_of_document_reached();
 MSG_YN* wexa_msg_yn_end_of_document_reached();
 MSG_YNC* wexa_msg_ync_enable_current_trovik_file_on_save(const char* path);
+MSG_YNC* wexa_msg_ync_recompile_before_run();
 MSG_O* wexa_msg_o_file_not_found(const char* path);
 MSG_O* wexa_msg_o_invalid_tvk_file_structure(const char* path);
 MSG_I* wexa_msg_i_parameter_shift_type();
@@ -172,12 +173,16 @@ MSG_O* wexa_msg_o_state_based_storage_qualifier_not_available();
 MSG_O* wexa_msg_o_no_bus_node_allowed();
 MSG_O* wexa_msg_o_value_out_of_range(const char* low, const char* high);
 MSG_YN* wexa_msg_yn_post_fitting_invalid_other_partition_assignments();
+MSG_W* wexa_msg_w_too_many_time_bars(const char* instance, int count, int limit);
+MSG_O* wexa_msg_o_node_finder_not_available(const char* reason);
 MSG_W* wexa_msg_w_plugin_not_loaded(const char* file, const char* reason);
 MSG_W* wexa_msg_w_plugin_wrong_version(const char* file);
 MSG_W* wexa_msg_w_plugin_missing_function(const char* file, const char* function);
 MSG_W* wexa_msg_w_plugin_open_failed(const char* file);
 MSG_W* wexa_msg_w_plugin_invalid_output(const char* plugin, const char* function);
 MSG_W* wexa_msg_w_mnemonic_entry_not_added(const char* table, const char* symbol, const char* value);
+// The reason comes from the data library: what is wrong and where.
+MSG_E* wexa_msg_e_setup_file_not_read(const char* reason);
 
 // ---------------------------------------------------------------- implementation
 

@@ -255,6 +255,8 @@ WEXA_NUMBER::WEXA_NUMBER(const QString* text)
 
 WEXA_NUMBER::~WEXA_NUMBER() = default;
 
+char* WEXA_NUMBER::result_buffer() { return g_result_buffer; }
+
 // ---------------------------------------------------------------- bit access
 
 char16_t WEXA_NUMBER::get_char(int position) const

@@ -80,6 +80,25 @@ public:
   // different widths or rows, or without rows, are internal errors.
   bool operator==(const WEXA_NUMBER& other) const;
 
+  // ------------------------------------------------------------ a node's value (wexa_number_display.cpp)
+  // The value as the node table shows it for a group row of the current
+  // instance, in the row's bit order and display type (numeric types in
+  // binary when use_display_type is false). A mnemonic group shows the
+  // symbol of the value (the plug-in trigger symbol of `level` first, unless
+  // level is -1) and hexadecimal, or binary, when it has none. *start, when
+  // given, points at the text to show: past hidden leading zeros of binary,
+  // hexadecimal and octal texts unless the user shows them. *valid, when
+  // given, receives the characters an editor of the row's type accepts.
+  // True exactly when the text is a symbol.
+  bool get_display_string(WEXA_TX_MANAGER* manager, int row, char** start, bool use_display_type, bool with_suffix,
+                          QString* valid, int level);
+  // Hexadecimal with its suffix, in the row's bit order.
+  const char* to_hexadecimal_string(WEXA_TX_MANAGER* manager, int row);
+  // Turns the typed text into one condition per member row of the group at
+  // the level (or storage-qualifier pattern): 0/L low, 1/H high, R rising,
+  // F falling, E either edge, X don't care. True when a condition was set.
+  bool apply_trigger_value(WEXA_TX_MANAGER* manager, int row, int level, int instance);
+
   // ------------------------------------------------------------ text to binary
   // Each reads the text (internal error without one) and returns a string of
   // '0', '1' and, where stated, 'X' in the result buffer.
@@ -109,6 +128,8 @@ public:
   const char* text_to_binary_string(int display_type, int width, bool lsb_to_msb);
 
 private:
+  // The shared result buffer.
+  static char* result_buffer();
   bool get_bit(int position) const;
   // The character at a position of the text; 0 past its end.
   char16_t get_char(int position) const;

@@ -83,6 +83,8 @@ void WEXA_TX_MANAGER::release_session()
     m_tx_session->close_session();
     delete m_tx_session;
   }
+  else
+    forget_plugin_table_handles();
   m_tx_session = nullptr;
   m_owns_session = true;
   // The state words belong to the instances of the document that is gone.
@@ -201,7 +203,8 @@ bool WEXA_TX_MANAGER::open_document(const char* path, bool* renamed, std::string
   attach_new_session();
   if (!m_tx_session->open_session(path))
   {
-    msg_local_debug("WEXA", 2, "cannot open %s: %s", path ? path : "", m_tx_session->get_last_error().c_str());
+    // The data library's reason names the file and what is wrong, with its line.
+    wexa_show(wexa_msg_e_setup_file_not_read(m_tx_session->get_last_error().c_str()));
     m_bypass_tap_flag = cfg_is_on("wexa_bypass_flag_check", false);
     // Nothing may stay attached that a later save could write over the file.
     release_session();
@@ -239,6 +242,9 @@ bool WEXA_TX_MANAGER::open_document(const char* path, bool* renamed, std::string
   emit_update(WEXA_UPDATE_VALUES | WEXA_UPDATE_VIEW);
   emit_update(WEXA_UPDATE_ADVANCED_TRIGGER);
   emit_update(WEXA_UPDATE_RESET | WEXA_UPDATE_JTAG);
+  check_node_validity(-1);
+  // Plug-in table handles live in this process only: the tables are opened anew.
+  open_plugin_mnemonic_tables();
   return true;
 }
 
@@ -259,12 +265,36 @@ bool WEXA_TX_MANAGER::open_document(KRN_TX_SESSION* session)
   }
   select_active_instance();
   m_bypass_tap_flag = cfg_is_on("wexa_bypass_flag_check", false);
+  // The caller's session may come from another manager, which dropped its handles.
+  open_plugin_mnemonic_tables();
   return true;
 }
 
 // ---------------------------------------------------------------- saving
 
 void WEXA_TX_MANAGER::show_message(int number) { wexa_show(wexa_msg_build<MSG_O>(number)); }
+
+bool WEXA_TX_MANAGER::check_unused_post_fitting_triggers()
+{
+  // An instance whose levels are all advanced uses its incrementally routed
+  // trigger nodes only through a routed-node condition.
+  bool shown = false;
+  for (int i = 0; i < m_tx_session->get_num_instances(); ++i)
+  {
+    KRN_TX_TRIGGER* trigger = m_tx_session->get_trigger_at(i);
+    if (m_tx_session->is_power_up_view(i) || !trigger)
+      continue;
+    bool all_advanced = true;
+    for (int level = 0; level < trigger->get_trigger_level_count(); ++level)
+      all_advanced = all_advanced && trigger->get_trigger_level_type(level) == KRN_LTYPE_ADVANCED;
+    if (all_advanced && is_advanced_nodes_used(i) && !is_advanced_trigger_pattern_enabled(-1, i))
+    {
+      wexa_show(wexa_msg_o_unused_post_fitting_triggers(m_tx_session->get_instance_at(i)->get_name()));
+      shown = true;
+    }
+  }
+  return shown;
+}
 
 bool WEXA_TX_MANAGER::check_advanced_triggers()
 {
@@ -370,6 +400,8 @@ bool WEXA_TX_MANAGER::enable_for_project(const char* path)
 
 bool WEXA_TX_MANAGER::save_document(const char* path)
 {
+  if (!is_empty())
+    check_nodes_allocated(-1);
   KRN_DATA_SESSION* data = m_tx_session ? m_tx_session->get_data_session() : nullptr;
   KRN_DATA_SESSION* opened = KRN_DATA_MANAGER::get_data_repository_manager()->get_session_opened(path);
   if (opened && opened != data)
@@ -378,7 +410,7 @@ bool WEXA_TX_MANAGER::save_document(const char* path)
     return false;
   }
 
-  if (data)
+  if (data && !check_unused_post_fitting_triggers())
     check_advanced_triggers();
 
   if (is_empty())
@@ -458,6 +490,8 @@ void WEXA_TX_MANAGER::refresh_tx_cache()
   m_tx_instance = m_tx_session->get_instance_at(m_instance_index, false);
   m_tx_signals = m_tx_session->get_signal_set_at(m_instance_index, false);
   m_tx_trigger = m_tx_session->get_trigger_at(m_instance_index, false);
+  if (m_tx_trigger)
+    m_tx_trigger->set_power_up_view(m_tx_session->is_power_up_view(m_instance_index));
   m_data_log = m_tx_session->get_log_at(m_instance_index, false);
   watch_current_instance();
 }

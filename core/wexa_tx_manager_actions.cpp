@@ -12,7 +12,6 @@
 #include <QAction>
 #include <QWidget>
 
-
 bool WEXA_UPDATING = false;
 bool WEXA_ACTION_GUARD::m_action_done = true;
 
@@ -224,13 +223,12 @@ void WEXA_TX_MANAGER::set_lock_mode(WEXA_LOCK_MODE mode, bool notify)
         wexa_show(wexa_msg_o_set_allocate_nodes_positive());
       else if (wexa_ask(wexa_msg_oc_forcing_allocate_nodes_to_manual()) == MSG_ANSWER_OK)
       {
-        m_tx_instance->begin_action();
-        m_tx_signals->set_data_nodes_allocated(used_data);
-        m_tx_signals->set_trigger_nodes_allocated(used_trigger);
-        m_tx_instance->end_action();
-        emit_update(WEXA_UPDATE_UNLOCKED | WEXA_UPDATE_INSTANCE);
-        if (m_frame)
-          refresh_undo_actions();
+        {
+          // The counts go through their setters, so that their hints go out.
+          WEXA_ACTION_GUARD guard(this);
+          set_data_nodes_allocated(used_data, -1);
+          set_trigger_nodes_allocated(used_trigger, -1);
+        }
         m_lock_mode = mode;
       }
     }
@@ -242,6 +240,8 @@ void WEXA_TX_MANAGER::set_lock_mode(WEXA_LOCK_MODE mode, bool notify)
 
 void WEXA_TX_MANAGER::set_lock_mode(const QString& lock_mode)
 {
+  if (WEXA_UPDATING)
+    return;
   if (!WEXA_LOCK_MODE_MAP.contains(lock_mode))
     WEXA_INTERNAL_ERROR("WEXA_LOCK_MODE_MAP.contains(lock_mode)");
   set_lock_mode(WEXA_LOCK_MODE_MAP.value(lock_mode), true);

@@ -507,6 +507,7 @@ void WEXA_TX_MANAGER::save_to_log()
     wexa_show(wexa_msg_o_zero_input("Data"));
   if (m_tx_trigger->get_used_trigger_nodes() < 1 && m_tx_signals->get_trigger_nodes_allocated() < 1)
     wexa_show(wexa_msg_o_zero_input("Trigger"));
+  check_nodes_allocated(m_instance_index);
   const bool saved = m_tx_session->save_to_log(m_instance_index);
   m_data_log = m_tx_session->get_log_at(m_instance_index);
   if (saved)

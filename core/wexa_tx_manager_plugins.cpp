@@ -3,17 +3,18 @@
 // table record.
 #include "core/wexa_tx_manager.h"
 
+#include "base/wexa_internal_error.h"
 #include "core/wexa_critical_box.h"
 #include "core/wexa_msgs.h"
 #include "core/wexa_plugin_interface.h"
 #include "core/wexa_plugin_registry.h"
 #include "core/wexa_plugin_struct.h"
 #include "core/wexa_tx_dialogs.h"
-#include "base/wexa_internal_error.h"
 
 #include <gelvan/glvn_manager.h>
 #include <kernov/krn_tx.h>
 #include <morvik/mrv_instance_name.h>
+#include <pelnor/cfg_ini.h>
 #include <sotmir/gen_module_path.h>
 #include <talsek/tsk_process_state.h>
 
@@ -76,7 +77,14 @@ WEXA_TX_DIALOGS* wexa_set_tx_dialogs(WEXA_TX_DIALOGS* dialogs)
   return previous;
 }
 
-WEXA_TX_DIALOGS* wexa_get_tx_dialogs() { return installed_dialogs(); }
+namespace
+{
+WEXA_TX_DIALOGS* g_default_dialogs = nullptr;
+}  // namespace
+
+WEXA_TX_DIALOGS* wexa_get_tx_dialogs() { return installed_dialogs() ? installed_dialogs() : g_default_dialogs; }
+
+void wexa_set_default_tx_dialogs(WEXA_TX_DIALOGS* dialogs) { g_default_dialogs = dialogs; }
 
 // ---------------------------------------------------------------- loading
 
@@ -221,4 +229,655 @@ void WEXA_TX_MANAGER::copy_from_plugin_struct(WEXA_PLUGIN_STRUCT* destination, c
     destination->m_table_parameters.append(
         qMakePair(QByteArray(parameter.name), QByteArray(parameter.value == nullptr ? "" : parameter.value)));
   }
+}
+
+// ---------------------------------------------------------------- tables of group rows
+
+namespace
+{
+
+const WEXA_PLUGIN_RECORD* plugin_of(const KRN_TX_PLUGIN_TABLE* record)
+{
+  return record ? WEXA_PLUGIN_REGISTRY::get_registry().find(QString::fromUtf8(record->get_plugin_name())) : nullptr;
+}
+
+// The option kinds as the table record stores them.
+char kind_code(const QString& kind)
+{
+  if (kind == QLatin1String("number"))
+    return 1;
+  if (kind == QLatin1String("file"))
+    return 2;
+  return 0;
+}
+
+QString kind_text(int code)
+{
+  return code == 1 ? QStringLiteral("number") : code == 2 ? QStringLiteral("file") : QStringLiteral("string");
+}
+
+// A level of the trigger (0 and up) or a storage-qualifier pattern (-3..-1).
+void check_level(int nTriggerLevel)
+{
+  if (nTriggerLevel < -3)
+    WEXA_INTERNAL_ERROR("nTriggerLevel >= -3 && nTriggerLevel <= -1");
+}
+
+}  // namespace
+
+KRN_TX_PLUGIN_TABLE* WEXA_TX_MANAGER::find_plugin_table(KRN_TX_SIGNAL_NODES* nodes, int row) const
+{
+  if (nodes == nullptr || nodes->get_group_display_type(row) != KRN_GTYPE_PLUGIN)
+    return nullptr;
+  return nodes->get_plugin_table(row);
+}
+
+bool WEXA_TX_MANAGER::is_setup_plugin_node(const QString& node_name, const QList<WEXA_PLUGIN_STRUCT*>& tables)
+{
+  return std::any_of(tables.begin(), tables.end(),
+                     [&](const WEXA_PLUGIN_STRUCT* table) {
+                       return table->m_info && table->m_info->m_is_setup_table &&
+                              table->m_info->m_node_names.contains(node_name);
+                     });
+}
+
+bool WEXA_TX_MANAGER::is_data_plugin_node(const QString& node_name, const QList<WEXA_PLUGIN_STRUCT*>& tables)
+{
+  return std::any_of(tables.begin(), tables.end(),
+                     [&](const WEXA_PLUGIN_STRUCT* table) {
+                       return table->m_info && !table->m_info->m_is_setup_table &&
+                              table->m_info->m_node_names.contains(node_name);
+                     });
+}
+
+bool WEXA_TX_MANAGER::insert_plugin_data_node(const QString& full_name)
+{
+  if (m_tx_signals == nullptr)
+    return false;
+  const QByteArray name = full_name.toUtf8();
+  for (int row = 0; row < m_tx_signals->get_node_count(); ++row)
+  {
+    if (name == m_tx_signals->get_node_name(row))
+      return m_tx_signals->copy_before_node(row, row, m_tx_signals->get_node_count(), false) != -1;
+  }
+  return false;
+}
+
+bool WEXA_TX_MANAGER::open_plugin_mnemonic_table(int group_row, WEXA_PLUGIN_STRUCT* table)
+{
+  const WEXA_PLUGIN_RECORD* plugin = WEXA_PLUGIN_REGISTRY::get_registry().find(table->m_plugin_name);
+  if (plugin == nullptr)
+    return false;
+  bool result = true;
+  void* handle = nullptr;
+  const WEXA_PLUGIN_CALL opened = plugin->open_mnemonic_table(table->m_table_name, table->m_table_parameters, &handle);
+  if (opened != WEXA_PLUGIN_CALL_OK)
+  {
+    if (opened == WEXA_PLUGIN_CALL_FAILED)
+      show_plugin_error_msg(table->m_plugin_name);
+    result = false;
+  }
+  KRN_TX_SIGNAL_NODES* nodes = table->m_info && !table->m_info->m_is_setup_table
+                                   ? static_cast<KRN_TX_SIGNAL_NODES*>(m_tx_signals)
+                                   : static_cast<KRN_TX_SIGNAL_NODES*>(m_tx_trigger);
+  if (nodes == nullptr || !nodes->set_group_display_type(group_row, KRN_GTYPE_PLUGIN) ||
+      !nodes->create_plugin_table(group_row))
+    return false;
+  KRN_TX_PLUGIN_TABLE* record = nodes->get_plugin_table(group_row);
+  record->set_table_handle(handle);
+  record->set_plugin_name(table->m_plugin_name.toUtf8().constData());
+  record->set_table_name(table->m_table_name.toUtf8().constData());
+  record->set_width(table->m_info ? table->m_info->m_node_names.size() : 0);
+  record->clear_user_options();
+  for (const WEXA_PLUGIN_OPTION& option : table->m_user_options)
+    record->add_user_option(option.m_name.toUtf8().constData(), option.m_value.constData(), kind_code(option.m_kind),
+                            option.m_description.toUtf8().constData());
+  record->clear_table_parameters();
+  for (const auto& parameter : table->m_table_parameters)
+    record->add_table_parameter(parameter.first.constData(), parameter.second.constData());
+  table->m_table_object = record;
+  return result;
+}
+
+bool WEXA_TX_MANAGER::open_plugin_mnemonic_tables()
+{
+  if (m_tx_session == nullptr)
+    return true;
+  bool result = true;
+  for (int i = 0; i < m_tx_session->get_num_instances(); ++i)
+  {
+    KRN_TX_SIGNAL_NODES* lists[] = {m_tx_session->get_trigger_at(i), m_tx_session->get_signal_set_at(i)};
+    for (KRN_TX_SIGNAL_NODES* list : lists)
+    {
+      for (int row = 0; list != nullptr && row < list->get_node_count(); ++row)
+      {
+        KRN_TX_PLUGIN_TABLE* record = find_plugin_table(list, row);
+        const WEXA_PLUGIN_RECORD* plugin = plugin_of(record);
+        if (plugin == nullptr)
+          continue;
+        QVector<QPair<QByteArray, QByteArray>> parameters;
+        for (int p = 0; p < record->get_table_parameter_count(); ++p)
+        {
+          std::string name;
+          std::string value;
+          record->get_table_parameter(p, &name, &value);
+          parameters.append(qMakePair(QByteArray(name.c_str()), QByteArray(value.c_str())));
+        }
+        void* handle = nullptr;
+        const WEXA_PLUGIN_CALL opened =
+            plugin->open_mnemonic_table(QString::fromUtf8(record->get_table_name()), parameters, &handle);
+        if (opened == WEXA_PLUGIN_CALL_FAILED)
+          show_plugin_error_msg(plugin->get_name());
+        // A table that did not open has no handle: no old one is kept.
+        record->set_table_handle(handle);
+        if (handle == nullptr)
+          continue;
+        QVector<QByteArray> values;
+        for (int o = 0; o < record->get_user_option_count(); ++o)
+        {
+          std::string value;
+          values.append(record->get_user_option(o, nullptr, &value, nullptr, nullptr) ? QByteArray(value.c_str())
+                                                                                      : QByteArray());
+        }
+        QVector<QByteArray> messages;
+        const WEXA_PLUGIN_CALL set = plugin->set_user_options(handle, values, &messages);
+        if (set != WEXA_PLUGIN_CALL_OK)
+        {
+          if (set == WEXA_PLUGIN_CALL_FAILED)
+            show_plugin_error_msg(plugin->get_name());
+          result = false;
+        }
+        for (const QByteArray& message : messages)
+        {
+          if (!message.isEmpty())
+            wexa_show_critical_box(QString::fromUtf8(message));
+        }
+      }
+    }
+  }
+  return result;
+}
+
+WEXA_TX_MANAGER::WEXA_PLUGIN_STRUCT* WEXA_TX_MANAGER::get_plugin_struct(int row)
+{
+  KRN_TX_PLUGIN_TABLE* record = find_plugin_table(get_nodes(-1), row);
+  if (record == nullptr)
+    return nullptr;
+  auto* table = new WEXA_PLUGIN_STRUCT;
+  table->m_plugin_name = QString::fromUtf8(record->get_plugin_name());
+  table->m_table_name = QString::fromUtf8(record->get_table_name());
+  table->m_table_object = record;
+  for (int o = 0; o < record->get_user_option_count(); ++o)
+  {
+    std::string name;
+    std::string value;
+    std::string description;
+    int kind = 0;
+    if (!record->get_user_option(o, &name, &value, &kind, &description))
+      continue;
+    WEXA_PLUGIN_OPTION option;
+    option.m_name = QString::fromUtf8(name.c_str());
+    option.m_description = QString::fromUtf8(description.c_str());
+    option.m_kind = kind_text(kind);
+    option.m_value = QByteArray(value.c_str());
+    table->m_user_options.append(option);
+  }
+  for (int p = 0; p < record->get_table_parameter_count(); ++p)
+  {
+    std::string name;
+    std::string value;
+    if (record->get_table_parameter(p, &name, &value))
+      table->m_table_parameters.append(qMakePair(QByteArray(name.c_str()), QByteArray(value.c_str())));
+  }
+  return table;
+}
+
+bool WEXA_TX_MANAGER::get_plugin_user_options(QList<WEXA_PLUGIN_STRUCT*>* tables)
+{
+  if (WEXA_TX_DIALOGS* dialogs = wexa_get_tx_dialogs())
+    dialogs->edit_plugin_user_options(this, tables);
+  return true;
+}
+
+bool WEXA_TX_MANAGER::set_plugin_user_options(const QList<WEXA_PLUGIN_STRUCT*>& tables)
+{
+  bool result = true;
+  QList<WEXA_PLUGIN_STRUCT*> taken;
+  for (WEXA_PLUGIN_STRUCT* table : tables)
+  {
+    const WEXA_PLUGIN_RECORD* plugin = plugin_of(table->m_table_object);
+    if (plugin == nullptr)
+    {
+      // A plug-in that is not loaded cannot judge the settings: they are kept as given.
+      taken.append(table);
+      continue;
+    }
+    if (table->m_user_options.isEmpty())
+    {
+      taken.append(table);
+      continue;
+    }
+    QVector<QByteArray> values;
+    for (WEXA_PLUGIN_OPTION& option : table->m_user_options)
+    {
+      values.append(option.m_value);
+      option.m_message = QByteArray(WEXA_PLUGIN_TEXT_SIZE, '\0');
+    }
+    QVector<QByteArray> messages;
+    const WEXA_PLUGIN_CALL set = plugin->set_user_options(table->m_table_object->get_table_handle(), values, &messages);
+    for (int o = 0; o < table->m_user_options.size(); ++o)
+      table->m_user_options[o].m_message = o < messages.size() ? messages[o] : QByteArray();
+    if (set != WEXA_PLUGIN_CALL_OK)
+    {
+      if (set == WEXA_PLUGIN_CALL_FAILED)
+        show_plugin_error_msg(plugin->get_name());
+      result = false;
+      continue;
+    }
+    // Settings the plug-in complained about are not kept.
+    if (std::none_of(messages.begin(), messages.end(), [](const QByteArray& message) { return !message.isEmpty(); }))
+      taken.append(table);
+  }
+  // The file keeps the settings a plug-in took (or had no say on).
+  for (WEXA_PLUGIN_STRUCT* table : taken)
+  {
+    if (table->m_table_object == nullptr)
+      continue;
+    table->m_table_object->clear_user_options();
+    for (const WEXA_PLUGIN_OPTION& option : table->m_user_options)
+      table->m_table_object->add_user_option(option.m_name.toUtf8().constData(), option.m_value.constData(),
+                                             kind_code(option.m_kind), option.m_description.toUtf8().constData());
+  }
+  return result;
+}
+
+bool WEXA_TX_MANAGER::refresh_plugin_mnemonics(int row, KRN_TX_SIGNAL_NODES* nodes)
+{
+  KRN_TX_SIGNAL_NODES* krn_tx_signal_nodes = nodes;
+  WEXA_ASSERT(krn_tx_signal_nodes != NULL);
+  KRN_TX_PLUGIN_TABLE* record = nodes->get_plugin_table(row);
+  const WEXA_PLUGIN_RECORD* plugin = plugin_of(record);
+  if (plugin == nullptr)
+    return false;
+  if (plugin->refresh_display_mnemonics(record->get_table_handle()) == WEXA_PLUGIN_CALL_OK)
+    return true;
+  show_plugin_error_msg(plugin->get_name());
+  return false;
+}
+
+bool WEXA_TX_MANAGER::get_plugin_mnemonic(QString* text, const char* value, int row, KRN_TX_SIGNAL_NODES* nodes)
+{
+  KRN_TX_PLUGIN_TABLE* record = find_plugin_table(nodes ? nodes : get_nodes(-1), row);
+  const WEXA_PLUGIN_RECORD* plugin = plugin_of(record);
+  // Painting asks for every value: a plug-in that gives none fails quietly.
+  return plugin != nullptr &&
+         plugin->get_display_mnemonic(record->get_table_handle(), value, text) == WEXA_PLUGIN_CALL_OK;
+}
+
+bool WEXA_TX_MANAGER::get_plugin_mnemonic_width(int* width, int row)
+{
+  const KRN_TX_PLUGIN_TABLE* record = find_plugin_table(get_nodes(-1), row);
+  if (record == nullptr)
+    return false;
+  *width = record->get_width();
+  return true;
+}
+
+bool WEXA_TX_MANAGER::get_plugin_mnemonic_table_name_menu_string(QString* text, int row, KRN_TX_SIGNAL_NODES* nodes)
+{
+  const KRN_TX_PLUGIN_TABLE* record = find_plugin_table(nodes ? nodes : get_nodes(-1), row);
+  if (record == nullptr)
+    return false;
+  *text = QStringLiteral("%1 : width = %2").arg(QString::fromUtf8(record->get_table_name())).arg(record->get_width());
+  return true;
+}
+
+bool WEXA_TX_MANAGER::get_plugin_trigger(QString* pattern, const char* symbol, int row, int instance)
+{
+  KRN_TX_PLUGIN_TABLE* record = find_plugin_table(trigger_of(instance), row);
+  const WEXA_PLUGIN_RECORD* plugin = plugin_of(record);
+  if (plugin == nullptr)
+    return false;
+  const WEXA_PLUGIN_CALL got = plugin->get_trigger_data(record->get_table_handle(), symbol, pattern);
+  if (got == WEXA_PLUGIN_CALL_FAILED)
+    show_plugin_error_msg(plugin->get_name());
+  return got == WEXA_PLUGIN_CALL_OK;
+}
+
+bool WEXA_TX_MANAGER::get_plugin_trigger_condition_symbol(QString* symbol, int row, int level, int instance)
+{
+  const KRN_TX_PLUGIN_TABLE* record = find_plugin_table(trigger_of(instance), row);
+  if (record == nullptr)
+    return false;
+  check_level(level);
+  if (level >= 0)
+    *symbol = QString::fromUtf8(record->get_trigger_symbol(level));
+  return true;
+}
+
+bool WEXA_TX_MANAGER::set_plugin_trigger_condition_symbol(const QString& symbol, int row, int level, int instance)
+{
+  KRN_TX_PLUGIN_TABLE* record = find_plugin_table(trigger_of(instance), row);
+  if (record == nullptr)
+    return false;
+  check_level(level);
+  if (level >= 0)
+    record->set_trigger_symbol(level, symbol.toUtf8().constData());
+  return true;
+}
+
+// ---------------------------------------------------------------- Add Nodes with Plug-In
+
+bool WEXA_TX_MANAGER::open_plugin(const QString& plugin_name)
+{
+  const WEXA_PLUGIN_RECORD* plugin = WEXA_PLUGIN_REGISTRY::get_registry().find(plugin_name);
+  if (plugin == nullptr || m_tx_trigger == nullptr)
+    return false;
+  QString hierarchy;
+  if (!get_plugin_hierarchy(&hierarchy, plugin->get_unit_names()))
+    return false;
+  QStringList node_names;
+  if (!get_plugin_discovered_node_list(&node_names, hierarchy))
+    return false;
+  const PLUGIN_MNEMONIC_TABLE* setup = nullptr;
+  const PLUGIN_MNEMONIC_TABLE* data = nullptr;
+  int setup_count = 0;
+  int data_count = 0;
+  const WEXA_PLUGIN_CALL got = plugin->get_mnemonic_tables(node_names, &setup, &setup_count, &data, &data_count);
+  if (got != WEXA_PLUGIN_CALL_OK)
+  {
+    if (got == WEXA_PLUGIN_CALL_FAILED)
+      show_plugin_error_msg(plugin_name);
+    return false;
+  }
+  // The copies are the command's; they go when it ends.
+  std::vector<std::unique_ptr<WEXA_PLUGIN_STRUCT>> owned;
+  QList<WEXA_PLUGIN_STRUCT*> tables;
+  for (int pass = 0; pass < 2; ++pass)
+  {
+    const PLUGIN_MNEMONIC_TABLE* records = pass == 0 ? setup : data;
+    const int count = pass == 0 ? setup_count : data_count;
+    for (int i = 0; i < count; ++i)
+    {
+      owned.push_back(std::make_unique<WEXA_PLUGIN_STRUCT>());
+      WEXA_PLUGIN_STRUCT* table = owned.back().get();
+      copy_from_plugin_struct(table, &records[i]);
+      table->m_plugin_name = plugin_name;
+      table->m_info->m_is_setup_table = pass == 0;
+      tables.append(table);
+    }
+  }
+  if (!hierarchy.isEmpty())
+    hierarchy += QLatin1Char('|');
+  if (!add_plugin_tables(tables, hierarchy))
+    return false;
+  get_plugin_user_options(&tables);
+  return true;
+}
+
+bool WEXA_TX_MANAGER::add_plugin_tables(const QList<WEXA_PLUGIN_STRUCT*>& tables, const QString& hierarchy)
+{
+  if (m_tx_session == nullptr)
+    return false;
+  return m_tx_session->is_tx_gen2() ? add_plugin_tables_using_tx_gen2(tables, hierarchy)
+                                    : add_plugin_tables_using_tx_gen1(tables, hierarchy);
+}
+
+bool WEXA_TX_MANAGER::insert_plugin_node(const QString& name, KRN_DATA_WIRE_TAP_MODE tap_mode, int* trigger_row,
+                                         int* signal_row)
+{
+  const int trigger_rows = m_tx_trigger->get_node_count();
+  const int signal_rows = m_tx_signals->get_node_count();
+  if (!insert_node(name, tap_mode))
+    return false;
+  // A node of a table is one bit: a name that brought more rows (a bus, an
+  // instance) or none cannot stand for the table's entry.
+  if (m_tx_trigger->get_node_count() != trigger_rows + 1 || m_tx_signals->get_node_count() != signal_rows + 1)
+    return false;
+  *trigger_row = trigger_rows;
+  *signal_row = signal_rows;
+  return true;
+}
+
+namespace
+{
+
+void show_add_nodes_failed()
+{
+  std::unique_ptr<MSG_O> message(wexa_msg_build<MSG_O>(WEXA_MSG_PLUGIN_ADD_NODES_FAILED));
+  message->prompt(nullptr);
+}
+
+// An entry's alias. A node's alias is the node's in every list: an entry
+// without one leaves the alias another table gave it.
+void set_plugin_node_alias(KRN_TX_SIGNAL_NODES* list, int row, const QString& alias)
+{
+  if (!alias.isEmpty())
+    list->set_node_alias(row, alias.toUtf8().constData());
+}
+
+// Deletes the rows of the range whose node keeps another row in the list,
+// later rows first.
+void delete_copied_rows(KRN_TX_SIGNAL_NODES* list, int first, int end)
+{
+  for (int row = end - 1; row >= first; --row)
+  {
+    const int wire = list->get_node_wire_id(row);
+    bool elsewhere = false;
+    for (int other = 0; other < list->get_node_count() && !elsewhere; ++other)
+      elsewhere = other != row && list->get_node_wire_id(other) == wire &&
+                  list->get_node_display_type(other) != KRN_NTYPE_GROUP_EXPANDED &&
+                  list->get_node_display_type(other) != KRN_NTYPE_GROUP_COLLAPSED;
+    if (wire >= 0 && elsewhere)
+      list->delete_nodes(row, row);
+  }
+}
+
+}  // namespace
+
+bool WEXA_TX_MANAGER::add_plugin_tables_using_tx_gen1(QList<WEXA_PLUGIN_STRUCT*> tables, const QString& hierarchy)
+{
+  if (m_tx_trigger == nullptr || m_tx_signals == nullptr)
+    return false;
+  bool ok = true;
+  const KRN_DATA_WIRE_TAP_MODE tap_mode =
+      cfg_is_on("tvk_plugin_add_presynthesis_nodes", false) || !is_incremental_compile() ? KRN_TAP_PRE_SYNTHESIS
+                                                                                         : KRN_TAP_POST_FITTING;
+  const int c0 = m_tx_signals->get_node_count();
+  bool setup_group_made = false;
+  // Pass 1: the setup tables' nodes in the trigger, grouped per table.
+  for (WEXA_PLUGIN_STRUCT* table : tables)
+  {
+    if (!ok)
+      break;
+    if (!table->m_info || !table->m_info->m_is_setup_table)
+      continue;
+    const WEXA_PLUGIN_INFO& info = *table->m_info;
+    int first = -1;
+    int last = -1;
+    for (int k = 0; k < info.m_node_names.size(); ++k)
+    {
+      int row = -1;
+      int signal_row = -1;
+      if (!insert_plugin_node(hierarchy + info.m_node_names[k], tap_mode, &row, &signal_row))
+      {
+        ok = false;
+        break;
+      }
+      if (first < 0)
+        first = row;
+      last = row;
+      set_plugin_node_alias(m_tx_trigger, row, info.m_node_aliases[k]);
+      if (!is_data_plugin_node(info.m_node_names[k], tables))
+        m_tx_trigger->set_capture_type(row, KRN_CTYPE_TRIGGER);
+    }
+    if (!ok || first < 0 || last - first != info.m_node_names.size() - 1)
+      continue;
+    if (!m_tx_trigger->group_node(first, last, 0))
+    {
+      ok = false;
+      break;
+    }
+    ok = open_plugin_mnemonic_table(first, table);
+    m_tx_trigger->set_group_node_name(first, (hierarchy + info.m_group_name).toUtf8().constData());
+    set_plugin_node_alias(m_tx_trigger, first, info.m_group_alias);
+    setup_group_made = true;
+  }
+  // Pass 2: the data tables' nodes that no setup table names, data only.
+  const int c1 = m_tx_signals->get_node_count();
+  for (WEXA_PLUGIN_STRUCT* table : tables)
+  {
+    if (!ok)
+      break;
+    if (!table->m_info || table->m_info->m_is_setup_table)
+      continue;
+    const WEXA_PLUGIN_INFO& info = *table->m_info;
+    for (int k = 0; k < info.m_node_names.size(); ++k)
+    {
+      if (is_setup_plugin_node(info.m_node_names[k], tables))
+        continue;
+      int row = -1;
+      int signal_row = -1;
+      if (!insert_plugin_node(hierarchy + info.m_node_names[k], tap_mode, &row, &signal_row))
+      {
+        ok = false;
+        break;
+      }
+      // The new node's row in the current node list, and in the trigger.
+      KRN_TX_SIGNAL_NODES* current = get_nodes(-1);
+      if (!info.m_node_aliases[k].isEmpty())
+        set_node_alias(current == m_tx_signals ? signal_row : row, info.m_node_aliases[k]);
+      if (m_tx_trigger->get_capture_type(row) != KRN_CTYPE_DATA && m_tx_trigger->set_capture_type(row, KRN_CTYPE_DATA))
+        update_modified_flag();
+    }
+  }
+  const int c2 = m_tx_signals->get_node_count();
+  // Pass 3: grouped copies of every data table's nodes at the end of the signal set.
+  for (WEXA_PLUGIN_STRUCT* table : tables)
+  {
+    if (!ok || !setup_group_made)
+      break;
+    if (!table->m_info || table->m_info->m_is_setup_table)
+      continue;
+    const WEXA_PLUGIN_INFO& info = *table->m_info;
+    int first = -1;
+    int last = -1;
+    for (int k = 0; k < info.m_node_names.size(); ++k)
+    {
+      if (!insert_plugin_data_node(hierarchy + info.m_node_names[k]))
+      {
+        ok = false;
+        break;
+      }
+      const int row = m_tx_signals->get_node_count() - 1;
+      if (first < 0)
+        first = row;
+      last = row;
+      set_plugin_node_alias(m_tx_signals, row, info.m_node_aliases[k]);
+    }
+    if (!ok || first < 0 || last - first != info.m_node_names.size() - 1)
+      continue;
+    if (!m_tx_signals->group_node(first, last, 0))
+    {
+      ok = false;
+      break;
+    }
+    ok = open_plugin_mnemonic_table(first, table);
+    m_tx_signals->set_group_node_name(first, (hierarchy + info.m_group_name).toUtf8().constData());
+    set_plugin_node_alias(m_tx_signals, first, info.m_group_alias);
+  }
+  // The signal set keeps the grouped copies: the rows that passes 2 and 1
+  // added go, later ones first. A node without a copy keeps its row (the
+  // data library drops a node whose last row in the signal set goes, from
+  // the trigger too).
+  if (c2 > c1)
+    delete_copied_rows(m_tx_signals, c1, c2);
+  if (c1 > c0)
+    delete_copied_rows(m_tx_signals, c0, c1);
+  if (!ok)
+    show_add_nodes_failed();
+  return ok;
+}
+
+bool WEXA_TX_MANAGER::add_plugin_tables_using_tx_gen2(QList<WEXA_PLUGIN_STRUCT*> tables, const QString& hierarchy)
+{
+  if (m_tx_trigger == nullptr || m_tx_signals == nullptr)
+    return false;
+  bool ok = true;
+  const KRN_DATA_WIRE_TAP_MODE tap_mode =
+      cfg_is_on("tvk_plugin_add_postfitting_nodes", false) ? KRN_TAP_POST_FITTING : KRN_TAP_PRE_SYNTHESIS;
+  // Pass A: the setup tables in the trigger.
+  for (WEXA_PLUGIN_STRUCT* table : tables)
+  {
+    if (!ok)
+      break;
+    if (!table->m_info || !table->m_info->m_is_setup_table)
+      continue;
+    const WEXA_PLUGIN_INFO& info = *table->m_info;
+    const int start = m_tx_trigger->get_node_count();
+    int last = -1;
+    for (int k = 0; k < info.m_node_names.size(); ++k)
+    {
+      int row = -1;
+      int signal_row = -1;
+      if (!insert_plugin_node(hierarchy + info.m_node_names[k], tap_mode, &row, &signal_row))
+      {
+        ok = false;
+        break;
+      }
+      last = row;
+      set_plugin_node_alias(m_tx_trigger, row, info.m_node_aliases[k]);
+      if (!is_data_plugin_node(info.m_node_names[k], tables))
+        m_tx_trigger->set_capture_type(row, KRN_CTYPE_TRIGGER);
+      m_tx_trigger->mark_plugin_trigger_node(row, true);
+    }
+    if (!ok || last < 0 || last - start != info.m_node_names.size() - 1)
+      continue;
+    if (!m_tx_trigger->group_node(start, last, 0))
+    {
+      ok = false;
+      break;
+    }
+    ok = open_plugin_mnemonic_table(start, table);
+    m_tx_trigger->set_group_node_name(start, (hierarchy + info.m_group_name).toUtf8().constData());
+    set_plugin_node_alias(m_tx_trigger, start, info.m_group_alias);
+    m_tx_trigger->mark_plugin_trigger_node(start, true);
+  }
+  // Pass B: the data tables in the signal set only.
+  for (WEXA_PLUGIN_STRUCT* table : tables)
+  {
+    if (!ok)
+      break;
+    if (!table->m_info || table->m_info->m_is_setup_table)
+      continue;
+    const WEXA_PLUGIN_INFO& info = *table->m_info;
+    const int start = m_tx_signals->get_node_count();
+    int last = -1;
+    for (int k = 0; k < info.m_node_names.size(); ++k)
+    {
+      if (!m_tx_signals->insert_node_by_name((hierarchy + info.m_node_names[k]).toUtf8().constData(), 128, tap_mode))
+      {
+        ok = false;
+        break;
+      }
+      const int row = start + k;
+      last = row;
+      set_plugin_node_alias(m_tx_signals, row, info.m_node_aliases[k]);
+      m_tx_signals->set_capture_type(row, KRN_CTYPE_DATA);
+      m_tx_signals->mark_plugin_data_node(row, true);
+    }
+    if (!ok || last < 0 || last - start != info.m_node_names.size() - 1)
+      continue;
+    if (!m_tx_signals->group_node(start, last, 0))
+    {
+      ok = false;
+      break;
+    }
+    ok = open_plugin_mnemonic_table(start, table);
+    m_tx_signals->set_group_node_name(start, (hierarchy + info.m_group_name).toUtf8().constData());
+    m_tx_signals->mark_plugin_data_node(start, true);
+  }
+  if (!ok)
+    show_add_nodes_failed();
+  return ok;
 }

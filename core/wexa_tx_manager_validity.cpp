@@ -10,7 +10,6 @@
 #include <sarnek/srn_partition_manager.h>
 #include <tirvol/trv_manager.h>
 
-
 namespace
 {
 

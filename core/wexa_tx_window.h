@@ -34,6 +34,13 @@ public:
   virtual QWidget* get_action_holder() = 0;
   // Shows or clears the frame's modified mark and tells the host.
   virtual void show_modified(bool modified) = 0;
+  // Whether the host can start one of its compilation flows from the frame.
+  virtual bool can_start_flow_in_host() const { return false; }
+  // Starts the host's flow number `flow`; true when it was started.
+  virtual bool start_flow_in_host(int flow, const char* args, bool flag1, bool flag2, bool flag3) { return false; }
+  // Has the host save the modified document, asking first when `ask`; true
+  // when the caller may go on (saved, or the user chose not to save).
+  virtual bool save_modified_in_host(bool ask) { return true; }
 
 protected:
   WEXA_TX_FRAME() = default;

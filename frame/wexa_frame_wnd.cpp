@@ -210,6 +210,15 @@ WEXA_FRAME_WND::WEXA_FRAME_WND(HRV_FRAME_INFO* info, HRV_FW_STATE_ENUM state, QW
   m_tx_manager->set_layout_widget(m_layout_widget);
   if (HRV_QMENU* edit = menu->get_edit_menu())
     connect(edit, &QMenu::aboutToShow, m_layout_widget->get_view(), &WEXA_VIEW::on_update_edit_menu);
+  // Until New or Open makes one there is no document.
+  show_no_document();
+}
+
+void WEXA_FRAME_WND::show_no_document()
+{
+  m_tx_manager->set_modified_flag(false);
+  set_file_path(QString());
+  setWindowTitle(tr("No setup file open"));
 }
 
 WEXA_FRAME_WND::~WEXA_FRAME_WND()

@@ -36,6 +36,12 @@ public:
   bool is_main_window() const override { return HRV_FRAME_WND::is_main_window(); }
   QWidget* get_action_holder() override { return HRV_FRAME_WND::get_action_holder(); }
   void show_modified(bool modified) override;
+  bool can_start_flow_in_host() const override { return can_start_flow(); }
+  bool start_flow_in_host(int flow, const char* args, bool flag1, bool flag2, bool flag3) override
+  {
+    return start_flow(flow, args, flag1, flag2, flag3);
+  }
+  bool save_modified_in_host(bool ask) override { return save_modified(ask); }
 
   // The "Bus Displa&y Format" submenu: an exclusive group of the bus display
   // format actions, each carrying its display type as data. Made on the
@@ -98,6 +104,9 @@ private:
   bool is_canvas_focused() const;
   // The host's actions that get standard shortcuts while detached.
   QList<QAction*> get_shortcut_actions() const;
+  // A frame without a document (new, or after a failed open) names no file
+  // and no document, and has nothing unsaved.
+  void show_no_document();
 
   WEXA_TX_MANAGER* m_tx_manager = nullptr;
   WEXA_LAYOUT_WIDGET* m_layout_widget = nullptr;

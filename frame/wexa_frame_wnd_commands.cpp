@@ -59,9 +59,11 @@ bool WEXA_FRAME_WND::open_file(const QString& path)
   std::string new_name;
   if (!m_tx_manager->open_document(QFile::encodeName(path).constData(), &renamed, &new_name))
   {
-    // The manager has let the old document go: no page may go on showing it.
+    // The manager has let the old document go: no page may go on showing it,
+    // and the window names no file and no document, old or new.
     m_layout_widget->rebuild_instance_tabs();
     m_tx_manager->update_all_views(nullptr, static_cast<int>(DOCUMENT_GONE_HINT));
+    show_no_document();
     return false;
   }
   if (renamed)
@@ -332,6 +334,8 @@ void WEXA_FRAME_WND::on_update_view_menu()
 bool WEXA_FRAME_WND::nvrq_msg_post_notify_flow_finish(unsigned long long, bool)
 {
   WEXA_ASSERT(this->m_tx_manager != NULL);
+  // The compiled design may hold other nodes now.
+  m_tx_manager->check_node_validity(-1);
   m_tx_manager->update_all_views(
       nullptr, static_cast<int>(WEXA_UPDATE_VALUES | WEXA_UPDATE_JTAG | WEXA_UPDATE_INSTANCE | WEXA_UPDATE_VIEW));
   return true;

@@ -4,7 +4,10 @@
 #include "frame/wexa_tcl.h"
 
 #include <bralin/brl_file_name.h>
+#include <harvek/hrv_frame_mgr.h>
 #include <lumtor/lmt_clsid.h>
+#include <lumtor/lmtq_action.h>
+#include <lumtor/lmtq_file_dlg.h>
 #include <vobrin/ktcl_interp.h>
 
 #include <QApplication>
@@ -14,8 +17,11 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPixmap>
 #include <QStyle>
+#include <QToolBar>
 #include <QTreeWidget>
 
 #include <dlfcn.h>
@@ -127,7 +133,9 @@ QString wexa_host_usage()
                         "                     takes at most one setup file.\n"
                         "  -h, --help         show this text.\n"
                         "\n"
-                        "QT_QPA_PLATFORM picks the Qt platform; offscreen draws without a display.\n");
+                        "QT_QPA_PLATFORM picks the Qt platform; offscreen draws without a display.\n"
+                        "Without a display no one can answer a question: each gets its default\n"
+                        "answer at once, and both are written to the messages and to stderr.\n");
 }
 
 WEXA_HOST_PARSE wexa_host_parse_arguments(const QStringList& arguments, WEXA_HOST_OPTIONS* options, QString* error)
@@ -255,6 +263,7 @@ WEXA_HOST::WEXA_HOST(const WEXA_HOST_OPTIONS& options)
   m_messages = new WEXA_HOST_MESSAGE_WINDOW(m_main_window);
   m_main_window->addDockWidget(Qt::BottomDockWidgetArea, m_messages);
   m_main_window->resizeDocks({m_messages.data()}, {MESSAGE_WINDOW_HEIGHT}, Qt::Vertical);
+  build_menus();
   msg_set_sink(m_messages);
   // Nothing would answer a box: questions get their default answer at once,
   // and the question and the answer go to the message window (and stderr).
@@ -326,6 +335,76 @@ bool WEXA_HOST::load_package()
   return true;
 }
 
+void WEXA_HOST::build_menus()
+{
+  // Also without a document the host can make one or open a file.
+  QAction* const new_action = lmtq_create_action(LMTQ_NEW_ACTION, m_main_window);
+  QAction* const open_action = lmtq_create_action(LMTQ_OPEN_ACTION, m_main_window);
+  QAction* const exit_action = lmtq_create_action(LMTQ_EXIT_ACTION, m_main_window);
+  new_action->setShortcut(QKeySequence::New);
+  open_action->setShortcut(QKeySequence::Open);
+  exit_action->setShortcut(QKeySequence::Quit);
+  for (QAction* action : {new_action, open_action, exit_action})
+    action->setEnabled(true);
+  connect(new_action, &QAction::triggered, this, &WEXA_HOST::on_new_action);
+  connect(open_action, &QAction::triggered, this, &WEXA_HOST::on_open_action);
+  connect(exit_action, &QAction::triggered, m_main_window, &QWidget::close);
+
+  QMenu* const file = m_main_window->menuBar()->addMenu(tr("&File"));
+  file->setObjectName(QStringLiteral("wexa_host_file_menu"));
+  file->addAction(new_action);
+  file->addAction(open_action);
+  file->addSeparator();
+  file->addAction(exit_action);
+  QToolBar* const toolbar = m_main_window->addToolBar(tr("File"));
+  toolbar->setObjectName(QStringLiteral("wexa_host_file_toolbar"));
+  toolbar->addAction(new_action);
+  toolbar->addAction(open_action);
+}
+
+QList<HRV_FRAME_WND*> WEXA_HOST::get_frames() const
+{
+  QList<HRV_FRAME_WND*> frames;
+  for (const QPointer<HRV_FRAME_WND>& frame : m_frames)
+  {
+    if (frame != nullptr)
+      frames << frame.data();
+  }
+  return frames;
+}
+
+void WEXA_HOST::on_new_action()
+{
+  HRV_FRAME_WND* const frame = create_frame(HRV_FW_STATE_ATTACHED);
+  if (frame != nullptr && !frame->new_file())
+  {
+    report(MSG_KIND::E, QStringLiteral("The editor could not make a new document"));
+    remove_frame(frame);
+  }
+}
+
+void WEXA_HOST::on_open_action()
+{
+  LMTQ_FILE_DLG dialog(m_main_window);
+  dialog.setWindowTitle(tr("Open File"));
+  dialog.setNameFilters(lmtq_create_filter(LMTQ_FILE_TYPE_SETUP, tr("All Files (*)"), -1).split(QStringLiteral(";;")));
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFiles);
+  if (dialog.exec() != QDialog::Accepted)
+    return;
+  for (const QString& file : dialog.get_selected_files())
+  {
+    // A file a frame shows already is shown there.
+    if (HRV_FRAME_WND* const shown = HRV_FRAME_MGR::get_frame_mgr()->find_frame_wnd(file))
+    {
+      if (QMdiSubWindow* const sub_window = qobject_cast<QMdiSubWindow*>(shown->parentWidget()))
+        m_mdi_area->setActiveSubWindow(sub_window);
+      continue;
+    }
+    open_setup_file(file, nullptr);
+  }
+}
+
 HRV_FRAME_WND* WEXA_HOST::create_frame(HRV_FW_STATE_ENUM state)
 {
   HRV_FRAME_WND* const frame = pxd_wexa_create_frame_wnd(state, &m_frame_info);
@@ -350,31 +429,64 @@ HRV_FRAME_WND* WEXA_HOST::create_frame(HRV_FW_STATE_ENUM state)
   return frame;
 }
 
+void WEXA_HOST::remove_frame(HRV_FRAME_WND* frame)
+{
+  m_frames.removeAll(frame);
+  if (QMdiSubWindow* const sub_window = qobject_cast<QMdiSubWindow*>(frame->parentWidget()))
+    delete sub_window;  // and the frame in it
+  else
+    delete frame;
+}
+
 void WEXA_HOST::open_setup_files()
 {
-  const HRV_FW_STATE_ENUM state = m_options.m_editor_main ? HRV_FW_STATE_MAIN_WINDOW : HRV_FW_STATE_ATTACHED;
-  if (m_options.m_editor_main && m_options.m_setup_files.isEmpty())
+  if (!m_options.m_editor_main)
   {
-    create_frame(state);
+    for (const QString& file : m_options.m_setup_files)
+      open_setup_file(file, nullptr);
     return;
   }
-  for (const QString& file : m_options.m_setup_files)
+  // The editor's frame is the window, with or without a document; without
+  // a file it starts with a new one, which Save makes into a file.
+  HRV_FRAME_WND* const frame = create_frame(HRV_FW_STATE_MAIN_WINDOW);
+  if (frame == nullptr)
+    return;
+  if (m_options.m_setup_files.isEmpty())
+    frame->new_file();
+  else
+    open_setup_file(m_options.m_setup_files.first(), frame);
+}
+
+bool WEXA_HOST::open_setup_file(const QString& file, HRV_FRAME_WND* frame)
+{
+  const QString path = QFileInfo(file).absoluteFilePath();
+  const QFileInfo info(path);
+  QString refusal;
+  if (!info.exists())
+    refusal = QStringLiteral("no such file");
+  else if (info.isDir())
+    refusal = QStringLiteral("it is a folder, not a setup file");
+  else if (!info.isFile())
+    refusal = QStringLiteral("it is not a regular file");
+  if (!refusal.isEmpty())
   {
-    const QString path = QFileInfo(file).absoluteFilePath();
-    if (!QFileInfo(path).isFile())
-    {
-      report(MSG_KIND::E, QStringLiteral("No setup file %1").arg(path));
-      continue;
-    }
-    HRV_FRAME_WND* const frame = create_frame(state);
-    if (frame == nullptr)
-      continue;
-    // As the host's Open command does: the frame shows the file's path and title.
-    if (frame->open_file(path, false, false, false, true, true))
-      report(MSG_KIND::I, QStringLiteral("Opened %1").arg(path));
-    else
-      report(MSG_KIND::E, QStringLiteral("Cannot open %1").arg(path));
+    report(MSG_KIND::E, QStringLiteral("Cannot open %1: %2").arg(path, refusal));
+    return false;
   }
+  HRV_FRAME_WND* const target = frame != nullptr ? frame : create_frame(HRV_FW_STATE_ATTACHED);
+  if (target == nullptr)
+    return false;
+  // As the host's Open command does: the frame shows the file's path and title.
+  if (target->open_file(path, false, false, false, true, true))
+  {
+    report(MSG_KIND::I, QStringLiteral("Opened %1").arg(path));
+    return true;
+  }
+  // The reader's reason is in the messages already.
+  report(MSG_KIND::E, QStringLiteral("Cannot open %1").arg(path));
+  if (frame == nullptr)
+    remove_frame(target);
+  return false;
 }
 
 QWidget* WEXA_HOST::shown_window() const
@@ -384,12 +496,19 @@ QWidget* WEXA_HOST::shown_window() const
   return m_main_window;
 }
 
-int WEXA_HOST::run()
+bool WEXA_HOST::start()
 {
-  if (start_tcl() && load_package())
+  const bool started = start_tcl() && load_package();
+  if (started)
     open_setup_files();
   shown_window()->show();
   m_tcl_timer.start();
+  return started;
+}
+
+int WEXA_HOST::run()
+{
+  start();
   QTimer::singleShot(0, this, &WEXA_HOST::on_started);
   QApplication::exec();
   return m_status;

@@ -62,15 +62,36 @@ public:
   explicit WEXA_HOST(const WEXA_HOST_OPTIONS& options);
   ~WEXA_HOST() override;
 
-  // Runs the event loop; the exit status (non-zero when something failed).
+  // Starts Tcl, loads the package, opens the setup files and shows the
+  // window; then runs the event loop. The exit status (non-zero when
+  // something failed).
   int run();
+  // What run does before the event loop; false when Tcl or the package
+  // could not start (the window is shown all the same).
+  bool start();
+
+  // The host's main window; the editor's frame when it runs as the main
+  // window (--editor-main).
+  QWidget* shown_window() const;
+  QMainWindow* get_main_window() const { return m_main_window; }
+  // The frames open now, in the order they were made.
+  QList<HRV_FRAME_WND*> get_frames() const;
+
+  // The host's File commands: a new document, and setup files chosen in
+  // the Open dialog, each in a frame of its own.
+  void on_new_action();
+  void on_open_action();
 
 private:
   bool start_tcl();
   bool load_package();
+  void build_menus();
   void open_setup_files();
+  // Opens the file into the frame, or into a new frame (null); a frame made
+  // for a file that cannot be opened goes again. True when it opened.
+  bool open_setup_file(const QString& file, HRV_FRAME_WND* frame);
   HRV_FRAME_WND* create_frame(HRV_FW_STATE_ENUM state);
-  QWidget* shown_window() const;
+  void remove_frame(HRV_FRAME_WND* frame);
   void on_started();
   void take_screenshot();
   void service_tcl();

@@ -5,9 +5,14 @@
 
 #include "tx_manager_fixture.h"
 
+#include <gelvan/glvn_manager.h>
 #include <kernov/krn_tx.h>
+#include <morvik/mrv_cmp_action_pt_instance.h>
+#include <rendal/rndq_wexa_keys.h>
+#include <tirvol/trv_manager.h>
 
 #include <QCoreApplication>
+#include <QSettings>
 
 #include <memory>
 #include <string>
@@ -48,6 +53,48 @@ inline std::vector<std::string> row_names(const KRN_TX_SIGNAL_NODES* list)
     out.push_back(parent ? "[" + std::string(list->get_node_name(row)) + "]" : list->get_node_name(row));
   }
   return out;
+}
+
+// Opens a project of the suite (design lookups happen only with one open).
+inline void open_project()
+{
+  const QString path = wexa_test::write_temp_file(QStringLiteral("design.prj"), "[project]\n");
+  QString error;
+  ASSERT_TRUE(TRV_MANAGER::get_instance()->open_project(path, &error)) << error.toStdString();
+}
+
+// Makes the database the current compiled design.
+inline void install_design(std::unique_ptr<GLVN_DESIGN_DATABASE> database)
+{
+  GLVN_MANAGER::get_glvn_manager(0)->install_database(std::move(database));
+}
+
+// A design under the root "top" whose names are tappable in both netlists
+// (post-fitting ones with the post-fitting flag too).
+inline std::unique_ptr<GLVN_DESIGN_DATABASE> design_of(const std::vector<const char*>& paths)
+{
+  auto database = std::make_unique<GLVN_DESIGN_DATABASE>();
+  MRV_CMP_ACTION_PT_INSTANCE* pre = database->create_netlist(MRV_NETLIST_PRE_SYNTHESIS, QStringLiteral("top"));
+  MRV_CMP_ACTION_PT_INSTANCE* post = database->create_netlist(MRV_NETLIST_POST_FITTING, QStringLiteral("top"));
+  for (const char* path : paths)
+  {
+    EXPECT_NE(pre->add(QString::fromUtf8(path), MRV_FLAG_TAPPABLE | MRV_FLAG_REGISTER), nullptr) << path;
+    EXPECT_NE(post->add(QString::fromUtf8(path), MRV_FLAG_TAPPABLE | MRV_FLAG_POST_FITTING), nullptr) << path;
+  }
+  return database;
+}
+
+// Stores the user's preferences that the next manager reads.
+inline void store_link_preferences(bool link_groups, bool link_properties, bool link_order, bool link_mnemonics)
+{
+  QSettings settings(wexa_test::settings_file_path(), QSettings::IniFormat);
+  settings.beginGroup(QStringLiteral("key32"));
+  settings.setValue(QString::fromUtf8(RNDQ_WEXA_LINK_GROUPS_STR), link_groups);
+  settings.setValue(QString::fromUtf8(RNDQ_WEXA_LINK_PROPERTIES_STR), link_properties);
+  settings.setValue(QString::fromUtf8(RNDQ_WEXA_LINK_ORDER_STR), link_order);
+  settings.setValue(QString::fromUtf8(RNDQ_WEXA_LINK_MNEMONICS_STR), link_mnemonics);
+  settings.endGroup();
+  settings.sync();
 }
 
 class NODE_FRAME_TEST : public ::testing::Test

@@ -261,6 +261,7 @@ TEST_F(TX_MANAGER_TEST, SaveNamesTheEmptyInputsAndStillWrites)
     SCOPED_TRACE(c.m_message ? c.m_message : "none");
     const QString path = wexa_test::temp_path("inputs.tvk");
     m_manager->new_document(path.toUtf8().constData());
+    ASSERT_TRUE(session()->get_signal_set_at(0)->set_clock("clk", false));
     KRN_TX_TRIGGER* trigger = session()->get_trigger_at(0);
     for (size_t n = 0; n < c.m_capture_types.size(); ++n)
     {

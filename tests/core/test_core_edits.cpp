@@ -291,7 +291,8 @@ TEST_F(TX_FRAME_TEST, IncrementalRouteLockModeNeedsAllocatedNodes)
        MSG_ANSWER_OK,
        false,
        WEXA_LOCK_MODE_INCREMENTAL_ROUTE,
-       {0x4000010, 0x24000015}},
+       // Each count through its setter: modified state and values, then the step's end.
+       {0x80000020, 0x20000001, 0x80000020, 0x20000001, 0x4000010, 0x24000015}},
       {"declined", 4, 0, true, 268076, MSG_ANSWER_CANCEL, false, WEXA_LOCK_MODE_ALL, {0x24000015}},
       {"acquiring", 4, 2, false, 0, 0, true, WEXA_LOCK_MODE_INCREMENTAL_ROUTE, {0x28000015}},
   };

@@ -95,7 +95,7 @@ TEST_F(INSTANCES_TEST, RemovingKeepsTheCurrentInstanceAndTheStateWordsWithTheirI
     const char* m_acquiring_after;
   };
   const CASE cases[] = {
-      {"A", 0, 0, "", false, "A", 0, ""},       {"AB", 1, 1, "A", true, "A", 0, "A"},
+      {"A", 0, 0, "", true, "", -1, ""},        {"AB", 1, 1, "A", true, "A", 0, "A"},
       {"AB", 0, -1, "B", true, "B", 0, "B"},    {"A'B", 2, 2, "A", true, "A'", 0, "A"},
       {"A'B", 1, 1, "B", true, "B", 0, "B"},    {"ABC", 0, 0, "C", true, "BC", 0, "C"},
       {"ABC", 2, 0, "BC", true, "BC", 1, "BC"}, {"ABC", 0, 2, "AB", true, "AB", 0, "AB"},
@@ -413,6 +413,8 @@ TEST_F(INSTANCES_TEST, SavingToTheLogKeepsTheAcquisition)
   ASSERT_GE(session()->get_trigger_at(0)->insert_node("n", 0, KRN_TAP_PRE_SYNTHESIS, false), 0);
   KRN_DATA_LOG* log = session()->create_new_log(0);
   ASSERT_TRUE(log->is_global_temp());
+  // Nodes without a clock: the allocation check says so, and the log is kept anyway.
+  wexa_test::responder().expect(268015, MSG_ANSWER_OK);
   m_manager->save_to_log();
   EXPECT_FALSE(log->is_global_temp());
   EXPECT_EQ(m_manager->get_data_log(), log);

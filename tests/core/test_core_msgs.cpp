@@ -207,6 +207,8 @@ const CATALOGUE_ROW CATALOGUE[] =
         {268080, MSG_KIND::YNC, "YNCWEXA_ENABLE_CURRENT_TROVIK_FILE_ON_SAVE",
          [] { return wexa_msg_ync_enable_current_trovik_file_on_save("C:\\p/a b.kbf"); },
          "Do you want to enable Trovik File \"C:\\p/a b.kbf\" for the current project?"},
+        {268160, MSG_KIND::YNC, "YNCWEXA_RECOMPILE_BEFORE_RUN", [] { return wexa_msg_ync_recompile_before_run(); },
+         "The design has changed. Do you wish to recompile before running the logic analyzer?"},
         {268081, MSG_KIND::O, "OWEXA_FILE_NOT_FOUND", [] { return wexa_msg_o_file_not_found("C:\\p/a b.kbf"); },
          "Cannot find Trovik File \"C:\\p/a b.kbf\""},
         {268082, MSG_KIND::O, "OWEXA_INVALID_TVK_FILE_STRUCTURE",
@@ -315,6 +317,9 @@ const CATALOGUE_ROW CATALOGUE[] =
         {268127, MSG_KIND::YN, "YNWEXA_POST_FITTING_INVALID_OTHER_PARTITION_ASSIGNMENTS",
          [] { return wexa_msg_yn_post_fitting_invalid_other_partition_assignments(); },
          "Do you want to set the Netlist Type of all the other partitions to Post-Fit?"},
+        {268128, MSG_KIND::W, "WWEXA_TOO_MANY_TIME_BARS",
+         [] { return wexa_msg_w_too_many_time_bars("inst0", 101, 100); },
+         "Instance \"inst0\" stores 101 time bars but at most 100 can be shown -- no time bars were restored"},
         {268130, MSG_KIND::W, "WWEXA_PLUGIN_NOT_LOADED",
          [] { return wexa_msg_w_plugin_not_loaded("/p/libpxd_wex_a.so", "no such file"); },
          "The plug-in \"/p/libpxd_wex_a.so\" is not used because it cannot be loaded: no such file"},
@@ -331,6 +336,12 @@ const CATALOGUE_ROW CATALOGUE[] =
         {268135, MSG_KIND::W, "WWEXA_MNEMONIC_ENTRY_NOT_ADDED",
          [] { return wexa_msg_w_mnemonic_entry_not_added("states", "IDLE", "01"); },
          "The mnemonic table \"states\" already has an entry with the symbol or the value of \"IDLE\" = 01; the first entry is kept."},
+        {268140, MSG_KIND::E, "EWEXA_SETUP_FILE_NOT_READ",
+         [] { return wexa_msg_e_setup_file_not_read("/d/a.tvk: line 3: unexpected end of file"); },
+         "The setup file cannot be read: /d/a.tvk: line 3: unexpected end of file"},
+        {268150, MSG_KIND::O, "OWEXA_NODE_FINDER_NOT_AVAILABLE",
+         [] { return wexa_msg_o_node_finder_not_available("cannot load libdravelq.so"); },
+         "Cannot open the Node Finder -- cannot load libdravelq.so"},
 };
 
 bool is_posted(MSG_KIND kind) { return kind == MSG_KIND::E || kind == MSG_KIND::I || kind == MSG_KIND::W; }
@@ -355,7 +366,7 @@ TEST(WexaMsgs, EveryMessageHasItsNumberKindIdAndText)
     EXPECT_TRUE(wexa_msg_kind(row.m_number, &kind));
     EXPECT_EQ(kind, row.m_kind);
   }
-  EXPECT_EQ(numbers.size(), 135u);
+  EXPECT_EQ(numbers.size(), 139u);
   EXPECT_EQ(wexa_msg_source_text(268125), nullptr);
   EXPECT_FALSE(wexa_msg_kind(268125, nullptr));
 }
@@ -386,7 +397,8 @@ TEST(WexaMsgs, SuppressionEmptiesOnlyInformationAndWarnings)
 TEST(WexaMsgs, PostedNumbersAreRegisteredWithTheirKinds)
 {
   std::set<int> posted;
-  for (int n : {268002, 268003, 268004, 268007, 268009, 268013, 268014, 268109, 268115, 268116, 268120, 268121})
+  for (int n :
+       {268002, 268003, 268004, 268007, 268009, 268013, 268014, 268109, 268115, 268116, 268120, 268121, 268128, 268140})
     posted.insert(n);
   for (int n = 268130; n <= 268135; ++n)
     posted.insert(n);
@@ -394,7 +406,7 @@ TEST(WexaMsgs, PostedNumbersAreRegisteredWithTheirKinds)
     posted.insert(n);
   for (int n = 268083; n <= 268102; ++n)
     posted.insert(n);
-  ASSERT_EQ(posted.size(), 77u);
+  ASSERT_EQ(posted.size(), 79u);
   for (const CATALOGUE_ROW& row : CATALOGUE)
   {
     SCOPED_TRACE(row.m_number);

@@ -1,10 +1,15 @@
 // The design-database lender and the partition manager over an installed
 // design: loans per netlist kind and borrower, designs that change while
 // lent, partition settings and their changes.
+#include <gelvan/glvn_design_database_file.h>
 #include <gelvan/glvn_manager.h>
 #include <sarnek/srn_partition_manager.h>
+#include <tirvol/trv_manager.h>
 
 #include <wexa_test_support.h>
+
+#include <QDir>
+#include <QFile>
 
 namespace
 {
@@ -280,6 +285,182 @@ TEST(DESIGN_PARTITIONS, PartitionsKeepTheirObjectsWhenTheDesignChanges)
 
   lender()->uninstall_database();
   EXPECT_EQ(SRN_PARTITION_MANAGER::get_instance(), nullptr);
+}
+
+}  // namespace
+
+namespace
+{
+
+// A project in the test's folder whose `database` names db/design.json.
+class DESIGN_PROJECT : public testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    QDir(wexa_test::temp_dir()).mkpath("db");
+    m_project = wexa_test::write_temp_file("design.project", "[project]\ndatabase = db/design.json\n");
+    m_database = QDir::cleanPath(wexa_test::temp_dir() + "/db/design.json");
+  }
+
+  bool open_project()
+  {
+    QString error;
+    const bool opened = TRV_MANAGER::get_instance()->open_project(m_project, &error);
+    EXPECT_TRUE(opened) << error.toStdString();
+    return opened;
+  }
+
+  void write_design(const GLVN_DESIGN_DATABASE& design)
+  {
+    QString error;
+    ASSERT_TRUE(glvn_write_design_database_file(m_database, design, &error)) << error.toStdString();
+  }
+
+  QString m_project;
+  QString m_database;
+};
+
+TEST_F(DESIGN_PROJECT, TheProjectNamesTheDesign)
+{
+  EXPECT_EQ(TRV_MANAGER::get_instance()->get_design_database_file(), "");
+  write_design(*make_design("from_file"));
+  ASSERT_TRUE(open_project());
+  EXPECT_EQ(TRV_MANAGER::get_instance()->get_design_database_file(), m_database);
+  MRV_CMP_ACTION_PT_INSTANCE* pre = lender()->get_mrv_cmp_action_pt_instance(BORROWER, 3);
+  ASSERT_NE(pre, nullptr);
+  EXPECT_EQ(pre->get_m_rooted_at()->get_name(), "from_file");
+  EXPECT_EQ(lender()->get_revision_name(), "counter");
+  EXPECT_EQ(lender()->get_design_database()->get_file_path(), m_database);
+
+  // A new file in its place is read at the next need; the old netlist stays
+  // readable until it is given back.
+  write_design(*make_design("rewritten"));
+  MRV_CMP_ACTION_PT_INSTANCE* again = lender()->get_mrv_cmp_action_pt_instance(BORROWER, 3);
+  EXPECT_EQ(again->get_m_rooted_at()->get_name(), "rewritten");
+  EXPECT_EQ(pre->get_m_rooted_at()->get_name(), "from_file");
+  lender()->unget_mrv_cmp_action_pt_instance(&pre, BORROWER);
+  lender()->unget_mrv_cmp_action_pt_instance(&again, BORROWER);
+
+  // An installed design goes before the project's.
+  lender()->install_database(make_design("installed"));
+  EXPECT_EQ(lender()->get_design_database()->get_netlist(3)->get_m_rooted_at()->get_name(), "installed");
+  lender()->uninstall_database();
+  EXPECT_EQ(lender()->get_design_database()->get_netlist(3)->get_m_rooted_at()->get_name(), "rewritten");
+
+  TRV_MANAGER::get_instance()->close_project();
+  EXPECT_EQ(lender()->get_design_database(), nullptr);
+  EXPECT_EQ(lender()->get_borrow_count(), 0);
+}
+
+TEST_F(DESIGN_PROJECT, ABrokenOrMissingFileGivesNoDesignAndSaysWhy)
+{
+  ASSERT_TRUE(open_project());
+  EXPECT_EQ(lender()->get_design_database(), nullptr);
+  EXPECT_EQ(lender()->get_load_error(), m_database + ": no such design database file");
+  EXPECT_EQ(SRN_PARTITION_MANAGER::get_instance(), nullptr);
+
+  wexa_test::write_temp_file("db/design.json", "{\"format\": \"pxd_wexa design database\", \"version\": 9}");
+  EXPECT_EQ(lender()->get_mrv_cmp_action_pt_instance(BORROWER, 3), nullptr);
+  EXPECT_EQ(lender()->get_load_error(), m_database + ":1: version: version 9 is newer than this program reads (1)");
+
+  write_design(*make_design());
+  EXPECT_NE(lender()->get_design_database(), nullptr);
+  EXPECT_EQ(lender()->get_load_error(), "");
+}
+
+TEST_F(DESIGN_PROJECT, ReloadReadsTheFileAgain)
+{
+  write_design(*make_design("first"));
+  ASSERT_TRUE(open_project());
+  const unsigned generation = lender()->get_generation();
+  EXPECT_EQ(lender()->get_generation(), generation);
+  lender()->reload();
+  EXPECT_NE(lender()->get_generation(), generation);
+  EXPECT_EQ(lender()->get_design_database()->get_netlist(0)->get_m_rooted_at()->get_name(), "first_fit");
+}
+
+TEST_F(DESIGN_PROJECT, PartitionChangesAreWrittenIntoTheFile)
+{
+  auto design = make_design();
+  ASSERT_TRUE(design->set_partitions(two_partitions(), GLVN_INCREMENTAL_ON));
+  design->set_state_machines_json("[{\"name\":\"u1|state\"}]");
+  write_design(*design);
+  ASSERT_TRUE(open_project());
+  SRN_PARTITION_MANAGER* manager = SRN_PARTITION_MANAGER::get_instance();
+  ASSERT_NE(manager, nullptr);
+  SRN_PARTITION* counter = manager->get_partition_by_id(3);
+  ASSERT_TRUE(manager->begin_modify());
+  ASSERT_TRUE(manager->set_netlist_type(counter, SRN_NETLIST_TYPE_POST_FIT));
+  ASSERT_TRUE(manager->end_modify(false)) << manager->get_last_error().toStdString();
+  const unsigned generation = lender()->get_generation();
+
+  std::unique_ptr<GLVN_DESIGN_DATABASE> stored;
+  QString error;
+  ASSERT_TRUE(glvn_read_design_database_file(m_database, &stored, &error)) << error.toStdString();
+  EXPECT_EQ(stored->get_partitions()[1].m_netlist_type, GLVN_NETLIST_TYPE_POST_FIT);
+  EXPECT_EQ(stored->get_state_machines_json(), "[{\"name\":\"u1|state\"}]");
+  EXPECT_NE(stored->get_netlist(3)->get_instance_name("u1|count[0]"), nullptr);
+  // The design in memory already says what the file says: not read again.
+  EXPECT_EQ(lender()->get_generation(), generation);
+  EXPECT_EQ(SRN_PARTITION_MANAGER::get_instance()->get_partition_by_id(3), counter);
+}
+
+TEST_F(DESIGN_PROJECT, AFileThatCannotBeWrittenKeepsThePartitionsAsTheyWere)
+{
+  auto design = make_design();
+  ASSERT_TRUE(design->set_partitions(two_partitions(), GLVN_INCREMENTAL_ON));
+  const QString unwritable = "/proc/no_such_folder/design.json";
+  design->set_file_path(unwritable);
+  lender()->install_database(std::move(design));
+  SRN_PARTITION_MANAGER* manager = SRN_PARTITION_MANAGER::get_instance();
+  SRN_PARTITION* counter = manager->get_partition_by_id(3);
+  ASSERT_TRUE(manager->begin_modify());
+  ASSERT_TRUE(manager->set_netlist_type(counter, SRN_NETLIST_TYPE_EMPTY));
+  EXPECT_FALSE(manager->end_modify(false));
+  EXPECT_EQ(manager->get_last_error(), unwritable + ": cannot write the design database file");
+  EXPECT_EQ(counter->get_netlist_type(), SRN_NETLIST_TYPE_SOURCE);
+  EXPECT_EQ(lender()->get_design_database()->get_partitions()[1].m_netlist_type, GLVN_NETLIST_TYPE_SOURCE);
+  EXPECT_FALSE(manager->is_modifying());
+}
+
+TEST_F(DESIGN_PROJECT, TheProjectKeepsItsDatabaseWhenWritten)
+{
+  ASSERT_TRUE(open_project());
+  TRV_REVISION_MANAGER* revision = TRV_MANAGER::get_instance()->get_revision_manager();
+  ASSERT_TRUE(revision->write_lock(false));
+  ASSERT_TRUE(revision->set_global_value(TRV_VAR_ANALYZER_ENABLE, "On", TRV_ARGS()));
+  ASSERT_TRUE(revision->write_unlock(true));
+  QFile file(m_project);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(file.readAll().contains("\ndatabase = db/design.json\n"));
+
+  const QString empty = wexa_test::write_temp_file("empty.project", "[project]\ndatabase =\n");
+  QString error;
+  EXPECT_FALSE(TRV_MANAGER::get_instance()->open_project(empty, &error));
+  EXPECT_EQ(error, empty + ":2: the design database is empty");
+}
+
+}  // namespace
+
+namespace
+{
+
+TEST(DESIGN_EXAMPLE, TheExampleProjectNamesTheExampleDatabase)
+{
+  QString error;
+  ASSERT_TRUE(TRV_MANAGER::get_instance()->open_project(WEXA_SOURCE_DIR "/examples/design/counter.project", &error))
+      << error.toStdString();
+  MRV_CMP_ACTION_PT_INSTANCE* fit = lender()->get_mrv_cmp_action_pt_instance(BORROWER, MRV_NETLIST_POST_FITTING);
+  ASSERT_NE(fit, nullptr) << lender()->get_load_error().toStdString();
+  EXPECT_EQ(fit->get_m_rooted_at()->get_name(), "dut");
+  const MRV_INSTANCE_NAME* count = fit->get_instance_name("count");
+  ASSERT_NE(count, nullptr);
+  EXPECT_EQ(count->get_dimension(0), (MRV_DIMENSION{7, 0}));
+  EXPECT_TRUE(count->check_flag(MRV_FLAG_TAPPABLE | MRV_FLAG_POST_FITTING));
+  EXPECT_EQ(lender()->get_revision_name(), "counter");
+  EXPECT_NE(SRN_PARTITION_MANAGER::get_instance(), nullptr);
+  lender()->unget_mrv_cmp_action_pt_instance(&fit, BORROWER);
 }
 
 }  // namespace

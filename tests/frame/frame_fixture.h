@@ -30,10 +30,11 @@ inline void pump()
   }
 }
 
-// Gives an instance one node that is both data and trigger input, so that
-// saving it asks nothing.
+// Gives an instance one node that is both data and trigger input, and a
+// clock, so that saving it asks nothing.
 inline void add_node(KRN_TX_SESSION& session, int instance, const char* name = "counter[0]")
 {
+  EXPECT_TRUE(session.get_signal_set_at(instance)->set_clock("clk", false));
   KRN_TX_TRIGGER* trigger = session.get_trigger_at(instance);
   const int row = trigger->insert_node(name, KRN_STYPE_UNKNOWN, KRN_TAP_PRE_SYNTHESIS, false);
   EXPECT_GE(row, 0);

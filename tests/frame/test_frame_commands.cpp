@@ -8,9 +8,11 @@
 #include "view/wexa_view.h"
 
 #include <bralin/brl_path.h>
+#include <gelvan/glvn_manager.h>
 #include <lumtor/lmtq_file_dlg.h>
 #include <nuvrel/nvrq_notify_target.h>
 #include <rendal/rndq_wexa_keys.h>
+#include <tirvol/trv_manager.h>
 #include <wendra/tst_regtest.h>
 
 #include <QDir>
@@ -139,6 +141,38 @@ TEST_F(FRAME_TEST, AFailedOpenLeavesNoPagesOverTheReleasedDocument)
   // A good file opens again afterwards.
   EXPECT_TRUE(open(write_setup_with_nodes("good.tvk", 1)));
   EXPECT_EQ(instance_tabs()->count(), 1);
+}
+
+// After a failed open the window names no document: not the untitled one
+// it never made, not the one it let go (nor that one's unsaved changes); the
+// reader's reason is in the messages.
+TEST_F(FRAME_TEST, AFailedOpenNamesNoDocumentAndPostsTheReadersReason)
+{
+  const QString broken = wexa_test::write_temp_file(QStringLiteral("broken.tvk"), "not a setup file\n");
+  const QString good = write_setup_with_nodes(QStringLiteral("good.tvk"), 1);
+  for (const bool had_document : {false, true})
+  {
+    SCOPED_TRACE(had_document);
+    make_frame();
+    if (had_document)
+    {
+      ASSERT_TRUE(m_frame->open_file(good, false, false, false, true, true));
+      ASSERT_TRUE(session()->get_signal_set_at(0)->set_sample_depth(256));
+      manager()->update_modified_flag();
+      ASSERT_TRUE(m_frame->isWindowModified());
+    }
+    wexa_test::sink().clear();
+    EXPECT_FALSE(m_frame->open_file(broken, false, false, false, true, true));
+    EXPECT_EQ(m_frame->windowTitle(), QStringLiteral("No setup file open"));
+    EXPECT_TRUE(m_frame->get_file_path().isEmpty());
+    EXPECT_FALSE(m_frame->isWindowModified());
+    EXPECT_FALSE(m_frame->find_open_file(broken, false));
+    ASSERT_EQ(wexa_test::sink().records().size(), 1u);
+    EXPECT_EQ(wexa_test::sink().records()[0].m_number, 268140);
+    EXPECT_TRUE(wexa_test::sink().records()[0].m_text.startsWith(
+        QStringLiteral("The setup file cannot be read: %1: line 1").arg(broken)))
+        << wexa_test::sink().records()[0].m_text.toStdString();
+  }
 }
 
 TEST_F(FRAME_TEST, StandAloneSaveAsAsksForTheNameItself)
@@ -485,6 +519,19 @@ TEST_F(FRAME_TEST, HostNotificationsRefreshTheViewsAndTheSettings)
   nvrq_notify_flow_finish(7, true);
   EXPECT_EQ(hints_of(spy), HINTS{0x20000031});
   EXPECT_TRUE(m_frame->nvrq_msg_post_notify_flow_finish(7, false));
+
+  // A compilation that leaves the tapped node out of the design marks it.
+  // (Opening the project already told the views of its device.)
+  ASSERT_TRUE(
+      TRV_MANAGER::get_instance()->open_project(wexa_test::write_temp_file(QStringLiteral("flow.prj"), "[project]\n")));
+  spy.clear();
+  auto database = std::make_unique<GLVN_DESIGN_DATABASE>();
+  database->create_netlist(MRV_NETLIST_PRE_SYNTHESIS, QStringLiteral("top"));
+  GLVN_MANAGER::get_glvn_manager(0)->install_database(std::move(database));
+  nvrq_notify_flow_finish(8, true);
+  EXPECT_EQ(hints_of(spy), (HINTS{0x20000411, 0x20000031}));
+  EXPECT_TRUE(manager()->get_tx_trigger()->is_node_marked_invalid(0));
+  TRV_MANAGER::get_instance()->close_project();
   spy.clear();
 
   const bool before = WEXA_TX_MANAGER::cfg_show_horz_grid();

@@ -21,7 +21,8 @@ const QString NAME = QStringLiteral("fuzz.prj");
 
 bool same(const TRV_PROJECT_FILE& a, const TRV_PROJECT_FILE& b)
 {
-  if (a.m_directory != b.m_directory || a.m_assignments.size() != b.m_assignments.size())
+  if (a.m_directory != b.m_directory || a.m_database != b.m_database ||
+      a.m_assignments.size() != b.m_assignments.size())
     return false;
   for (auto i = a.m_assignments.begin(), j = b.m_assignments.begin(); i != a.m_assignments.end(); ++i, ++j)
   {

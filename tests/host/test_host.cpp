@@ -129,3 +129,42 @@ TEST(HostCommandLine, PathsThatAreNotUtf8ReachTheirFiles)
   EXPECT_TRUE(run.m_output.contains("wexa_host: info: Opened " + shown + "\n")) << run.m_output.constData();
   EXPECT_TRUE(run.m_output.contains("script ran: 42\n")) << run.m_output.constData();
 }
+
+// Each file that cannot be opened says why: a missing file, a folder, and a
+// file the reader refuses, with the reader's reason (its line) next to the
+// host's own line.
+TEST(HostCommandLine, EachFileThatDoesNotOpenSaysWhy)
+{
+  const QString missing = wexa_test::temp_path(QStringLiteral("missing.tvk"));
+  const QString folder = wexa_test::temp_path(QStringLiteral("folder.tvk"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString broken =
+      wexa_test::write_temp_file(QStringLiteral("broken.tvk"),
+                                 "<?xml version=\"1.0\"?>\n<wexa_setup format_version=\"1\">\n <instance name=\"a\"");
+  const struct
+  {
+    QString m_file;
+    std::vector<QByteArray> m_lines;  // in this order
+  } cases[] = {
+      {missing, {"wexa_host: error: Cannot open " + QFile::encodeName(missing) + ": no such file\n"}},
+      {folder, {"wexa_host: error: Cannot open " + QFile::encodeName(folder) + ": it is a folder, not a setup file\n"}},
+      {broken,
+       {"wexa_host: error: The setup file cannot be read: " + QFile::encodeName(broken) + ": line 3: ",
+        "wexa_host: error: Cannot open " + QFile::encodeName(broken) + "\n"}},
+  };
+  const QString shot = wexa_test::temp_path(QStringLiteral("shot.png"));
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.m_file.toStdString());
+    const HOST_RUN run = run_host({QStringLiteral("--screenshot"), shot, c.m_file}, wexa_test::temp_dir());
+    ASSERT_TRUE(run.m_finished);
+    EXPECT_EQ(run.m_status, 1);
+    int from = 0;
+    for (const QByteArray& line : c.m_lines)
+    {
+      const int at = run.m_output.indexOf(line, from);
+      EXPECT_GE(at, from) << line.constData() << " in\n" << run.m_output.constData();
+      from = at < 0 ? from : at + line.size();
+    }
+  }
+}

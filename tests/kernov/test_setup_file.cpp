@@ -11,11 +11,15 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <random>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -547,6 +551,9 @@ TEST(SetupFileChecksum, FollowsEveryPartOfTheSetup)
   KRN_TRIGGER_SETUP base;
   fill_trigger_setup(base, holder.setup(), condition_tree("t"), "t");
   uint32_t crc = krn_trigger_crc(base);
+  // The values files saved by earlier versions carry: the canonical text must never change.
+  EXPECT_EQ(crc, 0x6f0cd840u);
+  EXPECT_EQ(krn_trigger_crc(KRN_TRIGGER_SETUP()), 0x172a5052u);
   KRN_TRIGGER_SETUP same = base;
   same.levels[2].pending = condition_tree("t");  // another pointer, same content
   EXPECT_EQ(krn_trigger_crc(same), crc);
@@ -580,6 +587,40 @@ TEST(SetupFileRoundTrip, UnknownElementsAndAttributesAreIgnored)
   auto copy = read(future);
   ASSERT_TRUE(copy);
   expect_same_session(*original, *copy);
+}
+
+TEST(SetupFileRoundTrip, TextSplitByReferencesCommentsOrCdataReadsTheSame)
+{
+  auto original = make_small_session();
+  const QByteArray valid = KRN_SETUP_FILE::to_bytes(*original);
+  const QByteArray embedded = ">AQID</embedded_file>";
+  const QByteArray samples = "<samples>AAAAAAAAAAAIAAAAAAAAAA==</samples>";
+  const QByteArray ints = ">1 2</ints>";
+  struct SPLIT
+  {
+    const char* name;
+    QByteArray from, to;
+  } splits[] = {
+      {"embedded file, comment", embedded, ">AQ<!-- between -->ID</embedded_file>"},
+      {"embedded file, reference first", embedded, ">&#65;QID</embedded_file>"},
+      {"embedded file, CDATA and line ends", embedded, ">\r\n<![CDATA[AQ]]>I&#68;\r\n</embedded_file>"},
+      {"samples, CDATA", samples, "<samples><![CDATA[AAAAAAAAAAAIAAAA]]>AAAAAA==</samples>"},
+      {"samples, reference", samples, "<samples>AAAAAAAAAAAIAAAAAAAAAA&#61;=</samples>"},
+      {"int list, reference", ints, ">1&#32;2</ints>"},
+  };
+  for (const SPLIT& split : splits)
+  {
+    SCOPED_TRACE(split.name);
+    QByteArray edited = valid;
+    ASSERT_GE(edited.indexOf(split.from), 0);
+    edited.replace(split.from, split.to);
+    auto copy = read(edited);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->embedded_files()[0].bytes, (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_TRUE(copy->get_instance_at(0)->get_signal_set_at(0)->get_trigger_at(0)->get_log_at(0)->get_bit(1, 3));
+    EXPECT_EQ(copy->global_data()["g"], (std::vector<int>{1, 2}));
+    EXPECT_EQ(KRN_SETUP_FILE::to_bytes(*copy), valid);
+  }
 }
 
 TEST(SetupFileRoundTrip, FilesOnDisk)
@@ -799,6 +840,20 @@ TEST(SetupFileRead, RefusesMalformedInputWithAReason)
        "document type declarations are not accepted"},
       {"undeclared entity", sub("name=\"a\"", "name=\"&e;\""), "Entity 'e' not declared"},
       {"mismatched tags", sub("</mnemonics>", "</mnemonic>"), "Opening and ending tag mismatch"},
+      // hostile shapes: refused at once, not after quadratic work
+      {"80000 attributes on one element",
+       [](QByteArray b)
+       {
+         QByteArray many;
+         for (int i = 0; i < 80000; ++i)
+           many += " a" + QByteArray::number(i) + "=\"\"";
+         return b.replace("<position_data/>", "<position_data" + many + "/>");
+       },
+       "more than 256 attributes on one element", "<position_data"},
+      {"repeated attribute", sub("<info a=\"0\"", "<info a=\"0\" a=\"1\""), "Attribute redefined"},
+      {"text outside the root", [](QByteArray b) { return b + "text"; }, "Extra content at end of document"},
+      {"unclosed comment", sub("<mnemonics>", "<!-- <mnemonics>"), "Premature end of document"},
+      {"'<' in an attribute", sub("name=\"a\"", "name=\"a<b\""), "'<' is not allowed in an attribute value"},
   };
   for (const BAD_INPUT& c : cases)
   {
@@ -817,6 +872,195 @@ TEST(SetupFileRead, RefusesMalformedInputWithAReason)
       EXPECT_EQ(reason.rfind("line " + std::to_string(line_of(bad, c.at)) + ": ", 0), 0u) << reason;
     }
   }
+}
+
+// ---------------------------------------------------------------- limits
+
+// The small session's file, which holds `existing` of an item, grown to n of them: item(k) for
+// k = existing .. n-1 put before anchor, which the file must hold.
+std::function<QByteArray(int)> with_items(const char* anchor, int existing, std::function<QByteArray(int)> item)
+{
+  return [anchor, existing, item](int n)
+  {
+    QByteArray bytes = KRN_SETUP_FILE::to_bytes(*make_small_session());
+    QByteArray items;
+    for (int k = existing; k < n; ++k)
+      items += item(k);
+    int at = bytes.indexOf(anchor);
+    EXPECT_GE(at, 0) << anchor;
+    return bytes.insert(at, items);
+  };
+}
+
+QByteArray number(int k) { return QByteArray::number(k); }
+
+struct LIMIT
+{
+  const char* name;
+  int limit;                            // the largest n the reader takes
+  std::function<QByteArray(int)> file;  // the file with n of what is bounded
+  const char* reason;                   // the reason for limit + 1
+};
+
+TEST(SetupFileRead, EveryLimitIsTakenAtTheLimitAndRefusedOnePast)
+{
+  const LIMIT limits[] = {
+      // The small session already holds one instance, embedded file, table, int array, trigger and log.
+      {"instances", 128,
+       with_items("</wexa_setup>", 1, [](int k) { return "<instance name=\"i" + number(k) + "\"/>"; }),
+       "more than 128 instances"},
+      {"embedded files", 256,
+       with_items("<instance ", 1, [](int k) { return "<embedded_file name=\"f" + number(k) + ".kbf\"/>"; }),
+       "more than 256 embedded files"},
+      {"mnemonic tables", 4096,
+       with_items("</mnemonics>", 1, [](int k) { return "<table name=\"t" + number(k) + "\" width=\"1\"/>"; }),
+       "more than 4096 mnemonic tables"},
+      {"entries of a table", 16384,
+       [](int n)
+       {
+         QByteArray entries;
+         for (int k = 0; k < n; ++k)
+           entries += "<entry symbol=\"s" + number(k) + "\" value=\"" +
+                      QByteArray::number(k, 2).rightJustified(15, '0') + "\"/>";
+         return with_items("</mnemonics>", 0,
+                           [&](int) { return "<table name=\"wide\" width=\"15\">" + entries + "</table>"; })(1);
+       },
+       "more than 16384 entries in a mnemonic table"},
+      {"named int arrays", 4096,
+       with_items("</global_data>", 1, [](int k) { return "<ints name=\"n" + number(k) + "\"/>"; }),
+       "more than 4096 named int arrays"},
+      {"values of an int array", 1 << 20,
+       [](int n)
+       {
+         QByteArray values = QByteArray("0 ").repeated(n);
+         return with_items("</global_data>", 0, [&](int) { return "<ints name=\"many\">" + values + "</ints>"; })(1);
+       },
+       "<ints> holds more than 1048576 values"},
+      {"signal sets of an instance", 256,
+       with_items("</instance>", 1, [](int k) { return "<signal_set name=\"s" + number(k) + "\"/>"; }),
+       "more than 256 signal sets in an instance"},
+      {"triggers of a signal set", 256,
+       with_items("</signal_set>", 1, [](int k) { return "<trigger name=\"t" + number(k) + "\"/>"; }),
+       "more than 256 triggers in a signal set"},
+      {"logs of a trigger", 1024, with_items("<stored ", 1, [](int k) { return "<log name=\"l" + number(k) + "\"/>"; }),
+       "more than 1024 logs in a trigger"},
+      {"wires of a signal set", 8192,
+       with_items("<rows>", 2, [](int k) { return "<wire id=\"" + number(k + 10) + "\"/>"; }),
+       "more than 8192 wires in a signal set"},
+      {"rows of a node list", 16384,
+       with_items("<node wire=\"2\"/>", 3, [](int) { return QByteArray("<node wire=\"2\"/>"); }),
+       "more than 16384 rows in a node list"},
+      {"trees of an instance", 65536,
+       with_items("</trees>", 2, [](int k) { return "<tree id=\"" + number(k + 2) + "\" kind=\"1\"/>"; }),
+       "more than 65536 trees in an instance"},
+      // The top record counts: a tree holds the top and up to 2^20 - 1 records below it.
+      {"records of a tree", 1 << 20, with_items("<record/>", 2, [](int) { return QByteArray("<record/>"); }),
+       "more than 1048576 records in a tree"},
+      {"attributes of a record", 4096, with_items("<record/>", 1, [](int) { return QByteArray("<a n=\"\" v=\"\"/>"); }),
+       "a tree record with more than 4096 attributes"},
+      {"named values of a setup", 4096,
+       with_items("<trigger_in ", 0, [](int k) { return "<int name=\"v" + number(k) + "\" value=\"1\"/>"; }),
+       "more than 4096 named values"},
+      {"settings of a plug-in table", 4096,
+       [](int n)
+       {
+         QByteArray settings = QByteArray("<parameter name=\"p\" value=\"v\"/>").repeated(n);
+         QByteArray bytes = KRN_SETUP_FILE::to_bytes(*make_small_session());
+         QByteArray group = "inverted=\"0\"/>";
+         int at = bytes.indexOf(group);
+         return bytes.replace(at, group.size(), "inverted=\"0\"><plugin_table>" + settings + "</plugin_table></group>");
+       },
+       "more than 4096 plug-in table settings"},
+      {"static tables of a log", 4096,
+       with_items("</log>", 0,
+                  [](int k) { return "<static_table index=\"" + number(k) + "\" width=\"1\" name=\"x\"/>"; }),
+       "more than 4096 static tables in a log"},
+      // Elements below the root (which is level 1).
+      {"element nesting", 543,
+       [](int n)
+       {
+         return with_items("<mnemonics>", 0,
+                           [n](int) { return QByteArray("<x>").repeated(n) + QByteArray("</x>").repeated(n); })(1);
+       },
+       "elements nest deeper than 544 levels"},
+      {"record nesting", 512,
+       [](int n)
+       {
+         return with_items("<record/>", 0,
+                           [n](int)
+                           { return QByteArray("<record>").repeated(n) + QByteArray("</record>").repeated(n); })(1);
+       },
+       "tree records nest deeper than 512 levels"},
+      // <info> has five attributes of its own.
+      {"attributes of an element", 256,
+       with_items(" version_defined=", 5, [](int k) { return " x" + number(k) + "=\"\""; }),
+       "more than 256 attributes on one element"},
+      {"bytes of an embedded file name", 255,
+       [](int n)
+       {
+         QByteArray bytes = KRN_SETUP_FILE::to_bytes(*make_small_session());
+         return bytes.replace("name=\"a.kbf\"", "name=\"" + QByteArray(n, 'n') + "\"");
+       },
+       "is not a plain file name"},
+      {"trigger levels", 10,
+       with_items("<level type=\"0\" expression=\"\"/>", 2,
+                  [](int) { return QByteArray("<level type=\"0\" expression=\"\"/>"); }),
+       "trigger level count 11 is out of range 1..10"},
+      {"log width", 8192,
+       [](int n)
+       {
+         QByteArray bytes = KRN_SETUP_FILE::to_bytes(*make_small_session());
+         QByteArray log = "<log name=\"wide\" width=\"" + number(n) + "\" depth=\"1\"><samples>" +
+                          QByteArray(n * 8, '\0').toBase64() + "</samples></log>";
+         return bytes.replace("<stored ", log + "<stored ");
+       },
+       "width 8193 is out of range 0..8192"},
+      {"log depth", 1 << 20,
+       [](int n)
+       {
+         QByteArray bytes = KRN_SETUP_FILE::to_bytes(*make_small_session());
+         QByteArray log = "<log name=\"deep\" width=\"1\" depth=\"" + number(n) + "\"><samples>" +
+                          QByteArray((n + 63) / 64 * 8, '\0').toBase64() + "</samples></log>";
+         return bytes.replace("<stored ", log + "<stored ");
+       },
+       "depth 1048577 is out of range 0..1048576"},
+  };
+  for (const LIMIT& l : limits)
+  {
+    SCOPED_TRACE(l.name);
+    std::string reason;
+    EXPECT_TRUE(read(l.file(l.limit), &reason)) << reason;
+    EXPECT_FALSE(read(l.file(l.limit + 1), &reason));
+    EXPECT_NE(reason.find(l.reason), std::string::npos) << reason;
+  }
+}
+
+TEST(SetupFileRead, TheSessionMayTakeOnlyAMultipleOfTheFileSize)
+{
+  // 2048 wires and eight triggers without a <setup>: each trigger lists every wire, about
+  // 800 KB from a few bytes of file.
+  QByteArray bytes = KRN_SETUP_FILE::to_bytes(*make_small_session());
+  QByteArray wires, triggers;
+  for (int k = 0; k < 2048; ++k)
+    wires += "<wire id=\"" + QByteArray::number(k + 10) + "\"/>";
+  for (int k = 0; k < 8; ++k)
+    triggers += "<trigger name=\"bare " + QByteArray::number(k) + "\"/>";
+  bytes.replace("<rows>", wires + "<rows>");
+  bytes.replace("</signal_set>", triggers + "</signal_set>");
+  std::string reason;
+  auto session = KRN_SETUP_FILE::read_bytes(bytes, "bare.wexa", &reason, size_t(64) << 20);
+  ASSERT_TRUE(session) << reason;
+  // A trigger without a <setup> lists every wire of its signal set.
+  const KRN_DATA_SIGNAL_SET* set = session->get_instance_at(0)->get_signal_set_at(0);
+  EXPECT_EQ(set->get_trigger_at(8)->setup().rows.size(), 2050u);
+  EXPECT_EQ(set->get_trigger_at(8)->setup().rows[2049].wire, 2057);
+  EXPECT_EQ(set->get_trigger_at(0)->setup().rows.size(), 3u) << "a trigger with a <setup> lists what it says";
+
+  EXPECT_FALSE(KRN_SETUP_FILE::read_bytes(bytes, "bare.wexa", &reason, size_t(1) << 20));
+  EXPECT_NE(reason.find("the file needs more than 1 MiB of memory to open"), std::string::npos) << reason;
+  // The default follows the file's size.
+  EXPECT_EQ(KRN_SETUP_FILE::memory_limit_for(1000), 8000 + (size_t(512) << 20));
+  EXPECT_TRUE(KRN_SETUP_FILE::read_bytes(bytes, "bare.wexa", &reason)) << reason;
 }
 
 // ---------------------------------------------------------------- embedded file names
@@ -877,7 +1121,7 @@ TEST(SetupFileEmbeddedNames, OnlyPlainFileNamesAreSavedOrRead)
 std::vector<std::string> entries_of(const QString& dir)
 {
   std::vector<std::string> out;
-  for (const QString& name : QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+  for (const QString& name : QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
     out.push_back(name.toStdString());
   return out;
 }
@@ -908,10 +1152,54 @@ TEST(SetupFileWrite, ASaveThatFailsMidwayLeavesTheOldFileByteIdentical)
   std::signal(SIGXFSZ, old_handler);
 
   EXPECT_FALSE(saved);
-  EXPECT_NE(error.find(path), std::string::npos) << error;
+  // The system's reason for the refused write, as for a full disk ("No space left on device").
+  EXPECT_EQ(error, "cannot save " + path + ": " + std::strerror(EFBIG));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll(), before);
   EXPECT_EQ(entries_of(dir.path()), std::vector<std::string>{"setup.wexa"});  // no temporary file left
+}
+
+TEST(SetupFileWrite, ATargetThatIsNotARegularFileIsNeverReplaced)
+{
+  QTemporaryDir dir;
+  std::string error;
+  auto session = make_small_session();
+  const QByteArray bytes = KRN_SETUP_FILE::to_bytes(*session);
+
+  std::string fifo = dir.filePath("pipe").toStdString();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::string folder = dir.filePath("folder").toStdString();
+  ASSERT_TRUE(QDir().mkdir(QString::fromStdString(folder)));
+  std::string link_to_fifo = dir.filePath("to_pipe").toStdString();
+  ASSERT_EQ(symlink(fifo.c_str(), link_to_fifo.c_str()), 0);
+  for (const std::string& target : {fifo, folder, link_to_fifo})
+  {
+    SCOPED_TRACE(target);
+    EXPECT_FALSE(KRN_SETUP_FILE::write_file(*session, target, &error));
+    EXPECT_EQ(error, "cannot save " + target + ": it exists and is not a regular file");
+  }
+  struct stat st;
+  ASSERT_EQ(stat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the pipe is still a pipe";
+  ASSERT_EQ(lstat(link_to_fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  ASSERT_EQ(stat(folder.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(entries_of(dir.path()), (std::vector<std::string>{"folder", "pipe", "to_pipe"}));
+
+  // A link to a regular file stays a link; the file it names gets the new bytes.
+  std::string file = dir.filePath("real.wexa").toStdString();
+  std::string link = dir.filePath("link.wexa").toStdString();
+  QFile old(QString::fromStdString(file));
+  ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+  old.write("old");
+  old.close();
+  ASSERT_EQ(symlink(file.c_str(), link.c_str()), 0);
+  ASSERT_TRUE(KRN_SETUP_FILE::write_file(*session, link, &error)) << error;
+  ASSERT_EQ(lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+  EXPECT_EQ(old.readAll(), bytes);
 }
 
 TEST(SetupFileWrite, APathUnderARegularFileFailsWithAReason)

@@ -559,6 +559,68 @@ TEST(TirvolAssignments, CommitWritesTheProjectFileAndRollbackRestores)
   rev->read_unlock();
 }
 
+TEST(TirvolSections, FurtherSectionsKeepTheirLinesAndAreWrittenUnderTheWriteLock)
+{
+  TRV_MANAGER* prj = TRV_MANAGER::get_instance();
+  TRV_REVISION_MANAGER* rev = prj->get_revision_manager();
+  const char* text = "[jtag]\n"
+                     "device = A | 1 | a.vcd\n"
+                     "# a comment\n"
+                     "Device = B | 2 | b.vcd\n"
+                     "[project]\n"
+                     "[compiled]\n"
+                     "instance = 00000000,0000ABCD\n";
+  const QString path = wexa_test::write_temp_file(QStringLiteral("s.prj"), text);
+  QString error;
+  ASSERT_TRUE(prj->open_project(path, &error)) << error.toStdString();
+  TRV_SECTION lines;
+  EXPECT_FALSE(rev->get_section(QStringLiteral("jtag"), &lines));  // no lock
+  ASSERT_TRUE(rev->read_lock());
+  ASSERT_TRUE(rev->get_section(QStringLiteral("jtag"), &lines));
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].m_key, QStringLiteral("device"));
+  EXPECT_EQ(lines[0].m_value, QStringLiteral("A | 1 | a.vcd"));
+  EXPECT_EQ(lines[0].m_line, 2);
+  EXPECT_EQ(lines[1].m_key, QStringLiteral("device"));  // keys repeat and lose their case
+  EXPECT_EQ(lines[1].m_line, 4);
+  ASSERT_TRUE(rev->get_section(QStringLiteral("other"), &lines));
+  EXPECT_TRUE(lines.empty());
+  rev->read_unlock();
+
+  const TRV_SECTION compiled = {{QStringLiteral("instance"), QStringLiteral("00000000,12345678"), 0},
+                                {QStringLiteral("instance"), QStringLiteral("01000000,9ABCDEF0"), 0}};
+  // Rolled back: nothing changes.
+  ASSERT_TRUE(rev->write_lock(false));
+  EXPECT_TRUE(rev->set_section(QStringLiteral("compiled"), compiled));
+  EXPECT_TRUE(rev->write_unlock(false));
+  EXPECT_EQ(read_file(path), QByteArray(text));
+  // Refused: not a further section, a bad key or value, or a refused set.
+  ASSERT_TRUE(rev->write_lock(false));
+  EXPECT_FALSE(rev->set_section(QStringLiteral("project"), compiled));
+  EXPECT_FALSE(rev->set_section(QStringLiteral("compiled"), {{QStringLiteral("a=b"), QStringLiteral("x"), 0}}));
+  EXPECT_FALSE(rev->set_section(QStringLiteral("compiled"), {{QStringLiteral(" "), QStringLiteral("x"), 0}}));
+  EXPECT_FALSE(rev->set_section(QStringLiteral("compiled"), {{QStringLiteral("k"), QStringLiteral("x\ny"), 0}}));
+  rev->refuse_next_set();
+  EXPECT_FALSE(rev->set_section(QStringLiteral("compiled"), compiled));
+  // Committed: the file holds the new lines, and the others as they were.
+  EXPECT_TRUE(rev->set_section(QStringLiteral("compiled"), compiled));
+  EXPECT_TRUE(rev->write_unlock(true));
+  EXPECT_EQ(read_file(path), QByteArray("# Project file\n[project]\n\n[assignments]\n"
+                                        "\n[compiled]\ninstance = 00000000,12345678\ninstance = 01000000,9ABCDEF0\n"
+                                        "\n[jtag]\ndevice = A | 1 | a.vcd\ndevice = B | 2 | b.vcd\n"));
+  // An empty list drops the section.
+  ASSERT_TRUE(rev->write_lock(false));
+  EXPECT_TRUE(rev->set_section(QStringLiteral("jtag"), TRV_SECTION()));
+  EXPECT_TRUE(rev->write_unlock(true));
+  ASSERT_TRUE(prj->open_project(path));
+  ASSERT_TRUE(rev->read_lock());
+  ASSERT_TRUE(rev->get_section(QStringLiteral("jtag"), &lines));
+  EXPECT_TRUE(lines.empty());
+  ASSERT_TRUE(rev->get_section(QStringLiteral("compiled"), &lines));
+  EXPECT_EQ(lines, compiled);
+  rev->read_unlock();
+}
+
 // ---------------------------------------------------------------- wolmar
 
 TEST(WolmarFamilies, NamesAndTraits)

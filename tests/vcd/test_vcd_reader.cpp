@@ -47,7 +47,7 @@ struct READ
   std::vector<std::string> m_events;
 };
 
-READ read_all(const std::string& text, uint64_t stop_after = UINT64_MAX)
+READ read_all(const std::string& text)
 {
   READ r;
   VCD_READER reader;
@@ -55,7 +55,6 @@ READ read_all(const std::string& text, uint64_t stop_after = UINT64_MAX)
   if (!r.m_opened)
     return r;
   RECORDER recorder;
-  recorder.m_stop_after = stop_after;
   r.m_result = reader.read_changes(&recorder, &r.m_error);
   r.m_header = reader.get_header();
   r.m_events = recorder.m_events;
@@ -187,14 +186,26 @@ TEST(VCD_READER, value_changes_come_in_file_order_at_full_width)
   EXPECT_EQ(r.m_events, expected);
 }
 
-TEST(VCD_READER, a_handler_stops_reading_at_a_time)
+TEST(VCD_READER, a_handler_stops_reading_at_a_time_and_reading_goes_on_from_there)
 {
-  const READ r = read_all(DESIGN_DUMP, 4);
-  ASSERT_TRUE(r.m_opened);
-  EXPECT_EQ(r.m_result, VCD_READ_STOPPED);
-  const std::vector<std::string> expected = {"#0", "0=0", "1=xxxx", "2=00", "3=00000000000000000000000000000101",
-                                             "4=z"};
-  EXPECT_EQ(r.m_events, expected);
+  const std::string text = DESIGN_DUMP;
+  VCD_READER reader;
+  VCD_ERROR error;
+  ASSERT_TRUE(reader.open_memory(text.data(), text.size(), &error)) << error.get_text();
+  RECORDER recorder;
+  recorder.m_stop_after = 4;
+  EXPECT_EQ(reader.read_changes(&recorder, &error), VCD_READ_STOPPED);
+  const std::vector<std::string> first = {"#0", "0=0", "1=xxxx", "2=00", "3=00000000000000000000000000000101", "4=z"};
+  EXPECT_EQ(recorder.m_events, first);
+  EXPECT_EQ(reader.read_changes(&recorder, &error), VCD_READ_STOPPED);  // the handler still refuses #5
+  EXPECT_EQ(recorder.m_events, first);
+  recorder.m_stop_after = UINT64_MAX;
+  EXPECT_EQ(reader.read_changes(&recorder, &error), VCD_READ_END);
+  const std::vector<std::string> rest(recorder.m_events.begin() + static_cast<long>(first.size()),
+                                      recorder.m_events.end());
+  EXPECT_EQ(rest, (std::vector<std::string>{"#5", "0=1", "1=0001", "#10", "0=0", "#10", "4=1"}));
+  EXPECT_EQ(reader.read_changes(&recorder, &error), VCD_READ_FAILED);
+  EXPECT_EQ(error.m_message, "the value changes were read already");
 }
 
 TEST(VCD_READER, short_values_extend_and_value_characters_read_as_four_states)

@@ -1,7 +1,37 @@
 #include <gelvan/glvn_manager.h>
 
+#include <gelvan/glvn_design_database_file.h>
 #include <pirnol/msg_internal_error.h>
 #include <talsek/tsk_process_state.h>
+#include <tirvol/trv_manager.h>
+
+#include <QFile>
+
+#include <sys/stat.h>
+
+namespace
+{
+
+// What tells one version of a file from the next: a file replaced in one
+// step (a rename over it) has another inode, a file written in place
+// another size or time.
+GLVN_MANAGER_FILE_STAMP stamp_of(const QString& path)
+{
+  GLVN_MANAGER_FILE_STAMP stamp;
+  stamp.m_path = path;
+  struct stat info
+  {
+  };
+  if (::stat(QFile::encodeName(path).constData(), &info) == 0)
+  {
+    stamp.m_inode = static_cast<long long>(info.st_ino);
+    stamp.m_size = static_cast<long long>(info.st_size);
+    stamp.m_modified = static_cast<long long>(info.st_mtim.tv_sec) * 1000000000ll + info.st_mtim.tv_nsec;
+  }
+  return stamp;
+}
+
+}  // namespace
 
 GLVN_MANAGER* GLVN_MANAGER::get_glvn_manager(int)
 {
@@ -19,7 +49,7 @@ void GLVN_MANAGER::reset()
 {
   m_installed = false;
   m_current.reset();
-  m_file_key = FILE_KEY();
+  m_file_stamp = GLVN_MANAGER_FILE_STAMP();
   m_load_error.clear();
   m_loans.clear();
   ++m_generation;
@@ -37,7 +67,38 @@ void GLVN_MANAGER::refresh()
 {
   if (m_installed)
     return;
-  set_current(nullptr);
+  const TRV_MANAGER* project = TRV_MANAGER::get_instance();
+  const QString path = project->is_project_open() ? project->get_design_database_file() : QString();
+  if (path.isEmpty())
+  {
+    m_file_stamp = GLVN_MANAGER_FILE_STAMP();
+    m_load_error.clear();
+    set_current(nullptr);
+    return;
+  }
+  const GLVN_MANAGER_FILE_STAMP stamp = stamp_of(path);
+  if (stamp == m_file_stamp)
+    return;
+  m_file_stamp = stamp;
+  std::unique_ptr<GLVN_DESIGN_DATABASE> database;
+  QString error;
+  if (glvn_read_design_database_file(path, &database, &error))
+  {
+    m_load_error.clear();
+    set_current(std::shared_ptr<GLVN_DESIGN_DATABASE>(std::move(database)));
+  }
+  else
+  {
+    m_load_error = error;
+    qWarning("%s", qUtf8Printable(error));
+    set_current(nullptr);
+  }
+}
+
+void GLVN_MANAGER::reload()
+{
+  m_file_stamp = GLVN_MANAGER_FILE_STAMP();
+  refresh();
 }
 
 const GLVN_DESIGN_DATABASE* GLVN_MANAGER::get_design_database()
@@ -68,7 +129,7 @@ void GLVN_MANAGER::install_database(std::unique_ptr<GLVN_DESIGN_DATABASE> databa
 {
   m_installed = true;
   m_load_error.clear();
-  m_file_key = FILE_KEY();
+  m_file_stamp = GLVN_MANAGER_FILE_STAMP();
   set_current(std::shared_ptr<GLVN_DESIGN_DATABASE>(std::move(database)));
   ++m_generation;
 }
@@ -77,7 +138,7 @@ void GLVN_MANAGER::uninstall_database()
 {
   m_installed = false;
   set_current(nullptr);
-  m_file_key = FILE_KEY();
+  m_file_stamp = GLVN_MANAGER_FILE_STAMP();
 }
 
 MRV_CMP_ACTION_PT_INSTANCE* GLVN_MANAGER::get_mrv_cmp_action_pt_instance(const char* borrower, int kind, bool,
@@ -152,5 +213,24 @@ bool GLVN_MANAGER::store_partitions(const std::vector<GLVN_PARTITION>& partition
       *error = QStringLiteral("there is no compiled design");
     return false;
   }
-  return m_current->set_partitions(partitions, incremental_mode, error);
+  const std::vector<GLVN_PARTITION> before = m_current->get_partitions();
+  const int before_mode = m_current->get_incremental_mode();
+  const bool had_partitions = m_current->has_partitions();
+  if (!m_current->set_partitions(partitions, incremental_mode, error))
+    return false;
+  const QString& path = m_current->get_file_path();
+  if (path.isEmpty())
+    return true;
+  if (!glvn_write_design_database_file(path, *m_current, error))
+  {
+    if (had_partitions)
+      m_current->set_partitions(before, before_mode);
+    else
+      m_current->clear_partitions();
+    return false;
+  }
+  // The file now says what the design in memory says.
+  if (!m_installed && path == m_file_stamp.m_path)
+    m_file_stamp = stamp_of(path);
+  return true;
 }

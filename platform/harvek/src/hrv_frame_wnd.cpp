@@ -256,9 +256,13 @@ bool HRV_FRAME_WND::open_file(const QString& path, bool new_frame, bool, bool, b
     set_file_path(BRL_PATH(path).get_full_path());
     set_window_title(BRL_PATH(path));
   }
+  const QString opening_path = m_file_path;
+  const QString opening_title = windowTitle();
   if (!open_file(path))
   {
-    if (set_path)
+    // Back to what the frame showed, unless the frame has said what it
+    // shows now (one that let its document go names none).
+    if (set_path && m_file_path == opening_path && windowTitle() == opening_title)
     {
       set_file_path(previous_path);
       setWindowTitle(previous_title);

@@ -145,10 +145,8 @@ const char* KRN_DATA_MNEMONICS_TABLE::get_value(const char* symbol) const
 {
   if (!symbol)
     return nullptr;
-  for (const auto& e : m_entries)
-    if (e.symbol == symbol)
-      return e.value.c_str();
-  return nullptr;
+  auto it = m_by_symbol.find(symbol);
+  return it == m_by_symbol.end() ? nullptr : m_entries[static_cast<size_t>(it->second)].value.c_str();
 }
 
 const char* KRN_DATA_MNEMONICS_TABLE::get_first_symbol(int entry) const
@@ -164,9 +162,9 @@ const char* KRN_DATA_MNEMONICS_TABLE::get_first_symbol(const char* value) const
     return nullptr;
   std::string v = upper_pattern(value);
   // An exact entry wins over one that only matches through 'X'.
-  for (const auto& e : m_entries)
-    if (e.value == v)
-      return e.symbol.c_str();
+  auto it = m_by_value.find(v);
+  if (it != m_by_value.end())
+    return m_entries[static_cast<size_t>(it->second)].symbol.c_str();
   if (v.find('X') != std::string::npos)
     return nullptr;
   for (const auto& e : m_entries)
@@ -180,9 +178,11 @@ bool KRN_DATA_MNEMONICS_TABLE::add_entry(const char* symbol, const char* pattern
   if (!symbol || !*symbol || !valid_pattern(pattern, m_width))
     return false;
   std::string value = upper_pattern(pattern);
-  for (const auto& e : m_entries)
-    if (e.symbol == symbol || e.value == value)
-      return false;
+  if (m_by_symbol.count(symbol) || m_by_value.count(value))
+    return false;
+  int index = get_num_entries();
+  m_by_symbol.emplace(symbol, index);
+  m_by_value.emplace(value, index);
   m_entries.push_back({symbol, value});
   return true;
 }
@@ -192,7 +192,25 @@ bool KRN_DATA_MNEMONICS_TABLE::remove_entry(int entry)
   if (entry < 0 || entry >= get_num_entries())
     return false;
   m_entries.erase(m_entries.begin() + entry);
+  index_entries();
   return true;
+}
+
+void KRN_DATA_MNEMONICS_TABLE::clear_entries()
+{
+  m_entries.clear();
+  index_entries();
+}
+
+void KRN_DATA_MNEMONICS_TABLE::index_entries()
+{
+  m_by_symbol.clear();
+  m_by_value.clear();
+  for (size_t i = 0; i < m_entries.size(); ++i)
+  {
+    m_by_symbol.emplace(m_entries[i].symbol, static_cast<int>(i));
+    m_by_value.emplace(m_entries[i].value, static_cast<int>(i));
+  }
 }
 
 void KRN_DATA_MNEMONICS_TABLE::clone(const KRN_DATA_MNEMONICS_TABLE& source)
@@ -202,6 +220,8 @@ void KRN_DATA_MNEMONICS_TABLE::clone(const KRN_DATA_MNEMONICS_TABLE& source)
   m_name = source.m_name;
   m_width = source.m_width;
   m_entries = source.m_entries;
+  m_by_symbol = source.m_by_symbol;
+  m_by_value = source.m_by_value;
 }
 
 KRN_DATA_MNEMONICS_TABLE* KRN_DATA_MNEMONICS::get_table(int index) const
@@ -407,7 +427,20 @@ KRN_DATA_TRIGGER* KRN_DATA_SIGNAL_SET::get_trigger_at(int index) const
 
 KRN_DATA_TRIGGER* KRN_DATA_SIGNAL_SET::find_trigger(const char* name) const { return find_by_name(m_triggers, name); }
 
-KRN_DATA_TRIGGER* KRN_DATA_SIGNAL_SET::create_trigger(const char* name)
+void KRN_DATA_SIGNAL_SET::list_all_wires(KRN_TRIGGER_SETUP* setup) const
+{
+  setup->rows.clear();
+  setup->wires.clear();
+  for (const auto& w : m_setup.wires)
+  {
+    KRN_ROW row;
+    row.wire = w.id;
+    setup->rows.push_back(row);
+    setup->wires[w.id] = KRN_WIRE_TRIGGER();
+  }
+}
+
+KRN_DATA_TRIGGER* KRN_DATA_SIGNAL_SET::create_trigger(const char* name, bool with_nodes)
 {
   std::string chosen;
   if (name && *name)
@@ -425,14 +458,8 @@ KRN_DATA_TRIGGER* KRN_DATA_SIGNAL_SET::create_trigger(const char* name)
   }
   m_triggers.push_back(std::make_unique<KRN_DATA_TRIGGER>(this, chosen));
   KRN_DATA_TRIGGER* t = m_triggers.back().get();
-  // A new trigger lists every wire of the set, in the set's order, ungrouped.
-  for (const auto& w : m_setup.wires)
-  {
-    KRN_ROW row;
-    row.wire = w.id;
-    t->setup().rows.push_back(row);
-    t->setup().wires[w.id] = KRN_WIRE_TRIGGER();
-  }
+  if (with_nodes)
+    list_all_wires(&t->setup());
   return t;
 }
 

@@ -257,18 +257,20 @@ int KRN_DATA_LOG::get_bus_values(const int* members, int member_count, int first
   long long end = std::min<long long>(static_cast<long long>(first) + count, m_depth);
   uint64_t block[64];
   // 64 members x 64 samples at a time: gather each member's 64 samples, transpose, store.
+  const uint64_t* planes[64];
   for (int group = 0; group * 64 < member_count; ++group)
   {
     int in_group = std::min(64, member_count - group * 64);
+    for (int k = 0; k < 64; ++k)
+      planes[k] = k < in_group ? get_sample_words(members[group * 64 + k]) : nullptr;
     for (long long s = std::max<long long>(first, 0); s < end; s += 64)
     {
       uint64_t live = low_bits(end - s);
-      bool any = false;
+      uint64_t any = 0;
       for (int k = 0; k < 64; ++k)
       {
-        const uint64_t* plane = k < in_group ? get_sample_words(members[group * 64 + k]) : nullptr;
-        block[k] = plane ? extract64(plane, words, s) & live : 0;
-        any = any || block[k];
+        block[k] = planes[k] ? extract64(planes[k], words, s) & live : 0;
+        any |= block[k];
       }
       if (!any)
         continue;

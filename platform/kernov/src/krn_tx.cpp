@@ -362,11 +362,9 @@ KRN_TX_TREE_OBJECT* KRN_TX_TRIGGER::get_state_machine(bool create)
   KRN_TRIGGER_SETUP* s = setup_for_edit();
   if (!s)
     return nullptr;
+  // Making the default flow changes nothing the user sees: the setup does not count as changed.
   if (!s->state_machine && create)
-  {
     s->state_machine = m_instance->get_tx_session()->make_tree_ref(KRN_TREE_CHILD_STATE_MACHINE);
-    touch();
-  }
   return s->state_machine ? s->state_machine->get_object() : nullptr;
 }
 
@@ -466,10 +464,14 @@ void KRN_TX_TRIGGER::sync_upon_capture_type_change()
   if (!s || !ss)
     return;
   bool changed = false;
+  // Both are ordered by wire id: one walk over the pool finds each wire.
+  const std::vector<KRN_WIRE>& pool = ss->setup().wires;
+  auto w = pool.begin();
   for (auto& kv : s->wires)
   {
-    const KRN_WIRE* w = ss->find_wire(kv.first);
-    if (!w || (w->capture_type & KRN_CTYPE_TRIGGER))
+    while (w != pool.end() && w->id < kv.first)
+      ++w;
+    if (w == pool.end() || w->id != kv.first || (w->capture_type & KRN_CTYPE_TRIGGER))
       continue;
     for (auto& c : kv.second.conditions)
       changed |= assign<int8_t>(c, KRN_COND_DISABLED);
@@ -937,11 +939,6 @@ bool KRN_TX_SESSION::open_session(const char* path)
   KRN_DATA_SESSION* data = KRN_DATA_MANAGER::get_data_repository_manager()->open_session(path, &reason);
   if (!data)
     return fail(reason);
-  if (data->get_num_instances() == 0 && !data->create_trovik_instance(nullptr))
-  {
-    KRN_DATA_MANAGER::get_data_repository_manager()->close_session(data);
-    return fail("the setup holds no instance");
-  }
   return attach(data, true);
 }
 
@@ -952,8 +949,6 @@ bool KRN_TX_SESSION::open_session(KRN_DATA_SESSION* session)
     return fail("a setup is already open in this session");
   if (!session)
     return fail("no session given");
-  if (session->get_num_instances() == 0 && !session->create_trovik_instance(nullptr))
-    return fail("the setup holds no instance");
   return attach(session, false);
 }
 
@@ -1121,8 +1116,8 @@ bool KRN_TX_SESSION::remove_trovik_instance(int index)
   if (is_power_up_view(index))
     return false;
   KRN_TX_INSTANCE* inst = get_instance_at(index);
-  if (!inst || m_instances.size() <= 1)
-    return false;  // a setup keeps at least one instance
+  if (!inst)
+    return false;
   KRN_DATA_INSTANCE* data = inst->get_data_instance();
   m_instances.erase(
       std::find_if(m_instances.begin(), m_instances.end(), [inst](const auto& p) { return p.get() == inst; }));
@@ -1132,17 +1127,26 @@ bool KRN_TX_SESSION::remove_trovik_instance(int index)
   return true;
 }
 
-KRN_DATA_LOG* KRN_TX_SESSION::create_new_log(int index)
+void KRN_TX_SESSION::remove_temporary_logs(int index, const KRN_DATA_LOG* keep)
+{
+  KRN_TX_TRIGGER* t = get_trigger_at(index);
+  KRN_DATA_TRIGGER* d = t ? t->data_trigger() : nullptr;
+  if (!d || m_data->gui_logging())
+    return;
+  for (int i = d->get_num_logs() - 1; i >= 0; --i)
+    if (d->get_log_at(i) != keep && d->get_log_at(i)->is_global_temp() && !d->get_log_at(i)->is_acquiring_data())
+      d->remove_log(d->get_log_at(i));
+}
+
+KRN_DATA_LOG* KRN_TX_SESSION::create_new_log(int index, bool replace_temporary)
 {
   KRN_TX_TRIGGER* t = get_trigger_at(index);
   KRN_DATA_TRIGGER* d = t ? t->data_trigger() : nullptr;
   if (!d)
     return nullptr;
   // Without logging, the newest acquisition replaces the previous unsaved one.
-  if (!m_data->gui_logging())
-    for (int i = d->get_num_logs() - 1; i >= 0; --i)
-      if (d->get_log_at(i)->is_global_temp() && !d->get_log_at(i)->is_acquiring_data())
-        d->remove_log(d->get_log_at(i));
+  if (replace_temporary)
+    remove_temporary_logs(index, nullptr);
   KRN_DATA_LOG* log = d->create_log(nullptr);
   if (!log)
     return nullptr;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <set>
+#include <string_view>
 
 namespace
 {
@@ -387,12 +388,29 @@ bool KRN_TX_SIGNAL_NODES::set_node_alias(int row, const char* alias)
     slot = &w->alias;
   if (!slot)
     return false;
+  // An alias names one node or group: another one holding it refuses it.
+  if (value && *slot != value && is_alias_taken(*value))
+    return false;
   if (*slot != value)
   {
     *slot = value;
     touch();
   }
   return true;
+}
+
+bool KRN_TX_SIGNAL_NODES::is_alias_taken(const std::string& alias) const
+{
+  KRN_DATA_SIGNAL_SET* ss = data_signal_set();
+  if (ss)
+    for (const KRN_WIRE& w : ss->setup().wires)
+      if (w.alias && *w.alias == alias)
+        return true;
+  if (KRN_ROWS* list = rows())
+    for (const KRN_ROW& r : *list)
+      if (is_parent(r) && r.group->alias && *r.group->alias == alias)
+        return true;
+  return false;
 }
 
 int KRN_TX_SIGNAL_NODES::get_capture_type(int row) const
@@ -579,11 +597,12 @@ int KRN_TX_SIGNAL_NODES::insert_node(const char* name, KRN_DATA_SIGNAL_TYPE type
   KRN_ROWS* list = rows();
   if (!ss || !list || !name || !*name || (tap_mode != KRN_TAP_PRE_SYNTHESIS && tap_mode != KRN_TAP_POST_FITTING))
     return -1;
-  if (static_cast<int>(list->size()) >= KRN_MAX_NODES || static_cast<int>(ss->setup().wires.size()) >= KRN_MAX_NODES)
+  if (static_cast<int>(list->size()) >= KRN_MAX_ROWS || static_cast<int>(ss->setup().wires.size()) >= KRN_MAX_NODES)
     return -1;
   auto& wires = ss->setup().wires;
+  const std::string_view wanted(name);
   if (!allow_duplicate_node_name &&
-      std::any_of(wires.begin(), wires.end(), [name](const KRN_WIRE& w) { return w.name == name; }))
+      std::any_of(wires.begin(), wires.end(), [wanted](const KRN_WIRE& w) { return w.name == wanted; }))
     return -1;
 
   KRN_WIRE wire;
@@ -618,7 +637,8 @@ bool KRN_TX_SIGNAL_NODES::insert_node_by_name(const char* name, KRN_DATA_SIGNAL_
 {
   KRN_DATA_SIGNAL_SET* ss = data_signal_set();
   KRN_ROWS* list = rows();
-  if (!ss || !list || !name || !*name || static_cast<int>(list->size()) >= KRN_MAX_NODES)
+  if (!ss || !list || !name || !*name || static_cast<int>(list->size()) >= KRN_MAX_ROWS ||
+      static_cast<int>(ss->setup().wires.size()) >= KRN_MAX_NODES)
     return false;
   if (tap_mode != KRN_TAP_PRE_SYNTHESIS && tap_mode != KRN_TAP_POST_FITTING)
     return false;
@@ -754,7 +774,7 @@ int KRN_TX_SIGNAL_NODES::copy_before_node(int first, int last, int before, bool 
   KRN_ROWS block;
   if (!list || !take_block(*list, first, last, before, into_group, block))
     return -1;
-  if (static_cast<int>(list->size() + block.size()) > KRN_MAX_NODES)
+  if (static_cast<int>(list->size() + block.size()) > KRN_MAX_ROWS)
     return -1;
   int at = landing_row(*list, before, into_group);
   list->insert(list->begin() + at, block.begin(), block.end());
@@ -768,7 +788,7 @@ bool KRN_TX_SIGNAL_NODES::group_node(int first, int last, int link_type)
   KRN_ROWS* list = rows();
   if (!list || first < 0 || last < first || last >= static_cast<int>(list->size()))
     return false;
-  if (static_cast<int>(list->size()) >= KRN_MAX_NODES)
+  if (static_cast<int>(list->size()) >= KRN_MAX_ROWS)
     return false;
   for (int i = first; i <= last; ++i)
   {

@@ -57,17 +57,21 @@ MRV_CMP_ACTION_PT_INSTANCE::MRV_CMP_ACTION_PT_INSTANCE(MRV_NETLIST_KIND kind, co
 
 MRV_CMP_ACTION_PT_INSTANCE::~MRV_CMP_ACTION_PT_INSTANCE() = default;
 
-MRV_INSTANCE_NAME* MRV_CMP_ACTION_PT_INSTANCE::lookup(const QString& short_hpath, bool allow_other_case) const
+MRV_INSTANCE_NAME* MRV_CMP_ACTION_PT_INSTANCE::lookup_folded(const QString& folded, const QString& short_hpath,
+                                                             bool allow_other_case) const
 {
-  const auto found = m_by_path.constFind(short_hpath.toCaseFolded());
-  if (found == m_by_path.constEnd())
-    return nullptr;
-  for (MRV_INSTANCE_NAME* name : *found)
+  MRV_INSTANCE_NAME* const first = m_by_path.value(folded, nullptr);
+  for (MRV_INSTANCE_NAME* name = first; name != nullptr; name = name->m_next_other_case)
   {
     if (name->m_short_hpath == short_hpath)
       return name;
   }
-  return allow_other_case ? found->front() : nullptr;
+  return allow_other_case ? first : nullptr;
+}
+
+MRV_INSTANCE_NAME* MRV_CMP_ACTION_PT_INSTANCE::lookup(const QString& short_hpath, bool allow_other_case) const
+{
+  return lookup_folded(short_hpath.toCaseFolded(), short_hpath, allow_other_case);
 }
 
 MRV_INSTANCE_NAME* MRV_CMP_ACTION_PT_INSTANCE::get_instance_name(const QString& name) const
@@ -133,7 +137,18 @@ MRV_INSTANCE_NAME* MRV_CMP_ACTION_PT_INSTANCE::make_name(MRV_INSTANCE_NAME* pare
   result->m_id = static_cast<int>(m_names.size());
   result->m_depth = parent->m_depth + 1;
   m_names.push_back(std::move(created));
-  m_by_path[short_hpath.toCaseFolded()].push_back(result);
+  MRV_INSTANCE_NAME*& first = m_by_path[short_hpath.toCaseFolded()];
+  if (first == nullptr)
+  {
+    first = result;
+  }
+  else
+  {
+    MRV_INSTANCE_NAME* last = first;
+    while (last->m_next_other_case != nullptr)
+      last = last->m_next_other_case;
+    last->m_next_other_case = result;
+  }
   (is_member ? parent->m_members : parent->m_children).push_back(result);
   return result;
 }
@@ -198,7 +213,7 @@ MRV_INSTANCE_NAME* MRV_CMP_ACTION_PT_INSTANCE::add_bus(MRV_INSTANCE_NAME* parent
   if (!range_error.isEmpty())
     return fail(error, range_error, static_cast<MRV_INSTANCE_NAME*>(nullptr));
   QString path;
-  if (!check_new_name(parent, name, range.get_size(), &path, error))
+  if (!check_new_name(parent, name, static_cast<int>(range.get_size()), &path, error))
     return nullptr;
   const std::vector<int> indexes = range_indexes(range);
   std::vector<QString> member_paths;
@@ -227,7 +242,7 @@ MRV_INSTANCE_NAME* MRV_CMP_ACTION_PT_INSTANCE::add_array(MRV_INSTANCE_NAME* pare
     if (!range_error.isEmpty())
       return fail(error, range_error, static_cast<MRV_INSTANCE_NAME*>(nullptr));
   }
-  const long long members = static_cast<long long>(rows.get_size()) * (bits.get_size() + 1);
+  const long long members = rows.get_size() * (bits.get_size() + 1);
   if (members > m_max_names)
     return fail(error, QStringLiteral("the netlist would hold more than %1 names").arg(m_max_names),
                 static_cast<MRV_INSTANCE_NAME*>(nullptr));

@@ -15,7 +15,7 @@ void append_subtree(MRV_INSTANCE_NAME* name, std::vector<MRV_INSTANCE_NAME*>* ou
 
 // '*' any run, '?' one character; both texts already folded. Greedy with one
 // backtrack point, so the work stays within text length times pattern length.
-bool wildcard_match(const QString& text, const QString& pattern)
+bool wildcard_match_folded(const QString& text, const QString& pattern)
 {
   int t = 0;
   int p = 0;
@@ -49,6 +49,11 @@ bool wildcard_match(const QString& text, const QString& pattern)
 }
 
 }  // namespace
+
+bool mrv_match_wildcard(const QString& text, const QString& pattern)
+{
+  return wildcard_match_folded(text.toCaseFolded(), pattern.toCaseFolded());
+}
 
 QString MRV_INSTANCE_NAME::get_full_hpath() const
 {
@@ -103,7 +108,7 @@ void MRV_INSTANCE_NAME::find_descendants_matching_wildcard(const QString& patter
   const QString folded = pattern.toCaseFolded();
   for (MRV_INSTANCE_NAME* name : all)
   {
-    if (wildcard_match(name->m_short_hpath.toCaseFolded(), folded))
+    if (wildcard_match_folded(name->m_short_hpath.toCaseFolded(), folded))
       out->push_back(name);
   }
 }

@@ -38,6 +38,11 @@ bool parse_number(const QString& text, int max, int* value)
 
 }  // namespace
 
+bool trv_is_further_section(const QString& name)
+{
+  return name == QLatin1String("jtag") || name == QLatin1String("compiled");
+}
+
 bool trv_read_project_file(const QString& path, TRV_PROJECT_FILE* out, QString* error)
 {
   const QFileInfo info(path);
@@ -65,8 +70,10 @@ bool trv_parse_project_file(QByteArray bytes, const QString& path, TRV_PROJECT_F
   {
     NONE,
     PROJECT,
-    ASSIGNMENTS
+    ASSIGNMENTS,
+    FURTHER
   };
+  QString further;  // the further section being read
   SECTION section = SECTION::NONE;
   std::set<QString> sections_seen;
   std::set<QString> keys_seen;
@@ -96,6 +103,11 @@ bool trv_parse_project_file(QByteArray bytes, const QString& path, TRV_PROJECT_F
         section = SECTION::PROJECT;
       else if (name == QLatin1String("assignments"))
         section = SECTION::ASSIGNMENTS;
+      else if (trv_is_further_section(name))
+      {
+        section = SECTION::FURTHER;
+        further = name;
+      }
       else
         return line_error(QStringLiteral("unknown section \"%1\"").arg(name));
       if (!sections_seen.insert(name).second)
@@ -112,9 +124,15 @@ bool trv_parse_project_file(QByteArray bytes, const QString& path, TRV_PROJECT_F
     if (section == SECTION::NONE)
       return line_error(QStringLiteral("\"%1\" outside a section").arg(key));
 
+    if (section == SECTION::FURTHER)
+    {
+      // Keys may repeat; the layer that reads the section checks them.
+      data.m_sections[further].push_back({key, value, line_number});
+      continue;
+    }
     if (section == SECTION::PROJECT)
     {
-      if (key != QLatin1String("directory") && key != QLatin1String("family"))
+      if (key != QLatin1String("directory") && key != QLatin1String("family") && key != QLatin1String("database"))
         return line_error(QStringLiteral("unknown key \"%1\" in [project]").arg(key));
       if (!keys_seen.insert(QStringLiteral("project.") + key).second)
         return line_error(QStringLiteral("\"%1\" given twice").arg(key));
@@ -123,6 +141,12 @@ bool trv_parse_project_file(QByteArray bytes, const QString& path, TRV_PROJECT_F
         if (value.isEmpty())
           return line_error(QStringLiteral("the directory is empty"));
         data.m_directory = value;
+      }
+      else if (key == QLatin1String("database"))
+      {
+        if (value.isEmpty())
+          return line_error(QStringLiteral("the design database is empty"));
+        data.m_database = value;
       }
       else
       {
@@ -181,6 +205,8 @@ QByteArray trv_format_project_file(const TRV_PROJECT_FILE& data)
   QByteArray text = "# Project file\n[project]\n";
   if (!data.m_directory.isEmpty())
     text += "directory = " + brl_encode_utf8(data.m_directory) + "\n";
+  if (!data.m_database.isEmpty())
+    text += "database = " + brl_encode_utf8(data.m_database) + "\n";
   const auto family = data.m_assignments.find(TRV_VAR_DEVICE_FAMILY);
   if (family != data.m_assignments.end())
     text += "family = " + brl_encode_utf8(family->second.m_value) + "\n";
@@ -196,6 +222,14 @@ QByteArray trv_format_project_file(const TRV_PROJECT_FILE& data)
       if (!arg.isEmpty())
         text += QByteArray::number(entry.first) + "." + QByteArray::number(a) + " = " + brl_encode_utf8(arg) + "\n";
     }
+  }
+  for (const auto& section : data.m_sections)
+  {
+    if (section.second.empty())
+      continue;
+    text += "\n[" + section.first.toUtf8() + "]\n";
+    for (const TRV_SECTION_LINE& line : section.second)
+      text += line.m_key.toUtf8() + " = " + line.m_value.toUtf8() + "\n";
   }
   return text;
 }

@@ -14,30 +14,29 @@ constexpr int CODE_RANGE = 94;
 constexpr int SHORT_CODE_SLOTS = CODE_RANGE + CODE_RANGE * CODE_RANGE;
 constexpr int SKIPPED_SIGNAL = -2;
 
+// Character classes, built at compile time so that the hot loops pay no
+// guard of a function-local static.
 struct CHAR_TABLES
 {
   bool m_space[256] = {};
   char m_value[256] = {};  // the value a dump character stands for, 0 for none
 
-  CHAR_TABLES()
+  constexpr CHAR_TABLES()
   {
-    for (unsigned char c : {' ', '\t', '\n', '\r', '\v', '\f'})
-      m_space[c] = true;
+    const char spaces[] = {' ', '\t', '\n', '\r', '\v', '\f'};
+    for (char c : spaces)
+      m_space[static_cast<unsigned char>(c)] = true;
     // Each pair: a character of a dump and the value it stands for.
-    const char* pairs[] = {"00", "11", "xx", "Xx", "ux", "Ux", "wx", "Wx", "-x", "zz", "Zz", "l0", "L0", "h1", "H1"};
-    for (const char* p : pairs)
-      m_value[static_cast<unsigned char>(p[0])] = p[1];
+    const char pairs[] = "0011xxXxuxUxwxWx-xzzZzl0L0h1H1";
+    for (int i = 0; pairs[i] != '\0'; i += 2)
+      m_value[static_cast<unsigned char>(pairs[i])] = pairs[i + 1];
   }
 };
 
-const CHAR_TABLES& tables()
-{
-  static const CHAR_TABLES t;
-  return t;
-}
+constexpr CHAR_TABLES TABLES{};
 
-inline bool is_space(char c) { return tables().m_space[static_cast<unsigned char>(c)]; }
-inline char value_char(char c) { return tables().m_value[static_cast<unsigned char>(c)]; }
+inline bool is_space(char c) { return TABLES.m_space[static_cast<unsigned char>(c)]; }
+inline char value_char(char c) { return TABLES.m_value[static_cast<unsigned char>(c)]; }
 
 std::string quoted(const char* text, std::size_t length)
 {
@@ -155,7 +154,11 @@ void VCD_READER::reset()
   m_at_eof = false;
   m_line = 1;
   m_header_done = false;
-  m_changes_read = false;
+  m_changes_state = CHANGES_NOT_STARTED;
+  m_in_section = false;
+  m_have_time = false;
+  m_last_time = 0;
+  m_raw.clear();
   m_header = VCD_HEADER();
   m_error = VCD_ERROR();
   m_scope_stack.clear();
@@ -614,6 +617,7 @@ VCD_READ_RESULT VCD_READER::read_changes(VCD_CHANGE_HANDLER* handler, VCD_ERROR*
 {
   auto failed = [&]()
   {
+    m_changes_state = CHANGES_ENDED;
     if (error)
       *error = m_error;
     return VCD_READ_FAILED;
@@ -623,18 +627,26 @@ VCD_READ_RESULT VCD_READER::read_changes(VCD_CHANGE_HANDLER* handler, VCD_ERROR*
     fail(0, "the dump was not opened");
     return failed();
   }
-  if (m_changes_read)
+  if (m_changes_state == CHANGES_ENDED)
   {
     fail(0, "the value changes were read already");
     return failed();
   }
-  m_changes_read = true;
+  if (m_changes_state == CHANGES_PAUSED)
+  {
+    // Where the handler stopped: the time it refused comes again.
+    m_changes_state = CHANGES_READING;
+    if (!handler->on_time(m_last_time))
+    {
+      m_changes_state = CHANGES_PAUSED;
+      return VCD_READ_STOPPED;
+    }
+  }
+  m_changes_state = CHANGES_READING;
 
   static const char scalar_values[4][2] = {"0", "1", "x", "z"};
-  std::string raw;  // a vector value, kept while its code is read
-  bool in_section = false;
-  bool have_time = false;
-  uint64_t last_time = 0;
+  std::string& raw = m_raw;  // a vector value, kept while its code is read
+  bool& in_section = m_in_section;
   TOKEN t;
   for (;;)
   {
@@ -647,6 +659,7 @@ VCD_READ_RESULT VCD_READER::read_changes(VCD_CHANGE_HANDLER* handler, VCD_ERROR*
         fail(m_line, "the dump ends inside a $dump section");
         return failed();
       }
+      m_changes_state = CHANGES_ENDED;
       if (error)
         *error = m_error;
       return VCD_READ_END;
@@ -660,15 +673,17 @@ VCD_READ_RESULT VCD_READER::read_changes(VCD_CHANGE_HANDLER* handler, VCD_ERROR*
         fail(t.m_line, "the time " + quoted(t.m_text, t.m_length) + " is not a number up to 2^64 - 1");
         return failed();
       }
-      if (have_time && time < last_time)
+      if (m_have_time && time < m_last_time)
       {
-        fail(t.m_line, "the time " + std::to_string(time) + " comes after the later time " + std::to_string(last_time));
+        fail(t.m_line,
+             "the time " + std::to_string(time) + " comes after the later time " + std::to_string(m_last_time));
         return failed();
       }
-      have_time = true;
-      last_time = time;
+      m_have_time = true;
+      m_last_time = time;
       if (!handler->on_time(time))
       {
+        m_changes_state = CHANGES_PAUSED;
         if (error)
           *error = m_error;
         return VCD_READ_STOPPED;

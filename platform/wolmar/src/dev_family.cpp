@@ -10,7 +10,8 @@ struct FAMILY_ENTRY
 {
   DEV_FAMILY_ENUM m_family;
   const char* m_name;
-  std::uint64_t m_traits;  // bit n: trait n
+  std::uint64_t m_traits;         // bit n: trait n
+  DEV_MEMORY_BLOCKS m_memory[3];  // small, medium, large
 };
 
 constexpr std::uint64_t traits(std::initializer_list<int> numbers)
@@ -23,11 +24,20 @@ constexpr std::uint64_t traits(std::initializer_list<int> numbers)
 
 // Keep in step with docs/project-file.md.
 const FAMILY_ENTRY FAMILY_TABLE[] = {
-    {DEV_FAMILY_CORVANA, "Corvana", traits({2, 5})},
-    {DEV_FAMILY_CORVANA_II, "Corvana II", traits({2, 5, 9, DEV_TRAIT_LOGIC_ANALYZER})},
-    {DEV_FAMILY_LYSTRA, "Lystra", traits({2, 9, 14, DEV_TRAIT_LOGIC_ANALYZER})},
-    {DEV_FAMILY_TAVIK_GX, "Tavik GX", traits({2, 5, 9, 14, DEV_TRAIT_LOGIC_ANALYZER, 31})},
-    {DEV_FAMILY_PELVIA_LP, "Pelvia LP", traits({5})},
+    {DEV_FAMILY_CORVANA, "Corvana", traits({2, 5}), {{0, 0, 1}, {48, 4096, 32}, {0, 0, 1}}},
+    {DEV_FAMILY_CORVANA_II,
+     "Corvana II",
+     traits({2, 5, 9, DEV_TRAIT_LOGIC_ANALYZER}),
+     {{0, 0, 1}, {240, 4096, 32}, {4, 524288, 128}}},
+    {DEV_FAMILY_LYSTRA,
+     "Lystra",
+     traits({2, 9, 14, DEV_TRAIT_LOGIC_ANALYZER}),
+     {{1500, 512, 16}, {860, 8192, 32}, {12, 131072, 64}}},
+    {DEV_FAMILY_TAVIK_GX,
+     "Tavik GX",
+     traits({2, 5, 9, 14, DEV_TRAIT_LOGIC_ANALYZER, 31}),
+     {{6000, 512, 16}, {2560, 16384, 32}, {0, 0, 1}}},
+    {DEV_FAMILY_PELVIA_LP, "Pelvia LP", traits({5}), {{0, 0, 1}, {120, 8192, 16}, {0, 0, 1}}},
 };
 
 const FAMILY_ENTRY* find_entry(DEV_FAMILY_ENUM family)
@@ -65,4 +75,12 @@ bool DEV_FAMILY_MANAGER::has_trait(DEV_FAMILY_ENUM family, int trait)
   if (entry == nullptr || trait < 0 || trait >= 64)
     return false;
   return (entry->m_traits >> trait & 1U) != 0;
+}
+
+DEV_MEMORY_BLOCKS DEV_FAMILY_MANAGER::get_memory_blocks(DEV_FAMILY_ENUM family, int kind)
+{
+  const FAMILY_ENTRY* entry = find_entry(family);
+  if (entry == nullptr || kind < DEV_MEMORY_SMALL || kind > DEV_MEMORY_LARGE)
+    return DEV_MEMORY_BLOCKS();
+  return entry->m_memory[kind];
 }

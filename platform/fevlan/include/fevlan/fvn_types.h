@@ -82,3 +82,13 @@ inline bool fvn_is_single_bit_consumer(FVN_NODE_TYPE type)
   return type == FVN_NTYPE_OUTPUT || type == FVN_NTYPE_LOGICAL || type == FVN_NTYPE_CONCAT ||
          type == FVN_NTYPE_EVENT_COUNTER;
 }
+
+// Parts of a state-based trigger flow that can be changed at run time
+// instead of being fixed in the hardware.
+enum FVN_FLOW_CONTROL_RUNTIME_CONFIG_OPTION : int
+{
+  FVN_FLOW_CONFIG_GOTO_STATE_DESTINATIONS = 1,
+  FVN_FLOW_CONFIG_COMPARISON_VALUES = 2,
+  FVN_FLOW_CONFIG_LOGICAL_OPERATORS = 4,
+  FVN_FLOW_CONFIG_COMPARISON_OPERATORS = 8
+};

@@ -14,6 +14,7 @@
 
 #include <morvik/mrv_cmp_action_pt_instance.h>
 
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
@@ -88,6 +89,12 @@ public:
   bool set_partitions(const std::vector<GLVN_PARTITION>& partitions, int incremental_mode, QString* error = nullptr);
   void clear_partitions();
 
+  // The file's "state_machines" member as compact JSON text, kept so that a
+  // rewrite of the file keeps it; empty when the file has none. This
+  // version of the library reads nothing from it.
+  const QByteArray& get_state_machines_json() const { return m_state_machines_json; }
+  void set_state_machines_json(const QByteArray& json) { m_state_machines_json = json; }
+
   // The file it was read from; empty for one built in memory.
   const QString& get_file_path() const { return m_file_path; }
   void set_file_path(const QString& path) { m_file_path = path; }
@@ -99,5 +106,6 @@ private:
   bool m_has_partitions = false;
   std::vector<GLVN_PARTITION> m_partitions;
   int m_incremental_mode = GLVN_INCREMENTAL_OFF;
+  QByteArray m_state_machines_json;
   QString m_file_path;
 };

@@ -10,8 +10,14 @@
 //       lender->unget_mrv_cmp_action_pt_instance(&db, "wexa_tx_manager");
 //     }
 //
-// The current design is the database a host or test installed with
-// install_database; without one there is none and nothing is lent.
+// The current design is, in this order:
+//   1. a database installed with install_database (hosts and tests);
+//   2. else the design-database file the open project names
+//      (TRV_MANAGER::get_design_database_file), read on first need and read
+//      again when the file changes (another file in its place, another size
+//      or modification time) or on reload(); a file that cannot be read
+//      gives no design, and get_load_error() says why;
+//   3. else none: nothing is lent.
 // A lent netlist stays valid until its last loan is returned, also when the
 // current design changes meanwhile.
 #pragma once
@@ -24,6 +30,20 @@
 #include <memory>
 #include <string>
 #include <utility>
+
+// Which version of a file a design was read from.
+struct GLVN_MANAGER_FILE_STAMP
+{
+  QString m_path;
+  long long m_inode = -1;
+  long long m_size = -1;
+  long long m_modified = -1;  // nanoseconds
+  bool operator==(const GLVN_MANAGER_FILE_STAMP& other) const
+  {
+    return m_path == other.m_path && m_inode == other.m_inode && m_size == other.m_size &&
+           m_modified == other.m_modified;
+  }
+};
 
 class GLVN_MANAGER
 {
@@ -65,6 +85,9 @@ public:
   void install_database(std::unique_ptr<GLVN_DESIGN_DATABASE> database);
   // Back to the design of the project's file.
   void uninstall_database();
+  // Reads the project's file again, changed or not (a compilation that has
+  // just finished writes it).
+  void reload();
 
   // Replaces the current design's partitions and mode. A design read from a
   // file has the file rewritten in one step (docs/design-database.md); when
@@ -79,17 +102,6 @@ private:
   void refresh();
   void set_current(std::shared_ptr<GLVN_DESIGN_DATABASE> database);
 
-  struct FILE_KEY
-  {
-    QString m_path;
-    long long m_size = -1;
-    long long m_modified = -1;
-    bool operator==(const FILE_KEY& other) const
-    {
-      return m_path == other.m_path && m_size == other.m_size && m_modified == other.m_modified;
-    }
-  };
-
   struct LOAN
   {
     std::shared_ptr<GLVN_DESIGN_DATABASE> m_database;  // keeps the netlist alive
@@ -98,7 +110,7 @@ private:
 
   bool m_installed = false;
   std::shared_ptr<GLVN_DESIGN_DATABASE> m_current;
-  FILE_KEY m_file_key;  // of the file m_current (or m_load_error) comes from
+  GLVN_MANAGER_FILE_STAMP m_file_stamp;  // of the file m_current (or m_load_error) comes from
   QString m_load_error;
   unsigned m_generation = 0;
   std::map<const MRV_CMP_ACTION_PT_INSTANCE*, LOAN> m_loans;

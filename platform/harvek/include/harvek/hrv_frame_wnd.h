@@ -160,7 +160,8 @@ public:
   // no other frames, so new_frame true refuses. read_only and quiet are
   // the host's and not used here. With set_path the frame shows the file's
   // path and title while it opens (and again the previous ones when it
-  // fails); with activate the frame is raised.
+  // fails, unless open_file(path) set others); with activate the frame is
+  // raised.
   bool open_file(const QString& path, bool new_frame, bool read_only, bool quiet, bool set_path, bool activate);
   // Whether some open frame shows the file; with activate that frame is
   // raised.

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class KRN_DATA_SESSION;
@@ -34,9 +35,10 @@ public:
   const char* get_first_symbol(const char* value) const;
   // False for an empty or duplicate symbol, a duplicate value, or a pattern that is not
   // width characters of '0', '1' and 'X'.
+  // Duplicates are found through hash indexes: adding n entries costs O(n).
   bool add_entry(const char* symbol, const char* pattern);
   bool remove_entry(int entry);
-  void clear_entries() { m_entries.clear(); }
+  void clear_entries();
   void clone(const KRN_DATA_MNEMONICS_TABLE& source);
 
   const std::vector<KRN_MNEMONIC_ENTRY>& entries() const { return m_entries; }
@@ -46,9 +48,12 @@ public:
   }
 
 private:
+  void index_entries();
+
   std::string m_name;
   int m_width;
   std::vector<KRN_MNEMONIC_ENTRY> m_entries;
+  std::unordered_map<std::string, int> m_by_symbol, m_by_value;  // first entry of each
 };
 
 class KRN_DATA_MNEMONICS
@@ -160,7 +165,10 @@ public:
   int get_num_triggers() const { return static_cast<int>(m_triggers.size()); }
   KRN_DATA_TRIGGER* get_trigger_at(int index) const;
   KRN_DATA_TRIGGER* find_trigger(const char* name) const;
-  KRN_DATA_TRIGGER* create_trigger(const char* name = nullptr);  // the trigger starts with the signal set's nodes
+  // The trigger starts with the signal set's nodes, unless with_nodes is false (an empty node list).
+  KRN_DATA_TRIGGER* create_trigger(const char* name = nullptr, bool with_nodes = true);
+  // Makes setup's node list every wire of the set, in the set's order, ungrouped.
+  void list_all_wires(KRN_TRIGGER_SETUP* setup) const;
   bool remove_trigger(KRN_DATA_TRIGGER* trigger);
   // A text form: the signal set's name, clock and sample depth, and its nodes in row order.
   std::string to_string() const;
@@ -281,6 +289,10 @@ public:
   KRN_DATA_SESSION* get_session_opened(const char* path) const;
   bool close_session(KRN_DATA_SESSION* session);
   int get_num_sessions() const { return static_cast<int>(m_sessions.size()); }
+  KRN_DATA_SESSION* get_session_at(int index) const
+  {
+    return index >= 0 && index < get_num_sessions() ? m_sessions[static_cast<std::size_t>(index)].get() : nullptr;
+  }
 
   // Takes over a session made elsewhere (the editing layer's open and create).
   KRN_DATA_SESSION* adopt(std::unique_ptr<KRN_DATA_SESSION> session);

@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class KRN_DATA_MNEMONICS_TABLE;
@@ -124,6 +125,23 @@ public:
   const std::map<int, std::unique_ptr<KRN_DATA_MNEMONICS_TABLE>>& get_static_tables() const { return m_static_tables; }
   bool same_content(const KRN_DATA_LOG& o) const;
 
+  // The state-based flow when the acquisition ended: its flag and counter values and the
+  // index of its current state (-1 when none). Kept while the log is open.
+  int get_number_flags() const { return static_cast<int>(m_flag_values.size()); }
+  int get_flag_value(int flag) const { return flag >= 0 && flag < get_number_flags() ? m_flag_values[flag] : 0; }
+  int get_number_counters() const { return static_cast<int>(m_counter_values.size()); }
+  unsigned get_counter_value(int counter) const
+  {
+    return counter >= 0 && counter < get_number_counters() ? m_counter_values[counter] : 0u;
+  }
+  int get_state_value() const { return m_state_value; }
+  void set_flow_values(std::vector<int> flags, std::vector<unsigned> counters, int state)
+  {
+    m_flag_values = std::move(flags);
+    m_counter_values = std::move(counters);
+    m_state_value = state;
+  }
+
 private:
   friend class KRN_DATA_LOG_WRITER;
   struct INDEXES;
@@ -147,4 +165,7 @@ private:
   std::map<int, std::unique_ptr<KRN_DATA_MNEMONICS_TABLE>> m_static_tables;
   uint64_t m_revision = 0;
   mutable std::unique_ptr<INDEXES> m_indexes;
+  std::vector<int> m_flag_values;
+  std::vector<unsigned> m_counter_values;
+  int m_state_value = -1;
 };

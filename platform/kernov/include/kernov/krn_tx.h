@@ -64,7 +64,9 @@ public:
   virtual ~KRN_TX_SIGNAL_NODES() = default;
   KRN_TX_INSTANCE* get_tx_instance() const { return m_instance; }
 
-  int get_node_count() const;
+  int get_node_count() const;  // rows
+  // Nodes (wires) of the instance's signal set, which every list of it holds.
+  int get_wire_count() const;
   bool is_valid_row(int row) const { return row >= 0 && row < get_node_count(); }
   // Row of the first standalone or member row of that wire name, or of a group of that name; -1 when none.
   int find_node(const char* name) const;
@@ -74,7 +76,7 @@ public:
   const char* get_node_alias(int row) const;      // NULL when the row has no alias
   bool set_node_name(int row, const char* name);  // wire rows
   bool set_group_node_name(int row, const char* name);
-  bool set_node_alias(int row, const char* alias);  // NULL or "" removes it
+  bool set_node_alias(int row, const char* alias);  // NULL or "" removes it; false when another node holds it
   int get_node_display_type(int row) const;         // KRN_DATA_NODE_DISPLAY_TYPE; -1 for a bad row
   KRN_DATA_SIGNAL_TYPE get_node_signal_type(int row) const;
   int get_group_display_type(int row) const;  // KRN_GTYPE_INVALID for a row that is no parent
@@ -158,6 +160,7 @@ protected:
   KRN_WIRE* wire_at(int row) const;
   KRN_WIRE_TRIGGER* wire_trigger_at(int row) const;
   std::vector<int> wire_rows(int row) const;  // the row, or a parent's members
+  bool is_alias_taken(const std::string& alias) const;
   void touch() const;
   bool remove_wire_everywhere(int wire_id);
 
@@ -283,6 +286,9 @@ public:
   KRN_TX_TRIGGER(KRN_TX_INSTANCE* instance, bool power_up);
 
   bool is_power_up_trigger() const { return m_power_up; }
+  // Whether the editor shows this trigger as the power-up view of its instance.
+  void set_power_up_view(bool on) { m_power_up_view = on; }
+  bool is_power_up_view() const { return m_power_up_view; }
   bool has_power_up_trigger() const;
   KRN_DATA_TRIGGER* get_data_trigger_object() const { return data_trigger(); }
   // The stored (compiled) trigger behind this one: NULL before the first compile.
@@ -337,6 +343,39 @@ public:
   // Editor objects of an advanced level changed; the setup counts as changed when either
   // flag is set.
   void set_advanced_trigger_modified(int level, bool content_changed, bool modified);
+
+  // The state-based flow (krn_tx_state_flow.cpp). Its flags and counters are kept with the
+  // trigger's named values, so undo steps and the setup file keep them. A flag is named
+  // "f1", "f2", ... with initial value 0 until given others; a counter "c1", ... of 32 bits
+  // with initial value 0. At most KRN_MAX_FLOW_RESOURCES of each.
+  int get_flag_count() const;
+  bool set_flag_count(int count);
+  // The flag's name and its initial value (0 or 1); NULL for a flag that is none.
+  const char* get_flag(int flag, int* initial) const;
+  // A null name or initial value keeps it; false for a flag that is none, an empty name,
+  // a name another flag or counter has, or an initial value other than 0 and 1.
+  bool set_flag(int flag, const char* name, const int* initial);
+  int get_counter_count() const;
+  bool set_counter_count(int count);
+  const char* get_counter(int counter, int* width, unsigned* initial) const;
+  // Widths 1 to 32; the initial value must fit the width.
+  bool set_counter(int counter, const char* name, const int* width, const unsigned* initial);
+  // Run-time configurable parts of the flow, by FVN_FLOW_CONTROL_RUNTIME_CONFIG_OPTION value.
+  bool is_configurable(int option) const;
+  bool set_configurable(int option, bool on);
+  // For an edit of the flow: the trigger's state machine, made first when it has none. When
+  // an undo step or the compiled setup still refers to it, the trigger gets a new object
+  // from the editor's root instead and *previous receives the one it had, for the caller to
+  // copy (else *previous is NULL), so that undo finds the flow as it was. NULL without a root.
+  KRN_TX_TREE_OBJECT* edit_state_machine(KRN_TX_TREE_OBJECT** previous);
+  // The flow was changed: the setup counts as changed.
+  void set_state_machine_modified();
+  // Checks the flow text (as the setup file stores it) against the flow language and the
+  // trigger's condition, flag and counter names. False when it is not valid, with the reason
+  // and the line (from 1); state and state_line, when given, receive the index of the state
+  // whose block holds the line and the line within that block (0 its header), both 0 for a
+  // line before the first header.
+  bool check_state_machine(std::string* message, int* line, int* state = nullptr, int* state_line = nullptr);
   // Wires whose storage enable is on.
   int get_used_storage_qualifier_nodes() const;
   // The input port's mark of the editor's validity check; not saved, no change of the setup.
@@ -361,6 +400,7 @@ private:
 
   bool m_power_up;
   bool m_storage_qualifier_port_invalid = false;
+  bool m_power_up_view = false;
   KRN_TX_TRIGGER_IN_INTERFACE m_trigger_in;
   KRN_TX_TRIGGER_OUT_INTERFACE m_trigger_out;
   friend class KRN_TX_TRIGGER_IN_INTERFACE;
@@ -497,7 +537,13 @@ public:
   bool remove_trovik_instance(int index);
 
   // Data logs of an index (its trigger's logs).
-  KRN_DATA_LOG* create_new_log(int index);
+  // A new log for the index's trigger, which becomes its active log. Without
+  // logging the newest acquisition replaces the previous unsaved one: with
+  // replace_temporary those go now, else the caller removes them once the
+  // new log holds data (remove_temporary_logs).
+  KRN_DATA_LOG* create_new_log(int index, bool replace_temporary = true);
+  // Removes the index's unsaved logs (without logging) other than keep.
+  void remove_temporary_logs(int index, const KRN_DATA_LOG* keep);
   bool remove_current_log(int index);
   bool set_active_log(int index, KRN_DATA_LOG* log);
   bool save_to_log(int index);

@@ -103,6 +103,7 @@ private:
   // Checks a new name below the instance `level`; gives its short path.
   bool check_new_name(MRV_INSTANCE_NAME* level, const QString& name, int extra_names, QString* short_hpath,
                       QString* error) const;
+  MRV_INSTANCE_NAME* lookup_folded(const QString& folded, const QString& short_hpath, bool allow_other_case) const;
   MRV_INSTANCE_NAME* add_member_bit(MRV_INSTANCE_NAME* level, const QString& base, const std::vector<int>& indexes,
                                     unsigned flags, QString* error);
 
@@ -110,7 +111,7 @@ private:
   int m_max_names;
   MRV_INSTANCE_NAME* m_root = nullptr;
   std::vector<std::unique_ptr<MRV_INSTANCE_NAME>> m_names;  // index = id
-  // Names by their short path folded to lower case; several when they differ
-  // only in case.
-  QHash<QString, std::vector<MRV_INSTANCE_NAME*>> m_by_path;
+  // Names by their short path folded to lower case: the first made, which
+  // chains the others that differ from it only in case.
+  QHash<QString, MRV_INSTANCE_NAME*> m_by_path;
 };

@@ -23,6 +23,10 @@
 
 class MRV_CMP_ACTION_PT_INSTANCE;
 
+// Whether `text` matches `pattern`, ignoring case: in the pattern '*' stands
+// for any run of characters and '?' for one; everything else matches itself.
+bool mrv_match_wildcard(const QString& text, const QString& pattern);
+
 // What a name stands for.
 enum MRV_INSTANCE_NAME_KIND : int
 {
@@ -72,8 +76,14 @@ struct MRV_DIMENSION
   int m_second = 0;
 
   // Number of indexes in the range.
-  int get_size() const { return (m_first > m_second ? m_first - m_second : m_second - m_first) + 1; }
+  long long get_size() const
+  {
+    const long long first = m_first;
+    const long long second = m_second;
+    return (first > second ? first - second : second - first) + 1;
+  }
   bool operator==(const MRV_DIMENSION& other) const { return m_first == other.m_first && m_second == other.m_second; }
+  bool operator!=(const MRV_DIMENSION& other) const { return !(*this == other); }
 };
 
 class MRV_INSTANCE_NAME
@@ -122,10 +132,8 @@ public:
   // members (and theirs), then its own descendants.
   void get_descendants(std::vector<MRV_INSTANCE_NAME*>* out) const;
 
-  // The descendants whose short path matches `pattern`, in the order of
-  // get_descendants. In the pattern '*' stands for any run of characters
-  // (also '|') and '?' for one; everything else matches itself, ignoring
-  // case.
+  // The descendants whose short path matches `pattern` (mrv_match_wildcard;
+  // '*' also runs over '|'), in the order of get_descendants.
   void find_descendants_matching_wildcard(const QString& pattern, std::vector<MRV_INSTANCE_NAME*>* out) const;
 
   // A number that tells the name apart from every other name of its
@@ -135,6 +143,10 @@ public:
 
 private:
   friend class MRV_CMP_ACTION_PT_INSTANCE;
+
+  // Whether `text` matches `pattern`, ignoring case: in the pattern '*' stands
+  // for any run of characters and '?' for one; everything else matches itself.
+  bool mrv_match_wildcard(const QString& text, const QString& pattern);
   MRV_INSTANCE_NAME() = default;
 
   MRV_CMP_ACTION_PT_INSTANCE* m_database = nullptr;
@@ -147,6 +159,8 @@ private:
   MRV_DIMENSION m_dimensions[2];
   int m_id = 0;
   int m_depth = 0;  // levels below the root
+  // The next name whose short path differs from this one's only in case.
+  MRV_INSTANCE_NAME* m_next_other_case = nullptr;
   std::vector<MRV_INSTANCE_NAME*> m_children;
   std::vector<MRV_INSTANCE_NAME*> m_members;
 };

@@ -15,8 +15,15 @@ constexpr int TRV_MAX_VARIABLE = 99999;
 struct TRV_PROJECT_FILE
 {
   QString m_directory;  // as written; empty when absent
+  QString m_database;   // the design database, as written; empty when absent
   std::map<int, TRV_ASSIGNMENT> m_assignments;
+  std::map<QString, TRV_SECTION> m_sections;  // further sections by name (lower case)
 };
+
+// Whether a section name (lower case) is one of the further sections, whose
+// lines other layers read: "jtag" (the simulated JTAG chain) and "compiled"
+// (the design as last compiled).
+bool trv_is_further_section(const QString& name);
 
 // False and *error ("<file>:<line>: <reason>" or "<file>: <reason>") when
 // the file cannot be read or is malformed; *out is then untouched.

@@ -128,8 +128,9 @@ class VCD_CHANGE_HANDLER
 {
 public:
   virtual ~VCD_CHANGE_HANDLER() = default;
-  // A new time, never before the previous one. Returning false ends reading
-  // here (read_changes then answers VCD_READ_STOPPED).
+  // A new time, never before the previous one. Returning false stops
+  // reading here: read_changes answers VCD_READ_STOPPED, and a later call
+  // goes on from this time (on_time is called with it again).
   virtual bool on_time(uint64_t time) = 0;
   // A signal takes a value: its width of characters, as described above.
   // The text is valid during the call only.
@@ -165,8 +166,8 @@ public:
 
   const VCD_HEADER& get_header() const { return m_header; }
 
-  // Streams every value change after the header to the handler. Call once
-  // after a successful open.
+  // Streams the value changes after the header to the handler, from where
+  // the last call stopped (VCD_READ_STOPPED) to the end of the dump.
   VCD_READ_RESULT read_changes(VCD_CHANGE_HANDLER* handler, VCD_ERROR* error);
 
 private:
@@ -208,7 +209,17 @@ private:
   bool m_at_eof = false;
   int m_line = 1;
   bool m_header_done = false;
-  bool m_changes_read = false;
+  enum CHANGES_STATE
+  {
+    CHANGES_NOT_STARTED,
+    CHANGES_READING,
+    CHANGES_PAUSED,
+    CHANGES_ENDED
+  } m_changes_state = CHANGES_NOT_STARTED;
+  bool m_in_section = false;
+  bool m_have_time = false;
+  uint64_t m_last_time = 0;
+  std::string m_raw;
 
   std::vector<int> m_scope_stack;
   // Signals by identifier code: codes of one and two characters by table,

@@ -17,7 +17,28 @@ enum DEV_FAMILY_ENUM : int
 // Trait numbers with a meaning for the editor.
 enum DEV_TRAIT : int
 {
-  DEV_TRAIT_LOGIC_ANALYZER = 23,  // the family supports the embedded logic analyzer
+  DEV_TRAIT_MEMORY_TYPE_CHOICE = 9,  // the analyzer's memory block type can be chosen
+  DEV_TRAIT_SMALL_MEMORY_ONLY = 14,  // only the two smaller memory block kinds exist
+  DEV_TRAIT_LOGIC_ANALYZER = 23,     // the family supports the embedded logic analyzer
+  DEV_TRAIT_VIEW_CAPABILITY = 31,    // the node table's first device capability
+};
+
+// Memory blocks of one kind in a family's device: how many there are and
+// how each can be shaped. A block holds m_bits data bits as any depth x
+// width with a power-of-two width up to m_max_width.
+struct DEV_MEMORY_BLOCKS
+{
+  int m_count = 0;  // 0: the family has no blocks of that kind
+  int m_bits = 0;
+  int m_max_width = 1;
+};
+
+// Memory block kinds, from small to large.
+enum DEV_MEMORY_KIND : int
+{
+  DEV_MEMORY_SMALL = 0,
+  DEV_MEMORY_MEDIUM = 1,
+  DEV_MEMORY_LARGE = 2
 };
 
 class DEV_FAMILY_MANAGER
@@ -34,4 +55,8 @@ public:
   // Whether the family has trait n; false for unknown families and traits.
   static bool has_trait(DEV_FAMILY_ENUM family, int trait);
   static bool has_trait(const QString& name, int trait) { return has_trait(get_family_enum(name), trait); }
+
+  // The family's memory blocks of a kind (DEV_MEMORY_KIND); no blocks for an
+  // unknown family or kind.
+  static DEV_MEMORY_BLOCKS get_memory_blocks(DEV_FAMILY_ENUM family, int kind);
 };

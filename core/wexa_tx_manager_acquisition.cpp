@@ -1,0 +1,528 @@
+// Acquisition control of the document manager: running, stopping and reading
+// acquisitions through the hardware-control library, the check of the
+// compiled design before a run, and what the views ask of the shown data.
+#include "core/wexa_tx_manager.h"
+
+#include "base/wexa_internal_error.h"
+#include "core/wexa_acq_status_callback.h"
+#include "core/wexa_msgs.h"
+#include "core/wexa_number.h"
+#include "core/wexa_tx_window.h"
+
+#include <kernov/krn_data.h>
+#include <kernov/krn_data_log.h>
+#include <kernov/krn_tx.h>
+#include <lumtor/lmtq_wait_cursor.h>
+#include <nebrix/nbx_compatibility.h>
+#include <quolsa/qls_nodes_scan.h>
+#include <quolsa/qls_sim_chain.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+
+namespace
+{
+
+// The host's compilation flow, started to recompile the design.
+constexpr int COMPILE_FLOW = 14;
+
+}  // namespace
+
+int WEXA_ACQ_STATUS_CALLBACK::find_entry(const KRN_TX_SESSION* session) const
+{
+  if (!session || !m_bound_instance)
+    return -1;
+  for (int i = 0; i < session->get_num_instances(); ++i)
+  {
+    const KRN_TX_INSTANCE* instance = session->get_instance_at(i);
+    if (instance && instance->get_data_instance() == m_bound_instance &&
+        session->is_power_up_view(i) == m_bound_power_up)
+      return i;
+  }
+  return -1;
+}
+
+void WEXA_TX_MANAGER::refresh_data_log_cache()
+{
+  m_data_log = m_tx_session && m_instance_index >= 0 ? m_tx_session->get_log_at(m_instance_index, false) : nullptr;
+}
+
+void WEXA_TX_MANAGER::release_requests(std::vector<QLS_CONTROL::ACQ_PARAMETER>* parameters)
+{
+  for (QLS_CONTROL::ACQ_PARAMETER& p : *parameters)
+  {
+    delete p.m_callback;
+    p.m_callback = nullptr;
+  }
+  parameters->clear();
+}
+
+// The plug-in tables of an instance before it runs: their mnemonics
+// refreshed (the trigger's groups, then the signal set's), and every level's
+// plug-in trigger symbol written again as the group's conditions, one undo
+// step each.
+void WEXA_TX_MANAGER::refresh_plugins_before_run(int instance)
+{
+  for (KRN_TX_SIGNAL_NODES* list : {static_cast<KRN_TX_SIGNAL_NODES*>(trigger_of(instance)),
+                                    static_cast<KRN_TX_SIGNAL_NODES*>(signal_set_of(instance))})
+  {
+    for (int row = 0; list && row < list->get_node_count(); ++row)
+      if (list->get_group_display_type(row) == KRN_GTYPE_PLUGIN)
+        refresh_plugin_mnemonics(row, list);
+  }
+  KRN_TX_TRIGGER* trigger = trigger_of(instance);
+  KRN_TX_INSTANCE* tx = m_tx_session->get_instance_at(instance);
+  for (int row = 0; trigger && tx && row < trigger->get_node_count(); ++row)
+  {
+    for (int level = 0; level < trigger->get_trigger_level_count(); ++level)
+    {
+      QString symbol;
+      if (!get_plugin_trigger_condition_symbol(&symbol, row, level, instance) || symbol.isEmpty())
+        continue;
+      if (symbol.size() > MAX_BUS_WIDTH)
+      {
+        // A plug-in's symbol longer than a bus can be: not applied.
+        const KRN_TX_PLUGIN_TABLE* table = trigger->get_plugin_table(row);
+        wexa_show(wexa_msg_w_plugin_invalid_output(table ? table->get_plugin_name() : "", "plugin_get_trigger_data"));
+        continue;
+      }
+      tx->begin_action();
+      WEXA_NUMBER value(&symbol);
+      value.apply_trigger_value(this, row, level, instance);
+      tx->end_action();
+      if (m_tx_instance && m_tx_session->is_power_up_view(resolve_index(instance)))
+        emit_update(WEXA_UPDATE_UNLOCKED | WEXA_UPDATE_INSTANCE);
+      if (m_frame)
+        refresh_undo_actions();
+    }
+  }
+}
+
+void WEXA_TX_MANAGER::run(std::vector<QLS_CONTROL::ACQ_PARAMETER>* parameters)
+{
+  if (!parameters)
+    return;
+  if (!m_tx_session)
+  {
+    release_requests(parameters);
+    return;
+  }
+  bool compatible = true;
+  // Per record kept: its entry and the log it showed before. Without
+  // logging, the previous unsaved acquisition is replaced only once the new
+  // one has started.
+  struct MADE
+  {
+    int m_entry;
+    KRN_DATA_LOG* m_log;
+    KRN_DATA_LOG* m_before;
+  };
+  std::vector<MADE> made;
+  for (auto it = parameters->begin(); it != parameters->end();)
+  {
+    auto* callback = dynamic_cast<WEXA_ACQ_STATUS_CALLBACK*>(it->m_callback);
+    const int i = callback ? callback->get_instance_index() : -1;
+    const KRN_TX_INSTANCE* instance = m_tx_session->get_instance_at(i);
+    KRN_DATA_LOG* log = nullptr;
+    KRN_DATA_LOG* before = nullptr;
+    if (instance)
+    {
+      check_nodes_allocated(i);
+      refresh_plugins_before_run(i);
+      before = m_tx_session->get_log_at(i, false);
+      log = m_tx_session->create_new_log(i, false);
+    }
+    if (!log)
+    {
+      // Dropped: nothing reports for it, so its callback goes now.
+      delete it->m_callback;
+      it = parameters->erase(it);
+      continue;
+    }
+    callback->bind_instance(instance->get_data_instance(), m_tx_session->is_power_up_view(i));
+    it->m_log = log;
+    made.push_back({i, log, before});
+    if (compatible)
+      compatible = nbx_tvk_check_compatibility(log, true);
+    ++it;
+  }
+  if (!m_tx_session->is_gui_logging_enabled())
+    refresh_data_log_cache();
+  if (parameters->empty())
+    return;
+
+  // Nothing was started: the run's own new logs go (they hold no data), each
+  // instance shows what it showed before, and the callbacks go.
+  auto drop_run = [&]()
+  {
+    for (const MADE& m : made)
+    {
+      m.m_log->remove();
+      if (m.m_before)
+        m_tx_session->set_active_log(m.m_entry, m.m_before);
+    }
+    release_requests(parameters);
+    refresh_data_log_cache();
+  };
+  // Started: the new logs replace the unsaved ones.
+  auto replace_unsaved = [&]()
+  {
+    for (const MADE& m : made)
+      m_tx_session->remove_temporary_logs(m.m_entry, m.m_log);
+    refresh_data_log_cache();
+  };
+
+  if (compatible)
+  {
+    if (!QLS_CONTROL::run(parameters))
+    {
+      drop_run();
+      return;
+    }
+    replace_unsaved();
+    for (const QLS_CONTROL::ACQ_PARAMETER& p : *parameters)
+      set_instance_acq_state(static_cast<WEXA_ACQ_STATUS_CALLBACK*>(p.m_callback)->get_instance_index(),
+                             WEXA_ACQ_STATE_STARTED);
+    update_modified_flag();
+    return;
+  }
+
+  // The compiled design differs from the setup.
+  if (is_wizard_mode())
+    WEXA_INTERNAL_ERROR("!this->is_wizard_mode()");
+  if (m_frame->can_start_flow_in_host() && !m_cfg_auto_recompile)
+  {
+    const int answer = wexa_ask(wexa_msg_ync_recompile_before_run(), m_frame->get_action_holder());
+    if (answer == MSG_ANSWER_NO)
+    {
+      // Run anyway; the state words follow the status reports.
+      if (QLS_CONTROL::run(parameters))
+        replace_unsaved();
+      else
+        drop_run();
+      update_modified_flag();
+      return;
+    }
+    if (answer != MSG_ANSWER_YES)
+    {
+      drop_run();
+      return;
+    }
+  }
+  // Recompile: the empty new logs go before the document is saved.
+  drop_run();
+  if (m_frame->save_modified_in_host(true))
+    m_frame->start_flow_in_host(COMPILE_FLOW, "", true, false, true);
+}
+
+bool WEXA_TX_MANAGER::read_data(int instance)
+{
+  if (!m_tx_session || !m_tx_session->get_instance_at(instance))
+    return false;
+  check_nodes_allocated(instance);
+  KRN_DATA_LOG* before = m_tx_session->get_log_at(instance, false);
+  KRN_DATA_LOG* log = m_tx_session->create_new_log(instance, false);
+  if (!log)
+    return false;
+  bool offloaded = false;
+  {
+    LMTQ_WAIT_CURSOR busy;
+    offloaded = QLS_CONTROL::offload(log);
+  }
+  if (offloaded)
+  {
+    m_tx_session->remove_temporary_logs(instance, log);
+    set_view_log(instance, log);
+    emit_update(WEXA_UPDATE_VALUES | WEXA_UPDATE_NEW_DATA | WEXA_UPDATE_LAYOUT | WEXA_UPDATE_LOG | WEXA_UPDATE_VIEW);
+    return true;
+  }
+  // The empty log goes; the previous data stays shown.
+  log->remove();
+  if (before)
+    m_tx_session->set_active_log(instance, before);
+  if (instance == m_instance_index ||
+      (instance + 1 == m_instance_index && m_tx_session->is_power_up_view(m_instance_index)))
+    refresh_data_log_cache();
+  return false;
+}
+
+void WEXA_TX_MANAGER::stop(int instance)
+{
+  const KRN_TX_INSTANCE* tx = m_tx_session ? m_tx_session->get_instance_at(resolve_index(instance)) : nullptr;
+  if (!tx)
+    WEXA_INTERNAL_ERROR("return_value != NULL");
+  QLS_CONTROL::stop(tx->get_data_instance());
+}
+
+void WEXA_TX_MANAGER::set_view_log(int instance, KRN_DATA_LOG* log)
+{
+  if (instance < 0)
+    WEXA_INTERNAL_ERROR("instance_index >= 0");
+  if (!log)
+    WEXA_INTERNAL_ERROR("log != NULL");
+  // A power-up log belongs to the entry's power-up view.
+  if (!m_tx_session->set_active_log(instance, log) && m_tx_session->is_power_up_view(instance + 1))
+    m_tx_session->set_active_log(instance + 1, log);
+  if (instance == m_instance_index ||
+      (instance + 1 == m_instance_index && m_tx_session->is_power_up_view(m_instance_index)))
+    refresh_tx_cache();
+  update_modified_flag();
+  store_plugin_mnemonics(instance, log);
+  log->end_post_acq_processing();
+}
+
+// The symbols a plug-in group shows for the values its members take in the
+// log, kept with the log (a static table per group). The rows are the
+// instance's signal set's own, whatever page is shown.
+void WEXA_TX_MANAGER::store_plugin_mnemonics(int instance, KRN_DATA_LOG* log)
+{
+  KRN_TX_SIGNAL_SET* set = signal_set_of(instance);
+  if (!set || !log->is_data_available(true))
+    return;
+  const int depth = log->get_data_sample_depth();
+  for (int row = 0; row < set->get_node_count(); ++row)
+  {
+    if (set->get_group_display_type(row) != KRN_GTYPE_PLUGIN)
+      continue;
+    const KRN_TX_PLUGIN_TABLE* plugin = set->get_plugin_table(row);
+    std::vector<std::vector<unsigned char>> bits;
+    bool complete = plugin != nullptr;
+    for (int member = row + 1; complete && member < set->get_node_count(); ++member)
+    {
+      const int kind = set->get_node_display_type(member);
+      if (kind != KRN_NTYPE_MEMBER && kind != KRN_NTYPE_LAST_MEMBER)
+        break;
+      const int index = set->get_node_data_index(member);
+      if (index < 0 || log->get_connection_status(index) == 0)
+      {
+        complete = false;  // a member without data: the group is left out
+        break;
+      }
+      std::vector<unsigned char> samples(static_cast<std::size_t>(depth));
+      const bool inverted = set->get_inverted(member);
+      for (int s = 0; s < depth; ++s)
+        samples[static_cast<std::size_t>(s)] = log->get_bit(index, s) != inverted ? 1 : 0;
+      bits.push_back(std::move(samples));
+      if (kind == KRN_NTYPE_LAST_MEMBER)
+        break;
+    }
+    if (!complete || bits.empty())
+      continue;
+    std::vector<const unsigned char*> rows;
+    for (const auto& b : bits)
+      rows.push_back(b.data());
+    KRN_DATA_MNEMONICS_TABLE* table =
+        log->create_static_plugin_mnemonics_table(static_cast<int>(rows.size()), plugin->get_static_table_index());
+    if (!table)
+      continue;
+    // Each value is asked for once.
+    std::map<std::string, QString> asked;
+    for (int s = 0; s < depth; ++s)
+    {
+      const WEXA_NUMBER value(rows.data(), static_cast<int>(rows.size()), s);
+      const std::string text = value.to_binary_string(false);
+      if (asked.count(text))
+        continue;
+      QString symbol;
+      get_node_mnemonics_symbol(row, QString::fromStdString(text), &symbol, set);
+      asked[text] = symbol;
+      if (!symbol.isEmpty() && !table->get_first_symbol(text.c_str()))
+        table->add_entry(symbol.toUtf8().constData(), text.c_str());
+    }
+  }
+}
+
+bool WEXA_TX_MANAGER::set_active(const QString& signal_set, const QString& trigger, const QString& log)
+{
+  if (is_empty() || !m_tx_instance)
+    return false;
+  if (m_tx_instance->is_modified() && wexa_ask(wexa_msg_yn_no_undo_support()) != MSG_ANSWER_YES)
+    return false;
+  const int index = m_instance_index;
+  const bool stepped_back = m_tx_trigger && m_tx_trigger->is_power_up_trigger() && index > 0;
+  if (stepped_back)
+    --m_instance_index;
+  const QByteArray s = signal_set.toUtf8(), t = trigger.toUtf8(), l = log.toUtf8();
+  const bool rc =
+      m_tx_session->set_active(m_instance_index, signal_set.isEmpty() ? nullptr : s.constData(),
+                               trigger.isEmpty() ? nullptr : t.constData(), log.isEmpty() ? nullptr : l.constData());
+  if (!rc)
+  {
+    // Names a script passed that the instance does not have.
+    m_instance_index = index;
+    return false;
+  }
+  const KRN_TX_TRIGGER* now = m_tx_session->get_trigger_at(m_instance_index);
+  if (stepped_back && now && now->has_power_up_trigger())
+    ++m_instance_index;
+  refresh_tx_cache();
+  update_modified_flag();
+  check_node_validity(-1);
+  return true;
+}
+
+bool WEXA_TX_MANAGER::is_compile_or_reroute_needed(bool* compile, bool* reroute) const
+{
+  bool c = false, r = false;
+  if (compile)
+    *compile = false;
+  if (reroute)
+    *reroute = false;
+  if (is_empty())
+    return false;
+  for (int i = 0; i < m_tx_session->get_num_instances(); ++i)
+  {
+    const KRN_TX_TRIGGER* trigger = m_tx_session->get_trigger_at(i);
+    const KRN_DATA_TRIGGER* stored = trigger ? trigger->get_data_trigger() : nullptr;
+    if (stored && !nbx_tvk_check_compatibility(stored, false))
+    {
+      if (compile)
+        *compile = true;
+      return true;
+    }
+    bool full = false, route = false;
+    m_tx_session->check_instance_compilation_type_at(i, &full, &route);
+    c = c || full;
+    r = r || route;
+    if (compile)
+      *compile = c;
+    if (reroute)
+      *reroute = r;
+    if (c)
+      return true;
+  }
+  return c || r;
+}
+
+bool WEXA_TX_MANAGER::is_program_needed(const QLS_CONTROL_NODES_SCAN* scan) const
+{
+  if (is_empty() || !scan)
+    return false;
+  for (int i = 0; i < m_tx_session->get_num_instances(); ++i)
+  {
+    const KRN_TX_TRIGGER* trigger = m_tx_session->get_trigger_at(i);
+    const KRN_DATA_TRIGGER* stored = trigger ? trigger->get_data_trigger() : nullptr;
+    const KRN_TX_INSTANCE* instance = m_tx_session->get_instance_at(i);
+    if (stored && instance &&
+        stored->get_crc_value(0) != scan->get_node_crc_value(instance->get_data_instance()->info()))
+      return true;
+  }
+  return false;
+}
+
+bool WEXA_TX_MANAGER::is_incremental_route_available(int instance) const
+{
+  if (is_empty())
+    return false;
+  const KRN_TX_INSTANCE* tx = m_tx_session->get_instance_at(resolve_index(instance));
+  return tx && tx->get_data_instance()->is_incremental_route_available();
+}
+
+int WEXA_TX_MANAGER::get_acquisition_entry(const WEXA_ACQ_STATUS_CALLBACK* callback) const
+{
+  return callback ? callback->find_entry(m_tx_session) : -1;
+}
+
+// ---------------------------------------------------------------- the shown data
+
+KRN_DATA_LOG* WEXA_TX_MANAGER::shown_log(int instance) const
+{
+  if (instance == -1)
+    return m_data_log;
+  return m_tx_session ? m_tx_session->get_log_at(instance, false) : nullptr;
+}
+
+bool WEXA_TX_MANAGER::is_data_available(bool acquiring_counts, int instance, KRN_DATA_LOG** log) const
+{
+  KRN_DATA_LOG* shown = shown_log(instance);
+  if (log)
+    *log = shown;
+  return shown && shown->is_data_available(acquiring_counts);
+}
+
+bool WEXA_TX_MANAGER::is_acquiring_data() const { return m_data_log && m_data_log->is_acquiring_data(); }
+
+bool WEXA_TX_MANAGER::get_trigger_position(int* position) const
+{
+  const int p = m_data_log ? m_data_log->get_data_trigger_position() : -1;
+  if (position)
+    *position = p < 0 ? 0 : p;
+  return p >= 0;
+}
+
+bool WEXA_TX_MANAGER::is_stopped_at_trigger() const
+{
+  if (!m_data_log)
+    return false;
+  const int depth = m_data_log->get_data_sample_depth();
+  const int position = m_data_log->get_data_trigger_position();
+  if (depth == 0 && position == 0)
+    return true;
+  if (depth < 1)
+    return false;
+  return position >= 1;
+}
+
+bool WEXA_TX_MANAGER::get_connection_status(int row) const
+{
+  const KRN_TX_SIGNAL_NODES* list = get_nodes(-1);
+  if (!m_data_log || !m_data_log->is_data_available(false) || !list || !list->is_valid_row(row))
+    return false;
+  const int index = list->get_node_data_index(row);
+  return index >= 0 && m_data_log->get_connection_status(index) != 0;
+}
+
+bool WEXA_TX_MANAGER::get_wave(int row, bool* buffer, int sample, bool acquiring_counts, int instance) const
+{
+  KRN_DATA_LOG* log = shown_log(instance);
+  const KRN_TX_SIGNAL_NODES* list = get_nodes(instance);
+  if (!buffer || !log || !log->is_data_available(acquiring_counts) || !list || !list->is_valid_row(row))
+    return false;
+  const int index = list->get_node_data_index(row);
+  if (index < 0 || log->get_connection_status(index) == 0)
+    return false;
+  int depth = 0;
+  get_data_sample_depth(&depth, instance);
+  const bool inverted = list->get_inverted(row);
+  if (sample == -1)
+  {
+    for (int s = 0; s < depth; ++s)
+      buffer[s] = log->get_bit(index, s) != inverted;
+    return true;
+  }
+  // Always all three: the samples before, at and after, repeated at the edges.
+  for (int k = 0; k < 3; ++k)
+    buffer[k] = false;
+  if (sample >= 0 && sample < depth)
+  {
+    const int around[3] = {std::max(sample - 1, 0), sample, std::min(sample + 1, depth - 1)};
+    for (int k = 0; k < 3; ++k)
+      buffer[k] = log->get_bit(index, around[k]) != inverted;
+  }
+  return true;
+}
+
+bool WEXA_TX_MANAGER::get_wave_mask(bool* buffer, int sample, bool acquiring_counts, int instance) const
+{
+  KRN_DATA_LOG* log = shown_log(instance);
+  if (!buffer || !log || !log->is_data_available(acquiring_counts))
+    return false;
+  int depth = 0;
+  get_data_sample_depth(&depth, instance);
+  if (sample == -1)
+  {
+    for (int s = 0; s < depth; ++s)
+      buffer[s] = log->is_bit_valid(s);
+    return true;
+  }
+  for (int k = 0; k < 3; ++k)
+    buffer[k] = false;
+  if (sample >= 0 && sample < depth)
+  {
+    const int around[3] = {std::max(sample - 1, 0), sample, std::min(sample + 1, depth - 1)};
+    for (int k = 0; k < 3; ++k)
+      buffer[k] = log->is_bit_valid(around[k]);
+  }
+  return true;
+}

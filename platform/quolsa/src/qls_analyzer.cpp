@@ -1,0 +1,630 @@
+#include "quolsa/qls_analyzer.h"
+
+#include <fevlan/fvn_advanced_trigger_factory.h>
+#include <fevlan/fvn_equation.h>
+#include <fevlan/fvn_evaluator.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+
+// Trigger conditions and positions, as the data library numbers them.
+enum
+{
+  COND_ACTIVE_HIGH = 1,
+  COND_ACTIVE_LOW = 2,
+  COND_HIGH = 3,
+  COND_LOW = 4,
+  COND_RISING = 5,
+  COND_FALLING = 6,
+  COND_EITHER = 7,
+  LEVEL_AND = 0,
+  LEVEL_OR = 1,
+  LEVEL_ADVANCED = 2,
+  POSITION_PRE = 0,
+  POSITION_CENTER = 1,
+  POSITION_POST = 2,
+  POSITION_CONTINUOUS = 3,
+  SQ_CONTINUOUS = 0,
+  SQ_CONDITIONAL = 1,
+  SQ_START_STOP = 2,
+  SQ_TRANSITIONAL = 3,
+  SQ_INPUT_PORT = 5,
+  MAX_DEPTH = 1 << 20,
+  MAX_SAMPLE_BITS = 1 << 16,
+  MAX_LEVELS = 10
+};
+
+inline bool bit_of(const uint64_t* words, int bit) { return (words[bit >> 6] >> (bit & 63)) & 1; }
+
+inline void set_bit(std::vector<uint64_t>& words, std::size_t bit) { words[bit >> 6] |= uint64_t(1) << (bit & 63); }
+
+// Transposes a 64 x 64 bit block: bit j of a[i] becomes bit i of a[j].
+void transpose64(uint64_t a[64])
+{
+  uint64_t m = 0x00000000FFFFFFFFULL;
+  for (int j = 32; j != 0; j >>= 1, m ^= (m << j))
+  {
+    for (int k = 0; k < 64; k = ((k | j) + 1) & ~j)
+    {
+      const uint64_t t = ((a[k] >> j) ^ a[k | j]) & m;
+      a[k] ^= t << j;
+      a[k | j] ^= t;
+    }
+  }
+}
+
+inline bool test_bit(const std::vector<uint64_t>& words, int bit)
+{
+  return bit >= 0 && static_cast<std::size_t>(bit >> 6) < words.size() && ((words[bit >> 6] >> (bit & 63)) & 1);
+}
+
+}  // namespace
+
+bool QLS_CAPTURE::get_bit(int bit, int sample) const
+{
+  if (bit < 0 || bit >= m_width || sample < 0 || sample >= m_depth)
+    return false;
+  return test_bit(m_samples, bit * words_per_bit() * 64 + sample);
+}
+
+bool QLS_CAPTURE::is_valid(int sample) const { return sample >= 0 && sample < m_depth && test_bit(m_valid, sample); }
+bool QLS_CAPTURE::is_break(int sample) const { return sample >= 0 && sample < m_depth && test_bit(m_breaks, sample); }
+bool QLS_CAPTURE::is_trigger(int sample) const
+{
+  return sample >= 0 && sample < m_depth && test_bit(m_triggers, sample);
+}
+
+// A trigger level or storage-qualifier pattern, ready to test: masks over
+// the sample words for basic conditions, or the advanced condition.
+struct QLS_ANALYZER::PATTERN
+{
+  int m_type = LEVEL_AND;
+  bool m_empty = true;  // no node has a condition
+  std::vector<uint64_t> m_high, m_low, m_rise, m_fall, m_either;
+  std::unique_ptr<FVN_ADVANCED_TRIGGER_FACTORY> m_tree;
+  std::unique_ptr<FVN_EVALUATOR> m_eval;
+  bool m_result = false;  // the advanced condition at the current sample
+};
+
+QLS_ANALYZER::QLS_ANALYZER() = default;
+QLS_ANALYZER::~QLS_ANALYZER() = default;
+
+bool QLS_ANALYZER::configure(const QLS_ANALYZER_SETUP& setup, std::string* error)
+{
+  auto refuse = [&](const std::string& why)
+  {
+    if (error)
+      *error = why;
+    return false;
+  };
+  if (setup.m_depth < 1 || setup.m_depth > MAX_DEPTH)
+    return refuse("the sample depth " + std::to_string(setup.m_depth) + " is not 1 to " + std::to_string(MAX_DEPTH));
+  if (setup.m_data_width < 0 || setup.m_sample_bits < setup.m_data_width || setup.m_sample_bits > MAX_SAMPLE_BITS)
+    return refuse("the sample holds " + std::to_string(setup.m_sample_bits) + " bits for " +
+                  std::to_string(setup.m_data_width) + " data bits");
+  if (setup.m_segmented && (setup.m_segment_size < 1 || setup.m_segment_size > setup.m_depth))
+    return refuse("the segment size " + std::to_string(setup.m_segment_size) + " is not 1 to the sample depth " +
+                  std::to_string(setup.m_depth));
+  if (setup.m_levels.empty() || setup.m_levels.size() > static_cast<std::size_t>(MAX_LEVELS))
+    return refuse("a trigger has 1 to 10 levels, not " + std::to_string(setup.m_levels.size()));
+  auto in_sample = [&](int bit) { return bit >= -1 && bit < setup.m_sample_bits; };
+  if (!in_sample(setup.m_storage_port_bit) || !in_sample(setup.m_trigger_in_bit))
+    return refuse("a node bit outside the sample");
+  for (const QLS_NODE_CONDITIONS& n : setup.m_nodes)
+    if (n.m_bit < 0 || n.m_bit >= setup.m_sample_bits)
+      return refuse("the node " + n.m_name + " has no bit in the sample");
+
+  m_levels.clear();
+  m_setup = setup;
+  m_words = std::max(1, (setup.m_sample_bits + 63) / 64);
+  m_data_words = std::max(1, (setup.m_data_width + 63) / 64);
+  m_segment = setup.m_segmented ? setup.m_segment_size : setup.m_depth;
+  m_segments = setup.m_segmented ? setup.m_depth / m_segment : 1;
+  switch (setup.m_trigger_position)
+  {
+  case POSITION_CENTER:
+    m_pre = m_segment / 2;
+    break;
+  case POSITION_POST:
+    m_pre = m_segment - m_segment / 8 - 1;
+    break;
+  case POSITION_CONTINUOUS:
+    m_pre = m_segment;  // the memory keeps the latest samples; no trigger
+    break;
+  default:
+    m_pre = m_segment / 8;
+    break;
+  }
+  if (setup.m_trigger_position != POSITION_CONTINUOUS)
+    m_pre = std::min(m_pre, m_segment - 1);
+
+  // The design nodes the advanced conditions read, by name.
+  auto resolve = [this](const std::string& name)
+  {
+    for (const auto& entry : m_setup.m_node_bits)
+      if (entry.first == name)
+        return entry.second;
+    return -1;
+  };
+  auto make = [&](const QLS_LEVEL_SETUP& level, int pattern_index, int level_index,
+                  std::unique_ptr<PATTERN>* out) -> bool
+  {
+    auto p = std::make_unique<PATTERN>();
+    p->m_type = level.m_type;
+    if (level.m_type == LEVEL_ADVANCED)
+    {
+      const std::string what =
+          level_index >= 0 ? "trigger level " + std::to_string(level_index + 1) : "the storage-qualifier condition";
+      p->m_tree = std::make_unique<FVN_ADVANCED_TRIGGER_FACTORY>();
+      FVN_EQUATION_ERROR parse_error;
+      if (!fvn_parse_equation(level.m_expression, p->m_tree.get(), &parse_error))
+        return refuse(what + ": the advanced condition does not read: " + parse_error.m_message);
+      p->m_eval = std::make_unique<FVN_EVALUATOR>();
+      std::string why;
+      if (!p->m_eval->compile(p->m_tree->get_root(), resolve, &why))
+        return refuse(what + ": " + why);
+      if (p->m_eval->get_highest_bit() >= m_setup.m_sample_bits)
+        return refuse(what + ": a node bit outside the sample");
+      p->m_empty = false;
+    }
+    else
+    {
+      for (auto* mask : {&p->m_high, &p->m_low, &p->m_rise, &p->m_fall, &p->m_either})
+        mask->assign(static_cast<std::size_t>(m_words), 0);
+      for (const QLS_NODE_CONDITIONS& n : m_setup.m_nodes)
+      {
+        const int c = pattern_index >= 0 ? n.m_patterns[static_cast<std::size_t>(pattern_index)]
+                                         : n.m_levels[static_cast<std::size_t>(level_index)];
+        std::vector<uint64_t>* mask = nullptr;
+        switch (c)
+        {
+        case COND_ACTIVE_HIGH:
+        case COND_HIGH:
+          mask = &p->m_high;
+          break;
+        case COND_ACTIVE_LOW:
+        case COND_LOW:
+          mask = &p->m_low;
+          break;
+        case COND_RISING:
+          mask = &p->m_rise;
+          break;
+        case COND_FALLING:
+          mask = &p->m_fall;
+          break;
+        case COND_EITHER:
+          mask = &p->m_either;
+          break;
+        default:  // disabled, don't care
+          break;
+        }
+        if (mask)
+        {
+          set_bit(*mask, static_cast<std::size_t>(n.m_bit));
+          p->m_empty = false;
+        }
+      }
+    }
+    *out = std::move(p);
+    return true;
+  };
+  m_levels.clear();
+  m_levels.resize(setup.m_levels.size());
+  for (std::size_t l = 0; l < setup.m_levels.size(); ++l)
+  {
+    if (!make(setup.m_levels[l], -1, static_cast<int>(l), &m_levels[l]))
+    {
+      m_levels.clear();
+      return false;
+    }
+  }
+  for (int p = 0; p < 3; ++p)
+  {
+    if (!make(setup.m_patterns[static_cast<std::size_t>(p)], p, -1, &m_patterns[static_cast<std::size_t>(p)]))
+    {
+      m_levels.clear();
+      return false;
+    }
+  }
+
+  m_samples_seen = 0;
+  m_stopped = false;
+  m_done = false;
+  m_events.clear();
+  m_captures.clear();
+  m_previous.assign(static_cast<std::size_t>(m_words), 0);
+  m_have_previous = false;
+  start_capture();
+  return true;
+}
+
+void QLS_ANALYZER::event(QLS_EVENT_KIND kind, int level)
+{
+  QLS_EVENT e;
+  e.m_kind = kind;
+  e.m_level = level;
+  e.m_sample = m_samples_seen - 1;
+  m_events.push_back(e);
+}
+
+std::vector<QLS_EVENT> QLS_ANALYZER::take_events()
+{
+  std::vector<QLS_EVENT> out;
+  out.swap(m_events);
+  return out;
+}
+
+bool QLS_ANALYZER::take_capture(QLS_CAPTURE* capture)
+{
+  if (m_captures.empty())
+    return false;
+  *capture = std::move(m_captures.front());
+  m_captures.erase(m_captures.begin());
+  return true;
+}
+
+bool QLS_ANALYZER::is_finished() const { return m_levels.empty() || m_stopped || m_done; }
+
+bool QLS_ANALYZER::get_trigger_out_line() const
+{
+  const bool active = m_setup.m_trigger_out && m_trigger_out_at >= 0 && m_samples_seen > m_trigger_out_at;
+  return m_setup.m_trigger_out_level == 2 ? !active : active;
+}
+
+void QLS_ANALYZER::start_capture()
+{
+  m_rows.clear();
+  m_row_valid.clear();
+  m_row_gap.clear();
+  m_row_trigger.clear();
+  m_trigger_in_met = !m_setup.m_trigger_in;
+  m_trigger_out_at = -1;
+  m_storing = false;
+  m_gap = false;
+  for (auto& level : m_levels)
+    if (level->m_eval)
+      level->m_eval->reset();
+  for (auto& pattern : m_patterns)
+    if (pattern->m_eval)
+      pattern->m_eval->reset();
+  arm_segment(true);
+}
+
+void QLS_ANALYZER::arm_segment(bool first_segment)
+{
+  // Later segments wait for the last level only.
+  m_level = first_segment ? 0 : static_cast<int>(m_levels.size()) - 1;
+  if (m_levels[static_cast<std::size_t>(m_level)]->m_eval)
+    m_levels[static_cast<std::size_t>(m_level)]->m_eval->restart_state_counters();
+  m_triggered = false;
+  m_waiting_reported = false;
+  const int pre_capacity = std::max(1, m_pre);
+  m_pre_ring.assign(static_cast<std::size_t>(pre_capacity) * m_data_words, 0);
+  m_pre_gap.assign(static_cast<std::size_t>(pre_capacity), 0);
+  m_pre_head = 0;
+  m_pre_count = 0;
+  m_post_rows.clear();
+  m_post_gap.clear();
+  m_post_count = 0;
+  m_arm_pending = true;
+}
+
+bool QLS_ANALYZER::condition_met(int condition, bool now, bool before) const
+{
+  switch (condition)
+  {
+  case COND_ACTIVE_HIGH:
+  case COND_HIGH:
+    return now;
+  case COND_ACTIVE_LOW:
+  case COND_LOW:
+    return !now;
+  case COND_RISING:
+    return now && !before;
+  case COND_FALLING:
+    return !now && before;
+  case COND_EITHER:
+    return now != before;
+  default:  // disabled, don't care
+    return true;
+  }
+}
+
+bool QLS_ANALYZER::basic_met(const PATTERN& p, const uint64_t* now) const
+{
+  if (p.m_empty)
+    return true;
+  const uint64_t* before = m_previous.data();
+  if (p.m_type == LEVEL_OR)
+  {
+    for (int w = 0; w < m_words; ++w)
+    {
+      const uint64_t hit = (now[w] & p.m_high[w]) | (~now[w] & p.m_low[w]) | (now[w] & ~before[w] & p.m_rise[w]) |
+                           (~now[w] & before[w] & p.m_fall[w]) | ((now[w] ^ before[w]) & p.m_either[w]);
+      if (hit)
+        return true;
+    }
+    return false;
+  }
+  for (int w = 0; w < m_words; ++w)
+  {
+    if ((now[w] & p.m_high[w]) != p.m_high[w] || (~now[w] & p.m_low[w]) != p.m_low[w] ||
+        (now[w] & ~before[w] & p.m_rise[w]) != p.m_rise[w] || (~now[w] & before[w] & p.m_fall[w]) != p.m_fall[w] ||
+        ((now[w] ^ before[w]) & p.m_either[w]) != p.m_either[w])
+      return false;
+  }
+  return true;
+}
+
+bool QLS_ANALYZER::pattern_met(PATTERN& p, const uint64_t* now)
+{
+  return p.m_type == LEVEL_ADVANCED ? p.m_result : basic_met(p, now);
+}
+
+// Whether the storage qualifier keeps this sample; the trigger sample is
+// always kept.
+bool QLS_ANALYZER::stored(const uint64_t* now, bool trigger_sample)
+{
+  bool keep = true;
+  if (!m_setup.m_storage_qualifier_disabled)
+  {
+    switch (m_setup.m_storage_qualifier)
+    {
+    case SQ_CONDITIONAL:
+      keep = pattern_met(*m_patterns[0], now);
+      break;
+    case SQ_START_STOP:
+      if (!m_storing && pattern_met(*m_patterns[1], now))
+        m_storing = true;
+      keep = m_storing;
+      if (m_storing && pattern_met(*m_patterns[2], now))
+        m_storing = false;
+      break;
+    case SQ_TRANSITIONAL:
+    {
+      keep = !m_have_previous;
+      for (const QLS_NODE_CONDITIONS& n : m_setup.m_nodes)
+        if (n.m_transition && bit_of(now, n.m_bit) != bit_of(m_previous.data(), n.m_bit))
+          keep = true;
+      break;
+    }
+    case SQ_INPUT_PORT:
+      keep = m_setup.m_storage_port_bit >= 0 && bit_of(now, m_setup.m_storage_port_bit);
+      break;
+    default:  // continuous; state-based flows store every sample
+      break;
+    }
+  }
+  return keep || trigger_sample;
+}
+
+void QLS_ANALYZER::store_row(const uint64_t* now, bool gap)
+{
+  if (!m_triggered)
+  {
+    uint64_t* row = &m_pre_ring[static_cast<std::size_t>(m_pre_head) * m_data_words];
+    std::memcpy(row, now, static_cast<std::size_t>(m_data_words) * sizeof(uint64_t));
+    m_pre_gap[static_cast<std::size_t>(m_pre_head)] = gap;
+    const int capacity = static_cast<int>(m_pre_gap.size());
+    m_pre_head = (m_pre_head + 1) % capacity;
+    m_pre_count = std::min(m_pre_count + 1, m_pre);
+    return;
+  }
+  m_post_rows.insert(m_post_rows.end(), now, now + m_data_words);
+  m_post_gap.push_back(gap);
+  ++m_post_count;
+}
+
+void QLS_ANALYZER::on_sample(const uint64_t* sample)
+{
+  if (is_finished())
+    return;
+  ++m_samples_seen;
+  if (!m_have_previous)
+    std::memcpy(m_previous.data(), sample, static_cast<std::size_t>(m_words) * sizeof(uint64_t));
+  for (auto& level : m_levels)
+    if (level->m_eval)
+      level->m_result = level->m_eval->step(sample);
+  for (auto& pattern : m_patterns)
+    if (pattern->m_eval)
+      pattern->m_result = pattern->m_eval->step(sample);
+
+  if (m_arm_pending)
+  {
+    m_arm_pending = false;
+    if (m_pre > 0)
+    {
+      event(QLS_EVENT_PRE_TRIGGER);
+    }
+    else
+    {
+      event(QLS_EVENT_WAITING_FOR_TRIGGER);
+      m_waiting_reported = true;
+    }
+  }
+
+  bool trigger_now = false;
+  if (m_setup.m_trigger_position != POSITION_CONTINUOUS && !m_triggered)
+  {
+    if (!m_trigger_in_met)
+    {
+      const bool in = m_setup.m_trigger_in_bit >= 0 && bit_of(sample, m_setup.m_trigger_in_bit);
+      const bool before = m_setup.m_trigger_in_bit >= 0 && bit_of(m_previous.data(), m_setup.m_trigger_in_bit);
+      if (m_setup.m_trigger_in_bit >= 0 && condition_met(m_setup.m_trigger_in_condition, in, before))
+      {
+        m_trigger_in_met = true;
+        event(QLS_EVENT_TRIGGER_IN_MET);
+      }
+    }
+    else if (pattern_met(*m_levels[static_cast<std::size_t>(m_level)], sample))
+    {
+      event(QLS_EVENT_LEVEL_MET, m_level);
+      if (m_level + 1 == static_cast<int>(m_levels.size()))
+      {
+        trigger_now = true;
+      }
+      else
+      {
+        ++m_level;
+        if (m_levels[static_cast<std::size_t>(m_level)]->m_eval)
+          m_levels[static_cast<std::size_t>(m_level)]->m_eval->restart_state_counters();
+      }
+    }
+  }
+
+  const bool keep = stored(sample, trigger_now);
+  if (keep)
+  {
+    if (trigger_now)
+    {
+      m_triggered = true;
+      if (m_trigger_out_at < 0)
+        m_trigger_out_at = m_samples_seen - 1 + m_setup.m_trigger_out_delay;
+    }
+    store_row(sample, m_gap && m_setup.m_record_gaps);
+    m_gap = false;
+  }
+  else
+  {
+    m_gap = true;
+  }
+  std::memcpy(m_previous.data(), sample, static_cast<std::size_t>(m_words) * sizeof(uint64_t));
+  m_have_previous = true;
+
+  if (!m_triggered)
+  {
+    if (!m_waiting_reported && m_pre_count >= m_pre)
+    {
+      m_waiting_reported = true;
+      event(QLS_EVENT_WAITING_FOR_TRIGGER);
+    }
+    return;
+  }
+  if (trigger_now && m_segment - m_pre > 1)
+    event(QLS_EVENT_POST_TRIGGER);
+  if (m_post_count >= m_segment - m_pre)
+    finish_segment();
+}
+
+// Rows of the segment being filled, as the log holds them: the samples
+// before the trigger end just before row m_pre; rows not filled are invalid.
+void QLS_ANALYZER::append_segment(std::vector<uint64_t>& rows, std::vector<uint8_t>& valid, std::vector<uint8_t>& gap,
+                                  std::vector<uint8_t>& trigger) const
+{
+  const std::size_t first = valid.size();
+  rows.resize(rows.size() + static_cast<std::size_t>(m_segment) * m_data_words, 0);
+  valid.resize(first + static_cast<std::size_t>(m_segment), 0);
+  gap.resize(first + static_cast<std::size_t>(m_segment), 0);
+  trigger.resize(first + static_cast<std::size_t>(m_segment), 0);
+  const int capacity = static_cast<int>(m_pre_gap.size());
+  // Pre-trigger samples, oldest first. Without a trigger they start at row 0.
+  const int start = m_triggered ? m_pre - m_pre_count : 0;
+  for (int i = 0; i < m_pre_count; ++i)
+  {
+    const int slot = ((m_pre_head - m_pre_count + i) % capacity + capacity) % capacity;
+    const std::size_t r = first + static_cast<std::size_t>(start + i);
+    std::memcpy(&rows[r * m_data_words], &m_pre_ring[static_cast<std::size_t>(slot) * m_data_words],
+                static_cast<std::size_t>(m_data_words) * sizeof(uint64_t));
+    valid[r] = 1;
+    gap[r] = m_pre_gap[static_cast<std::size_t>(slot)];
+  }
+  if (!m_triggered)
+    return;
+  for (int i = 0; i < m_post_count; ++i)
+  {
+    const std::size_t r = first + static_cast<std::size_t>(m_pre + i);
+    std::memcpy(&rows[r * m_data_words], &m_post_rows[static_cast<std::size_t>(i) * m_data_words],
+                static_cast<std::size_t>(m_data_words) * sizeof(uint64_t));
+    valid[r] = 1;
+    gap[r] = m_post_gap[static_cast<std::size_t>(i)];
+  }
+  trigger[first + static_cast<std::size_t>(m_pre)] = 1;
+}
+
+void QLS_ANALYZER::finish_segment()
+{
+  append_segment(m_rows, m_row_valid, m_row_gap, m_row_trigger);
+  if (static_cast<int>(m_row_valid.size()) >= m_segments * m_segment)
+    finish_capture();
+  else
+    arm_segment(false);
+}
+
+void QLS_ANALYZER::finish_capture()
+{
+  m_captures.push_back(build(false));
+  event(QLS_EVENT_CAPTURED);
+  if (m_setup.m_repeat)
+    start_capture();
+  else
+    m_done = true;
+}
+
+QLS_CAPTURE QLS_ANALYZER::build(bool with_current_segment) const
+{
+  std::vector<uint64_t> rows = m_rows;
+  std::vector<uint8_t> valid = m_row_valid, gap = m_row_gap, trigger = m_row_trigger;
+  const bool any_trigger = !m_row_valid.empty() || m_triggered;
+  const int depth = m_segments * m_segment;
+  if (with_current_segment && static_cast<int>(valid.size()) < depth)
+    append_segment(rows, valid, gap, trigger);
+
+  QLS_CAPTURE c;
+  c.m_width = m_setup.m_data_width;
+  c.m_depth = depth;
+  c.m_segment_size = m_setup.m_segmented ? m_segment : 0;
+  c.m_trigger_position = any_trigger ? m_pre : -1;
+  const int wpb = c.words_per_bit();
+  c.m_samples.assign(static_cast<std::size_t>(c.m_width) * wpb, 0);
+  c.m_valid.assign(static_cast<std::size_t>(wpb), 0);
+  c.m_breaks.assign(static_cast<std::size_t>(wpb), 0);
+  c.m_triggers.assign(static_cast<std::size_t>(wpb), 0);
+  const std::size_t filled = std::min<std::size_t>(valid.size(), static_cast<std::size_t>(depth));
+  for (std::size_t s = 0; s < filled; ++s)
+  {
+    if (valid[s])
+      set_bit(c.m_valid, s);
+    if (gap[s])
+      set_bit(c.m_breaks, s);
+    if (trigger[s])
+      set_bit(c.m_triggers, s);
+  }
+  // Rows (sample-major) into bit planes, 64 samples x 64 bits at a time.
+  uint64_t block[64];
+  for (std::size_t s0 = 0; s0 < filled; s0 += 64)
+  {
+    for (int w = 0; w < m_data_words; ++w)
+    {
+      for (std::size_t i = 0; i < 64; ++i)
+      {
+        const std::size_t s = s0 + i;
+        block[i] = s < filled && valid[s] ? rows[s * m_data_words + w] : 0;
+      }
+      transpose64(block);
+      for (int j = 0; j < 64 && w * 64 + j < c.m_width; ++j)
+        c.m_samples[static_cast<std::size_t>(w * 64 + j) * wpb + s0 / 64] = block[j];
+    }
+  }
+  return c;
+}
+
+void QLS_ANALYZER::stop()
+{
+  if (is_finished())
+  {
+    m_stopped = true;
+    return;
+  }
+  m_stopped = true;
+  const bool continuous = m_setup.m_trigger_position == POSITION_CONTINUOUS;
+  if (m_triggered || !m_row_valid.empty() || (continuous && m_samples_seen > 0))
+  {
+    m_captures.push_back(build(true));
+    event(QLS_EVENT_CAPTURED);
+  }
+}
+
+QLS_CAPTURE QLS_ANALYZER::get_memory() const { return build(true); }

@@ -1,0 +1,215 @@
+// The design database made from a value change dump: scopes, variables,
+// buses and flags, the names left out, and the example database.
+#include "vcd_to_design_database.h"
+
+#include <gelvan/glvn_design_database_file.h>
+#include <vcd/vcd_reader.h>
+
+#include <wexa_test_support.h>
+
+#include <QFile>
+#include <QProcess>
+
+namespace
+{
+
+constexpr unsigned TAP = MRV_FLAG_TAPPABLE;
+constexpr unsigned REG = MRV_FLAG_TAPPABLE | MRV_FLAG_REGISTER;
+constexpr unsigned NET = MRV_FLAG_TAPPABLE | MRV_FLAG_COMBINATIONAL;
+
+const char* const DUMP = R"($timescale 1ns $end
+$scope module tb $end
+$var reg 1 ! clk $end
+$scope module dut $end
+$var wire 1 ! clk $end
+$var reg 8 " count [7:0] $end
+$var wire 4 # nib [0:3] $end
+$var integer 32 $ n $end
+$var parameter 4 % WIDTH [3:0] $end
+$var real 64 & r $end
+$var wire 1 ' data [1] $end
+$var reg 1 ( data [0] $end
+$var wire 1 ) gap [0] $end
+$var wire 1 * gap [2] $end
+$var wire 1 + a|b $end
+$var wire 1 , count $end
+$scope begin blk $end
+$var reg 1 - q $end
+$upscope $end
+$upscope $end
+$upscope $end
+$scope module other $end
+$var wire 1 . x $end
+$upscope $end
+$enddefinitions $end
+#0
+)";
+
+bool convert(const VCD_TO_DESIGN_DATABASE_OPTIONS& options, std::unique_ptr<GLVN_DESIGN_DATABASE>* design,
+             QStringList* warnings, QString* error)
+{
+  VCD_READER reader;
+  VCD_ERROR vcd_error;
+  const std::string text = DUMP;
+  if (!reader.open_memory(text.data(), text.size(), &vcd_error))
+  {
+    *error = QString::fromStdString(vcd_error.get_text());
+    return false;
+  }
+  return vcd_header_to_design_database(reader.get_header(), options, design, warnings, error);
+}
+
+TEST(VCD_TO_DESIGN_DATABASE, ScopesBecomeLevelsAndVariablesNodesAndBuses)
+{
+  VCD_TO_DESIGN_DATABASE_OPTIONS options;
+  options.m_top = "tb.dut";
+  std::unique_ptr<GLVN_DESIGN_DATABASE> design;
+  QStringList warnings;
+  QString error;
+  ASSERT_TRUE(convert(options, &design, &warnings, &error)) << error.toStdString();
+  EXPECT_EQ(design->get_revision_name(), "dut");
+
+  struct ROW
+  {
+    const char* path;
+    MRV_INSTANCE_NAME_KIND kind;
+    MRV_DIMENSION range;
+    unsigned pre_flags;
+    unsigned fit_flags;
+  };
+  const ROW rows[] = {
+      {"clk", MRV_KIND_NODE, {}, NET, NET},
+      {"count", MRV_KIND_BUS, {7, 0}, REG, REG | MRV_FLAG_POST_FITTING},
+      {"count[0]", MRV_KIND_NODE, {}, REG, REG | MRV_FLAG_POST_FITTING},
+      {"nib", MRV_KIND_BUS, {0, 3}, NET, NET},
+      {"n", MRV_KIND_BUS, {31, 0}, REG, REG | MRV_FLAG_POST_FITTING},
+      {"WIDTH", MRV_KIND_BUS, {3, 0}, 0, 0},
+      {"data", MRV_KIND_BUS, {1, 0}, REG, REG | MRV_FLAG_POST_FITTING},
+      {"gap[0]", MRV_KIND_NODE, {}, NET, NET},
+      {"gap[2]", MRV_KIND_NODE, {}, NET, NET},
+      {"blk", MRV_KIND_INSTANCE, {}, 0, 0},
+      {"blk|q", MRV_KIND_NODE, {}, REG, REG | MRV_FLAG_POST_FITTING},
+  };
+  for (const MRV_NETLIST_KIND kind : {MRV_NETLIST_PRE_SYNTHESIS, MRV_NETLIST_POST_FITTING})
+  {
+    const MRV_CMP_ACTION_PT_INSTANCE* netlist = design->get_netlist(kind);
+    ASSERT_NE(netlist, nullptr);
+    EXPECT_EQ(netlist->get_m_rooted_at()->get_name(), "dut");
+    // The root, the rows above, 8 + 4 + 32 + 4 + 2 bits.
+    EXPECT_EQ(netlist->get_name_count(), 1 + 10 + 50);
+    for (const ROW& row : rows)
+    {
+      SCOPED_TRACE(std::string(row.path) + (kind == MRV_NETLIST_PRE_SYNTHESIS ? " pre" : " fit"));
+      const MRV_INSTANCE_NAME* name = netlist->get_instance_name(row.path);
+      ASSERT_NE(name, nullptr);
+      EXPECT_EQ(name->get_short_hpath(), row.path);
+      EXPECT_EQ(name->get_kind(), row.kind);
+      EXPECT_EQ(name->get_dimension(0), row.range);
+      EXPECT_EQ(name->get_flags().get_value(), kind == MRV_NETLIST_PRE_SYNTHESIS ? row.pre_flags : row.fit_flags);
+    }
+    EXPECT_EQ(netlist->get_instance_name("gap"), nullptr);
+    EXPECT_EQ(netlist->get_instance_name("r"), nullptr);
+    EXPECT_EQ(netlist->get_instance_name("blk")->get_unit_name(), "");
+  }
+  EXPECT_EQ(warnings, QStringList({"line 10: \"r\" is left out: the reader skips real variables",
+                                   "line 15: \"a|b\" is left out: the name \"a|b\" holds '|' or a control character",
+                                   "line 16: \"count\" is left out: the name \"count\" is already taken"}));
+  ASSERT_TRUE(design->has_partitions());
+  ASSERT_EQ(design->get_partitions().size(), 1u);
+  EXPECT_EQ(design->get_partitions()[0].m_hpath, "|");
+  EXPECT_EQ(design->get_partitions()[0].m_netlist_type, GLVN_NETLIST_TYPE_SOURCE);
+  EXPECT_EQ(design->get_incremental_mode(), GLVN_INCREMENTAL_OFF);
+  EXPECT_FALSE(glvn_format_design_database(*design, &error).isEmpty()) << error.toStdString();
+}
+
+TEST(VCD_TO_DESIGN_DATABASE, TheRootIsTheOneTopScopeOrHoldsThemAll)
+{
+  struct ROW
+  {
+    const char* top;
+    const char* revision;
+    const char* root;  // nullptr: refused
+    const char* found;
+    const char* error;
+  };
+  const ROW rows[] = {
+      {"", "", "top", "tb|dut|blk|q", nullptr},
+      {"tb", "rev7", "tb", "dut|count[7]", nullptr},
+      {"other", "", "other", "x", nullptr},
+      {"dut", "", nullptr, nullptr, "the dump has no scope \"dut\" (its top-level scopes: tb, other)"},
+  };
+  for (const ROW& row : rows)
+  {
+    SCOPED_TRACE(row.top);
+    VCD_TO_DESIGN_DATABASE_OPTIONS options;
+    options.m_top = row.top;
+    options.m_revision = row.revision;
+    std::unique_ptr<GLVN_DESIGN_DATABASE> design;
+    QString error;
+    const bool converted = convert(options, &design, nullptr, &error);
+    EXPECT_EQ(converted, row.root != nullptr);
+    if (!converted)
+    {
+      EXPECT_EQ(error, row.error);
+      continue;
+    }
+    const MRV_CMP_ACTION_PT_INSTANCE* netlist = design->get_netlist(MRV_NETLIST_PRE_SYNTHESIS);
+    EXPECT_EQ(netlist->get_m_rooted_at()->get_name(), row.root);
+    EXPECT_NE(netlist->get_instance_name(row.found), nullptr);
+    EXPECT_EQ(design->get_revision_name(), QString(row.revision).isEmpty() ? QString(row.root) : row.revision);
+  }
+}
+
+TEST(VCD_TO_DESIGN_DATABASE, TheExampleDatabaseIsMadeFromTheExampleDump)
+{
+  const QString folder = QStringLiteral(WEXA_SOURCE_DIR "/examples/design");
+  VCD_TO_DESIGN_DATABASE_OPTIONS options;
+  options.m_top = "counter_tb.dut";
+  options.m_revision = "counter";
+  std::unique_ptr<GLVN_DESIGN_DATABASE> design;
+  QString error;
+  ASSERT_TRUE(vcd_to_design_database(folder + "/counter.vcd", options, &design, nullptr, &error))
+      << error.toStdString();
+  QFile stored(folder + "/counter.pxdb.json");
+  ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+  EXPECT_EQ(glvn_format_design_database(*design, &error), stored.readAll())
+      << "run examples/design/make-design-database";
+  const MRV_CMP_ACTION_PT_INSTANCE* fit = design->get_netlist(MRV_NETLIST_POST_FITTING);
+  EXPECT_TRUE(fit->get_instance_name("count[7]")->check_flag(MRV_FLAG_POST_FITTING | TAP));
+  EXPECT_TRUE(fit->get_instance_name("state[0]")->check_flag(MRV_FLAG_POST_FITTING | TAP));
+  EXPECT_FALSE(fit->get_instance_name("done")->check_flag(MRV_FLAG_POST_FITTING));
+}
+
+TEST(VCD_TO_DESIGN_DATABASE, CommandLine)
+{
+  const QString dump = wexa_test::write_temp_file("small.vcd", DUMP);
+  const QString database = wexa_test::temp_path("small.json");
+  struct ROW
+  {
+    QStringList arguments;
+    int exit_code;
+    const char* output;  // what stderr starts with
+  };
+  const ROW rows[] = {
+      {{"--top", "tb.dut", dump, database}, 0, "vcd2pxdb: warning: line 10: \"r\" is left out"},
+      {{dump}, 2, "usage: vcd2pxdb"},
+      {{"--fast", dump, database}, 2, "usage: vcd2pxdb"},
+      {{"--top", "nowhere", dump, database}, 1, "vcd2pxdb: the dump has no scope \"nowhere\""},
+      {{wexa_test::temp_path("none.vcd"), database}, 1, "vcd2pxdb: "},
+  };
+  for (const ROW& row : rows)
+  {
+    SCOPED_TRACE(row.arguments.join(' ').toStdString());
+    QProcess process;
+    process.start(QStringLiteral(VCD2PXDB_PROGRAM), row.arguments);
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitCode(), row.exit_code);
+    EXPECT_TRUE(process.readAllStandardError().startsWith(row.output));
+  }
+  std::unique_ptr<GLVN_DESIGN_DATABASE> design;
+  QString error;
+  ASSERT_TRUE(glvn_read_design_database_file(database, &design, &error)) << error.toStdString();
+  EXPECT_NE(design->get_netlist(MRV_NETLIST_PRE_SYNTHESIS)->get_instance_name("blk|q"), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,502 @@
+// Acquisitions on the simulated JTAG chain, end to end: a device runs a
+// counter whose dump is written here, so the samples every capture must hold
+// follow from the edge number alone (the counter reads k just before its
+// k-th rising clock edge, counting from 0).
+#include <quolsa/qls_control.h>
+#include <quolsa/qls_nodes_scan.h>
+#include <quolsa/qls_sim_chain.h>
+
+#include <kernov/krn_data.h>
+#include <kernov/krn_data_log.h>
+#include <tirvol/trv_manager.h>
+
+#include <gtest/gtest.h>
+
+#include "wexa_counter_dump.h"
+#include "wexa_test_support.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+const char* const HARDWARE = "SimBlaster [USB-0]";
+const char* const DEVICE = "@1: CVA2 (0x020A40DD)";
+
+struct STATUS
+{
+  unsigned m_code;
+  unsigned m_argument;
+  KRN_DATA_LOG* m_log;
+  std::thread::id m_thread;
+};
+
+class RECORDER : public QLS_CONTROL_ELA_INT
+{
+public:
+  void on_status(unsigned status, unsigned argument, KRN_DATA_LOG* log) override
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_statuses.push_back({status, argument, log, std::this_thread::get_id()});
+  }
+  std::vector<STATUS> statuses()
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_statuses;
+  }
+  // "0 14 4 1/0 2/2 6 8 10+ 12": the argument of progress and error
+  // statuses, '+' for a status that came with a log.
+  std::string codes()
+  {
+    std::string s;
+    for (const STATUS& st : statuses())
+    {
+      if (!s.empty())
+        s += ' ';
+      s += std::to_string(st.m_code);
+      if (st.m_code == 1 || st.m_code == 2 || st.m_code == 3 || st.m_code == 16)
+        s += "/" + std::to_string(st.m_argument);
+      if (st.m_log)
+        s += '+';
+    }
+    return s;
+  }
+  // Runs the event loop until the last status came (a minute at most).
+  friend void wait_for_final(RECORDER* recorder)
+  {
+    QElapsedTimer timer;
+    timer.start();
+    while (!recorder->has_final() && timer.elapsed() < 60000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  bool has_final()
+  {
+    for (const STATUS& st : statuses())
+      if (st.m_code == 12 || st.m_code == 13 || st.m_code == 16)
+        return true;
+    return false;
+  }
+
+private:
+  std::mutex m_mutex;
+  std::vector<STATUS> m_statuses;
+};
+
+// One instance tapping count[0..3] (data bits 0..3) and pulse (trigger only).
+class QLS_CONTROL_TEST : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    m_dump = wexa_test::write_temp_file("counter.vcd", QByteArray::fromStdString(wexa_test::counter_dump(300, 100)));
+    QLS_SIM_CHAIN* chain = QLS_SIM_CHAIN::get_chain();
+    QLS_SIM_DEVICE* device = chain->add_device(HARDWARE, DEVICE, m_dump.toStdString(), "tb.dut");
+    m_session = KRN_DATA_MANAGER::get_data_repository_manager()->create_session("control test");
+    m_session->jtag_chain_name() = HARDWARE;
+    m_session->jtag_device_name() = DEVICE;
+    m_alpha = add_instance("alpha");
+    device->m_image.push_back({qls_instance_key(m_alpha->info(), m_alpha->get_current_version()), 0});
+  }
+  // Acquisitions left running are dropped, without statuses, by the
+  // process-state reset before the next test.
+
+  KRN_DATA_INSTANCE* add_instance(const char* name)
+  {
+    KRN_DATA_INSTANCE* instance = m_session->create_trovik_instance(name);
+    KRN_SIGNAL_SET_SETUP& ss = instance->get_active_signal_set()->setup();
+    ss.clock_name = "clk";
+    ss.sample_depth = 16;
+    for (int b = 0; b < 5; ++b)
+    {
+      KRN_WIRE w;
+      w.id = b + 1;
+      w.name = b < 4 ? "count[" + std::to_string(b) + "]" : "pulse";
+      w.capture_type = b < 4 ? KRN_CTYPE_DATA_AND_TRIGGER : KRN_CTYPE_TRIGGER;
+      w.data_index = b < 4 ? b : -1;
+      ss.wires.push_back(w);
+      KRN_WIRE_TRIGGER wt;
+      wt.conditions.fill(KRN_COND_DONT_CARE);
+      wt.pattern_conditions.fill(KRN_COND_DONT_CARE);
+      instance->get_active_trigger()->setup().wires[w.id] = wt;
+    }
+    instance->get_active_trigger()->setup().trigger_position = KRN_TPOS_CENTER;
+    return instance;
+  }
+  static void set_condition(KRN_DATA_INSTANCE* instance, int wire, int level, int condition)
+  {
+    instance->get_active_trigger()->setup().wires[wire].conditions[static_cast<std::size_t>(level)] =
+        static_cast<int8_t>(condition);
+  }
+  static KRN_DATA_LOG* new_log(KRN_DATA_INSTANCE* instance) { return instance->get_active_trigger()->create_log(); }
+
+  bool run(KRN_DATA_LOG* log, RECORDER* recorder, bool repeat = false)
+  {
+    std::vector<QLS_CONTROL::ACQ_PARAMETER> records(1);
+    records[0].m_log = log;
+    records[0].m_callback = recorder;
+    records[0].m_repeat = repeat;
+    return QLS_CONTROL::run(&records);
+  }
+
+  // The counter values of a log's rows ('-' for an invalid row, '*' after the trigger row).
+  static std::string rows_of(const KRN_DATA_LOG* log)
+  {
+    std::string s;
+    for (int r = 0; r < log->get_data_sample_depth(); ++r)
+    {
+      int v = 0;
+      for (int b = 0; b < log->get_data_width(); ++b)
+        v |= log->get_bit(b, r) ? 1 << b : 0;
+      if (!s.empty())
+        s += ' ';
+      s += log->is_bit_valid(r) ? std::to_string(v) : std::string("-");
+      if (r == log->get_data_trigger_position())
+        s += '*';
+    }
+    return s;
+  }
+
+  QString m_dump;
+  KRN_DATA_SESSION* m_session = nullptr;
+  KRN_DATA_INSTANCE* m_alpha = nullptr;
+};
+
+TEST_F(QLS_CONTROL_TEST, a_rising_edge_trigger_captures_the_counter_around_it)
+{
+  // count[2] rises first when the counter goes from 3 to 4: edge 4.
+  set_condition(m_alpha, 3, 0, KRN_COND_RISING_EDGE);
+  KRN_DATA_LOG* log = new_log(m_alpha);
+  RECORDER recorder;
+  ASSERT_TRUE(run(log, &recorder));
+  EXPECT_TRUE(log->is_acquiring_data());
+  EXPECT_TRUE(QLS_CONTROL::is_acquiring(m_alpha));
+  EXPECT_EQ(recorder.codes(), "");  // statuses come when the driver gives them
+  EXPECT_EQ(QLS_CONTROL::run_to_end(), 8);
+  EXPECT_EQ(recorder.codes(), "0 14 4 2/2 6 8 10+ 12");
+  EXPECT_EQ(recorder.statuses()[6].m_log, log);
+  EXPECT_FALSE(QLS_CONTROL::is_acquiring(m_alpha));
+  // Center position: 8 rows before the trigger, of which the counter gave 4.
+  EXPECT_EQ(rows_of(log), "- - - - 0 1 2 3 4* 5 6 7 8 9 10 11");
+  EXPECT_EQ(log->get_data_trigger_position(), 8);
+  EXPECT_TRUE(log->is_data_available(false));
+  EXPECT_FALSE(log->is_acquiring_data());
+  for (int b = 0; b < 4; ++b)
+    EXPECT_NE(log->get_connection_status(b), 0);
+  // The counter wraps at 16 in four bits: a later trigger shows it.
+  set_condition(m_alpha, 3, 0, KRN_COND_DONT_CARE);
+  set_condition(m_alpha, 5, 0, KRN_COND_HIGH);  // pulse is 1 from edge 100 on
+  KRN_DATA_LOG* later = new_log(m_alpha);
+  RECORDER again;
+  ASSERT_TRUE(run(later, &again));
+  QLS_CONTROL::run_to_end();
+  EXPECT_EQ(again.codes(), "0 14 4 1/0 2/2 6 8 10+ 12");
+  EXPECT_EQ(rows_of(later), "12 13 14 15 0 1 2 3 4* 5 6 7 8 9 10 11");  // edges 92 to 107
+}
+
+TEST_F(QLS_CONTROL_TEST, the_power_up_trigger_reports_its_own_statuses)
+{
+  KRN_DATA_TRIGGER* power_up = m_alpha->get_active_trigger()->create_power_up_trigger();
+  ASSERT_NE(power_up, nullptr);
+  power_up->setup() = m_alpha->get_active_trigger()->setup();
+  power_up->setup().wires[2].conditions[0] = KRN_COND_RISING_EDGE;  // count[1]: first at edge 2
+  KRN_DATA_LOG* log = power_up->create_log();
+  RECORDER recorder;
+  ASSERT_TRUE(run(log, &recorder));
+  QLS_CONTROL::run_to_end();
+  EXPECT_EQ(recorder.codes(), "0 14 5 3/2 7 9 11+ 13");
+  EXPECT_EQ(rows_of(log), "- - - - - - 0 1 2* 3 4 5 6 7 8 9");
+  EXPECT_TRUE(log->is_power_up_trigger());
+}
+
+TEST_F(QLS_CONTROL_TEST, a_worker_thread_gives_the_statuses_in_order_and_the_log_before_data_ready)
+{
+  QLS_CONTROL::set_driver(QLS_DRIVER_THREAD);
+  set_condition(m_alpha, 3, 0, KRN_COND_RISING_EDGE);
+  KRN_DATA_LOG* log = new_log(m_alpha);
+  RECORDER recorder;
+  ASSERT_TRUE(run(log, &recorder));
+  wait_for_final(&recorder);
+  EXPECT_EQ(recorder.codes(), "0 14 4 2/2 6 8 10+ 12");
+  for (const STATUS& st : recorder.statuses())
+    EXPECT_NE(st.m_thread, std::this_thread::get_id());
+  EXPECT_EQ(rows_of(log), "- - - - 0 1 2 3 4* 5 6 7 8 9 10 11");
+  QLS_CONTROL::stop(m_alpha);  // after the end: changes nothing
+  QLS_CONTROL::stop_all_and_wait();
+  EXPECT_EQ(recorder.statuses().size(), 8u);
+}
+
+TEST_F(QLS_CONTROL_TEST, stop_gives_one_final_status_in_every_phase)
+{
+  struct ROW
+  {
+    const char* m_name;
+    int m_statuses_before;  // given before the stop
+    const char* m_codes;
+    const char* m_rows;  // the log after the stop ("" nothing written)
+  };
+  // pulse high from edge 100: the trigger at edge 100; 8 before, 7 after.
+  const ROW rows[] = {
+      {"before the first status", 0, "12", ""},
+      {"started", 1, "0 14 12", ""},  // the status made with it goes first
+      {"waiting for the clock", 2, "0 14 12", ""},
+      {"storing the samples before", 3, "0 14 4 12", ""},
+      {"waiting for the trigger", 4, "0 14 4 1/0 12", ""},
+      {"after the trigger", 6, "0 14 4 1/0 2/2 6 8 10+ 12", "12 13 14 15 0 1 2 3 4* - - - - - - -"},
+  };
+  for (const ROW& row : rows)
+  {
+    SCOPED_TRACE(row.m_name);
+    m_alpha->get_active_trigger()->setup().wires[5].conditions[0] = KRN_COND_HIGH;
+    KRN_DATA_LOG* log = new_log(m_alpha);
+    RECORDER recorder;
+    ASSERT_TRUE(run(log, &recorder));
+    for (int i = 0; i < row.m_statuses_before; ++i)
+      ASSERT_TRUE(QLS_CONTROL::advance());
+    QLS_CONTROL::stop(m_alpha);
+    QLS_CONTROL::stop(m_alpha);
+    QLS_CONTROL::run_to_end();
+    EXPECT_EQ(recorder.codes(), row.m_codes);
+    EXPECT_FALSE(log->is_acquiring_data());
+    if (*row.m_rows)
+      EXPECT_EQ(rows_of(log), row.m_rows);
+    else
+      EXPECT_FALSE(log->is_data_available(false));
+  }
+}
+
+TEST_F(QLS_CONTROL_TEST, a_repeated_acquisition_fills_a_fresh_log_each_time_until_stopped)
+{
+  m_alpha->get_active_signal_set()->setup().sample_depth = 4;
+  set_condition(m_alpha, 4, 0, KRN_COND_RISING_EDGE);  // count[3] rises at edges 8, 24, 40, ...
+  KRN_DATA_LOG* first = new_log(m_alpha);
+  RECORDER recorder;
+  ASSERT_TRUE(run(first, &recorder, true));
+  // Three captures: statuses up to the third data ready.
+  int given = 0;
+  while (given < 100 && QLS_CONTROL::advance())
+  {
+    ++given;
+    int ready = 0;
+    for (const STATUS& st : recorder.statuses())
+      ready += st.m_code == 10 ? 1 : 0;
+    if (ready == 3)
+      break;
+  }
+  QLS_CONTROL::stop(m_alpha);
+  EXPECT_EQ(recorder.codes(), "0 14 4 1/0 2/2 6 8 10+ 4 1/0 2/2 6 8 10+ 4 1/0 2/2 6 8 10+ 12");
+  std::vector<KRN_DATA_LOG*> logs;
+  for (const STATUS& st : recorder.statuses())
+    if (st.m_log)
+      logs.push_back(st.m_log);
+  ASSERT_EQ(logs.size(), 3u);
+  EXPECT_EQ(logs[0], first);
+  EXPECT_NE(logs[1], first);
+  EXPECT_NE(logs[2], logs[1]);
+  EXPECT_EQ(m_alpha->get_active_trigger()->get_num_logs(), 3);
+  // Center of 4: two rows before; counter values 6 7 8 9 at edges 6-9, 22-25, 38-41 (4 bits: 6 7 8 9).
+  for (KRN_DATA_LOG* log : logs)
+    EXPECT_EQ(rows_of(log), "6 7 8* 9");
+}
+
+TEST_F(QLS_CONTROL_TEST, runs_the_chain_cannot_take_are_refused_or_end_with_a_jtag_error)
+{
+  KRN_DATA_LOG* log = new_log(m_alpha);
+  RECORDER recorder;
+  std::vector<QLS_CONTROL::ACQ_PARAMETER> none;
+  EXPECT_FALSE(QLS_CONTROL::run(&none));
+  std::vector<QLS_CONTROL::ACQ_PARAMETER> no_callback(1);
+  no_callback[0].m_log = log;
+  EXPECT_FALSE(QLS_CONTROL::run(&no_callback));
+  m_session->jtag_device_name() = "";
+  EXPECT_FALSE(run(log, &recorder));
+  m_session->jtag_device_name() = "@2: other";
+  EXPECT_FALSE(run(log, &recorder));
+  m_session->jtag_device_name() = DEVICE;
+  m_session->jtag_chain_name() = "SimBlaster [USB-9]";
+  EXPECT_FALSE(run(log, &recorder));
+  m_session->jtag_chain_name() = HARDWARE;
+  QLS_SIM_CHAIN::get_chain()->set_no_device(HARDWARE, true);
+  EXPECT_FALSE(run(log, &recorder));
+  QLS_SIM_CHAIN::get_chain()->set_no_device(HARDWARE, false);
+  EXPECT_EQ(recorder.codes(), "");
+  const std::vector<QLS_JOURNAL_ENTRY> journal = QLS_CONTROL::get_journal();
+  ASSERT_EQ(journal.size(), 6u);
+  EXPECT_EQ(journal[0].m_detail, "no records");
+  EXPECT_EQ(journal[1].m_detail, "a record without a data log or callback");
+  EXPECT_EQ(journal[2].m_detail, "no JTAG hardware or device chosen");
+  EXPECT_EQ(journal[3].m_detail, "no device answers: @2: other");
+  EXPECT_EQ(journal[4].m_detail, "no such hardware: SimBlaster [USB-9]");
+  EXPECT_EQ(journal[5].m_detail, "no device answers: " + std::string(DEVICE));
+  for (const QLS_JOURNAL_ENTRY& e : journal)
+    EXPECT_FALSE(e.m_ok);
+
+  // Started, then ended by the chain: an injected error, an instance the
+  // device was not programmed with.
+  QLS_SIM_CHAIN::get_chain()->set_comm_error(HARDWARE, 6);
+  RECORDER failing;
+  ASSERT_TRUE(run(log, &failing));
+  QLS_CONTROL::run_to_end();
+  EXPECT_EQ(failing.codes(), "0 16/6");
+  QLS_SIM_CHAIN::get_chain()->set_comm_error(HARDWARE, 0);
+  KRN_DATA_INSTANCE* beta = add_instance("beta");
+  beta->info().a = 7;
+  RECORDER missing;
+  ASSERT_TRUE(run(new_log(beta), &missing));
+  QLS_CONTROL::run_to_end();
+  EXPECT_EQ(missing.codes(), "0 16/5");
+
+  // A busy chain: the acquisition waits for it.
+  QLS_SIM_CHAIN::get_chain()->set_busy(HARDWARE, true);
+  RECORDER waiting;
+  ASSERT_TRUE(run(log, &waiting));
+  QLS_CONTROL::run_to_end();
+  EXPECT_EQ(waiting.codes(), "0 15");
+  QLS_SIM_CHAIN::get_chain()->set_busy(HARDWARE, false);
+  EXPECT_TRUE(QLS_CONTROL::advance());
+  EXPECT_EQ(waiting.codes(), "0 15 14");
+  QLS_CONTROL::stop(m_alpha);
+  EXPECT_EQ(waiting.codes(), "0 15 14 12");
+}
+
+TEST_F(QLS_CONTROL_TEST, offload_reads_the_acquisition_memory)
+{
+  KRN_DATA_LOG* target = new_log(m_alpha);
+  EXPECT_FALSE(QLS_CONTROL::offload(target));  // nothing acquired yet
+  EXPECT_FALSE(QLS_CONTROL::offload(nullptr));
+  set_condition(m_alpha, 3, 0, KRN_COND_RISING_EDGE);
+  RECORDER recorder;
+  ASSERT_TRUE(run(new_log(m_alpha), &recorder));
+  QLS_CONTROL::run_to_end();
+  ASSERT_TRUE(QLS_CONTROL::offload(target));
+  EXPECT_EQ(rows_of(target), "- - - - 0 1 2 3 4* 5 6 7 8 9 10 11");
+  QLS_SIM_CHAIN::get_chain()->set_comm_error(HARDWARE, 3);
+  EXPECT_FALSE(QLS_CONTROL::offload(new_log(m_alpha)));
+  QLS_SIM_CHAIN::get_chain()->set_comm_error(HARDWARE, 0);
+
+  // While waiting for its trigger: what the memory holds so far, no trigger.
+  set_condition(m_alpha, 3, 0, KRN_COND_DONT_CARE);
+  set_condition(m_alpha, 5, 0, KRN_COND_HIGH);
+  RECORDER waiting;
+  ASSERT_TRUE(run(new_log(m_alpha), &waiting));
+  for (int i = 0; i < 4; ++i)
+    QLS_CONTROL::advance();
+  EXPECT_EQ(waiting.codes(), "0 14 4 1/0");
+  KRN_DATA_LOG* early = new_log(m_alpha);
+  ASSERT_TRUE(QLS_CONTROL::offload(early));
+  EXPECT_EQ(early->get_data_trigger_position(), -1);
+  EXPECT_EQ(rows_of(early), "0 1 2 3 4 5 6 7 - - - - - - - -");
+  QLS_CONTROL::stop(m_alpha);
+}
+
+TEST_F(QLS_CONTROL_TEST, one_instances_trigger_out_reaches_anothers_trigger_in)
+{
+  set_condition(m_alpha, 3, 0, KRN_COND_RISING_EDGE);  // alpha triggers at edge 4
+  m_alpha->get_active_trigger()->setup().trigger_out.enabled = true;
+  KRN_DATA_INSTANCE* beta = add_instance("beta");
+  KRN_TRIGGER_IN& in = beta->get_active_trigger()->setup().trigger_in;
+  in.enabled = true;
+  in.source = KRN_TIO_INSTANCE;
+  in.source_instance = "alpha";
+  in.condition = KRN_COND_RISING_EDGE;
+  QLS_SIM_CHAIN::get_chain()
+      ->find_device(HARDWARE, DEVICE)
+      ->m_image.push_back({qls_instance_key(beta->info(), beta->get_current_version()), 0});
+  RECORDER a, b;
+  std::vector<QLS_CONTROL::ACQ_PARAMETER> records(2);
+  records[0].m_log = new_log(m_alpha);
+  records[0].m_callback = &a;
+  records[1].m_log = new_log(beta);
+  records[1].m_callback = &b;
+  ASSERT_TRUE(QLS_CONTROL::run(&records));
+  QLS_CONTROL::run_to_end();
+  // The line rises after alpha's edge 4; beta sees it at edge 5 (trigger in)
+  // and meets its one level (no condition) at edge 6.
+  EXPECT_EQ(b.codes(), "0 14 4 1/1 2/2 6 8 10+ 12");
+  EXPECT_EQ(rows_of(records[1].m_log), "- - 0 1 2 3 4 5 6* 7 8 9 10 11 12 13");
+}
+
+TEST_F(QLS_CONTROL_TEST, an_advanced_level_runs_its_equation_on_the_dump)
+{
+  // Level 1 basic: pulse high (edge 100 on); level 2 advanced: the counter's
+  // low bits equal 5, first at edge 101 (101 mod 16 = 5).
+  KRN_TRIGGER_SETUP& ts = m_alpha->get_active_trigger()->setup();
+  ts.levels.resize(2);
+  ts.wires[5].conditions[0] = KRN_COND_HIGH;
+  ts.levels[1].type = KRN_LTYPE_ADVANCED;
+  ts.levels[1].advanced_expression = "compare({'count[3]','count[2]','count[1]','count[0]'},==,5,cc,uc)";
+  KRN_DATA_LOG* log = new_log(m_alpha);
+  RECORDER recorder;
+  ASSERT_TRUE(run(log, &recorder));
+  QLS_CONTROL::run_to_end();
+  EXPECT_EQ(recorder.codes(), "0 14 4 1/0 2/2 2/3 6 8 10+ 12");
+  EXPECT_EQ(rows_of(log), "13 14 15 0 1 2 3 4 5* 6 7 8 9 10 11 12");  // edges 93 to 108
+}
+
+TEST_F(QLS_CONTROL_TEST, a_dump_that_breaks_off_ends_the_run_with_a_jtag_error)
+{
+  const QString broken =
+      wexa_test::write_temp_file("broken.vcd", QByteArray::fromStdString(wexa_test::counter_dump(20)) + "#300\nb1 ?\n");
+  QLS_SIM_CHAIN::get_chain()->find_device(HARDWARE, DEVICE)->m_dump = broken.toStdString();
+  set_condition(m_alpha, 5, 0, KRN_COND_HIGH);  // pulse never rises in this dump
+  RECORDER recorder;
+  ASSERT_TRUE(run(new_log(m_alpha), &recorder));
+  QLS_CONTROL::run_to_end();
+  EXPECT_EQ(recorder.codes(), "0 14 4 1/0 16/3");
+  // Sub-code 3, invalid data; the journal says why: 15 header lines, 5 per edge, then #300.
+  bool noted = false;
+  for (const QLS_JOURNAL_ENTRY& e : QLS_CONTROL::get_journal())
+    noted = noted || e.m_detail == "the device's behaviour cannot be read on: line 117: unknown identifier code '?'";
+  EXPECT_TRUE(noted);
+}
+
+TEST_F(QLS_CONTROL_TEST, a_log_deleted_meanwhile_is_not_written)
+{
+  set_condition(m_alpha, 3, 0, KRN_COND_RISING_EDGE);
+  KRN_DATA_LOG* log = new_log(m_alpha);
+  RECORDER recorder;
+  ASSERT_TRUE(run(log, &recorder));
+  ASSERT_TRUE(QLS_CONTROL::advance());
+  log->remove();
+  QLS_CONTROL::run_to_end();
+  EXPECT_EQ(recorder.codes(), "0 14 4 2/2 6 8 12");
+  bool noted = false;
+  for (const QLS_JOURNAL_ENTRY& e : QLS_CONTROL::get_journal())
+    noted = noted || e.m_detail == "the data log is gone; data ready not given";
+  EXPECT_TRUE(noted);
+}
+
+TEST_F(QLS_CONTROL_TEST, a_script_replaces_the_device_statuses)
+{
+  QLS_CONTROL::set_script({{15, 0}, {17, 0}, {2, 3}, {10, 0}, {16, 4}, {6, 0}});
+  KRN_DATA_LOG* log = new_log(m_alpha);
+  RECORDER recorder;
+  ASSERT_TRUE(run(log, &recorder));
+  QLS_CONTROL::run_to_end();
+  EXPECT_EQ(recorder.codes(), "0 15 17 2/3 10+ 16/4");  // nothing after the final status
+  RECORDER next;
+  ASSERT_TRUE(run(new_log(m_alpha), &next));  // the script served one run
+  QLS_CONTROL::run_to_end();
+  EXPECT_EQ(next.codes().substr(0, 4), "0 14");
+  QLS_CONTROL::stop(m_alpha);
+}
+
+TEST_F(QLS_CONTROL_TEST, a_gui_timer_moves_the_acquisition_on)
+{
+  QLS_CONTROL::set_driver(QLS_DRIVER_TIMER, 1);
+  set_condition(m_alpha, 3, 0, KRN_COND_RISING_EDGE);
+  RECORDER recorder;
+  ASSERT_TRUE(run(new_log(m_alpha), &recorder));
+  wait_for_final(&recorder);
+  EXPECT_EQ(recorder.codes(), "0 14 4 2/2 6 8 10+ 12");
+  for (const STATUS& st : recorder.statuses())
+    EXPECT_EQ(st.m_thread, std::this_thread::get_id());
+}
+
+}  // namespace

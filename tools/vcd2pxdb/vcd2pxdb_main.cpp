@@ -1,0 +1,57 @@
+// vcd2pxdb: writes the design database of a simulation's value change dump.
+//
+//     vcd2pxdb [--top <scope>] [--revision <name>] <dump.vcd> <database.json>
+#include "vcd_to_design_database.h"
+
+#include <gelvan/glvn_design_database_file.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+
+int usage()
+{
+  std::fprintf(stderr, "usage: vcd2pxdb [--top <scope>] [--revision <name>] <dump.vcd> <database.json>\n"
+                       "  --top <scope>      the scope that becomes the design's root, levels joined by '.'\n"
+                       "  --revision <name>  the revision name written (default: the root's name)\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+  VCD_TO_DESIGN_DATABASE_OPTIONS options;
+  QStringList files;
+  for (int i = 1; i < argc; ++i)
+  {
+    const bool has_value = i + 1 < argc;
+    if (std::strcmp(argv[i], "--top") == 0 && has_value)
+      options.m_top = QString::fromLocal8Bit(argv[++i]);
+    else if (std::strcmp(argv[i], "--revision") == 0 && has_value)
+      options.m_revision = QString::fromLocal8Bit(argv[++i]);
+    else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
+      return usage() - 2;
+    else if (argv[i][0] == '-' && argv[i][1] != '\0')
+      return usage();
+    else
+      files << QString::fromLocal8Bit(argv[i]);
+  }
+  if (files.size() != 2)
+    return usage();
+
+  std::unique_ptr<GLVN_DESIGN_DATABASE> database;
+  QStringList warnings;
+  QString error;
+  const bool converted = vcd_to_design_database(files[0], options, &database, &warnings, &error);
+  for (const QString& warning : warnings)
+    std::fprintf(stderr, "vcd2pxdb: warning: %s\n", qUtf8Printable(warning));
+  if (!converted || !glvn_write_design_database_file(files[1], *database, &error))
+  {
+    std::fprintf(stderr, "vcd2pxdb: %s\n", qUtf8Printable(error));
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,341 @@
+#include "vcd_to_design_database.h"
+
+#include <vcd/vcd_reader.h>
+
+#include <QHash>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace
+{
+
+// Variable types of nets: driven by logic, not holding a value.
+bool is_net_type(const std::string& type)
+{
+  static const std::set<std::string> nets = {"wire", "tri", "tri0",    "tri1",    "triand", "trior",
+                                             "wand", "wor", "supply0", "supply1", "trireg", "uwire"};
+  return nets.count(type) != 0;
+}
+
+// Types that name no signal of the design: constants and events.
+bool is_untappable_type(const std::string& type) { return type == "parameter" || type == "event"; }
+
+unsigned flags_of(const std::string& type)
+{
+  if (is_untappable_type(type))
+    return 0;
+  return MRV_FLAG_TAPPABLE | (is_net_type(type) ? MRV_FLAG_COMBINATIONAL : MRV_FLAG_REGISTER);
+}
+
+QString text(const std::string& utf8) { return QString::fromStdString(utf8); }
+
+// One name to make in both netlists, in the order of the dump.
+struct ITEM
+{
+  int m_scope = -1;
+  QString m_name;
+  int m_first_line = 0;
+  unsigned m_flags = 0;
+  bool m_is_bus = false;     // a vector variable: a bus of m_range
+  MRV_DIMENSION m_range;     // for a vector
+  std::vector<int> m_bits;   // single bits named "name[i]", in dump order
+  std::vector<int> m_lines;  // their lines
+};
+
+// How single-bit variables of one name become names: a bus when their
+// indexes run without gap or repeat, else one node each.
+bool bits_form_a_range(const std::vector<int>& bits, MRV_DIMENSION* range)
+{
+  std::vector<int> sorted = bits;
+  std::sort(sorted.begin(), sorted.end());
+  for (std::size_t k = 1; k < sorted.size(); ++k)
+  {
+    if (sorted[k] != sorted[k - 1] + 1)
+      return false;
+  }
+  bool ascending = true;
+  bool descending = true;
+  for (std::size_t k = 1; k < bits.size(); ++k)
+  {
+    ascending = ascending && bits[k] == bits[k - 1] + 1;
+    descending = descending && bits[k] == bits[k - 1] - 1;
+  }
+  if (ascending || descending)
+    *range = {bits.front(), bits.back()};
+  else
+    *range = {sorted.back(), sorted.front()};
+  return true;
+}
+
+class CONVERTER
+{
+public:
+  CONVERTER(const VCD_HEADER& header, QStringList* warnings) : m_header(header), m_warnings(warnings) {}
+
+  bool convert(const VCD_TO_DESIGN_DATABASE_OPTIONS& options, std::unique_ptr<GLVN_DESIGN_DATABASE>* out,
+               QString* error);
+
+private:
+  void warn(int line, const QString& what)
+  {
+    if (m_warnings != nullptr)
+      *m_warnings << QStringLiteral("line %1: %2").arg(line).arg(what);
+  }
+  bool find_root(const QString& top, QString* error);
+  void collect_items();
+  bool build(MRV_CMP_ACTION_PT_INSTANCE* netlist, bool post_fitting, QString* error);
+  bool build_names(MRV_CMP_ACTION_PT_INSTANCE* netlist, bool post_fitting, QString* error);
+  bool has_room(const MRV_CMP_ACTION_PT_INSTANCE& netlist, long long names, int line, QString* error);
+
+  const VCD_HEADER& m_header;
+  QStringList* m_warnings;
+  int m_root_scope = -1;  // -1: a root over every top-level scope
+  QString m_root_name;
+  std::vector<bool> m_inside;  // per scope: below the root (or the root)
+  std::vector<ITEM> m_items;
+};
+
+bool CONVERTER::find_root(const QString& top, QString* error)
+{
+  std::vector<int> tops;
+  for (int s = 0; s < static_cast<int>(m_header.m_scopes.size()); ++s)
+  {
+    if (m_header.m_scopes[static_cast<std::size_t>(s)].m_parent < 0)
+      tops.push_back(s);
+  }
+  if (!top.isEmpty())
+  {
+    for (int s = 0; s < static_cast<int>(m_header.m_scopes.size()); ++s)
+    {
+      if (text(m_header.get_scope_path(s, '.')) == top)
+      {
+        m_root_scope = s;
+        break;
+      }
+    }
+    if (m_root_scope < 0)
+    {
+      QStringList names;
+      for (int s : tops)
+        names << text(m_header.m_scopes[static_cast<std::size_t>(s)].m_name);
+      *error = QStringLiteral("the dump has no scope \"%1\" (its top-level scopes: %2)")
+                   .arg(top, names.isEmpty() ? QStringLiteral("none") : names.join(QStringLiteral(", ")));
+      return false;
+    }
+  }
+  else if (tops.size() == 1)
+  {
+    m_root_scope = tops.front();
+  }
+  m_root_name = m_root_scope >= 0 ? text(m_header.m_scopes[static_cast<std::size_t>(m_root_scope)].m_name)
+                                  : QStringLiteral("top");
+  m_inside.assign(m_header.m_scopes.size(), false);
+  for (std::size_t s = 0; s < m_header.m_scopes.size(); ++s)
+  {
+    const int parent = m_header.m_scopes[s].m_parent;
+    m_inside[s] = static_cast<int>(s) == m_root_scope || (m_root_scope < 0 && parent < 0) ||
+                  (parent >= 0 && parent < static_cast<int>(s) && m_inside[static_cast<std::size_t>(parent)]);
+  }
+  return true;
+}
+
+void CONVERTER::collect_items()
+{
+  // Single bits of one name in one scope gather in one item.
+  std::map<std::pair<int, std::string>, std::size_t> bit_items;
+  for (const VCD_VARIABLE& variable : m_header.m_variables)
+  {
+    const bool inside = variable.m_scope >= 0 ? m_inside[static_cast<std::size_t>(variable.m_scope)] : m_root_scope < 0;
+    if (!inside)
+      continue;
+    if (variable.m_signal < 0)
+    {
+      warn(variable.m_line, QStringLiteral("\"%1\" is left out: the reader skips %2 variables")
+                                .arg(text(variable.m_name), text(variable.m_type)));
+      continue;
+    }
+    const bool is_bit = variable.m_width == 1 && variable.m_has_range;
+    if (is_bit)
+    {
+      const auto key = std::make_pair(variable.m_scope, variable.m_name);
+      const auto found = bit_items.find(key);
+      if (found != bit_items.end())
+      {
+        ITEM& item = m_items[found->second];
+        item.m_bits.push_back(variable.m_msb);
+        item.m_lines.push_back(variable.m_line);
+        if ((flags_of(variable.m_type) & MRV_FLAG_REGISTER) != 0 && (item.m_flags & MRV_FLAG_TAPPABLE) != 0)
+          item.m_flags = (item.m_flags & ~MRV_FLAG_COMBINATIONAL) | MRV_FLAG_REGISTER;
+        continue;
+      }
+      bit_items.emplace(key, m_items.size());
+    }
+    ITEM item;
+    item.m_scope = variable.m_scope;
+    item.m_name = text(variable.m_name);
+    item.m_first_line = variable.m_line;
+    item.m_flags = flags_of(variable.m_type);
+    if (is_bit)
+    {
+      item.m_bits.push_back(variable.m_msb);
+      item.m_lines.push_back(variable.m_line);
+    }
+    else if (variable.m_width > 1 || variable.m_has_range)
+    {
+      item.m_is_bus = true;
+      item.m_range = {variable.m_width - 1, 0};
+      if (variable.m_has_range)
+      {
+        const MRV_DIMENSION declared{variable.m_msb, variable.m_lsb};
+        if (declared.get_size() == variable.m_width)
+          item.m_range = declared;
+        else
+          warn(variable.m_line, QStringLiteral("\"%1\" is %2 bits wide, its range [%3:%4] says otherwise; "
+                                               "the bus gets [%5:0]")
+                                    .arg(item.m_name)
+                                    .arg(variable.m_width)
+                                    .arg(variable.m_msb)
+                                    .arg(variable.m_lsb)
+                                    .arg(variable.m_width - 1));
+      }
+    }
+    m_items.push_back(std::move(item));
+  }
+}
+
+bool CONVERTER::build(MRV_CMP_ACTION_PT_INSTANCE* netlist, bool post_fitting, QString* error)
+{
+  // The names of both netlists are the same, so are the warnings: the first
+  // netlist gives them.
+  QStringList* const warnings = m_warnings;
+  if (post_fitting)
+    m_warnings = nullptr;
+  const bool built = build_names(netlist, post_fitting, error);
+  m_warnings = warnings;
+  return built;
+}
+
+bool CONVERTER::has_room(const MRV_CMP_ACTION_PT_INSTANCE& netlist, long long names, int line, QString* error)
+{
+  if (netlist.get_name_count() + names <= MRV_MAX_NAMES)
+    return true;
+  *error =
+      QStringLiteral("line %1: the dump holds more names than a design database can (%2)").arg(line).arg(MRV_MAX_NAMES);
+  return false;
+}
+
+bool CONVERTER::build_names(MRV_CMP_ACTION_PT_INSTANCE* netlist, bool post_fitting, QString* error)
+{
+  MRV_INSTANCE_NAME* root = netlist->get_m_rooted_at();
+  std::vector<MRV_INSTANCE_NAME*> levels(m_header.m_scopes.size(), nullptr);
+  for (std::size_t s = 0; s < m_header.m_scopes.size(); ++s)
+  {
+    if (!m_inside[s])
+      continue;
+    if (static_cast<int>(s) == m_root_scope)
+    {
+      levels[s] = root;
+      continue;
+    }
+    const VCD_SCOPE& scope = m_header.m_scopes[s];
+    MRV_INSTANCE_NAME* parent = scope.m_parent >= 0 ? levels[static_cast<std::size_t>(scope.m_parent)] : root;
+    if (parent == nullptr)
+      continue;
+    const QString name = text(scope.m_name);
+    // A scope entered again is the same level.
+    MRV_INSTANCE_NAME* existing = parent->find_in_descendants(name);
+    if (existing != nullptr && existing->get_parent() == parent && existing->get_name() == name &&
+        existing->get_kind() == MRV_KIND_INSTANCE)
+    {
+      levels[s] = existing;
+      continue;
+    }
+    if (!has_room(*netlist, 1, scope.m_line, error))
+      return false;
+    QString reason;
+    levels[s] = netlist->add_instance(parent, name, QString(), 0, &reason);
+    if (levels[s] == nullptr)
+      warn(scope.m_line, QStringLiteral("the scope \"%1\" and what it holds are left out: %2").arg(name, reason));
+  }
+
+  for (const ITEM& item : m_items)
+  {
+    MRV_INSTANCE_NAME* level = item.m_scope >= 0 ? levels[static_cast<std::size_t>(item.m_scope)] : root;
+    if (level == nullptr)
+      continue;
+    const unsigned flags =
+        item.m_flags | (post_fitting && (item.m_flags & MRV_FLAG_REGISTER) != 0 ? MRV_FLAG_POST_FITTING : 0u);
+    QString reason;
+    MRV_DIMENSION range = item.m_range;
+    if (item.m_is_bus || (!item.m_bits.empty() && bits_form_a_range(item.m_bits, &range)))
+    {
+      if (!has_room(*netlist, 1 + range.get_size(), item.m_first_line, error))
+        return false;
+      if (netlist->add_bus(level, item.m_name, range, flags, &reason) == nullptr)
+        warn(item.m_first_line, QStringLiteral("\"%1\" is left out: %2").arg(item.m_name, reason));
+    }
+    else if (item.m_bits.empty())
+    {
+      if (!has_room(*netlist, 1, item.m_first_line, error))
+        return false;
+      if (netlist->add_node(level, item.m_name, flags, &reason) == nullptr)
+        warn(item.m_first_line, QStringLiteral("\"%1\" is left out: %2").arg(item.m_name, reason));
+    }
+    else
+    {
+      // Bits that do not make a range stay single nodes "name[i]".
+      for (std::size_t k = 0; k < item.m_bits.size(); ++k)
+      {
+        const QString bit = item.m_name + QStringLiteral("[%1]").arg(item.m_bits[k]);
+        if (!has_room(*netlist, 1, item.m_lines[k], error))
+          return false;
+        if (netlist->add_node(level, bit, flags, &reason) == nullptr)
+          warn(item.m_lines[k], QStringLiteral("\"%1\" is left out: %2").arg(bit, reason));
+      }
+    }
+  }
+  return true;
+}
+
+bool CONVERTER::convert(const VCD_TO_DESIGN_DATABASE_OPTIONS& options, std::unique_ptr<GLVN_DESIGN_DATABASE>* out,
+                        QString* error)
+{
+  if (!find_root(options.m_top, error))
+    return false;
+  collect_items();
+  auto database = std::make_unique<GLVN_DESIGN_DATABASE>();
+  database->set_revision_name(options.m_revision.isEmpty() ? m_root_name : options.m_revision);
+  if (!build(database->create_netlist(MRV_NETLIST_PRE_SYNTHESIS, m_root_name), false, error) ||
+      !build(database->create_netlist(MRV_NETLIST_POST_FITTING, m_root_name), true, error))
+    return false;
+  database->set_partitions(
+      {{0, QStringLiteral("Top"), QStringLiteral("|"), GLVN_PARTITION_TYPE_TOP, GLVN_NETLIST_TYPE_SOURCE}},
+      GLVN_INCREMENTAL_OFF);
+  *out = std::move(database);
+  return true;
+}
+
+}  // namespace
+
+bool vcd_header_to_design_database(const VCD_HEADER& header, const VCD_TO_DESIGN_DATABASE_OPTIONS& options,
+                                   std::unique_ptr<GLVN_DESIGN_DATABASE>* out, QStringList* warnings, QString* error)
+{
+  return CONVERTER(header, warnings).convert(options, out, error);
+}
+
+bool vcd_to_design_database(const QString& vcd_path, const VCD_TO_DESIGN_DATABASE_OPTIONS& options,
+                            std::unique_ptr<GLVN_DESIGN_DATABASE>* out, QStringList* warnings, QString* error)
+{
+  VCD_HEADER header;
+  VCD_ERROR vcd_error;
+  if (!vcd_read_header(vcd_path.toStdString(), &header, &vcd_error))
+  {
+    *error = vcd_path + QStringLiteral(": ") + text(vcd_error.get_text());
+    return false;
+  }
+  return vcd_header_to_design_database(header, options, out, warnings, error);
+}

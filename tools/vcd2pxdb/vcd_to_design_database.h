@@ -1,0 +1,34 @@
+// Makes a design database (docs/design-database.md) from a value change
+// dump of a simulation: its scopes become the hierarchy, its variables the
+// nodes and buses of both netlists.
+#pragma once
+
+#include <gelvan/glvn_design_database.h>
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+struct VCD_HEADER;
+
+struct VCD_TO_DESIGN_DATABASE_OPTIONS
+{
+  // The scope that becomes the root, as its path with '.' between levels
+  // ("counter_tb.dut"); empty: the dump's one top-level scope, or a root
+  // named "top" over several.
+  QString m_top;
+  // The revision name; empty: the root's name.
+  QString m_revision;
+};
+
+// From a dump's header. False with *error when the top scope is not found
+// or the design is too large for a database; names that cannot be held are
+// left out with a line in *warnings (when not null).
+bool vcd_header_to_design_database(const VCD_HEADER& header, const VCD_TO_DESIGN_DATABASE_OPTIONS& options,
+                                   std::unique_ptr<GLVN_DESIGN_DATABASE>* out, QStringList* warnings, QString* error);
+
+// Reads the dump's header through the project's VCD reader and converts it;
+// a dump that cannot be read gives "<file>: line <n>: <reason>".
+bool vcd_to_design_database(const QString& vcd_path, const VCD_TO_DESIGN_DATABASE_OPTIONS& options,
+                            std::unique_ptr<GLVN_DESIGN_DATABASE>* out, QStringList* warnings, QString* error);
