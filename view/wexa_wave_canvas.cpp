@@ -193,6 +193,25 @@ void WEXA_WAVE_CANVAS::line(int pen, int x1, int y1, int x2, int y2)
   touch(bounds.left(), bounds.top(), bounds.right(), bounds.bottom());
 }
 
+void WEXA_WAVE_CANVAS::fill(int pen, const QRect& rect)
+{
+  if (rect.isEmpty())
+    return;
+  if (!m_area.contains(rect))
+  {
+    flush();
+    m_painter->fillRect(rect, m_pens[pen].color());
+    return;
+  }
+  const uint32_t colour = m_colours[pen];
+  for (int y = rect.top(); y <= rect.bottom(); ++y)
+  {
+    uint32_t* p = &m_pixels[(y - m_area.top()) * m_stride + (rect.left() - m_area.left())];
+    std::fill(p, p + rect.width(), colour);
+  }
+  touch(rect.left(), rect.top(), rect.right(), rect.bottom());
+}
+
 void WEXA_WAVE_CANVAS::column(int pen, int x, const std::vector<int>& rows)
 {
   if (rows.empty())

@@ -38,6 +38,8 @@ public:
   // 0 and 1). A stroke that leaves the area is drawn on the painter itself.
   void begin(QPainter* painter, const QRect& area, const QPen& pen_a, const QPen& pen_b);
   void line(int pen, int x1, int y1, int x2, int y2);
+  // The pixels of a rectangle, as fillRect sets them.
+  void fill(int pen, const QRect& rect);
   // The pixels of column x at rows[k] (a pattern of column_pattern).
   void column(int pen, int x, const std::vector<int>& rows);
   // The rows a vertical line from (x, y0) to (x, y1) in this pen covers on

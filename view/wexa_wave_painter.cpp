@@ -14,6 +14,8 @@
 
 #include "core/wexa_number.h"
 #include "view/wexa_bus_changes.h"
+#include "view/wexa_chart_geometry.h"
+#include "view/wexa_chart_values.h"
 #include "view/wexa_wave_style.h"
 
 #include <kernov/krn_data_log.h>
@@ -750,4 +752,163 @@ void WEXA_WAVE_PAINTER::paint_bus_value(const KRN_DATA_LOG& log, const WEXA_WAVE
   const BUS_TEXTS texts(log, bus, sample - 1, style, text, top, bottom);
   BATCH_BUS_STROKES out(painter, style, texts, top, mid, bottom);
   walk_bus(changes, validity, span, COLUMNS(span, nullptr), top, mid, bottom, &out);
+}
+
+namespace
+{
+
+// Receives a chart's bars, lines and marks (pen 0, the shape's) and its
+// zero line (pen 1).
+class CHART_STROKES
+{
+public:
+  virtual ~CHART_STROKES() = default;
+  virtual void fill(const QRect& rect) = 0;
+  virtual void line(int pen, int x1, int y1, int x2, int y2) = 0;
+};
+
+class DIRECT_CHART_STROKES : public CHART_STROKES
+{
+public:
+  DIRECT_CHART_STROKES(QPainter* painter, const QPen& shape, const QPen& zero) : m_painter(painter), m_pens{shape, zero}
+  {
+  }
+  void fill(const QRect& rect) override { m_painter->fillRect(rect, m_pens[0].color()); }
+  void line(int pen, int x1, int y1, int x2, int y2) override
+  {
+    m_painter->setPen(m_pens[pen]);
+    m_painter->drawLine(x1, y1, x2, y2);
+  }
+
+private:
+  QPainter* m_painter;
+  QPen m_pens[2];
+};
+
+class CANVAS_CHART_STROKES : public CHART_STROKES
+{
+public:
+  explicit CANVAS_CHART_STROKES(WEXA_WAVE_CANVAS* canvas) : m_canvas(canvas) {}
+  ~CANVAS_CHART_STROKES() override { m_canvas->end(); }
+  void fill(const QRect& rect) override { m_canvas->fill(0, rect); }
+  void line(int pen, int x1, int y1, int x2, int y2) override { m_canvas->line(pen, x1, y1, x2, y2); }
+
+private:
+  WEXA_WAVE_CANVAS* m_canvas;
+};
+
+}  // namespace
+
+void WEXA_WAVE_PAINTER::paint_chart(int type, const WEXA_WAVE_BUS& bus, const QRect& rect, const WEXA_WAVE_STYLE& style,
+                                    QPainter* painter) const
+{
+  if (rect.isEmpty() || rect.right() - rect.left() < 2 || bus.m_bits.empty())
+    return;
+  const std::shared_ptr<const WEXA_CHART_VALUES> values = WEXA_CHART_VALUES::get(m_log, bus);
+  const WEXA_CHART_GEOMETRY chart(type, values->get_width(), rect, m_span.m_pps);
+  const int depth = m_log.get_data_sample_depth();
+  const VALIDITY validity(m_log.get_valid_words().data(), depth, m_log.get_validity_index());
+  const bool is_signed = chart.is_signed();
+  auto value = [&](int s) -> int64_t
+  { return is_signed ? static_cast<int64_t>(values->get_signed(s)) : static_cast<int64_t>(values->get_unsigned(s)); };
+  QPen zero(style.m_zero_line, 0, Qt::SolidLine);
+  zero.setCosmetic(true);
+  std::unique_ptr<CHART_STROKES> out;
+  if (WEXA_WAVE_CANVAS::can_draw(painter, style.m_shape_pen, zero) && style.m_shape_pen.capStyle() != Qt::FlatCap)
+  {
+    m_canvas.begin(painter, get_canvas_area(rect), style.m_shape_pen, zero);
+    out = std::make_unique<CANVAS_CHART_STROKES>(&m_canvas);
+  }
+  else
+    out = std::make_unique<DIRECT_CHART_STROKES>(painter, style.m_shape_pen, zero);
+
+  const WEXA_WAVE_SPAN& span = m_span;
+  const int first = span.m_first;
+  const int end = span.m_end;
+  const bool collapse = span.m_pps < 1.0 && dynamic_cast<CANVAS_CHART_STROKES*>(out.get()) != nullptr;
+  const COLUMNS columns(span, &m_column_ends);
+  // Lines: the previous point, when the sample before is valid.
+  bool has_previous = false;
+  int px = 0, py = 0;
+  if (!chart.is_bars() && first > 0 && first < end && validity.is_valid(first - 1) && validity.is_valid(first))
+  {
+    px = span.m_left;
+    py = (chart.y_of(value(first - 1)) + chart.y_of(value(first))) / 2;
+    has_previous = true;
+  }
+  int s = first;
+  while (s < end)
+  {
+    const int x = span.get_x(s);
+    if (collapse)
+    {
+      // A pixel column of valid samples (and, for lines, a valid sample before it).
+      const int column_end = std::min(columns.end_of(x), end);
+      const int from = chart.is_bars() || s == 0 ? s : s - 1;
+      if (column_end - s > 1 && validity.is_valid(from) && validity.next_invalid(from, column_end) >= column_end)
+      {
+        int64_t smallest = 0, largest = 0;
+        values->get_range(s, column_end, is_signed, &smallest, &largest);
+        if (chart.is_bars())
+        {
+          if (!is_signed)
+            out->fill(QRect(QPoint(x, chart.y_of(largest)), QPoint(x, chart.bottom())));
+          else
+          {
+            if (largest >= 0)
+              out->fill(QRect(QPoint(x, chart.zero() - chart.bar_height(largest)), QPoint(x, chart.zero())));
+            if (smallest < 0)
+              out->fill(QRect(QPoint(x, chart.zero()), QPoint(x, chart.zero() + chart.bar_height(smallest))));
+          }
+        }
+        else
+        {
+          const int y_first = chart.y_of(value(s));
+          if (has_previous && s > 0)
+            out->line(0, px, py, x, y_first);
+          // The lines between the column's points and their marks.
+          out->line(0, x, chart.y_of(largest) - 1, x, chart.y_of(smallest) + 1);
+          px = x;
+          py = chart.y_of(value(column_end - 1));
+          has_previous = true;
+        }
+        s = column_end;
+        continue;
+      }
+    }
+    if (!validity.is_valid(s))
+    {
+      has_previous = false;
+      ++s;
+      continue;
+    }
+    const int64_t v = value(s);
+    if (chart.is_bars())
+    {
+      const int x1 = x + chart.gap() / 2;
+      const int x2 = x + chart.gap() / 2 + static_cast<int>(span.m_pps) - chart.gap();
+      if (!is_signed)
+        out->fill(QRect(QPoint(x1, chart.y_of(v)), QPoint(x2, chart.bottom())));
+      else if (v >= 0)
+        out->fill(QRect(QPoint(x1, chart.zero() - chart.bar_height(v)), QPoint(x2, chart.zero())));
+      else
+        out->fill(QRect(QPoint(x1, chart.zero()), QPoint(x2, chart.zero() + chart.bar_height(v))));
+    }
+    else
+    {
+      const int point_x = chart.point_x(span, s);
+      const int y = chart.y_of(v);
+      if (has_previous && s > 0 && validity.is_valid(s - 1))
+        out->line(0, px, py, point_x, y);
+      out->line(0, point_x, y - 1, point_x, y + 1);
+      px = point_x;
+      py = y;
+      has_previous = true;
+    }
+    ++s;
+  }
+  if (!chart.is_bars() && has_previous && end < depth && validity.is_valid(end - 1) && validity.is_valid(end))
+    out->line(0, px, py, span.get_x(end), (chart.y_of(value(end - 1)) + chart.y_of(value(end))) / 2);
+  if (is_signed)
+    out->line(1, rect.left(), chart.zero(), rect.right(), chart.zero());
 }

@@ -54,6 +54,16 @@ public:
   void paint_bus_values(const WEXA_WAVE_BUS& bus, const QRect& rect, const WEXA_WAVE_STYLE& style,
                         const WEXA_BUS_TEXT& text, QPainter* painter) const;
 
+  // Most member bits a chart uses: the most significant ones.
+  static constexpr int MAX_CHART_BITS = 25;
+  // A chart of the bus's values (the members the most significant first):
+  // type 8 bars, 9 a line, 10 signed bars, 11 a signed line.
+  void paint_chart(int type, const WEXA_WAVE_BUS& bus, const QRect& rect, const WEXA_WAVE_STYLE& style,
+                   QPainter* painter) const;
+
+  // The span the painter draws (its end cut to the log's depth).
+  const WEXA_WAVE_SPAN& get_span() const { return m_span; }
+
   // The Value column: sample across the whole content rectangle, with its
   // neighbours deciding the edges at the borders; a bit is labelled "1" or
   // "0". Samples outside the log count as invalid.

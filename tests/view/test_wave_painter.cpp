@@ -451,6 +451,55 @@ TEST_P(WavePainterAgainstLiteral, BusValuesArePixelForPixelTheLiteralOnes)
   }
 }
 
+TEST_P(WavePainterAgainstLiteral, ChartsArePixelForPixelTheLiteralOnes)
+{
+  const double pps = GetParam();
+  const int depth = depth_for(pps);
+  unsigned seed = 301;
+  const LOG_CASE charts[] = {
+      {"one bit", {PATTERN_RUNS}, VALIDITY_ALL},
+      {"three bits with gaps", {PATTERN_RUNS, PATTERN_RANDOM, PATTERN_SLOW}, VALIDITY_GAPS},
+      {"a counter's top bits, sparse invalid", std::vector<PATTERN>(25, PATTERN_RUNS), VALIDITY_SPARSE},
+      {"random, dense invalid", std::vector<PATTERN>(6, PATTERN_RANDOM), VALIDITY_DENSE},
+  };
+  const QRect tall(CONTENT.left(), 4, CONTENT.width(), 60);
+  for (const LOG_CASE& c : charts)
+  {
+    const std::unique_ptr<KRN_DATA_LOG> log = make_log(c, depth, seed++);
+    const BYTES mask = mask_of(*log);
+    WEXA_WAVE_BUS bus;
+    for (int b = 0; b < log->get_data_width(); ++b)
+    {
+      bus.m_bits.push_back(b);
+      bus.m_inverted.push_back(b % 4 == 1 ? 1 : 0);
+    }
+    std::vector<BYTES> rows;
+    for (size_t p = 0; p < bus.m_bits.size(); ++p)
+      rows.push_back(bits_of(*log, bus.m_bits[p], bus.m_inverted[p] != 0));
+    for (int first : firsts_for(pps, depth))
+    {
+      const WEXA_WAVE_SPAN span = span_at(pps, first, depth);
+      const WEXA_WAVE_PAINTER fast(*log, span);
+      for (int type = 8; type <= 11; ++type)
+      {
+        SCOPED_TRACE(std::string(c.m_name) + ", first " + std::to_string(first) + ", type " + std::to_string(type));
+        const WEXA_WAVE_STYLE style = test_style(false);
+        QImage expected = blank(340, 70);
+        QImage actual = blank(340, 70);
+        {
+          QPainter painter(&expected);
+          wexa_literal::paint_chart(type, rows, mask, span, tall, style, &painter);
+        }
+        {
+          QPainter painter(&actual);
+          fast.paint_chart(type, bus, tall, style, &painter);
+        }
+        ASSERT_TRUE(same_pixels(expected, actual));
+      }
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(PixelsPerSample, WavePainterAgainstLiteral, testing::Values(0.01, 0.3, 1.0, 1.5, 7.0, 40.0));
 
 TEST(WavePainterValueColumn, TheMasterSampleAcrossTheCellAsTheLiteralDrawsIt)

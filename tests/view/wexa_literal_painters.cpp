@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cmath>
 
 namespace wexa_literal
 {
@@ -204,6 +205,100 @@ void paint_bus_values(const std::vector<BYTES>& rows, const BYTES& mask, const W
       }
       run_end = end_point;
     }
+  }
+}
+
+void paint_chart(int type, const std::vector<BYTES>& rows, const BYTES& mask, const WEXA_WAVE_SPAN& span,
+                 const QRect& rect, const WEXA_WAVE_STYLE& style, QPainter* painter)
+{
+  if (rect.isEmpty() || rect.right() - rect.left() < 2)
+    return;
+  // 1. The plot rectangle, the gap between bars and the colour.
+  const int left = rect.left();
+  const int top = rect.top() + 2;
+  const int bottom = rect.bottom() - 2;
+  const double pps = span.m_pps;
+  const int first = span.m_first;
+  const int end = span.m_end;
+  const int depth = span.m_depth;
+  const int gap = pps < 6.0 ? static_cast<int>(pps) : 6;
+  const bool is_signed = type == 10 || type == 11;
+  const bool bars = type == 8 || type == 10;
+  const VALUES values(rows);
+  const int width = static_cast<int>(rows.size());
+  auto valid = [&](int s) { return s >= 0 && s < depth && mask[static_cast<size_t>(s)] != 0; };
+  auto value = [&](int s) -> double
+  {
+    return is_signed ? values.at(s).to_signed_int()
+                     : static_cast<double>(static_cast<uint32_t>(values.at(s).to_unsigned_int()));
+  };
+  // 2. Unsigned: up to 2^width - 1 over the height. 3. Signed: both ways
+  // from the middle line, up to 2^(width - 1) - 1 (at least 1).
+  const double max = is_signed ? std::max(std::ldexp(1.0, std::max(width - 1, 1)) - 1.0, 1.0)
+                               : std::max(std::ldexp(1.0, width) - 1.0, 1.0);
+  const int h = bottom - top + 1;
+  const int y0 = top + (bottom - top) / 2;
+  auto y_of = [&](double v)
+  { return is_signed ? y0 - static_cast<int>(v / max * (y0 - top + 1)) : bottom - static_cast<int>(v / max * h); };
+  const QColor colour = style.m_shape_pen.color();
+  painter->setPen(style.m_shape_pen);
+  if (bars)
+  {
+    for (int s = first; s < end; ++s)
+    {
+      if (!valid(s))
+        continue;
+      const double v = value(s);
+      const int x = span.get_x(s);
+      const int x1 = x + gap / 2;
+      const int x2 = x + gap / 2 + static_cast<int>(pps) - gap;
+      if (!is_signed)
+        painter->fillRect(QRect(QPoint(x1, y_of(v)), QPoint(x2, bottom)), colour);
+      else
+      {
+        const int hb = static_cast<int>(std::fabs(v) / max * (y0 - top + 1));
+        if (v >= 0)
+          painter->fillRect(QRect(QPoint(x1, y0 - hb), QPoint(x2, y0)), colour);
+        else
+          painter->fillRect(QRect(QPoint(x1, y0), QPoint(x2, y0 + hb)), colour);
+      }
+    }
+  }
+  else
+  {
+    // Points at the samples' centres; the lead-in from the left edge.
+    auto point_x = [&](int s) { return static_cast<int>(left + static_cast<int>(pps / 2) + (s - first) * pps); };
+    bool previous = false;
+    int px = 0, py = 0;
+    if (first > 0 && valid(first - 1) && valid(first))
+    {
+      px = point_x(first) - static_cast<int>(pps / 2);
+      py = (y_of(value(first - 1)) + y_of(value(first))) / 2;
+      previous = true;
+    }
+    for (int s = first; s < end; ++s)
+    {
+      if (!valid(s))
+        continue;
+      const int x = point_x(s);
+      const int y = y_of(value(s));
+      if (s > 0 && valid(s - 1) && previous)
+        painter->drawLine(px, py, x, y);
+      painter->drawLine(x, y - 1, x, y + 1);
+      px = x;
+      py = y;
+      previous = true;
+    }
+    // The lead-out to the right edge of the last visible sample.
+    if (end < depth && end > first && valid(end - 1) && valid(end))
+      painter->drawLine(px, py, span.get_x(end), (y_of(value(end - 1)) + y_of(value(end))) / 2);
+  }
+  if (is_signed)
+  {
+    QPen zero(style.m_zero_line, 0);
+    zero.setCosmetic(true);
+    painter->setPen(zero);
+    painter->drawLine(left, y0, rect.right(), y0);
   }
 }
 

@@ -31,6 +31,11 @@ void paint_bit_waveform(const BYTES& bits, const BYTES& mask, const WEXA_WAVE_SP
 void paint_bus_values(const std::vector<BYTES>& rows, const BYTES& mask, const WEXA_WAVE_SPAN& span, const QRect& rect,
                       const WEXA_WAVE_STYLE& style, const WEXA_BUS_TEXT& text, QPainter* painter);
 
+// A chart of rows (at most 25, the most significant first): type 8 bars, 9
+// a line, 10 signed bars, 11 a signed line.
+void paint_chart(int type, const std::vector<BYTES>& rows, const BYTES& mask, const WEXA_WAVE_SPAN& span,
+                 const QRect& rect, const WEXA_WAVE_STYLE& style, QPainter* painter);
+
 // Header row 1 or 2 of column 22 or 23, every visible sample (and the end
 // sample) visited; step is the label step.
 void paint_ruler(const WEXA_TIME_AXIS_STATE& state, int step, const QRect& rect, QPainter* painter, int column,
