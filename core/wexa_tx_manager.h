@@ -701,6 +701,13 @@ public:
   // -3..-1 keep none and leave the symbol as it is.
   bool get_plugin_trigger_condition_symbol(QString* symbol, int row, int level, int instance);
   bool set_plugin_trigger_condition_symbol(const QString& symbol, int row, int level, int instance);
+  // At the start of an acquisition of an instance: its plug-in groups refresh
+  // their display mnemonics, and the stored trigger symbols are applied
+  // again (one undo step each).
+  void refresh_plugin_tables_for_run(int instance);
+  // Keeps with a new log the plug-in symbols of its values, group by group
+  // of the instance's signal set.
+  void store_plugin_mnemonics(int instance, KRN_DATA_LOG* log);
 
   // ------------------------------------------------------------ user mnemonic tables (wexa_tx_manager_mnemonics.cpp)
   // Indexes from 0: the document's tables, then (from their count on) plug-in tables.

@@ -85,8 +85,7 @@ void WEXA_TX_MANAGER::run(std::vector<QLS_CONTROL::ACQ_PARAMETER>* parameters)
     if (instance)
     {
       check_nodes_allocated(i);
-      // Plug-in mnemonics and trigger symbols are refreshed here once the
-      // plug-in mnemonic tables are built.
+      refresh_plugin_tables_for_run(i);
       before = m_tx_session->get_log_at(i, false);
       log = m_tx_session->create_new_log(i, false);
     }
@@ -225,8 +224,7 @@ void WEXA_TX_MANAGER::set_view_log(int instance, KRN_DATA_LOG* log)
       (instance + 1 == m_instance_index && m_tx_session->is_power_up_view(m_instance_index)))
     refresh_tx_cache();
   update_modified_flag();
-  // Plug-in mnemonics are stored in the log here once the plug-in mnemonic
-  // tables are built.
+  store_plugin_mnemonics(instance, log);
   log->end_post_acq_processing();
 }
 
@@ -256,6 +254,7 @@ bool WEXA_TX_MANAGER::set_active(const QString& signal_set, const QString& trigg
   refresh_tx_cache();
   update_modified_flag();
   check_node_validity(-1);
+  open_plugin_mnemonic_tables();
   return true;
 }
 

@@ -9,6 +9,7 @@
 
 #include <kernov/krn_data.h>
 #include <kernov/krn_data_log.h>
+#include <kernov/krn_data_log_writer.h>
 #include <kernov/krn_tx.h>
 
 #include <memory>
@@ -334,4 +335,61 @@ TEST_F(PLUGIN_TABLE_TEST, WhichTablesNameANode)
   EXPECT_EQ(rows + 1, signals->get_node_count());
   EXPECT_STREQ("state[0]", signals->get_node_name(rows));
   EXPECT_FALSE(m_manager->insert_plugin_data_node("missing"));
+}
+
+TEST_F(PLUGIN_TABLE_TEST, AnAcquisitionRefreshesTheTablesAndItsLogKeepsTheirSymbols)
+{
+  attach();
+  // The same table on the Data page's group of the two bits.
+  KRN_TX_SIGNAL_SET* signals = m_manager->get_tx_session()->get_signal_set_at(0);
+  ASSERT_TRUE(signals->group_node(0, 1, 0));
+  auto data = ctrl_table();
+  data->m_info->m_is_setup_table = false;
+  ASSERT_TRUE(m_manager->open_plugin_mnemonic_table(0, data.get()));
+  EXPECT_EQ(0, signals->get_plugin_table(0)->get_static_table_index());
+
+  // A log of four samples: 00, 01, 10, 01 (state[1] most significant).
+  KRN_DATA_LOG* log = m_manager->get_tx_session()->create_new_log(0);
+  ASSERT_NE(log, nullptr);
+  ASSERT_TRUE(log->allocate(2, 4));
+  const int high = signals->get_node_data_index(1);
+  const int low = signals->get_node_data_index(2);
+  ASSERT_GE(high, 0);
+  ASSERT_GE(low, 0);
+  KRN_DATA_LOG_WRITER writer(log);
+  writer.set_connection_status(high, 1);
+  writer.set_connection_status(low, 1);
+  const int values[] = {0, 1, 2, 1};
+  for (int s = 0; s < 4; ++s)
+  {
+    writer.set_bit(high, s, (values[s] & 2) != 0);
+    writer.set_bit(low, s, (values[s] & 1) != 0);
+  }
+  m_manager->store_plugin_mnemonics(0, log);
+  const KRN_DATA_MNEMONICS_TABLE* stored = log->get_static_plugin_mnemonics_table(0);
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(3, stored->get_num_entries());
+  EXPECT_STREQ("EMPTY", stored->get_first_symbol("00"));
+  EXPECT_STREQ("FILL", stored->get_first_symbol("01"));
+  EXPECT_STREQ("FULL", stored->get_first_symbol("10"));
+  EXPECT_EQ(nullptr, stored->get_first_symbol("11"));
+
+  // The start of a run: both groups refresh, the trigger symbol is applied again.
+  ASSERT_TRUE(m_manager->set_plugin_trigger_condition_symbol("FULL", 0, 0, -1));
+  ASSERT_TRUE(trigger()->set_condition(1, 0, KRN_COND_DONT_CARE));
+  ASSERT_TRUE(trigger()->set_condition(2, 0, KRN_COND_DONT_CARE));
+  m_manager->get_tx_instance()->clear_undo();
+  clear_log("good");
+  m_manager->refresh_plugin_tables_for_run(0);
+  EXPECT_EQ("refresh_display_mnemonics ctrl\nrefresh_display_mnemonics ctrl\nget_trigger_data ctrl FULL\n",
+            log_of("good"));
+  EXPECT_EQ(KRN_COND_HIGH, trigger()->get_condition(1, 0));
+  EXPECT_EQ(KRN_COND_LOW, trigger()->get_condition(2, 0));
+  QString symbol;
+  EXPECT_TRUE(m_manager->get_plugin_trigger_condition_symbol(&symbol, 0, 0, -1));
+  EXPECT_EQ("FULL", symbol);
+  EXPECT_TRUE(m_manager->get_tx_instance()->is_undo_available()) << "one undo step";
+  m_manager->get_tx_instance()->undo();
+  EXPECT_FALSE(m_manager->get_tx_instance()->is_undo_available());
+  EXPECT_EQ(KRN_COND_DONT_CARE, trigger()->get_condition(1, 0));
 }
