@@ -701,13 +701,6 @@ public:
   // -3..-1 keep none and leave the symbol as it is.
   bool get_plugin_trigger_condition_symbol(QString* symbol, int row, int level, int instance);
   bool set_plugin_trigger_condition_symbol(const QString& symbol, int row, int level, int instance);
-  // At the start of an acquisition of an instance: its plug-in groups refresh
-  // their display mnemonics, and the stored trigger symbols are applied
-  // again (one undo step each).
-  void refresh_plugin_tables_for_run(int instance);
-  // Keeps with a new log the plug-in symbols of its values, group by group
-  // of the instance's signal set.
-  void store_plugin_mnemonics(int instance, KRN_DATA_LOG* log);
 
   // ------------------------------------------------------------ user mnemonic tables (wexa_tx_manager_mnemonics.cpp)
   // Indexes from 0: the document's tables, then (from their count on) plug-in tables.
@@ -969,6 +962,8 @@ private:
   void erase_acq_state(int index);
   // m_data_log = the current log of the current index (NULL for -1).
   void refresh_data_log_cache();
+  void refresh_plugins_before_run(int instance);
+  void store_plugin_mnemonics(int instance, KRN_DATA_LOG* log);
   // Deletes the callbacks of requests that were not started and empties the vector.
   static void release_requests(std::vector<QLS_CONTROL::ACQ_PARAMETER>* parameters);
   // The log a query of the shown data reads.

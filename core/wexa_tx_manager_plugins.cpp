@@ -6,7 +6,6 @@
 #include "base/wexa_internal_error.h"
 #include "core/wexa_critical_box.h"
 #include "core/wexa_msgs.h"
-#include "core/wexa_number.h"
 #include "core/wexa_plugin_interface.h"
 #include "core/wexa_plugin_registry.h"
 #include "core/wexa_plugin_struct.h"
@@ -14,7 +13,6 @@
 
 #include <gelvan/glvn_manager.h>
 #include <kernov/krn_data.h>
-#include <kernov/krn_data_log.h>
 #include <kernov/krn_tx.h>
 #include <morvik/mrv_instance_name.h>
 #include <pelnor/cfg_ini.h>
@@ -898,105 +896,4 @@ bool WEXA_TX_MANAGER::add_plugin_tables_using_tx_gen2(QList<WEXA_PLUGIN_STRUCT*>
   if (!ok)
     show_add_nodes_failed();
   return ok;
-}
-
-// ---------------------------------------------------------------- acquisitions
-
-void WEXA_TX_MANAGER::refresh_plugin_tables_for_run(int instance)
-{
-  KRN_TX_TRIGGER* trigger = m_tx_session ? m_tx_session->get_trigger_at(instance) : nullptr;
-  KRN_TX_SIGNAL_SET* signals = m_tx_session ? m_tx_session->get_signal_set_at(instance) : nullptr;
-  KRN_TX_INSTANCE* tx_instance = m_tx_session ? m_tx_session->get_instance_at(instance) : nullptr;
-  if (trigger == nullptr || signals == nullptr || tx_instance == nullptr)
-    return;
-  for (KRN_TX_SIGNAL_NODES* list :
-       {static_cast<KRN_TX_SIGNAL_NODES*>(trigger), static_cast<KRN_TX_SIGNAL_NODES*>(signals)})
-  {
-    for (int row = 0; row < list->get_node_count(); ++row)
-    {
-      if (list->get_group_display_type(row) == KRN_GTYPE_PLUGIN)
-        refresh_plugin_mnemonics(row, list);
-    }
-  }
-  for (int row = 0; row < trigger->get_node_count(); ++row)
-  {
-    for (int level = 0; level < trigger->get_trigger_level_count(); ++level)
-    {
-      QString symbol;
-      // A symbol wider than any bus stands for no pattern of one.
-      if (!get_plugin_trigger_condition_symbol(&symbol, row, level, instance) || symbol.isEmpty() ||
-          symbol.size() > MAX_BUS_WIDTH)
-        continue;
-      tx_instance->begin_action();
-      WEXA_NUMBER value(&symbol);
-      value.apply_trigger_value(this, row, level, instance);
-      tx_instance->end_action();
-      const int index = instance == -1 ? m_instance_index : instance;
-      if (!is_empty() && m_tx_session->is_power_up_view(index))
-        emit_update(WEXA_UPDATE_UNLOCKED | WEXA_UPDATE_INSTANCE);
-      if (m_frame)
-        refresh_undo_actions();
-    }
-  }
-}
-
-void WEXA_TX_MANAGER::store_plugin_mnemonics(int instance, KRN_DATA_LOG* log)
-{
-  KRN_TX_SIGNAL_SET* signals = m_tx_session ? m_tx_session->get_signal_set_at(instance) : nullptr;
-  if (signals == nullptr || log == nullptr)
-    return;
-  const int depth = log->get_data_sample_depth();
-  for (int row = 0; row < signals->get_node_count(); ++row)
-  {
-    KRN_TX_PLUGIN_TABLE* record = find_plugin_table(signals, row);
-    if (record == nullptr)
-      continue;
-    // The members' bits over the whole depth; a member without data skips the group.
-    std::vector<std::vector<unsigned char>> bits;
-    bool complete = true;
-    for (int member = row + 1; member < signals->get_node_count(); ++member)
-    {
-      const int kind = signals->get_node_display_type(member);
-      if (kind != KRN_NTYPE_MEMBER && kind != KRN_NTYPE_LAST_MEMBER)
-        break;
-      const int index = signals->get_node_data_index(member);
-      if (index < 0 || log->get_connection_status(index) == 0)
-      {
-        complete = false;
-        break;
-      }
-      bits.emplace_back(static_cast<size_t>(depth));
-      log->get_bits(index, 0, depth, bits.back().data());
-      if (signals->get_inverted(member))
-      {
-        for (unsigned char& bit : bits.back())
-          bit = bit ? 0 : 1;
-      }
-    }
-    const int width = static_cast<int>(bits.size());
-    if (!complete || width == 0 || width > MAX_BUS_WIDTH)
-      continue;
-    if (record->get_static_table_index() < 0)
-      record->set_static_table_index(next_static_table_index(signals));
-    KRN_DATA_MNEMONICS_TABLE* table =
-        log->create_static_plugin_mnemonics_table(width, record->get_static_table_index());
-    if (table == nullptr)
-      continue;
-    std::vector<const unsigned char*> rows;
-    for (const std::vector<unsigned char>& member : bits)
-      rows.push_back(member.data());
-    for (int sample = 0; sample < depth; ++sample)
-    {
-      const WEXA_NUMBER value(rows.data(), width, sample);
-      const QString text = QString::fromLatin1(value.to_binary_string(false));
-      const QByteArray value_text = text.toLatin1();
-      // Each value is asked for once.
-      if (table->get_first_symbol(value_text.constData()) != nullptr)
-        continue;
-      QString symbol;
-      get_node_mnemonics_symbol(row, text, &symbol, signals);
-      if (!symbol.isEmpty())
-        table->add_entry(symbol.toUtf8().constData(), value_text.constData());
-    }
-  }
 }
