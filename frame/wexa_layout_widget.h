@@ -6,6 +6,7 @@
 #include "core/wexa_tx_window.h"
 
 #include <QMap>
+#include <QPointer>
 #include <QSplitter>
 
 class QTabWidget;
@@ -113,7 +114,9 @@ private:
   // Set while restore_layout_state runs: the sizes it is about to apply
   // must not be overwritten by the ones shown before.
   bool m_restoring_layout = false;
-  QMap<int, QTabWidget*> m_data_setup_tab_widget_map;
-  QMap<int, WEXA_HIERARCHY_WIDGET*> m_hierarchy_widget_map;
+  // Guarded: a page deleted from outside (a host closing it) leaves no
+  // dangling entry behind.
+  QMap<int, QPointer<QTabWidget>> m_data_setup_tab_widget_map;
+  QMap<int, QPointer<WEXA_HIERARCHY_WIDGET>> m_hierarchy_widget_map;
   QMap<int, WEXA_SPLITTER*> m_splitter_hub_map;
 };

@@ -17,4 +17,6 @@ WEXA_HIERARCHY_WIDGET::WEXA_HIERARCHY_WIDGET(QWidget* parent, int instance, WEXA
 
 WEXA_HIERARCHY_WIDGET::~WEXA_HIERARCHY_WIDGET() = default;
 
+bool WEXA_HIERARCHY_WIDGET::is_path_unchecked(const QString&) const { return false; }
+
 void WEXA_HIERARCHY_WIDGET::on_update(QObject*, int) {}

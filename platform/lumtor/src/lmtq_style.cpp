@@ -70,6 +70,9 @@ const STYLE_DEFAULT PEN_DEFAULTS[] = {
 // Fonts: the items of the font options page.
 const int FONT_FIRST = 54;
 const int FONT_LAST = 65;
+// The size of every font by default: the editor's tables are laid out in
+// fixed pixel widths made for it.
+const int FONT_POINT_SIZE = 8;
 
 // Fonts drawn bold by default: window titles and column headers.
 bool is_bold_font(int id) { return id == 54 || id == 55; }
@@ -370,6 +373,7 @@ LMTQ_FONT::LMTQ_FONT(int id)
     return;
   }
   m_font = QApplication::font();
+  m_font.setPointSize(FONT_POINT_SIZE);
   if (is_bold_font(id))
     m_font.setBold(true);
 }

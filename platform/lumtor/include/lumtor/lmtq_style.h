@@ -65,8 +65,8 @@ class LMTQ_FONT
 {
 public:
   explicit LMTQ_FONT(int id);
-  // The user's font for the id, else the application's font (bold for
-  // titles and column headers).
+  // The user's font for the id, else the application's font family at 8
+  // points (bold for titles and column headers).
   QFont get_font() const { return m_font; }
 
 private:
