@@ -47,24 +47,6 @@ const QStringList& kbf_filters()
   return filters;
 }
 
-// Sets the process-wide flag while the pane writes the document's values
-// into its own controls, when no one else has set it.
-class UPDATING_SCOPE
-{
-public:
-  UPDATING_SCOPE() : m_set(!WEXA_UPDATING) { WEXA_UPDATING = true; }
-  ~UPDATING_SCOPE()
-  {
-    if (m_set)
-      WEXA_UPDATING = false;
-  }
-  UPDATING_SCOPE(const UPDATING_SCOPE&) = delete;
-  UPDATING_SCOPE& operator=(const UPDATING_SCOPE&) = delete;
-
-private:
-  bool m_set;
-};
-
 }  // namespace
 
 const char* const WEXA_JTAG_WIDGET::TEMP_KBF_FILE_NAME = ".vorenta_reserved_tvk_temp.kbf";
@@ -229,7 +211,7 @@ void WEXA_JTAG_WIDGET::set_chain_controls_enabled(bool enabled)
 
 void WEXA_JTAG_WIDGET::refresh_values()
 {
-  const UPDATING_SCOPE updating;
+  const WEXA_UPDATING_SCOPE updating;
   QString name;
   if (!get_chain_name(name))
     m_hardware_combo->setCurrentIndex(m_hardware_combo->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive));
