@@ -223,7 +223,7 @@ bool WEXA_TX_MANAGER::insert_node(const QString& name, KRN_DATA_SIGNAL_TYPE type
     WEXA_UPDATING_SCOPE updating;
     wexa_show(wexa_msg_o_clk_conflict(text.constData()));
   }
-  if (m_tx_trigger->get_node_count() >= KRN_MAX_NODES)
+  if (m_tx_trigger->get_wire_count() >= KRN_MAX_NODES)
   {
     m_node_limit_passed = true;
     return false;
@@ -336,12 +336,13 @@ bool WEXA_TX_MANAGER::insert_node(const LMTQ_INSTANCE_NAME& name)
     return false;
   }
 
-  // The whole bus and its group row must fit below the row limit.
+  // The whole bus must fit below the node limit, and its group row below the row limit.
   const bool array = name.get_kind() == LMTQ_INAME_KIND_ARRAY;
-  const qulonglong rows =
-      bound_size(name.get_first_dimension()) * (array ? bound_size(name.get_second_dimension()) : qulonglong(1)) + 1;
+  const qulonglong nodes =
+      bound_size(name.get_first_dimension()) * (array ? bound_size(name.get_second_dimension()) : qulonglong(1));
   const int first = m_tx_trigger->get_node_count();
-  if (rows > static_cast<qulonglong>(KRN_MAX_NODES - first))
+  if (nodes > static_cast<qulonglong>(KRN_MAX_NODES - m_tx_trigger->get_wire_count()) ||
+      nodes + 1 > static_cast<qulonglong>(KRN_MAX_ROWS - first))
   {
     m_node_limit_passed = true;
     return false;
@@ -376,7 +377,7 @@ bool WEXA_TX_MANAGER::insert_nodes(const QList<LMTQ_INSTANCE_NAME>& names)
     return true;
   for (const LMTQ_INSTANCE_NAME& name : names)
   {
-    if (m_tx_trigger->get_node_count() >= KRN_MAX_NODES)
+    if (m_tx_trigger->get_wire_count() >= KRN_MAX_NODES)
     {
       m_node_limit_passed = true;
       break;
