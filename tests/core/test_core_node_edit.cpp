@@ -18,17 +18,6 @@
 namespace
 {
 
-const unsigned STEP_END = WEXA_UPDATE_UNLOCKED | WEXA_UPDATE_INSTANCE;
-
-HINTS change_hints(const QSignalSpy& spy)
-{
-  HINTS out;
-  for (unsigned hint : hints_of(spy))
-    if (hint != (WEXA_UPDATE_MODIFIED | WEXA_UPDATE_JTAG))
-      out.push_back(hint);
-  return out;
-}
-
 // Everything an undo step restores: the signal set, the trigger and the power-up trigger.
 struct SNAPSHOT
 {
