@@ -962,6 +962,8 @@ private:
   void erase_acq_state(int index);
   // m_data_log = the current log of the current index (NULL for -1).
   void refresh_data_log_cache();
+  void refresh_plugins_before_run(int instance);
+  void store_plugin_mnemonics(int instance, KRN_DATA_LOG* log);
   // Deletes the callbacks of requests that were not started and empties the vector.
   static void release_requests(std::vector<QLS_CONTROL::ACQ_PARAMETER>* parameters);
   // The log a query of the shown data reads.
@@ -977,6 +979,11 @@ private:
   WEXA_TRIGGER_OBJECT* shown_trigger_object() const;
   // The user table a group row of the list names; NULL when none.
   KRN_DATA_MNEMONICS_TABLE* find_user_table(KRN_TX_SIGNAL_NODES* nodes, int row) const;
+  // Adds a setup table's nodes to the trigger and groups them with the table
+  // attached (marked as plug-in rows when `mark`); false on a failure, which
+  // ends the pass.
+  bool add_plugin_setup_table(WEXA_PLUGIN_STRUCT* table, const QList<WEXA_PLUGIN_STRUCT*>& tables,
+                              const QString& hierarchy, KRN_DATA_WIRE_TAP_MODE tap_mode, bool mark, bool* grouped);
   // Inserts one node of a plug-in table into the trigger (and so the signal
   // set): true with its rows when exactly one row was added to each.
   bool insert_plugin_node(const QString& name, KRN_DATA_WIRE_TAP_MODE tap_mode, int* trigger_row, int* signal_row);

@@ -10,6 +10,7 @@
 #include "core/wexa_tx_manager.h"
 #include "core/wexa_tx_window.h"
 
+#include <dravelq/drvq_node_finder.h>
 #include <gelvan/glvn_manager.h>
 #include <hostav/thr_drl.h>
 #include <kernov/krn_tx.h>
@@ -28,17 +29,12 @@ namespace
 {
 
 const char* const BORROWER = "wexa_tx_manager";
-const char* const NODE_FINDER_LIBRARY = "dravelq.dll";
-const char* const NODE_FINDER_NAME = "drvq_dyn_node_finder_dialog_instance_name_widget";
 const char* const ACTIVE_TAB_KEY = "active tab";
 const int SETUP_PAGE = 1;
 // The project's assignment whose text the signal set keeps.
 const int ASSIGNMENT_VARIABLE = 309;
 // Numbered forms of a name tried before giving up.
 const int MAX_NAME_RETRIES = 4096;
-
-// The node finder: fills the list with the names the user picks (empty: none).
-typedef void (*NODE_FINDER_FUNCTION)(QWidget* parent, LMTQ_INSTANCE_NAME_LIST* picked, const char* title);
 
 // Borrows one netlist of the current design for the length of a scope.
 class BORROWED_NETLIST
@@ -440,9 +436,11 @@ bool WEXA_TX_MANAGER::run_node_finder(QList<LMTQ_INSTANCE_NAME>* picked)
 {
   picked->clear();
   // A missing or broken node finder is said, never a stop.
-  THR_DRL_HANDLE* library = thr_drl_load(NODE_FINDER_LIBRARY);
+  THR_DRL_HANDLE* library = thr_drl_load(DRVQ_LIBRARY_NAME);
   auto run =
-      library ? reinterpret_cast<NODE_FINDER_FUNCTION>(thr_drl_find_function(library, NODE_FINDER_NAME)) : nullptr;
+      library
+          ? reinterpret_cast<DRVQ_NODE_FINDER_FUNCTION>(thr_drl_find_function(library, DRVQ_NODE_FINDER_FUNCTION_NAME))
+          : nullptr;
   if (!run)
   {
     const std::string reason = thr_drl_get_error_text();

@@ -28,6 +28,19 @@ inline void pump_events()
   }
 }
 
+// The hints of a spy without the modified-state refreshes, which many edits send.
+inline HINTS change_hints(const QSignalSpy& spy)
+{
+  HINTS out;
+  for (unsigned hint : hints_of(spy))
+    if (hint != (WEXA_UPDATE_MODIFIED | WEXA_UPDATE_JTAG))
+      out.push_back(hint);
+  return out;
+}
+
+// The hint that ends every undo step.
+const unsigned STEP_END = WEXA_UPDATE_UNLOCKED | WEXA_UPDATE_INSTANCE;
+
 // Appends nodes to the trigger (and so to the signal set); returns the trigger's rows.
 inline std::vector<int> add_nodes(KRN_TX_TRIGGER* trigger, const std::vector<const char*>& names,
                                   int tap_mode = KRN_TAP_PRE_SYNTHESIS)
