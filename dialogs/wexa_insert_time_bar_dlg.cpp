@@ -1,29 +1,16 @@
 #include "dialogs/wexa_insert_time_bar_dlg.h"
 
 #include "core/wexa_msgs.h"
+#include "dialogs/wexa_time_dialog_layout.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleValidator>
-#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 
 #include <cmath>
-
-namespace
-{
-
-// Numbers as the field is read: C form, no group separators.
-QLocale c_numbers()
-{
-  QLocale locale = QLocale::c();
-  locale.setNumberOptions(QLocale::RejectGroupSeparator);
-  return locale;
-}
-
-}  // namespace
 
 WEXA_INSERT_TIME_BAR_DLG::WEXA_INSERT_TIME_BAR_DLG(QWidget* parent, int min_sample, int max_sample, bool make_master)
     : LMTQ_DIALOG(parent), m_time_label(new QLabel(QStringLiteral("Time:"))), m_time_edit(new QLineEdit),
@@ -39,19 +26,13 @@ WEXA_INSERT_TIME_BAR_DLG::WEXA_INSERT_TIME_BAR_DLG(QWidget* parent, int min_samp
   m_unit_combo->setEnabled(false);
   // Numbers in the C form the field is read in, whatever the user's locale.
   QDoubleValidator* validator = new QDoubleValidator(min_sample, max_sample, 10, m_sample_edit);
-  validator->setLocale(c_numbers());
+  validator->setLocale(wexa_time_dialog_number_locale());
   m_sample_edit->setValidator(validator);
   m_master_box->setChecked(make_master);
   m_master_box->setEnabled(false);
 
-  QGridLayout* grid = new QGridLayout(this);
-  grid->addWidget(m_time_label, 0, 0);
-  grid->addWidget(m_time_edit, 0, 1, 1, 2);
-  grid->addWidget(m_unit_combo, 0, 3);
-  grid->addWidget(m_sample_label, 1, 0, 1, 2);
-  grid->addWidget(m_sample_edit, 1, 2, 1, 2);
-  grid->addWidget(m_master_box, 2, 0, 1, 4);
-  grid->addWidget(m_button_box, 0, 4, 3, 1);
+  wexa_lay_out_time_dialog(this, m_time_label, m_time_edit, m_unit_combo, m_sample_label, m_sample_edit, m_master_box,
+                           m_button_box);
 
   connect(m_button_box, &QDialogButtonBox::accepted, this, &WEXA_INSERT_TIME_BAR_DLG::accept);
   connect(m_button_box, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -1,12 +1,12 @@
 #include "dialogs/wexa_time_units_dlg.h"
 
 #include "core/wexa_msgs.h"
+#include "dialogs/wexa_time_dialog_layout.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleValidator>
-#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -48,14 +48,6 @@ double from_picoseconds(const UNIT& unit, double picoseconds)
   return unit.m_picoseconds == 0 ? 1e6 / picoseconds : picoseconds / unit.m_picoseconds;
 }
 
-// Numbers as the field is read: C form, no group separators.
-QLocale c_numbers()
-{
-  QLocale locale = QLocale::c();
-  locale.setNumberOptions(QLocale::RejectGroupSeparator);
-  return locale;
-}
-
 QByteArray general(double value) { return QByteArray::number(value, 'g', 6); }
 
 }  // namespace
@@ -85,7 +77,7 @@ void WEXA_TIME_UNITS_DLG::create_controls()
   m_value_edit->setMaxLength(10);
   m_validator = new QDoubleValidator(m_min_value, m_max_value, 10, m_value_edit);
   // Numbers in the C form the field is read in, whatever the user's locale.
-  m_validator->setLocale(c_numbers());
+  m_validator->setLocale(wexa_time_dialog_number_locale());
   m_value_edit->setValidator(m_validator);
   m_unit_combo = new QComboBox;
   for (const UNIT& unit : UNITS)
@@ -98,14 +90,8 @@ void WEXA_TIME_UNITS_DLG::create_controls()
   m_button_box =
       new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, Qt::Vertical);
 
-  QGridLayout* grid = new QGridLayout(this);
-  grid->addWidget(m_time_label, 0, 0);
-  grid->addWidget(m_value_edit, 0, 1, 1, 2);
-  grid->addWidget(m_unit_combo, 0, 3);
-  grid->addWidget(m_sample_label, 1, 0, 1, 2);
-  grid->addWidget(m_sample_edit, 1, 2, 1, 2);
-  grid->addWidget(m_master_box, 2, 0, 1, 4);
-  grid->addWidget(m_button_box, 0, 4, 3, 1);
+  wexa_lay_out_time_dialog(this, m_time_label, m_value_edit, m_unit_combo, m_sample_label, m_sample_edit, m_master_box,
+                           m_button_box);
 
   // Connected once the combo is filled: filling it tells nothing.
   connect(m_value_edit, &QLineEdit::textChanged, this, &WEXA_TIME_UNITS_DLG::on_update_time_units_edit);

@@ -31,7 +31,9 @@
 #define WEXA_TEST_ASAN 1
 #endif
 #ifdef WEXA_TEST_ASAN
-#include <sanitizer/allocator_interface.h>
+// The sanitizer's allocator counts what it hands out (its malloc statistics
+// are not glibc's).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #else
 #include <malloc.h>
 #endif
