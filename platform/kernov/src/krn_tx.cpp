@@ -598,6 +598,7 @@ void KRN_TX_INSTANCE::restore(const STATE& state)
   if (state.trigger && state.trigger == m_data->get_active_trigger())
   {
     state.trigger->setup() = state.trigger_setup;
+    const bool was_enabled = state.trigger->is_power_up_enabled();
     KRN_DATA_TRIGGER* power_up = state.trigger->get_power_up_trigger();
     if (state.has_power_up)
     {
@@ -608,11 +609,9 @@ void KRN_TX_INSTANCE::restore(const STATE& state)
     else if (power_up && power_up->get_num_logs() == 0)
       state.trigger->drop_power_up_trigger();  // made after the state; one with logs keeps them
     // Switching the power-up trigger on or off adds or removes its view.
-    if (state.trigger->is_power_up_enabled() != state.power_up_enabled)
-    {
-      state.trigger->set_power_up_enabled(state.power_up_enabled);
+    state.trigger->set_power_up_enabled(state.power_up_enabled);
+    if (was_enabled != state.power_up_enabled)
       m_session->rebuild_index();
-    }
   }
   m_state_id = state.id;
 }
