@@ -151,6 +151,7 @@ const WEXA_MSG_DEF WEXA_MSG_CATALOGUE[] = {
     {268124, MSG_KIND::O, "Cannot choose a bus.  Please select a single bit node instead./OWEXA_NO_BUS_NODE_ALLOWED"},
     {268126, MSG_KIND::O, "Enter a value between %1!s! and %2!s!/OWEXA_VALUE_OUT_OF_RANGE"},
     {268127, MSG_KIND::YN, "Do you want to set the Netlist Type of all the other partitions to Post-Fit?/YNWEXA_POST_FITTING_INVALID_OTHER_PARTITION_ASSIGNMENTS"},
+    {268128, MSG_KIND::W, "Instance \"%1!s!\" stores %2!d! time bars but at most %3!d! can be shown -- no time bars were restored/WWEXA_TOO_MANY_TIME_BARS"},
     {268130, MSG_KIND::W, "The plug-in \"%1!s!\" is not used because it cannot be loaded: %2!s!/WWEXA_PLUGIN_NOT_LOADED"},
     {268131, MSG_KIND::W, "The plug-in \"%1!s!\" is not used because it does not report version 3 of the plug-in interface./WWEXA_PLUGIN_WRONG_VERSION"},
     {268132, MSG_KIND::W, "The plug-in \"%1!s!\" is not used because it does not export the function %2!s!./WWEXA_PLUGIN_MISSING_FUNCTION"},
@@ -413,6 +414,10 @@ MSG_O* wexa_msg_o_state_based_storage_qualifier_not_available() { return make<MS
 MSG_O* wexa_msg_o_no_bus_node_allowed() { return make<MSG_O>(268124); }
 MSG_O* wexa_msg_o_value_out_of_range(const char* low, const char* high) { return make<MSG_O>(268126, low, high); }
 MSG_YN* wexa_msg_yn_post_fitting_invalid_other_partition_assignments() { return make<MSG_YN>(268127); }
+MSG_W* wexa_msg_w_too_many_time_bars(const char* instance, int count, int limit)
+{
+  return make_posted<MSG_W, MSG_W_NULL>(268128, instance, count, limit);
+}
 MSG_O* wexa_msg_o_node_finder_not_available(const char* reason) { return make<MSG_O>(268150, reason); }
 MSG_W* wexa_msg_w_plugin_not_loaded(const char* file, const char* reason)
 {

@@ -659,6 +659,14 @@ public:
   // registry); the caller sets its plug-in name and setup-table flag.
   void copy_from_plugin_struct(WEXA_PLUGIN_STRUCT* destination, const PLUGIN_MNEMONIC_TABLE* source);
 
+  // The Add Nodes with Plug-In command: the user picks a block of the design
+  // that the plug-in serves; its nodes are added and grouped per table, the
+  // tables attached and their options asked for. True when tables were added.
+  bool open_plugin(const QString& plugin_name);
+  // Adds the tables' nodes below the hierarchy (empty, or ending in '|')
+  // with the pass of the session's generation.
+  bool add_plugin_tables(const QList<WEXA_PLUGIN_STRUCT*>& tables, const QString& hierarchy);
+
   // Plug-in tables of group rows (display type 12). A node list argument of
   // NULL means the current node list. Row queries of rows that are no
   // plug-in group answer false (or NULL).
@@ -913,6 +921,9 @@ public Q_SLOTS:
   void set_state_display_mode(bool all_states_in_one_window);
   void on_update_mnemonic(bool* enable);
   void on_mnemonic();
+  // The two generations of add_plugin_tables.
+  bool add_plugin_tables_using_tx_gen1(QList<WEXA_TX_MANAGER::WEXA_PLUGIN_STRUCT*> tables, const QString& hierarchy);
+  bool add_plugin_tables_using_tx_gen2(QList<WEXA_TX_MANAGER::WEXA_PLUGIN_STRUCT*> tables, const QString& hierarchy);
 
 private:
   friend class WEXA_ACTION_GUARD;
@@ -966,6 +977,9 @@ private:
   WEXA_TRIGGER_OBJECT* shown_trigger_object() const;
   // The user table a group row of the list names; NULL when none.
   KRN_DATA_MNEMONICS_TABLE* find_user_table(KRN_TX_SIGNAL_NODES* nodes, int row) const;
+  // Inserts one node of a plug-in table into the trigger (and so the signal
+  // set): true with its rows when exactly one row was added to each.
+  bool insert_plugin_node(const QString& name, KRN_DATA_WIRE_TAP_MODE tap_mode, int* trigger_row, int* signal_row);
   // The plug-in record of a row of display type 12 of the list; NULL otherwise.
   KRN_TX_PLUGIN_TABLE* find_plugin_table(KRN_TX_SIGNAL_NODES* nodes, int row) const;
   // Runs the node finder; false, after saying why, when it cannot be loaded.

@@ -6,6 +6,7 @@
 #include "core/wexa_tx_window.h"
 
 #include <QMap>
+#include <QPointer>
 #include <QSplitter>
 
 class QTabWidget;
@@ -91,10 +92,6 @@ private:
   QTabWidget* build_data_setup_tab_widget(int instance_index, QWidget* parent);
   QWidget* build_advanced_trigger_page(int level);
   QWidget* build_state_flow_page(int instance_index);
-  // Whether level (or storage-qualifier pattern -3..-1) of the instance's
-  // trigger is an advanced condition; whether its flow is sequential.
-  bool is_advanced_trigger(int level, int instance_index) const;
-  bool is_sequential_mode(int instance_index) const;
   // Whether the document may take layout values (it has a session).
   bool has_session() const;
   // Gives the instance tab at index the current-instance icon and the
@@ -113,7 +110,9 @@ private:
   // Set while restore_layout_state runs: the sizes it is about to apply
   // must not be overwritten by the ones shown before.
   bool m_restoring_layout = false;
-  QMap<int, QTabWidget*> m_data_setup_tab_widget_map;
-  QMap<int, WEXA_HIERARCHY_WIDGET*> m_hierarchy_widget_map;
+  // Guarded: a page deleted from outside (a host closing it) leaves no
+  // dangling entry behind.
+  QMap<int, QPointer<QTabWidget>> m_data_setup_tab_widget_map;
+  QMap<int, QPointer<WEXA_HIERARCHY_WIDGET>> m_hierarchy_widget_map;
   QMap<int, WEXA_SPLITTER*> m_splitter_hub_map;
 };

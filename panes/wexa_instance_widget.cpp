@@ -2,19 +2,19 @@
 
 #include "core/wexa_tx_manager.h"
 #include "frame/wexa_frame_wnd.h"
+#include "panes/wexa_pane_frame.h"
 
-#include <QAction>
+#include <QHBoxLayout>
 #include <QLabel>
-#include <QVBoxLayout>
+#include <QWidget>
 
 WEXA_INSTANCE_WIDGET::WEXA_INSTANCE_WIDGET(QWidget* parent, WEXA_FRAME_WND* frame)
-    : QFrame(parent), m_frame_wnd(frame), m_tx_manager(frame->get_tx_manager())
+    : QFrame(parent), m_frame(frame), m_tx_manager(frame->get_tx_manager())
 {
-  QVBoxLayout* box = new QVBoxLayout(this);
-  box->setContentsMargins(2, 2, 2, 2);
-  box->addWidget(new QLabel(tr("Instance Manager:"), this));
-  box->addStretch(1);
-  connect(m_tx_manager->get_action(LMTQ_INSTANCE_MANAGER_PANE_ACTION), &QAction::toggled, this, &QWidget::setVisible);
+  WEXA_PANE_FRAME shape(this, m_tx_manager, new QLabel(tr("Instance Manager:")), LMTQ_INSTANCE_MANAGER_PANE_ACTION);
+  shape.get_header()->setSpacing(6);
+  // The header ends in the close button: the status line takes the free width.
+  shape.finish(new QWidget, false);
   connect(m_tx_manager, &WEXA_TX_MANAGER::updated, this, &WEXA_INSTANCE_WIDGET::on_update, Qt::QueuedConnection);
 }
 

@@ -22,6 +22,6 @@ public Q_SLOTS:
   void on_sel_change_instance_tab(int index);
 
 private:
-  WEXA_FRAME_WND* m_frame_wnd;
+  WEXA_FRAME_WND* m_frame;
   WEXA_TX_MANAGER* m_tx_manager;
 };

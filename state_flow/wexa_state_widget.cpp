@@ -2,17 +2,16 @@
 
 #include "core/wexa_tx_manager.h"
 #include "frame/wexa_frame_wnd.h"
+#include "panes/wexa_pane_frame.h"
 
 #include <QLabel>
-#include <QVBoxLayout>
+#include <QWidget>
 
 WEXA_STATE_WIDGET::WEXA_STATE_WIDGET(QWidget* parent, int instance, WEXA_FRAME_WND* frame)
-    : QFrame(parent), m_frame_wnd(frame), m_tx_manager(frame->get_tx_manager()), m_instance(instance)
+    : QFrame(parent), m_instance(instance), m_frame(frame), m_tx_manager(frame->get_tx_manager())
 {
-  QVBoxLayout* box = new QVBoxLayout(this);
-  box->setContentsMargins(2, 2, 2, 2);
-  box->addWidget(new QLabel(tr("State Machine:"), this));
-  box->addStretch(1);
+  WEXA_PANE_FRAME shape(this, m_tx_manager, new QLabel(tr("State Machine:")));
+  shape.finish(new QWidget);
   connect(m_tx_manager, &WEXA_TX_MANAGER::updated, this, &WEXA_STATE_WIDGET::on_update, Qt::QueuedConnection);
 }
 

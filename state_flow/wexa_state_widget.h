@@ -19,7 +19,7 @@ public Q_SLOTS:
   void on_update(QObject* sender, int hint);
 
 private:
-  WEXA_FRAME_WND* m_frame_wnd;
-  WEXA_TX_MANAGER* m_tx_manager;
   int m_instance;
+  WEXA_FRAME_WND* m_frame;
+  WEXA_TX_MANAGER* m_tx_manager;
 };

@@ -1,27 +1,190 @@
 // The node table and waveform view: the one widget a frame shows on every
-// Data, Setup and advanced-trigger page.
+// Data, Setup and advanced-trigger page of every instance. It keeps no copy
+// of the document: each paint, hit test and command asks the manager for
+// the current instance's node list and setup.
+//
+// The view's source is split by topic: construction, geometry, sample
+// mapping and permissions (wexa_view.cpp); notifications, action binding
+// and persisted view state (wexa_view_update.cpp); the node table's picture
+// (wexa_view_paint.cpp); tool tips (wexa_view_tool_tips.cpp); the waveform
+// column, its time axis and the time bars (wexa_view_waveform.cpp).
 #pragma once
 
+#include "view/wexa_node_selection.h"
+#include "view/wexa_table_geometry.h"
+#include "view/wexa_table_model.h"
+#include "view/wexa_zoom_state.h"
+
+#include <nuvrel/nvrq_notify_target.h>
+
+#include <QHash>
+#include <QImage>
+#include <QMap>
+#include <QPointer>
+#include <QRect>
+#include <QString>
 #include <QWidget>
 
+#include <string>
+#include <vector>
+
+class QComboBox;
+class QMenu;
+class QPainter;
 class QPrinter;
+class QRubberBand;
+class QScrollBar;
+class QToolButton;
+class WEXA_EDIT;
 class WEXA_FRAME_WND;
 class WEXA_TX_MANAGER;
+class WEXA_VIEW;
+struct WEXA_EDIT_STATE;
+struct WEXA_EDIT_NODE;
 
-// This form of the view takes the keyboard focus on a click and offers the
-// commands the frame forwards to it; it draws no table yet and its
-// commands and menu enablers change nothing.
+// Receives the host's notification that the project's assignments changed
+// and has the owning view read its device capabilities again.
+class WEXA_VIEW_NVRQ_HANDLER : public NVRQ_NOTIFY_TARGET
+{
+public:
+  void set_owner(WEXA_VIEW* owner) { m_owner = owner; }
+  bool nvrq_msg_assignments_changed() override;
+
+private:
+  WEXA_VIEW* m_owner = nullptr;
+};
+
 class WEXA_VIEW : public QWidget
 {
   Q_OBJECT
 
 public:
-  // The frame is taken from the manager (null in wizard mode).
+  // Most time bars a view holds; index 0 is the master bar.
+  static constexpr int MAX_TIME_BARS = 100;
+  // Number of level-type combos: the conditional, start and stop patterns,
+  // then trigger levels 1 to 10.
+  static constexpr int ADVANCED_TRIGGER_COMBO_COUNT = 13;
+  // Device capabilities read from the project (flags 1 to 3 are read by the
+  // signal-configuration pane): 0 the family has the first capability the
+  // hint 0x20000005 announces, 1 the family offers no choice of memory
+  // block type, 2 only the two smaller memory kinds, 3 the part has no
+  // hard-processor trigger resource.
+  static constexpr int DEVICE_FLAG_COUNT = 4;
+
+  // The frame is taken from the manager (null in wizard mode: no menus,
+  // combos, drops or action binding).
   WEXA_VIEW(QWidget* parent, WEXA_TX_MANAGER* tx_manager);
   ~WEXA_VIEW() override;
 
+  virtual std::string get_help_prefix() const;
+  // Draws the whole table into area of the painter (the view itself or an
+  // exported image). The int, widget and bool arguments are unused.
+  virtual void paint(QPainter* painter, int, QWidget*, const QRect& area, bool);
+
+  // ------------------------------------------------------------ table model and geometry
+
+  // Height of a row, 0 when hidden; width of a column in the current mode,
+  // 0 when hidden. Rows 0 to 2 are the header bands, row r of 3 and more
+  // shows node r - 3 of the current node list.
+  int get_row_height(int row);
+  int get_column_width(int column);
+  int get_row_count();
+  bool hit_test(const QPoint& point, int* row, int* column, QRect* cell);
+  bool get_cell_rect(int row, int column, QRect* cell);
+  // The column's extent from row 0, vertically the node area down to the
+  // view's bottom.
+  bool get_column_rect(int column, QRect* rect);
+  // Forgets the cached row and column geometry; the next query rebuilds it.
+  // The view does it itself on every update hint, resize, scroll and paint.
+  void invalidate_geometry() { m_geometry_valid = false; }
+
+  // ------------------------------------------------------------ sample mapping and zoom
+
+  // The viewed log's depth when it holds data, else the signal set's, 0
+  // without an instance.
+  int get_sample_depth();
+  double get_pixels_per_sample();
+  int sample_to_x(int sample);
+  int x_to_sample(const QPoint& point, bool round);
+  int get_zoom_end_sample();
+  int normalize_zoom(bool reset_offset);
+  bool can_zoom_in();
+  bool can_zoom_out();
+  bool has_samples();
+  bool has_time_bars();
+  bool center_on_sample(int sample, bool apply);
+  // Offset of a sample from the first trigger sample of its segment.
+  int get_segment_sample(int sample, int* segment);
+  void update_transition_buttons();
+  const WEXA_DOUBLE& get_zoom_level() const { return m_zoom.m_level; }
+  const WEXA_DOUBLE& get_zoom_offset() const { return m_zoom.m_offset; }
+
+  // ------------------------------------------------------------ permissions
+
+  bool is_trigger_change_allowed();
+  bool is_setup_change_allowed();
+  bool can_change_node_enable(int node, bool data_column, bool enabled_now);
+
+  // ------------------------------------------------------------ node queries and selection
+
+  bool is_parent_item(int node);
+  bool is_member_item(int node);
+  int get_group_width(int node);
+  // Selects a group row and its members; the last member's index, 0 for a
+  // row that is no group.
+  int select_group(int node, bool selected);
   // Selects (true) or clears every node row.
   void select_all_rows(bool select);
+  bool is_node_selected(int node) const { return m_selection.is_selected(node); }
+  bool select_node(int node, bool selected) { return m_selection.set_selected(node, selected); }
+  WEXA_NODE_SELECTION& get_selection() { return m_selection; }
+  // A group's bus trigger pattern at a level (storage-qualifier patterns
+  // -3..-1 included): one character per member, and whether the bus's own
+  // format shows it. An internal error for a row that is no group.
+  bool get_bus_trigger_pattern(int node, int level, QString* pattern, bool* in_radix);
+  // That pattern as a group's condition cell shows it: in the bus's format
+  // when the format shows it, else in binary with its edge letters.
+  QString get_bus_pattern_text(int node, int level);
+
+  // ------------------------------------------------------------ notifications and view state
+
+  // Connects only when the receiver has the slot; whether it connected.
+  static bool wexa_connect_if_slot_exists(QObject* sender, const char* signal, QObject* receiver, const char* slot);
+  void bind_action(int action_id, const char* slot);
+  void unbind_action(int action_id, const char* slot);
+  bool is_actions_bound() const { return m_actions_bound; }
+  bool save_position_data();
+  bool restore_position_data();
+  void update_device_capabilities();
+  bool get_device_flag(int index) const;
+
+  // ------------------------------------------------------------ time bars
+
+  int get_time_bar_count() const { return m_timebar_count; }
+  // The sample of a bar; -1 for an index outside the bars.
+  int get_time_bar(int index) const;
+  bool add_time_bar(int sample);
+  bool remove_time_bar(int index);
+  void remove_all_time_bars();
+  bool save_time_bars();
+  // Reads the current instance's "timebars"; a stored list longer than
+  // MAX_TIME_BARS is refused with a message and no bar is read.
+  bool restore_time_bars();
+  void place_transition_buttons();
+
+  // The child widgets, for the layout and for tests.
+  QComboBox* get_lock_mode_combo() const { return m_lock_mode_combo; }
+  QComboBox* get_advanced_trigger_combo(int index) const;
+  QScrollBar* get_vertical_scroll_bar() const { return m_vscroll; }
+  QScrollBar* get_horizontal_scroll_bar() const { return m_hscroll; }
+  QToolButton* get_previous_transition_button() const { return m_previous_transition_button; }
+  QToolButton* get_next_transition_button() const { return m_next_transition_button; }
+  // The context submenu of a column; NULL for a column without one.
+  QMenu* get_context_menu(int column) const { return m_context_menus.value(column, nullptr); }
+  int get_painted_node_rows() const { return m_painted_node_rows; }
+
+  // The text the tool tip shows at a point; empty where none shows.
+  QString get_tool_tip_text(const QPoint& point);
 
 public Q_SLOTS:
   void on_update(QObject* sender, int hint);
@@ -31,8 +194,169 @@ public Q_SLOTS:
   void on_edit_find_next();
   void on_edit_find();
   void on_edit_delete();
+  void on_edit_select_all();
+  void update_advanced_trigger_combo_positions();
+
+protected:
+  bool event(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+  // ------------------------------------------------------------ painting
+
+  // Gathered once per paint and handed to every cell.
+  struct PAINT_FLAGS
+  {
+    bool m_setup_allowed = false;
+    bool m_trigger_allowed = false;
+    bool m_power_up = false;
+    bool m_incremental = false;
+    bool m_sequential = true;
+    bool m_has_focus = false;
+    int m_depth = 0;
+    bool m_has_data = false;
+  };
+  void paint_cell(int row, int column, const QRect& cell, QPainter* painter, bool first_node_row, bool selected,
+                  const PAINT_FLAGS& flags);
+  bool paint_header_cell(int column, int band, const QRect& rect, QPainter* painter, bool flag_a, bool flag_b,
+                         bool flag_c, const PAINT_FLAGS& flags);
+  void paint_header_band_cell(int row, int column, const QRect& cell, QPainter* painter, const PAINT_FLAGS& flags);
+  void paint_title_band(const QRect& cell, QPainter* painter);
+  void paint_lock_mode_label(const QRect& cell, QPainter* painter);
+  void paint_type_icon(int node, const QRect& cell, QPainter* painter);
+  void paint_name_cell(const QString& name, int node, int kind, bool selected, bool incremental, const QRect& cell,
+                       QPainter* painter);
+  void paint_icon_cell(int icon, const QRect& rect, bool highlight, QPainter* painter);
+  void paint_check_box(bool checked, const QRect& rect, bool enabled, bool partly, bool highlight, QPainter* painter);
+  void paint_enable_cell(int node, int column, const QRect& cell, QPainter* painter, const PAINT_FLAGS& flags);
+  void paint_condition_cell(int condition, const QRect& rect, bool enabled, bool selected, bool power_up,
+                            QPainter* painter);
+  void paint_bus_pattern_cell(int node, int level, const QRect& rect, bool enabled, bool selected, bool power_up,
+                              QPainter* painter);
+  void paint_trigger_level_header(int level, QRect* rect, bool measure_only, bool enabled, bool highlight,
+                                  QPainter* painter);
+  void paint_level_name(int level, const QRect& rect, bool keep_background, QPainter* painter);
+  void paint_header_title(const QString& text, const QRect& rect, QPainter* painter);
+  void paint_pattern_label(int column, const QRect& rect, QPainter* painter);
+  void paint_centred_text(const QString& text, const QRect& rect, QPainter* painter);
+  void paint_grey_fill(const QRect& rect, QPainter* painter);
+  void paint_cell_frame(int row, int column, bool selected, bool sequential, const QRect& cell, QPainter* painter);
+  void paint_status_text(const QRect& rect, QPainter* painter);
+  void paint_empty_text(const QRect& area, QPainter* painter);
+
+  // The waveform column and its header (wexa_view_waveform.cpp): the
+  // waveform cell of a node row (column 23) and the value at the master
+  // time bar (column 22); the time-bar band (row 0) and the ruler, trigger
+  // marker and data bounds of header rows 1 and 2.
+  void paint_waveform_cell(int row, int column, const QRect& cell, QPainter* painter, bool selected,
+                           const PAINT_FLAGS& flags);
+  void paint_time_bar_header(const QRect& cell, QPainter* painter);
+  void paint_time_ruler(int column, int band, const QRect& rect, QPainter* painter);
+  void paint_trigger_marker(const QRect& rect, QPainter* painter);
+  void paint_data_bounds(const QRect& rect, QPainter* painter);
+  // The offset and segment labels of a bar.
+  void get_time_bar_text(int index, QString* offset_text, QString* segment_text);
+  // The bar within 5 pixels of a point; -1 when none.
+  int hit_time_bar(const QPoint& point);
+  // The number of segment breaks from sample 0 to the sample.
+  int get_segment_index(int sample);
+  // The text of a sample offset (or time), with a plus sign for positive
+  // offsets when asked; force_samples keeps sample numbers.
+  void format_sample_offset(QString* text, int offset, bool plus_sign, bool force_samples);
 
 private:
+  friend class WEXA_VIEW_NVRQ_HANDLER;
+
+  void build_context_menus();
+  void fill_lock_mode_combo();
+  void refresh_lock_mode_combo(bool acquiring);
+  void refresh_advanced_trigger_combos(bool acquiring);
+  void on_advanced_trigger_combo_changed(int combo, int index);
+  void update_layout();
+  // The page shown: the Setup page, the Data page (the current instance's
+  // tab widget shows page 0). While the table is drawn, as at its start.
+  bool is_setup_page() const;
+  bool is_data_page() const;
+  // The shape of the table in the current mode.
+  WEXA_TABLE_MODE get_table_mode() const;
+  void ensure_geometry();
+  WEXA_SAMPLE_MAPPING get_sample_mapping();
+  WEXA_EDIT_STATE get_edit_state() const;
+  bool is_incremental_route_available() const;
+  int get_node_kind(int node) const;
+  int get_node_count() const;
+  void set_scroll_bar(QScrollBar* bar, int maximum, int page, int value);
+
+  WEXA_EDIT* m_edit = nullptr;
+  QRect m_rubber_rect;
+  int m_anchor_node = 0;
+  WEXA_NODE_SELECTION m_selection;
+  bool m_drag_entered = false;
+  int m_drop_node = -1;
+  bool m_drop_before = false;
+  int m_timebar[MAX_TIME_BARS] = {};
+  int m_timebar_count = 0;
+  int m_dragged_timebar = -1;
+  int m_context_sample = -1;
+  bool m_drag_all_timebars = false;
+  bool m_time_units = false;
+  double m_period = 100.0;
+  QString m_time_unit = QStringLiteral("ns");
+  WEXA_ZOOM_STATE m_zoom;
+  const int m_default_offset_numerator = 0;
+  bool m_device_flags[DEVICE_FLAG_COUNT] = {};
+  const int m_default_zoom_numerator = 1;
+  int m_edit_node = -1;
+  int m_clicked_level = 0;
+  int m_resize_column = -1;
+  WEXA_TABLE_STORED_WIDTHS m_column_width;
+  bool m_hscroll_table = false;
+  WEXA_VIEW_NVRQ_HANDLER m_notify_handler;
+  QComboBox* m_lock_mode_combo = nullptr;
+  QToolButton* m_previous_transition_button = nullptr;
+  QToolButton* m_next_transition_button = nullptr;
+  QComboBox* m_advanced_trigger_combo[ADVANCED_TRIGGER_COMBO_COUNT] = {};
+  QScrollBar* m_vscroll = nullptr;
+  QScrollBar* m_hscroll = nullptr;
+  QRubberBand* m_rubber_band = nullptr;
+  bool m_find_match_case = false;
+  bool m_find_whole_word = false;
+  bool m_find_regular_expression = false;
+  QString m_find_direction = QStringLiteral("All");
+  bool m_find_in_node_names = true;
+  bool m_find_in_bus_names = true;
+  std::string m_find_text;
+  size_t m_find_target_index = 0;
+  size_t m_find_position = 0;
+  size_t m_find_length = 0;
+  const void* m_find_last_target = nullptr;
+  int m_painted_node_rows = 0;
+  bool m_find_bus_step = false;
+  int m_find_bus_node = -1;
+  int m_find_bus_width = -1;
+  QString m_find_bus_value;
+  int m_find_bus_radix = 13;
   WEXA_FRAME_WND* m_frame_wnd;
   WEXA_TX_MANAGER* m_tx_manager;
+  QMap<int, QMenu*> m_context_menus;
+  struct ACTION_SLOT
+  {
+    int m_action_id;
+    const char* m_slot;
+  };
+  std::vector<ACTION_SLOT> m_action_slots;
+  bool m_actions_bound = false;
+
+  // The row and column geometry of the last rebuild, valid until the next
+  // update hint, resize, scroll or paint.
+  WEXA_TABLE_GEOMETRY m_geometry;
+  bool m_geometry_valid = false;
+  bool m_painting = false;
+  WEXA_TABLE_PAGE m_painted_page = WEXA_TABLE_PAGE_OTHER;
+  // The style's check boxes by state, drawn once (dropped when the style,
+  // palette or window activation changes).
+  QHash<quint64, QImage> m_check_box_images;
 };

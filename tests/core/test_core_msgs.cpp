@@ -317,6 +317,9 @@ const CATALOGUE_ROW CATALOGUE[] =
         {268127, MSG_KIND::YN, "YNWEXA_POST_FITTING_INVALID_OTHER_PARTITION_ASSIGNMENTS",
          [] { return wexa_msg_yn_post_fitting_invalid_other_partition_assignments(); },
          "Do you want to set the Netlist Type of all the other partitions to Post-Fit?"},
+        {268128, MSG_KIND::W, "WWEXA_TOO_MANY_TIME_BARS",
+         [] { return wexa_msg_w_too_many_time_bars("inst0", 101, 100); },
+         "Instance \"inst0\" stores 101 time bars but at most 100 can be shown -- no time bars were restored"},
         {268130, MSG_KIND::W, "WWEXA_PLUGIN_NOT_LOADED",
          [] { return wexa_msg_w_plugin_not_loaded("/p/libpxd_wex_a.so", "no such file"); },
          "The plug-in \"/p/libpxd_wex_a.so\" is not used because it cannot be loaded: no such file"},
@@ -400,7 +403,8 @@ TEST(WexaMsgs, SuppressionEmptiesOnlyInformationAndWarnings)
 TEST(WexaMsgs, PostedNumbersAreRegisteredWithTheirKinds)
 {
   std::set<int> posted;
-  for (int n : {268002, 268003, 268004, 268007, 268009, 268013, 268014, 268109, 268115, 268116, 268120, 268121, 268140})
+  for (int n :
+       {268002, 268003, 268004, 268007, 268009, 268013, 268014, 268109, 268115, 268116, 268120, 268121, 268128, 268140})
     posted.insert(n);
   for (int n = 268130; n <= 268135; ++n)
     posted.insert(n);

@@ -476,6 +476,26 @@ TEST_F(EDIT_TEST, TheNodeFinderPicksOneBitForTheClockAndTheInputs)
   EXPECT_STREQ(signal_set()->get_clock_name(), "x");
 }
 
+TEST_F(EDIT_TEST, TheSuitesNodeFinderHandsOverWhatIsPicked)
+{
+  // The node finder library of the suite, kept loaded so that its script lives while the
+  // manager loads and unloads it around the pick.
+  QLibrary library(thr_drl_get_file_path("dravelq.dll"));
+  ASSERT_TRUE(library.load()) << library.errorString().toStdString();
+  auto script = reinterpret_cast<void (*)(int, const char* const*, int)>(library.resolve("drvq_test_script_picks"));
+  auto last_title = reinterpret_cast<const char* (*)()>(library.resolve("drvq_test_get_last_title"));
+  ASSERT_NE(script, nullptr);
+  ASSERT_NE(last_title, nullptr);
+  const char* const names[] = {"top|x", "top|bus"};
+  script(-1, names, 2);
+  manager()->on_node_insert();
+  EXPECT_STREQ(last_title(), "Trovik: pre-synthesis");
+  // A host bus walks its range as declared (bus[0] was declared first).
+  EXPECT_EQ(row_names(trigger()), (std::vector<std::string>{"a", "b", "[grp]", "c", "d", "x", "[bus]", "bus[0]",
+                                                            "bus[1]", "bus[2]", "bus[3]"}));
+  EXPECT_TRUE(instance()->is_undo_available());
+}
+
 TEST_F(EDIT_TEST, AMissingOrBrokenNodeFinderIsSaidAndChangesNothing)
 {
   for (const char* directory : {WEXA_BROKEN_NODE_FINDER_DIR, "/nonexistent-folder"})

@@ -1,37 +1,147 @@
-// The shipped example setup opens with the data library and holds what the
-// run script shows: a counter with its enable, triggered on the enable's
-// rising edge, and one acquisition of the count.
+// The shipped example: the setup examples/counter.tvk taps the example
+// design (examples/design), triggers when its state machine enters DONE, and
+// holds one capture of it. That capture is what the simulated analyzer makes
+// of the setup, the project and the design's dump, and every sample of it is
+// what the design does, worked out here from its test bench's rules.
 #include <wexa_test_support.h>
 
+#include <example_capture.h>
+
+#include <kernov/krn_data.h>
+#include <kernov/krn_data_log.h>
 #include <kernov/krn_setup_file.h>
+#include <nebrix/nbx_compatibility.h>
+#include <tirvol/trv_manager.h>
+
+#include <vector>
 
 namespace
 {
 
-TEST(EXAMPLE_SETUP, counter_opens_with_its_acquired_count)
+// The design's signals just before rising clock edge k (the test bench sets
+// cycle k's inputs before edge k; the registers hold what edge k - 1 loaded).
+struct DESIGN_SAMPLE
 {
-  std::string error;
-  const std::unique_ptr<KRN_DATA_SESSION> session = KRN_SETUP_FILE::read_file(WEXA_EXAMPLES_DIR "/counter.tvk", &error);
-  ASSERT_NE(session, nullptr) << error;
-  ASSERT_EQ(session->get_num_instances(), 1);
-  const KRN_DATA_INSTANCE* const instance = session->get_instance_at(0);
-  EXPECT_STREQ(instance->get_name(), "counter");
-  const KRN_DATA_TRIGGER* const trigger = instance->get_active_trigger();
-  ASSERT_NE(trigger, nullptr);
-  const KRN_DATA_LOG* const log = trigger->get_active_log();
-  ASSERT_NE(log, nullptr);
-  ASSERT_EQ(log->get_data_width(), 5);
-  EXPECT_TRUE(log->is_data_available(false));
-  EXPECT_EQ(log->get_data_trigger_position(), 2);
-  // Bits 0 to 3 count once the enable (bit 4) is up from sample 2.
-  for (int sample = 0; sample < log->get_data_sample_depth(); ++sample)
+  bool m_reset, m_enable, m_done;
+  int m_count, m_state;
+};
+
+std::vector<DESIGN_SAMPLE> design_samples(int edges)
+{
+  enum
   {
-    int count = 0;
-    for (int bit = 0; bit < 4; ++bit)
-      count |= (log->get_bit(bit, sample) ? 1 : 0) << bit;
-    EXPECT_EQ(count, sample < 2 ? 0 : (sample - 2) % 16) << sample;
-    EXPECT_EQ(log->get_bit(4, sample), sample >= 2) << sample;
+    IDLE,
+    RUN,
+    PAUSE,
+    DONE
+  };
+  std::vector<DESIGN_SAMPLE> out;
+  int count = 0, state = IDLE;  // unknown before the first edge: sampled as 0
+  for (int k = 0; k < edges; ++k)
+  {
+    const bool reset = k < 3;
+    const bool enable = !(k < 5 || (k % 64 >= 40 && k % 64 < 44));
+    out.push_back({reset, enable, k > 0 && state == DONE, k > 0 ? count : 0, k > 0 ? state : 0});
+    const int next_count = reset ? 0 : enable ? (count + 1) & 255 : count;
+    int next_state = state;
+    if (reset)
+      next_state = IDLE;
+    else if (state == IDLE)
+      next_state = enable ? RUN : IDLE;
+    else if (state == RUN)
+      next_state = !enable ? PAUSE : count == 255 ? DONE : RUN;
+    else if (state == PAUSE)
+      next_state = enable ? RUN : PAUSE;
+    else
+      next_state = IDLE;
+    count = next_count;
+    state = next_state;
   }
+  return out;
+}
+
+int value(const KRN_DATA_LOG* log, int first_bit, int bits, int sample)
+{
+  int v = 0;
+  for (int b = 0; b < bits; ++b)
+    v |= (log->get_bit(first_bit + b, sample) ? 1 : 0) << b;
+  return v;
+}
+
+class EXAMPLE_SETUP : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    QString project_error;
+    ASSERT_TRUE(TRV_MANAGER::get_instance()->open_project(WEXA_EXAMPLES_DIR "/design/counter.project", &project_error))
+        << project_error.toStdString();
+    std::string error;
+    std::unique_ptr<KRN_DATA_SESSION> read = KRN_SETUP_FILE::read_file(WEXA_EXAMPLES_DIR "/counter.tvk", &error);
+    ASSERT_NE(read, nullptr) << error;
+    m_session = KRN_DATA_MANAGER::get_data_repository_manager()->adopt(std::move(read));
+    ASSERT_EQ(m_session->get_num_instances(), 1);
+    m_trigger = m_session->get_instance_at(0)->get_active_trigger();
+    ASSERT_NE(m_trigger, nullptr);
+  }
+  KRN_DATA_SESSION* m_session = nullptr;
+  KRN_DATA_TRIGGER* m_trigger = nullptr;
+};
+
+TEST_F(EXAMPLE_SETUP, its_capture_holds_what_the_design_does_around_the_trigger)
+{
+  EXPECT_STREQ(m_session->get_instance_at(0)->get_name(), "counter");
+  const KRN_DATA_LOG* log = m_trigger->get_active_log();
+  ASSERT_NE(log, nullptr);
+  ASSERT_TRUE(log->is_data_available(false));
+  ASSERT_EQ(log->get_data_width(), 13);  // reset, enable, count[0..7], state[0..1], done
+  ASSERT_EQ(log->get_data_sample_depth(), 64);
+  ASSERT_EQ(log->get_data_trigger_position(), 32);  // center
+
+  // The trigger: the first edge at which done rises.
+  const std::vector<DESIGN_SAMPLE> design = design_samples(1200);
+  int trigger = -1;
+  for (int k = 1; k < static_cast<int>(design.size()) && trigger < 0; ++k)
+    if (design[static_cast<std::size_t>(k)].m_done && !design[static_cast<std::size_t>(k) - 1].m_done)
+      trigger = k;
+  ASSERT_GE(trigger, 32);
+  for (int row = 0; row < 64; ++row)
+  {
+    SCOPED_TRACE(row);
+    const DESIGN_SAMPLE& d = design[static_cast<std::size_t>(trigger - 32 + row)];
+    EXPECT_TRUE(log->is_bit_valid(row));
+    EXPECT_EQ(log->get_bit(0, row), d.m_reset);
+    EXPECT_EQ(log->get_bit(1, row), d.m_enable);
+    EXPECT_EQ(value(log, 2, 8, row), d.m_count);
+    EXPECT_EQ(value(log, 10, 2, row), d.m_state);
+    EXPECT_EQ(log->get_bit(12, row), d.m_done);
+    EXPECT_NE(log->get_connection_status(row % 13), 0);
+  }
+  // Around the trigger the counter wraps: 255 in RUN, then DONE, then IDLE.
+  EXPECT_EQ(value(log, 2, 8, 31), 255);
+  EXPECT_EQ(value(log, 10, 2, 32), 3);
+}
+
+TEST_F(EXAMPLE_SETUP, a_fresh_capture_of_the_setup_on_the_example_project_gives_the_same_log)
+{
+  const KRN_DATA_LOG* stored = m_trigger->get_active_log();
+  ASSERT_NE(stored, nullptr);
+  EXPECT_TRUE(nbx_tvk_check_compatibility(stored, true));  // the project's compiled design is this setup
+  std::string error;
+  const KRN_DATA_LOG* fresh = wexa_capture_example(m_session, &error);
+  ASSERT_NE(fresh, nullptr) << error;
+  EXPECT_EQ(fresh->get_data_trigger_position(), stored->get_data_trigger_position());
+  ASSERT_EQ(fresh->get_data_sample_depth(), stored->get_data_sample_depth());
+  ASSERT_EQ(fresh->get_data_width(), stored->get_data_width());
+  for (int bit = 0; bit < fresh->get_data_width(); ++bit)
+    for (int s = 0; s < fresh->get_data_sample_depth(); ++s)
+      ASSERT_EQ(fresh->get_bit(bit, s), stored->get_bit(bit, s)) << "bit " << bit << " sample " << s;
+  // And the setup is the one the example tool makes.
+  const KRN_DATA_SESSION* made = wexa_make_example_setup();
+  EXPECT_TRUE(made->get_instance_at(0)->get_active_trigger()->setup() == m_trigger->setup());
+  EXPECT_TRUE(made->get_instance_at(0)->get_active_signal_set()->setup() ==
+              m_session->get_instance_at(0)->get_active_signal_set()->setup());
+  EXPECT_EQ(wexa_example_compiled_line(made), "instance = 18000000,BC4B62DA");
 }
 
 }  // namespace

@@ -539,11 +539,12 @@ TEST_F(FRAME_TEST, HostNotificationsRefreshTheViewsAndTheSettings)
   nvrq_notify_flow_finish(7, true);
   EXPECT_EQ(hints_of(spy), HINTS{0x20000031});
   EXPECT_TRUE(m_frame->nvrq_msg_post_notify_flow_finish(7, false));
-  spy.clear();
 
   // A compilation that leaves the tapped node out of the design marks it.
+  // (Opening the project already told the views of its device.)
   ASSERT_TRUE(
       TRV_MANAGER::get_instance()->open_project(wexa_test::write_temp_file(QStringLiteral("flow.prj"), "[project]\n")));
+  spy.clear();
   auto database = std::make_unique<GLVN_DESIGN_DATABASE>();
   database->create_netlist(MRV_NETLIST_PRE_SYNTHESIS, QStringLiteral("top"));
   GLVN_MANAGER::get_glvn_manager(0)->install_database(std::move(database));

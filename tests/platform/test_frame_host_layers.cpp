@@ -88,6 +88,11 @@ TEST(LumtorStyles, EachIdHasItsDefault)
   EXPECT_EQ(LMTQ_BRUSH(22).get_brush().style(), Qt::SolidPattern);
   EXPECT_TRUE(LMTQ_PEN(108).get_pen().isCosmetic());
   EXPECT_EQ(LMTQ_PEN(108).get_pen().style(), Qt::SolidLine);
+  for (int id = 54; id <= 65; ++id)
+  {
+    EXPECT_EQ(LMTQ_FONT(id).get_font().pointSize(), 8) << id;
+    EXPECT_EQ(LMTQ_FONT(id).get_font().bold(), id == 54 || id == 55) << id;
+  }
 }
 
 TEST(LumtorStyles, PensAndBrushesFollowTheUsersColourUnlessSetThemselves)

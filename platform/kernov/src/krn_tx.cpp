@@ -464,10 +464,14 @@ void KRN_TX_TRIGGER::sync_upon_capture_type_change()
   if (!s || !ss)
     return;
   bool changed = false;
+  // Both are ordered by wire id: one walk over the pool finds each wire.
+  const std::vector<KRN_WIRE>& pool = ss->setup().wires;
+  auto w = pool.begin();
   for (auto& kv : s->wires)
   {
-    const KRN_WIRE* w = ss->find_wire(kv.first);
-    if (!w || (w->capture_type & KRN_CTYPE_TRIGGER))
+    while (w != pool.end() && w->id < kv.first)
+      ++w;
+    if (w == pool.end() || w->id != kv.first || (w->capture_type & KRN_CTYPE_TRIGGER))
       continue;
     for (auto& c : kv.second.conditions)
       changed |= assign<int8_t>(c, KRN_COND_DISABLED);

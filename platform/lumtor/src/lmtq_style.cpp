@@ -49,6 +49,9 @@ const STYLE_DEFAULT COLOR_DEFAULTS[] = {
 };
 
 const STYLE_DEFAULT BRUSH_DEFAULTS[] = {
+    {4, qRgb(200, 240, 200), 0},   // status of an acquisition in progress
+    {5, qRgb(255, 200, 200), 0},   // status of an acquisition ended by a JTAG error
+    {8, qRgb(255, 248, 176), 0},   // status of an acquisition waiting for its clock or for JTAG
     {22, qRgb(212, 208, 200), 0},  // face of panels, cells that cannot change, the time-bar band
     {24, 0, 300},                  // horizontal grid of the waveform cells
     {26, qRgb(128, 128, 128), 0},  // cell frames, the title band, group boxes
@@ -67,6 +70,9 @@ const STYLE_DEFAULT PEN_DEFAULTS[] = {
 // Fonts: the items of the font options page.
 const int FONT_FIRST = 54;
 const int FONT_LAST = 65;
+// The size of every font by default: the editor's tables are laid out in
+// fixed pixel widths made for it.
+const int FONT_POINT_SIZE = 8;
 
 // Fonts drawn bold by default: window titles and column headers.
 bool is_bold_font(int id) { return id == 54 || id == 55; }
@@ -228,6 +234,20 @@ QIcon make_icon(int id)
   {
   case 5:
     return style->standardIcon(QStyle::SP_ArrowLeft);
+  case 9:  // autorun
+    return style->standardIcon(QStyle::SP_BrowserReload);
+  case 33:  // close a pane
+    return style->standardIcon(QStyle::SP_TitleBarCloseButton);
+  case 88:  // attach a file
+    return style->standardIcon(QStyle::SP_FileLinkIcon);
+  case 146:  // help on a status
+    return style->standardIcon(QStyle::SP_MessageBoxQuestion);
+  case 375:  // read data
+    return style->standardIcon(QStyle::SP_ArrowDown);
+  case 401:  // run
+    return style->standardIcon(QStyle::SP_MediaPlay);
+  case 490:  // stop
+    return style->standardIcon(QStyle::SP_MediaStop);
   case 6:
     return style->standardIcon(QStyle::SP_ArrowRight);
   case 163:
@@ -353,6 +373,7 @@ LMTQ_FONT::LMTQ_FONT(int id)
     return;
   }
   m_font = QApplication::font();
+  m_font.setPointSize(FONT_POINT_SIZE);
   if (is_bold_font(id))
     m_font.setBold(true);
 }

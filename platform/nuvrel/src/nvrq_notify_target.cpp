@@ -47,6 +47,8 @@ bool NVRQ_NOTIFY_TARGET::nvrq_msg_post_notify_flow_finish(unsigned long long, bo
 
 bool NVRQ_NOTIFY_TARGET::nvrq_msg_user_settings_changed(unsigned long long, bool) { return true; }
 
+bool NVRQ_NOTIFY_TARGET::nvrq_msg_assignments_changed() { return true; }
+
 void nvrq_notify_flow_finish(unsigned long long flow, bool succeeded)
 {
   broadcast([=](NVRQ_NOTIFY_TARGET* target) { target->nvrq_msg_notify_flow_finish(flow, succeeded); });
@@ -56,4 +58,9 @@ void nvrq_notify_flow_finish(unsigned long long flow, bool succeeded)
 void nvrq_notify_user_settings_changed(unsigned long long id, bool changed)
 {
   broadcast([=](NVRQ_NOTIFY_TARGET* target) { target->nvrq_msg_user_settings_changed(id, changed); });
+}
+
+void nvrq_notify_assignments_changed()
+{
+  broadcast([](NVRQ_NOTIFY_TARGET* target) { target->nvrq_msg_assignments_changed(); });
 }

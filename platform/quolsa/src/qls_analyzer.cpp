@@ -41,6 +41,21 @@ inline bool bit_of(const uint64_t* words, int bit) { return (words[bit >> 6] >> 
 
 inline void set_bit(std::vector<uint64_t>& words, std::size_t bit) { words[bit >> 6] |= uint64_t(1) << (bit & 63); }
 
+// Transposes a 64 x 64 bit block: bit j of a[i] becomes bit i of a[j].
+void transpose64(uint64_t a[64])
+{
+  uint64_t m = 0x00000000FFFFFFFFULL;
+  for (int j = 32; j != 0; j >>= 1, m ^= (m << j))
+  {
+    for (int k = 0; k < 64; k = ((k | j) + 1) & ~j)
+    {
+      const uint64_t t = ((a[k] >> j) ^ a[k | j]) & m;
+      a[k] ^= t << j;
+      a[k | j] ^= t;
+    }
+  }
+}
+
 inline bool test_bit(const std::vector<uint64_t>& words, int bit)
 {
   return bit >= 0 && static_cast<std::size_t>(bit >> 6) < words.size() && ((words[bit >> 6] >> (bit & 63)) & 1);
@@ -576,20 +591,21 @@ QLS_CAPTURE QLS_ANALYZER::build(bool with_current_segment) const
       set_bit(c.m_breaks, s);
     if (trigger[s])
       set_bit(c.m_triggers, s);
-    if (!valid[s])
-      continue;
-    const uint64_t* row = &rows[s * m_data_words];
+  }
+  // Rows (sample-major) into bit planes, 64 samples x 64 bits at a time.
+  uint64_t block[64];
+  for (std::size_t s0 = 0; s0 < filled; s0 += 64)
+  {
     for (int w = 0; w < m_data_words; ++w)
     {
-      uint64_t bits = row[w];
-      if (w == m_data_words - 1 && c.m_width % 64)
-        bits &= (uint64_t(1) << (c.m_width % 64)) - 1;
-      while (bits)
+      for (std::size_t i = 0; i < 64; ++i)
       {
-        const int b = w * 64 + __builtin_ctzll(bits);
-        bits &= bits - 1;
-        set_bit(c.m_samples, static_cast<std::size_t>(b) * wpb * 64 + s);
+        const std::size_t s = s0 + i;
+        block[i] = s < filled && valid[s] ? rows[s * m_data_words + w] : 0;
       }
+      transpose64(block);
+      for (int j = 0; j < 64 && w * 64 + j < c.m_width; ++j)
+        c.m_samples[static_cast<std::size_t>(w * 64 + j) * wpb + s0 / 64] = block[j];
     }
   }
   return c;

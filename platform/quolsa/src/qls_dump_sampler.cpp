@@ -167,12 +167,13 @@ int QLS_DUMP_SAMPLER::add_external_slot()
 
 void QLS_DUMP_SAMPLER::set_external(int slot, bool value)
 {
-  if (slot >= 0 && slot < static_cast<int>(m_value.size()))
+  if (slot >= 0 && slot < static_cast<int>(m_value.size()) && slot != m_zero_slot)
     m_value[static_cast<std::size_t>(slot)] = value ? 1 : 0;
 }
 
 void QLS_DUMP_SAMPLER::add_consumer(QLS_DUMP_CONSUMER* consumer, int clock_slot, const std::vector<int>& slots)
 {
+  m_gather_ready = false;
   CONSUMER c;
   c.m_consumer = consumer;
   c.m_clock = clock_slot;
@@ -199,6 +200,18 @@ void QLS_DUMP_SAMPLER::on_value(int signal, const char* value)
 // the values before it, then take its values.
 void QLS_DUMP_SAMPLER::finish_time()
 {
+  if (!m_gather_ready)
+  {
+    // A slot that always reads 0, for the consumers' -1 slots.
+    m_zero_slot = add_external_slot();
+    for (CONSUMER& c : m_consumers)
+    {
+      c.m_gather.clear();
+      for (int slot : c.m_slots)
+        c.m_gather.push_back(static_cast<uint32_t>(slot >= 0 ? slot : m_zero_slot));
+    }
+    m_gather_ready = true;
+  }
   if (m_started)
   {
     for (CONSUMER& c : m_consumers)
@@ -210,12 +223,16 @@ void QLS_DUMP_SAMPLER::finish_time()
       const bool next = m_dirty[clock] ? m_pending[clock] != 0 : now;
       if (now || !next)
         continue;
-      std::fill(c.m_sample.begin(), c.m_sample.end(), 0);
-      for (std::size_t i = 0; i < c.m_slots.size(); ++i)
+      // Slot -1 reads the value kept at the end of m_value, always 0.
+      const uint8_t* values = m_value.data();
+      const std::size_t n = c.m_slots.size();
+      for (std::size_t w = 0; w * 64 < n; ++w)
       {
-        const int slot = c.m_slots[i];
-        if (slot >= 0 && m_value[static_cast<std::size_t>(slot)])
-          c.m_sample[i >> 6] |= uint64_t(1) << (i & 63);
+        uint64_t word = 0;
+        const std::size_t end = std::min(n, w * 64 + 64);
+        for (std::size_t i = w * 64; i < end; ++i)
+          word |= static_cast<uint64_t>(values[c.m_gather[i]]) << (i & 63);
+        c.m_sample[w] = word;
       }
       c.m_consumer->on_edge(c.m_sample.data(), m_time);
     }

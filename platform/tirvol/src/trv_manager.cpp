@@ -2,6 +2,7 @@
 
 #include <tirvol/trv_project_file.h>
 
+#include <nuvrel/nvrq_notify_target.h>
 #include <talsek/tsk_process_state.h>
 
 #include <QDir>
@@ -91,7 +92,11 @@ bool TRV_REVISION_MANAGER::write_unlock(bool commit)
   const bool changed = !same_assignments(m_assignments, m_before_write) || m_sections != m_sections_before_write;
   m_before_write.clear();
   m_sections_before_write.clear();
-  return !changed || TRV_MANAGER::get_instance()->save_project(nullptr);
+  if (!changed)
+    return true;
+  const bool saved = TRV_MANAGER::get_instance()->save_project(nullptr);
+  nvrq_notify_assignments_changed();
+  return saved;
 }
 
 bool TRV_REVISION_MANAGER::get_global_value(int variable, QString* value) const
@@ -193,20 +198,23 @@ TRV_MANAGER* TRV_MANAGER::get_instance()
 
 void TRV_MANAGER::reset()
 {
-  close_project();
+  forget_project();
   m_revision.m_refuse_next_lock = false;
   m_revision.m_refuse_next_set = false;
 }
 
 bool TRV_MANAGER::open_project(const QString& project_file, QString* error)
 {
-  close_project();
+  const bool was_open = m_open;
+  forget_project();
   TRV_PROJECT_FILE data;
   QString reason;
   if (!trv_read_project_file(project_file, &data, &reason))
   {
     if (error != nullptr)
       *error = reason;
+    if (was_open)
+      nvrq_notify_assignments_changed();
     return false;
   }
   const QFileInfo info(project_file);
@@ -221,10 +229,19 @@ bool TRV_MANAGER::open_project(const QString& project_file, QString* error)
   m_revision.m_assignments = std::move(data.m_assignments);
   m_revision.m_sections = std::move(data.m_sections);
   m_open = true;
+  nvrq_notify_assignments_changed();
   return true;
 }
 
 void TRV_MANAGER::close_project()
+{
+  const bool was_open = m_open;
+  forget_project();
+  if (was_open)
+    nvrq_notify_assignments_changed();
+}
+
+void TRV_MANAGER::forget_project()
 {
   m_open = false;
   m_project_file.clear();

@@ -14,30 +14,29 @@ constexpr int CODE_RANGE = 94;
 constexpr int SHORT_CODE_SLOTS = CODE_RANGE + CODE_RANGE * CODE_RANGE;
 constexpr int SKIPPED_SIGNAL = -2;
 
+// Character classes, built at compile time so that the hot loops pay no
+// guard of a function-local static.
 struct CHAR_TABLES
 {
   bool m_space[256] = {};
   char m_value[256] = {};  // the value a dump character stands for, 0 for none
 
-  CHAR_TABLES()
+  constexpr CHAR_TABLES()
   {
-    for (unsigned char c : {' ', '\t', '\n', '\r', '\v', '\f'})
-      m_space[c] = true;
+    const char spaces[] = {' ', '\t', '\n', '\r', '\v', '\f'};
+    for (char c : spaces)
+      m_space[static_cast<unsigned char>(c)] = true;
     // Each pair: a character of a dump and the value it stands for.
-    const char* pairs[] = {"00", "11", "xx", "Xx", "ux", "Ux", "wx", "Wx", "-x", "zz", "Zz", "l0", "L0", "h1", "H1"};
-    for (const char* p : pairs)
-      m_value[static_cast<unsigned char>(p[0])] = p[1];
+    const char pairs[] = "0011xxXxuxUxwxWx-xzzZzl0L0h1H1";
+    for (int i = 0; pairs[i] != '\0'; i += 2)
+      m_value[static_cast<unsigned char>(pairs[i])] = pairs[i + 1];
   }
 };
 
-const CHAR_TABLES& tables()
-{
-  static const CHAR_TABLES t;
-  return t;
-}
+constexpr CHAR_TABLES TABLES{};
 
-inline bool is_space(char c) { return tables().m_space[static_cast<unsigned char>(c)]; }
-inline char value_char(char c) { return tables().m_value[static_cast<unsigned char>(c)]; }
+inline bool is_space(char c) { return TABLES.m_space[static_cast<unsigned char>(c)]; }
+inline char value_char(char c) { return TABLES.m_value[static_cast<unsigned char>(c)]; }
 
 std::string quoted(const char* text, std::size_t length)
 {

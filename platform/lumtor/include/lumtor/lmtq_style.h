@@ -65,8 +65,8 @@ class LMTQ_FONT
 {
 public:
   explicit LMTQ_FONT(int id);
-  // The user's font for the id, else the application's font (bold for
-  // titles and column headers).
+  // The user's font for the id, else the application's font family at 8
+  // points (bold for titles and column headers).
   QFont get_font() const { return m_font; }
 
 private:
@@ -92,6 +92,10 @@ void lmtq_styles_changed();
 // The host's icon for an id: the same icon (same cache key) on every call;
 // a null icon for an id the host does not know or without a QApplication.
 //   5, 6      previous and next transition
+//   9, 401, 490, 375  autorun, run, stop and read data
+//   33        close a pane
+//   88        attach a file
+//   146       help on a status
 //   163, 164  an instance tab; the current instance's tab
 //   191, 192  a restricted and an unrestricted lock mode
 //   493..496  advanced trigger, data, setup and state-based trigger pages

@@ -17,9 +17,13 @@ public:
   virtual bool nvrq_msg_post_notify_flow_finish(unsigned long long flow, bool succeeded);
   // The user's settings have changed.
   virtual bool nvrq_msg_user_settings_changed(unsigned long long id, bool changed);
+  // The open project's assignments have changed (a project was opened or
+  // closed, or assignments were written).
+  virtual bool nvrq_msg_assignments_changed();
 };
 
 // Broadcasts of the host. A target made or destroyed during a broadcast is
 // left out of the rest of it.
 void nvrq_notify_flow_finish(unsigned long long flow, bool succeeded);
 void nvrq_notify_user_settings_changed(unsigned long long id, bool changed);
+void nvrq_notify_assignments_changed();

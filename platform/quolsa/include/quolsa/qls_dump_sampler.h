@@ -72,6 +72,7 @@ private:
     QLS_DUMP_CONSUMER* m_consumer;
     int m_clock;
     std::vector<int> m_slots;
+    std::vector<uint32_t> m_gather;  // the slots to read, -1 turned into the zero slot
     std::vector<uint64_t> m_sample;
   };
 
@@ -96,5 +97,7 @@ private:
   bool m_open_time = false;  // a time's changes are being read
   bool m_started = false;    // a first time was finished
   bool m_ended = false;
+  bool m_gather_ready = false;
+  int m_zero_slot = -1;
   uint64_t m_time = 0;
 };

@@ -22,6 +22,7 @@ enum TRV_VARIABLE : int
 {
   TRV_VAR_PROJECT_FILE = 56,       // a file that belongs to the project (path)
   TRV_VAR_DEVICE_FAMILY = 303,     // the device family name
+  TRV_VAR_DEVICE_PART = 551,       // the device part name
   TRV_VAR_ANALYZER_FILE = 1233,    // the analyzer setup file compiled in (path)
   TRV_VAR_ANALYZER_ENABLE = 1235,  // "On" when that file is compiled in
 };
@@ -123,6 +124,8 @@ public:
   bool open_project(const QString& project_file, QString* error = nullptr);
   // Closes the project; locks held are dropped with it.
   void close_project();
+  // Opening and closing a project and committing changed assignments tell
+  // every host notification target (nvrq_msg_assignments_changed).
 
   bool is_project_open() const { return m_open; }
   // Absolute, cleaned path of the project directory; empty without a project.
@@ -141,6 +144,8 @@ private:
   friend class TRV_REVISION_MANAGER;
   TRV_MANAGER() = default;
   void reset();
+  // Closes the project without telling anyone.
+  void forget_project();
   // Writes the project file from the current assignments (write_unlock).
   bool save_project(QString* error);
 

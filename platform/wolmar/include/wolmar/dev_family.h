@@ -17,7 +17,10 @@ enum DEV_FAMILY_ENUM : int
 // Trait numbers with a meaning for the editor.
 enum DEV_TRAIT : int
 {
-  DEV_TRAIT_LOGIC_ANALYZER = 23,  // the family supports the embedded logic analyzer
+  DEV_TRAIT_MEMORY_TYPE_CHOICE = 9,  // the analyzer's memory block type can be chosen
+  DEV_TRAIT_SMALL_MEMORY_ONLY = 14,  // only the two smaller memory block kinds exist
+  DEV_TRAIT_LOGIC_ANALYZER = 23,     // the family supports the embedded logic analyzer
+  DEV_TRAIT_VIEW_CAPABILITY = 31,    // the node table's first device capability
 };
 
 // Memory blocks of one kind in a family's device: how many there are and

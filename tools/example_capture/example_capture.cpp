@@ -1,0 +1,137 @@
+#include "example_capture.h"
+
+#include <kernov/krn_data.h>
+#include <kernov/krn_data_log.h>
+#include <quolsa/qls_control.h>
+#include <quolsa/qls_sim_chain.h>
+
+#include <QString>
+
+namespace
+{
+
+// The example's nodes in data-bit order.
+const char* const NODES[] = {"reset",    "enable",   "count[0]", "count[1]", "count[2]", "count[3]", "count[4]",
+                             "count[5]", "count[6]", "count[7]", "state[0]", "state[1]", "done"};
+
+class CAPTURE_CALLBACK : public QLS_CONTROL_ELA_INT
+{
+public:
+  void on_status(unsigned status, unsigned argument, KRN_DATA_LOG* log) override
+  {
+    if (log)
+      m_log = log;
+    if (status == QLS_STATUS_NOT_RUNNING || status == QLS_STATUS_JTAG_ERROR)
+    {
+      m_final = true;
+      m_error = status == QLS_STATUS_JTAG_ERROR ? argument : 0;
+    }
+  }
+  KRN_DATA_LOG* m_log = nullptr;
+  bool m_final = false;
+  unsigned m_error = 0;
+};
+
+}  // namespace
+
+KRN_DATA_SESSION* wexa_make_example_setup()
+{
+  KRN_DATA_SESSION* session = KRN_DATA_MANAGER::get_data_repository_manager()->create_session("counter.tvk");
+  session->jtag_chain_name() = "SimBlaster [USB-0]";
+  session->jtag_device_name() = "@1: CVA2 (0x020A40DD)";
+  session->gui_logging() = true;
+  KRN_DATA_INSTANCE* instance = session->create_trovik_instance("counter");
+  KRN_DATA_SIGNAL_SET* set = instance->get_active_signal_set();
+  KRN_DATA_TRIGGER* trigger = instance->get_active_trigger();
+  KRN_SIGNAL_SET_SETUP& ss = set->setup();
+  KRN_TRIGGER_SETUP& ts = trigger->setup();
+  ss.clock_name = "clk";
+  ss.sample_depth = 64;
+  ss.top_entity = "counter";
+  for (int b = 0; b < static_cast<int>(sizeof(NODES) / sizeof(NODES[0])); ++b)
+  {
+    KRN_WIRE w;
+    w.id = b + 1;
+    w.name = NODES[b];
+    w.data_index = b;
+    ss.wires.push_back(w);
+    KRN_WIRE_TRIGGER wt;
+    wt.conditions.fill(KRN_COND_DONT_CARE);
+    wt.pattern_conditions.fill(KRN_COND_DONT_CARE);
+    ts.wires[w.id] = wt;
+  }
+  ss.next_wire_id = static_cast<int>(ss.wires.size()) + 1;
+  // Rows: enable, reset, the count bus (most significant first), the state
+  // bus, done.
+  auto node = [](int id, bool member)
+  {
+    KRN_ROW row;
+    row.wire = id;
+    row.member = member;
+    return row;
+  };
+  auto bus = [](const char* name)
+  {
+    KRN_ROW row;
+    KRN_GROUP group;
+    group.name = name;
+    group.display_type = KRN_GTYPE_HEX;
+    row.group = group;
+    return row;
+  };
+  KRN_ROWS rows = {node(2, false), node(1, false), bus("count")};
+  for (int id = 10; id >= 3; --id)
+    rows.push_back(node(id, true));
+  rows.push_back(bus("state"));
+  rows.push_back(node(12, true));
+  rows.push_back(node(11, true));
+  rows.push_back(node(13, false));
+  ss.rows = rows;
+  ts.rows = rows;
+  ts.wires[13].conditions[0] = KRN_COND_RISING_EDGE;  // done: the state machine enters DONE
+  ts.trigger_position = KRN_TPOS_CENTER;
+  trigger->set_stored_setup(ts, krn_trigger_crc(ts));
+  return session;
+}
+
+std::string wexa_example_compiled_line(const KRN_DATA_SESSION* session)
+{
+  const KRN_DATA_INSTANCE* instance = session->get_instance_at(0);
+  const KRN_DATA_TRIGGER* trigger = instance->get_active_trigger();
+  return "instance = " + qls_format_image_entry({qls_instance_key(instance->info(), instance->get_current_version()),
+                                                 trigger->get_crc_value(0)});
+}
+
+KRN_DATA_LOG* wexa_capture_example(KRN_DATA_SESSION* session, std::string* error)
+{
+  QString chain_error;
+  if (!QLS_SIM_CHAIN::get_chain()->load_project(&chain_error))
+  {
+    *error = chain_error.toStdString();
+    return nullptr;
+  }
+  KRN_DATA_TRIGGER* trigger = session->get_instance_at(0)->get_active_trigger();
+  KRN_DATA_LOG* log = trigger->create_log();
+  CAPTURE_CALLBACK callback;
+  std::vector<QLS_CONTROL::ACQ_PARAMETER> records(1);
+  records[0].m_log = log;
+  records[0].m_callback = &callback;
+  const QLS_DRIVER driver = QLS_CONTROL::get_driver();
+  QLS_CONTROL::set_driver(QLS_DRIVER_MANUAL);
+  const bool started = QLS_CONTROL::run(&records);
+  if (started)
+  {
+    QLS_CONTROL::run_to_end();
+    if (!callback.m_final)
+      QLS_CONTROL::stop(session->get_instance_at(0));
+  }
+  QLS_CONTROL::set_driver(driver);
+  if (!started || callback.m_error != 0 || callback.m_log != log)
+  {
+    *error = !started ? "the chain refused the run" : "the run ended without data";
+    log->remove();
+    return nullptr;
+  }
+  trigger->set_active_log(log);
+  return log;
+}

@@ -1,0 +1,44 @@
+// wexa_example_capture <project file> <setup file>: makes the example setup,
+// captures it on the project's simulated chain and writes it with its log.
+// Prints the project's [compiled] line that the setup needs.
+#include "example_capture.h"
+
+#include <kernov/krn_data.h>
+#include <kernov/krn_setup_file.h>
+#include <tirvol/trv_manager.h>
+
+#include <QCoreApplication>
+#include <QString>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+  QCoreApplication app(argc, argv);
+  if (argc != 3)
+  {
+    std::fprintf(stderr, "usage: wexa_example_capture <project file> <setup file>\n");
+    return 2;
+  }
+  QString project_error;
+  if (!TRV_MANAGER::get_instance()->open_project(QString::fromLocal8Bit(argv[1]), &project_error))
+  {
+    std::fprintf(stderr, "wexa_example_capture: %s\n", project_error.toUtf8().constData());
+    return 1;
+  }
+  KRN_DATA_SESSION* session = wexa_make_example_setup();
+  std::printf("the project's [compiled] section needs: %s\n", wexa_example_compiled_line(session).c_str());
+  std::string error;
+  if (!wexa_capture_example(session, &error))
+  {
+    std::fprintf(stderr, "wexa_example_capture: %s\n", error.c_str());
+    return 1;
+  }
+  if (!KRN_SETUP_FILE::write_file(*session, argv[2], &error))
+  {
+    std::fprintf(stderr, "wexa_example_capture: %s\n", error.c_str());
+    return 1;
+  }
+  std::printf("wrote %s\n", argv[2]);
+  return 0;
+}
