@@ -30,6 +30,19 @@ inline void pump_events()
   }
 }
 
+// The hint that ends every undo step of the manager.
+const unsigned STEP_END = WEXA_UPDATE_UNLOCKED | WEXA_UPDATE_INSTANCE;
+
+// The hints of a spy without the modified-state refreshes, which many steps send.
+inline HINTS change_hints(const QSignalSpy& spy)
+{
+  HINTS out;
+  for (unsigned hint : hints_of(spy))
+    if (hint != (WEXA_UPDATE_MODIFIED | WEXA_UPDATE_JTAG))
+      out.push_back(hint);
+  return out;
+}
+
 // Everything an undo step of an instance restores: its signal set, its
 // trigger, and its power-up trigger with whether it is switched on (and so
 // the views the session lists).

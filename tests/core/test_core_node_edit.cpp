@@ -17,17 +17,6 @@
 namespace
 {
 
-const unsigned STEP_END = WEXA_UPDATE_UNLOCKED | WEXA_UPDATE_INSTANCE;
-
-HINTS change_hints(const QSignalSpy& spy)
-{
-  HINTS out;
-  for (unsigned hint : hints_of(spy))
-    if (hint != (WEXA_UPDATE_MODIFIED | WEXA_UPDATE_JTAG))
-      out.push_back(hint);
-  return out;
-}
-
 // The node finder of the tests, with the picks it is to hand back.
 class FAKE_FINDER
 {

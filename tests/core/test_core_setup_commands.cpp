@@ -43,18 +43,6 @@ struct SETTING
   unsigned m_hint;  // announced besides the step's end; 0 for none
 };
 
-// The hints of a spy without the modified-state refreshes, which many steps send.
-HINTS change_hints(const QSignalSpy& spy)
-{
-  HINTS out;
-  for (unsigned hint : hints_of(spy))
-    if (hint != (WEXA_UPDATE_MODIFIED | WEXA_UPDATE_JTAG))
-      out.push_back(hint);
-  return out;
-}
-
-const unsigned STEP_END = WEXA_UPDATE_UNLOCKED | WEXA_UPDATE_INSTANCE;
-
 const std::vector<SETTING>& settings()
 {
   typedef WEXA_TX_MANAGER M;
