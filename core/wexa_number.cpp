@@ -66,8 +66,8 @@ struct HEX_VALUE_TABLE
       m_value[c] = static_cast<signed char>(c - 'A' + 10);
     for (int c = 'a'; c <= 'f'; ++c)
       m_value[c] = static_cast<signed char>(c - 'a' + 10);
-    m_value['X'] = 16;
-    m_value['x'] = 16;
+    m_value[int('X')] = 16;
+    m_value[int('x')] = 16;
   }
 };
 constexpr HEX_VALUE_TABLE HEX_VALUE;

@@ -962,6 +962,8 @@ private:
   void erase_acq_state(int index);
   // m_data_log = the current log of the current index (NULL for -1).
   void refresh_data_log_cache();
+  void refresh_plugins_before_run(int instance);
+  void store_plugin_mnemonics(int instance, KRN_DATA_LOG* log);
   // Deletes the callbacks of requests that were not started and empties the vector.
   static void release_requests(std::vector<QLS_CONTROL::ACQ_PARAMETER>* parameters);
   // The log a query of the shown data reads.

@@ -12,6 +12,7 @@
 #include "core/wexa_tx_dialogs.h"
 
 #include <gelvan/glvn_manager.h>
+#include <kernov/krn_data.h>
 #include <kernov/krn_tx.h>
 #include <morvik/mrv_instance_name.h>
 #include <pelnor/cfg_ini.h>
@@ -256,6 +257,18 @@ QString kind_text(int code)
   return code == 1 ? QStringLiteral("number") : code == 2 ? QStringLiteral("file") : QStringLiteral("string");
 }
 
+// An index of the log's stored plug-in tables that no other group of the list uses.
+int next_static_table_index(KRN_TX_SIGNAL_NODES* list)
+{
+  int next = 0;
+  for (int row = 0; row < list->get_node_count(); ++row)
+  {
+    if (const KRN_TX_PLUGIN_TABLE* record = list->get_plugin_table(row))
+      next = std::max(next, record->get_static_table_index() + 1);
+  }
+  return next;
+}
+
 // A level of the trigger (0 and up) or a storage-qualifier pattern (-3..-1).
 void check_level(int nTriggerLevel)
 {
@@ -324,6 +337,9 @@ bool WEXA_TX_MANAGER::open_plugin_mnemonic_table(int group_row, WEXA_PLUGIN_STRU
       !nodes->create_plugin_table(group_row))
     return false;
   KRN_TX_PLUGIN_TABLE* record = nodes->get_plugin_table(group_row);
+  // The logs keep the table's symbols under an index of its own.
+  if (record->get_static_table_index() < 0)
+    record->set_static_table_index(next_static_table_index(nodes));
   record->set_table_handle(handle);
   record->set_plugin_name(table->m_plugin_name.toUtf8().constData());
   record->set_table_name(table->m_table_name.toUtf8().constData());

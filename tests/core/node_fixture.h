@@ -30,10 +30,7 @@ inline void pump_events()
   }
 }
 
-// The hint that ends every undo step of the manager.
-const unsigned STEP_END = WEXA_UPDATE_UNLOCKED | WEXA_UPDATE_INSTANCE;
-
-// The hints of a spy without the modified-state refreshes, which many steps send.
+// The hints of a spy without the modified-state refreshes, which many edits send.
 inline HINTS change_hints(const QSignalSpy& spy)
 {
   HINTS out;
@@ -42,6 +39,9 @@ inline HINTS change_hints(const QSignalSpy& spy)
       out.push_back(hint);
   return out;
 }
+
+// The hint that ends every undo step.
+const unsigned STEP_END = WEXA_UPDATE_UNLOCKED | WEXA_UPDATE_INSTANCE;
 
 // Everything an undo step of an instance restores: its signal set, its
 // trigger, and its power-up trigger with whether it is switched on (and so
