@@ -1063,6 +1063,7 @@ private:
   QMap<int, QAction*> m_action_map;
   // The instance whose undo and redo this manager follows, and its listener.
   KRN_TX_INSTANCE* m_watched_instance = nullptr;
+  bool m_watched_has_power_up_view = false;  // whether the current instance had a power-up view
   int m_undo_listener = 0;
 
   static int m_manager_count;
