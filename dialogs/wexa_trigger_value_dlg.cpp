@@ -81,6 +81,8 @@ WEXA_TRIGGER_VALUE_DLG::WEXA_TRIGGER_VALUE_DLG(WEXA_VIEW* owner_view, int width,
 
 WEXA_TRIGGER_VALUE_DLG::~WEXA_TRIGGER_VALUE_DLG() = default;
 
+QString WEXA_TRIGGER_VALUE_DLG::get_value_text() const { return m_value_edit ? m_value_edit->text() : QString(); }
+
 QString WEXA_TRIGGER_VALUE_DLG::get_accepted_characters(int entry, bool find_mode)
 {
   const RADIX_ENTRY& e = ENTRIES[entry >= 0 && entry < ENTRY_COUNT ? entry : 0];

@@ -52,6 +52,8 @@ public:
   bool is_mnemonic_mode() const { return m_mnemonic_mode; }
   // Find mode: the value text of the last search.
   const QString& get_last_searched_value() const { return m_last_searched_value; }
+  // The value field's text (after an accepted OK: the binary string).
+  QString get_value_text() const;
 
   QLineEdit* get_value_edit() const { return m_value_edit; }
   QLineEdit* get_mnemonic_edit() const { return m_mnemonic_edit; }
