@@ -38,9 +38,9 @@ public:
   // 7, or 0, 8 to 12 (shown in hexadecimal), or 13 (mnemonic entry, shown
   // in unsigned decimal).
   WEXA_TRIGGER_VALUE_DLG(QString* binary_value, int width, QWidget* parent, int radix);
-  // Find mode for the owner view's selected bus; the caller runs
-  // create_controls before it shows the dialog.
-  WEXA_TRIGGER_VALUE_DLG(WEXA_VIEW* owner_view, int width, int radix);
+  // Find mode for the owner view's selected bus, the value field showing
+  // value (text in the radix, such as the last one searched for).
+  WEXA_TRIGGER_VALUE_DLG(WEXA_VIEW* owner_view, int width, int radix, const QString& value = QString());
   ~WEXA_TRIGGER_VALUE_DLG() override;
 
   // Builds the controls (once), sets the mode and selects the radix.
