@@ -1,39 +1,63 @@
 #include "dialogs/wexa_insert_time_bar_dlg.h"
 
+#include "core/wexa_msgs.h"
+#include "dialogs/wexa_time_dialog_layout.h"
+
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
-#include <QFormLayout>
-#include <QIntValidator>
+#include <QDoubleValidator>
+#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
+
+#include <cmath>
 
 WEXA_INSERT_TIME_BAR_DLG::WEXA_INSERT_TIME_BAR_DLG(QWidget* parent, int min_sample, int max_sample, bool make_master)
-    : LMTQ_DIALOG(parent), m_sample(new QLineEdit(this)),
-      m_make_master(new QCheckBox(QStringLiteral("Make master time bar"), this)), m_ok(nullptr)
+    : LMTQ_DIALOG(parent), m_time_label(new QLabel(QStringLiteral("Time:"))), m_time_edit(new QLineEdit),
+      m_unit_combo(new QComboBox), m_sample_label(new QLabel(QStringLiteral("Sample number:"))),
+      m_sample_edit(new QLineEdit(QStringLiteral("0"))),
+      m_master_box(new QCheckBox(QStringLiteral("Make master time bar"))),
+      m_button_box(
+          new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, Qt::Vertical)),
+      m_min_sample(min_sample), m_max_sample(max_sample)
 {
-  setWindowTitle(QStringLiteral("Insert Time Bar"));
-  auto* layout = new QVBoxLayout(this);
-  auto* form = new QFormLayout();
-  m_sample->setValidator(new QIntValidator(min_sample, max_sample, m_sample));
-  m_sample->setText(QStringLiteral("0"));
-  form->addRow(QStringLiteral("Sample (%1 to %2):").arg(min_sample).arg(max_sample), m_sample);
-  layout->addLayout(form);
-  m_make_master->setChecked(make_master);
-  layout->addWidget(m_make_master);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  m_ok = buttons->button(QDialogButtonBox::Ok);
-  layout->addWidget(buttons);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  connect(m_sample, &QLineEdit::textChanged, this, &WEXA_INSERT_TIME_BAR_DLG::on_text_changed);
-  on_text_changed();
+  setWindowTitle(tr("Insert Time Bar"));
+  m_time_edit->setEnabled(false);
+  m_unit_combo->setEnabled(false);
+  // Numbers in the C form the field is read in, whatever the user's locale.
+  QDoubleValidator* validator = new QDoubleValidator(min_sample, max_sample, 10, m_sample_edit);
+  validator->setLocale(wexa_time_dialog_number_locale());
+  m_sample_edit->setValidator(validator);
+  m_master_box->setChecked(make_master);
+  m_master_box->setEnabled(false);
+
+  wexa_lay_out_time_dialog(this, m_time_label, m_time_edit, m_unit_combo, m_sample_label, m_sample_edit, m_master_box,
+                           m_button_box);
+
+  connect(m_button_box, &QDialogButtonBox::accepted, this, &WEXA_INSERT_TIME_BAR_DLG::accept);
+  connect(m_button_box, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  connect(m_button_box, &QDialogButtonBox::helpRequested, this, &LMTQ_DIALOG::help_button_clicked);
 }
 
 WEXA_INSERT_TIME_BAR_DLG::~WEXA_INSERT_TIME_BAR_DLG() = default;
 
-void WEXA_INSERT_TIME_BAR_DLG::on_text_changed() { m_ok->setEnabled(m_sample->hasAcceptableInput()); }
+int WEXA_INSERT_TIME_BAR_DLG::get_sample() const
+{
+  const double value = m_sample_edit->text().toDouble();
+  return static_cast<int>(std::lround(std::max(std::min(value, 2e9), -2e9)));
+}
 
-int WEXA_INSERT_TIME_BAR_DLG::get_sample() const { return m_sample->text().toInt(); }
+bool WEXA_INSERT_TIME_BAR_DLG::is_make_master() const { return m_master_box->isChecked(); }
 
-bool WEXA_INSERT_TIME_BAR_DLG::is_make_master() const { return m_make_master->isChecked(); }
+void WEXA_INSERT_TIME_BAR_DLG::accept()
+{
+  const double sample = m_sample_edit->text().toDouble();
+  if (sample >= m_min_sample && sample <= m_max_sample)
+  {
+    LMTQ_DIALOG::accept();
+    return;
+  }
+  wexa_show(wexa_msg_o_value_out_of_range(QByteArray::number(m_min_sample).constData(),
+                                          QByteArray::number(m_max_sample).constData()),
+            this);
+}

@@ -3,6 +3,7 @@
 #include "dialogs/wexa_insert_time_bar_dlg.h"
 #include "dialogs/wexa_time_units_dlg.h"
 #include "dialogs/wexa_trigger_value_dlg.h"
+#include "view/wexa_view.h"
 
 #include <QString>
 
@@ -32,16 +33,14 @@ bool WEXA_WAVEFORM_DIALOGS::insert_time_bar(QWidget* parent, int min_offset, int
 }
 
 bool WEXA_WAVEFORM_DIALOGS::insert_time_bar_at_time(QWidget* parent, int min_offset, int max_offset,
-                                                    const QString& unit, double* period, bool* make_master,
-                                                    double* time)
+                                                    const QString& unit, double period, bool* make_master, int* offset)
 {
-  WEXA_TIME_UNITS_DLG dialog(parent, min_offset, max_offset, *period, *make_master);
+  WEXA_TIME_UNITS_DLG dialog(parent, min_offset, max_offset, period, *make_master);
   dialog.set_unit_text(unit);
   dialog.initialize_controls();
   if (dialog.exec() != QDialog::Accepted)
     return false;
-  *time = dialog.get_value();
-  *period = dialog.get_period();
+  *offset = dialog.get_sample_offset();
   *make_master = dialog.is_make_master();
   return true;
 }
@@ -61,8 +60,12 @@ bool WEXA_WAVEFORM_DIALOGS::edit_time_units(QWidget* parent, double* period, QSt
 
 void WEXA_WAVEFORM_DIALOGS::find_bus_value(WEXA_VIEW* owner, int width, int* radix, QString* value)
 {
-  WEXA_TRIGGER_VALUE_DLG dialog(owner, width, *radix, QString());
+  WEXA_TRIGGER_VALUE_DLG dialog(owner, width, *radix, *value);
+  dialog.create_controls();
+  QObject::connect(&dialog, &WEXA_TRIGGER_VALUE_DLG::find_bus_value_requested, owner,
+                   [owner](const QString& binary, bool forward) { owner->find_bus_value(binary, forward); });
   dialog.exec();
-  *value = dialog.get_value_text();
+  if (!dialog.get_last_searched_value().isNull())
+    *value = dialog.get_last_searched_value();
   *radix = dialog.get_radix();
 }

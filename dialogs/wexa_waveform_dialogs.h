@@ -8,8 +8,8 @@ class WEXA_WAVEFORM_DIALOGS : public WEXA_VIEW_DIALOGS
 {
 public:
   bool insert_time_bar(QWidget* parent, int min_offset, int max_offset, bool* make_master, int* offset) override;
-  bool insert_time_bar_at_time(QWidget* parent, int min_offset, int max_offset, const QString& unit, double* period,
-                               bool* make_master, double* time) override;
+  bool insert_time_bar_at_time(QWidget* parent, int min_offset, int max_offset, const QString& unit, double period,
+                               bool* make_master, int* offset) override;
   bool edit_time_units(QWidget* parent, double* period, QString* unit) override;
   void find_bus_value(WEXA_VIEW* owner, int width, int* radix, QString* value) override;
 };

@@ -18,19 +18,19 @@ public:
   // min_offset to max_offset, and the "Make master time bar" check box
   // (given its first state). True when accepted.
   virtual bool insert_time_bar(QWidget* parent, int min_offset, int max_offset, bool* make_master, int* offset) = 0;
-  // WEXA_TIME_UNITS_DLG, insert form: a time in the unit of the period
-  // (microseconds when the period is a frequency in "MHz"), from the time of
-  // min_offset samples to that of max_offset; *period may come back
-  // changed. True when accepted.
+  // WEXA_TIME_UNITS_DLG, insert form: a time in a unit of choice, from the
+  // time of min_offset samples to that of max_offset at the view's period
+  // (a frequency with "MHz"), given back as a sample offset from the
+  // trigger, rounded up. True when accepted.
   virtual bool insert_time_bar_at_time(QWidget* parent, int min_offset, int max_offset, const QString& unit,
-                                       double* period, bool* make_master, double* time) = 0;
+                                       double period, bool* make_master, int* offset) = 0;
   // WEXA_TIME_UNITS_DLG, settings form: the sampling period (or frequency
   // for "MHz") and its unit. True when accepted.
   virtual bool edit_time_units(QWidget* parent, double* period, QString* unit) = 0;
-  // WEXA_TRIGGER_VALUE_DLG, find form, for a bus of `width` bits: its Find
-  // Next and Find Previous buttons call owner->find_bus_value with the typed
-  // value as binary text; when it closes, *radix and *value hold what was
-  // typed last (radix 13: mnemonic entry).
+  // WEXA_TRIGGER_VALUE_DLG, find form, for a bus of `width` bits showing
+  // *value in *radix: its Find Next and Find Previous buttons call
+  // owner->find_bus_value with the typed value as binary text; when it
+  // closes, *radix and *value hold what was searched for last.
   virtual void find_bus_value(WEXA_VIEW* owner, int width, int* radix, QString* value) = 0;
 
 protected:

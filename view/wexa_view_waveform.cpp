@@ -360,25 +360,16 @@ void WEXA_VIEW::on_insert_time_bar()
   bool make_master = m_time_bars.is_empty();
   if (!dialogs)
     return;
-  long long position = 0;
+  int offset = 0;
   if (m_time_format.is_time_units())
   {
-    double period = m_time_format.get_period();
-    double time = 0.0;
-    if (!dialogs->insert_time_bar_at_time(this, -t, depth - t, m_time_format.get_unit(), &period, &make_master, &time))
+    if (!dialogs->insert_time_bar_at_time(this, -t, depth - t, m_time_format.get_unit(), m_time_format.get_period(),
+                                          &make_master, &offset))
       return;
-    // A time in the unit as samples: divided by the period, or times the
-    // sampling frequency (in MHz, the time in us).
-    const double samples = m_time_format.get_unit() == QLatin1String("MHz") ? time * period : time / period;
-    position = static_cast<long long>(std::ceil(samples - 1e-9)) + t;
   }
-  else
-  {
-    int offset = 0;
-    if (!dialogs->insert_time_bar(this, -t, depth - t, &make_master, &offset))
-      return;
-    position = static_cast<long long>(offset) + t;
-  }
+  else if (!dialogs->insert_time_bar(this, -t, depth - t, &make_master, &offset))
+    return;
+  const long long position = static_cast<long long>(offset) + t;
   const int sample = static_cast<int>(std::clamp<long long>(position, 0, depth));
   const bool was_empty = m_time_bars.is_empty();
   m_time_bars.insert(sample, make_master);

@@ -13,42 +13,9 @@
 #include <QLibrary>
 
 #include <functional>
-#include <optional>
 
 namespace
 {
-
-const unsigned STEP_END = WEXA_UPDATE_UNLOCKED | WEXA_UPDATE_INSTANCE;
-
-HINTS change_hints(const QSignalSpy& spy)
-{
-  HINTS out;
-  for (unsigned hint : hints_of(spy))
-    if (hint != (WEXA_UPDATE_MODIFIED | WEXA_UPDATE_JTAG))
-      out.push_back(hint);
-  return out;
-}
-
-// Everything an undo step restores: the signal set, the trigger and the power-up trigger.
-struct SNAPSHOT
-{
-  KRN_SIGNAL_SET_SETUP m_signal_set;
-  KRN_TRIGGER_SETUP m_trigger;
-  std::optional<KRN_TRIGGER_SETUP> m_power_up;
-
-  static SNAPSHOT of(KRN_TX_INSTANCE* instance)
-  {
-    KRN_DATA_INSTANCE* data = instance->get_data_instance();
-    SNAPSHOT s{data->get_active_signal_set()->setup(), data->get_active_trigger()->setup(), std::nullopt};
-    if (KRN_DATA_TRIGGER* power_up = data->get_active_trigger()->get_power_up_trigger())
-      s.m_power_up = power_up->setup();
-    return s;
-  }
-  bool operator==(const SNAPSHOT& o) const
-  {
-    return m_signal_set == o.m_signal_set && m_trigger == o.m_trigger && m_power_up == o.m_power_up;
-  }
-};
 
 // The node finder of the tests, with the picks it is to hand back.
 class FAKE_FINDER
@@ -119,7 +86,22 @@ TEST_F(EDIT_TEST, EveryEditIsOneUndoStepThatUndoRevertsExactly)
     const char* m_name;
     bool m_own_step;  // the manager opens the step; otherwise the caller does, as the node table
     EDIT m_edit;
-    HINTS m_hints;  // besides the modified-state refreshes
+    HINTS m_hints;             // besides the modified-state refreshes
+    EDIT m_prepare = nullptr;  // before the step, not measured
+  };
+  // The trigger the current view does not show gets a condition of its own
+  // (a power-up trigger is made first), so that copying onto it changes it.
+  const EDIT other_trigger_differs = [](WEXA_TX_MANAGER* m)
+  {
+    const bool power_up_view = m->is_powerup_trigger(-1);
+    if (!power_up_view)
+    {
+      ASSERT_TRUE(m->enable_powerup_trigger(0, true));
+      m->set_instance(0);
+    }
+    KRN_TX_INSTANCE* instance = m->get_tx_instance();
+    KRN_TX_TRIGGER* other = power_up_view ? instance->get_trigger() : instance->get_power_up_trigger();
+    ASSERT_TRUE(other->set_condition(0, 0, KRN_COND_FALLING_EDGE));
   };
   const ROW rows[] = {
       {"insert by name",
@@ -193,6 +175,57 @@ TEST_F(EDIT_TEST, EveryEditIsOneUndoStepThatUndoRevertsExactly)
        true,
        [](WEXA_TX_MANAGER* m) { m->set_trigger_level(QStringLiteral("4")); },
        {0x20000041, STEP_END}},
+      {"capture type",
+       false,
+       [](WEXA_TX_MANAGER* m) { EXPECT_TRUE(m->set_node_capture_type(0, KRN_CTYPE_DATA)); },
+       {STEP_END}},
+      {"tap mode",
+       false,
+       [](WEXA_TX_MANAGER* m) { EXPECT_TRUE(m->set_node_tap_mode(1, KRN_TAP_POST_FITTING)); },
+       {STEP_END}},
+      {"data enable", false, [](WEXA_TX_MANAGER* m) { EXPECT_TRUE(m->toggle_data(0)); }, {STEP_END}},
+      {"trigger enable", false, [](WEXA_TX_MANAGER* m) { EXPECT_TRUE(m->toggle_trigger(1)); }, {STEP_END}},
+      {"tap mode toggle", false, [](WEXA_TX_MANAGER* m) { EXPECT_TRUE(m->toggle_node_tap_mode(0)); }, {STEP_END}},
+      {"node transition enable",
+       false,
+       [](WEXA_TX_MANAGER* m) { WEXA_NODE(m, m->get_nodes(-1), 0).toggle_transition_enable(); },
+       {STEP_END}},
+      {"group inversion",
+       false,
+       [](WEXA_TX_MANAGER* m) { WEXA_NODE(m, m->get_nodes(-1), 2).toggle_inverted(); },
+       {STEP_END}},
+      {"node condition",
+       false,
+       [](WEXA_TX_MANAGER* m) { EXPECT_TRUE(m->set_trigger(1, 0, KRN_COND_RISING_EDGE, -1)); },
+       {STEP_END}},
+      {"level name",
+       false,
+       [](WEXA_TX_MANAGER* m) { EXPECT_TRUE(m->set_trigger_level_name(QStringLiteral("start"), 0, -1)); },
+       {STEP_END}},
+      {"advanced level", false, [](WEXA_TX_MANAGER* m) { m->set_advanced_trigger(0, KRN_LTYPE_ADVANCED); }, {STEP_END}},
+      {"advanced storage-qualifier pattern",
+       false,
+       [](WEXA_TX_MANAGER* m) { m->set_advanced_trigger(KRN_PATTERN_CONDITIONAL, KRN_LTYPE_ADVANCED); },
+       {STEP_END}},
+      {"level enable", false, [](WEXA_TX_MANAGER* m) { m->toggle_pattern(0); }, {STEP_END}},
+      {"trigger-in source",
+       false,
+       [](WEXA_TX_MANAGER* m) { EXPECT_TRUE(m->set_trigger_in_source(KRN_TIO_NODE, -1)); },
+       {STEP_END}},
+      {"power-up trigger on or off",
+       true,
+       [](WEXA_TX_MANAGER* m)
+       {
+         const bool power_up_view = m->is_powerup_trigger(-1);
+         EXPECT_TRUE(m->enable_powerup_trigger(m->get_current_instance_index(), !power_up_view));
+         EXPECT_EQ(m->is_powerup_trigger(-1), !power_up_view);
+       },
+       {}},
+      {"copy onto the other trigger",
+       true,
+       [](WEXA_TX_MANAGER* m) { EXPECT_TRUE(m->duplicate_powerup_trigger(m->get_current_instance_index())); },
+       {},
+       other_trigger_differs},
   };
   for (bool power_up : {false, true})
     for (const ROW& row : rows)
@@ -207,7 +240,13 @@ TEST_F(EDIT_TEST, EveryEditIsOneUndoStepThatUndoRevertsExactly)
         ASSERT_TRUE(manager()->get_tx_trigger()->is_power_up_trigger());
         instance()->clear_undo();
       }
-      const SNAPSHOT before = SNAPSHOT::of(instance());
+      if (row.m_prepare)
+      {
+        row.m_prepare(manager());
+        instance()->clear_undo();
+      }
+      const int index_before = manager()->get_current_instance_index();
+      const UNDO_SNAPSHOT before = UNDO_SNAPSHOT::of(instance());
       QSignalSpy spy(manager(), &WEXA_TX_MANAGER::updated);
       if (row.m_own_step)
         row.m_edit(manager());
@@ -218,13 +257,16 @@ TEST_F(EDIT_TEST, EveryEditIsOneUndoStepThatUndoRevertsExactly)
       }
       EXPECT_EQ(change_hints(spy), row.m_hints);
       EXPECT_TRUE(instance()->is_modified());
-      const SNAPSHOT after = SNAPSHOT::of(instance());
+      const UNDO_SNAPSHOT after = UNDO_SNAPSHOT::of(instance());
+      const int index_after = manager()->get_current_instance_index();
       EXPECT_FALSE(after == before) << "the edit changed nothing";
       manager()->on_edit_undo();
-      EXPECT_TRUE(SNAPSHOT::of(instance()) == before);
+      EXPECT_TRUE(UNDO_SNAPSHOT::of(instance()) == before);
+      EXPECT_EQ(manager()->get_current_instance_index(), index_before);
       EXPECT_FALSE(instance()->is_undo_available()) << "more than one step";
       manager()->on_edit_redo();
-      EXPECT_TRUE(SNAPSHOT::of(instance()) == after);
+      EXPECT_TRUE(UNDO_SNAPSHOT::of(instance()) == after);
+      EXPECT_EQ(manager()->get_current_instance_index(), index_after);
     }
 }
 

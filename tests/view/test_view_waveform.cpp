@@ -31,7 +31,7 @@ public:
     bool m_make_master;
   };
   std::deque<INSERT> m_inserts;
-  std::deque<double> m_times;  // insert by time: the time typed
+  std::deque<int> m_times;  // insert by time: the offset the dialog makes of the time typed
   std::deque<std::pair<double, QString>> m_units;
   std::deque<std::pair<QString, bool>> m_finds;  // typed binary values and directions
   int m_insert_min = 0, m_insert_max = 0;
@@ -53,14 +53,21 @@ public:
     m_inserts.pop_front();
     return true;
   }
-  bool insert_time_bar_at_time(QWidget*, int, int, const QString&, double*, bool*, double* time) override
+  bool insert_time_bar_at_time(QWidget*, int min_offset, int max_offset, const QString& unit, double period, bool*,
+                               int* offset) override
   {
+    m_insert_min = min_offset;
+    m_insert_max = max_offset;
+    m_unit = unit;
+    m_period = period;
     if (m_times.empty())
       return false;
-    *time = m_times.front();
+    *offset = m_times.front();
     m_times.pop_front();
     return true;
   }
+  QString m_unit;
+  double m_period = 0;
   bool edit_time_units(QWidget*, double* period, QString* unit) override
   {
     if (m_units.empty())
@@ -185,12 +192,15 @@ TEST_F(VIEW_WAVEFORM_TEST, InsertTimeBarByDialog)
   view->on_insert_time_bar();  // as master on the ordinary bar at 74
   EXPECT_EQ(instance->get_position_data_array("timebars"), (std::vector<int>{74, 60}));
 
-  // By time: 100 ns per sample, 1250 ns after the trigger is sample 64 + 13 (rounded up).
-  m_dialogs.m_units = {{100.0, QStringLiteral("ns")}};
+  // By time: the dialog gets the view's period and unit, and its offset counts from the trigger.
+  m_dialogs.m_units = {{2.5, QStringLiteral("MHz")}};
   view->on_time_units();
-  m_dialogs.m_times = {1250.0};
+  m_dialogs.m_times = {13};
   m_dialogs.m_inserts.clear();
   view->on_insert_time_bar();
+  EXPECT_EQ(m_dialogs.m_unit, QStringLiteral("MHz"));
+  EXPECT_EQ(m_dialogs.m_period, 2.5);
+  EXPECT_EQ(m_dialogs.m_insert_min, -64);
   EXPECT_EQ(view->get_time_bar(2), 77);
 }
 
