@@ -356,6 +356,8 @@ private:
   const WEXA_WAVE_PAINTER& get_wave_painter();
   // Writes the bars, centres the master, repaints and refreshes the buttons.
   void after_master_moved();
+  // Find Next (Previous) Bus Value: the last value on the last bus.
+  void find_bus_value_again(bool forward);
 
   friend class WEXA_VIEW_NVRQ_HANDLER;
 

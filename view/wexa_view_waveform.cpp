@@ -736,45 +736,24 @@ void WEXA_VIEW::on_find_bus_value()
     dialogs->find_bus_value(this, m_find_bus_width, &m_find_bus_radix, &m_find_bus_value);
 }
 
-void WEXA_VIEW::on_find_next_bus_value()
-{
-  const int depth = get_sample_depth();
-  if (m_time_bars.is_empty())
-  {
-    add_time_bar(0);
-    m_find_bus_step = false;
-  }
-  else if (m_time_bars.get(0) >= depth)
-  {
-    m_time_bars.drag(0, depth, false);
-    m_find_bus_step = false;
-  }
-  else
-    m_find_bus_step = true;
-  if (m_find_bus_node < 0 || !is_parent_item(m_find_bus_node))
-  {
-    show_message(WEXA_MSG_FIND_BUS_VALUE_NO_BUS_SELECTED);
-    return;
-  }
-  select_all_rows(false);
-  select_node(m_find_bus_node, true);
-  QString text = m_find_bus_value;
-  const QString binary =
-      QString::fromLatin1(WEXA_NUMBER(&text).text_to_binary_string(m_find_bus_radix, m_find_bus_width, false));
-  find_bus_value(binary, true);
-}
+void WEXA_VIEW::on_find_next_bus_value() { find_bus_value_again(true); }
 
-void WEXA_VIEW::on_find_previous_bus_value()
+void WEXA_VIEW::on_find_previous_bus_value() { find_bus_value_again(false); }
+
+void WEXA_VIEW::find_bus_value_again(bool forward)
 {
+  // The search starts at the master bar, or (stepping) next to it; without
+  // bars at a new master at the start (forward) or the end of the data.
   const int depth = get_sample_depth();
+  const int limit = forward ? depth : 0;
   if (m_time_bars.is_empty())
   {
-    add_time_bar(depth);
+    add_time_bar(forward ? 0 : depth);
     m_find_bus_step = false;
   }
-  else if (m_time_bars.get(0) < 1)
+  else if (forward ? m_time_bars.get(0) >= depth : m_time_bars.get(0) < 1)
   {
-    m_time_bars.drag(0, 0, false);
+    m_time_bars.drag(0, limit, false);
     m_find_bus_step = false;
   }
   else
@@ -789,7 +768,7 @@ void WEXA_VIEW::on_find_previous_bus_value()
   QString text = m_find_bus_value;
   const QString binary =
       QString::fromLatin1(WEXA_NUMBER(&text).text_to_binary_string(m_find_bus_radix, m_find_bus_width, false));
-  find_bus_value(binary, false);
+  find_bus_value(binary, forward);
 }
 
 bool WEXA_VIEW::find_bus_value(const QString& binary_value, bool forward)

@@ -327,6 +327,30 @@ BYTES window_of(const BYTES& all, int sample)
   return window;
 }
 
+// Every bit of the log as one bus, from bit 0 up (or down with msb_last),
+// the bits b with b % 4 == inverted_member shown inverted; and the rows the
+// literal painters read for it.
+WEXA_WAVE_BUS bus_of(const KRN_DATA_LOG& log, bool msb_last, int inverted_member)
+{
+  WEXA_WAVE_BUS bus;
+  const int width = log.get_data_width();
+  for (int k = 0; k < width; ++k)
+  {
+    const int b = msb_last ? width - 1 - k : k;
+    bus.m_bits.push_back(b);
+    bus.m_inverted.push_back(b % 4 == inverted_member ? 1 : 0);
+  }
+  return bus;
+}
+
+std::vector<BYTES> rows_of(const KRN_DATA_LOG& log, const WEXA_WAVE_BUS& bus)
+{
+  std::vector<BYTES> rows;
+  for (size_t p = 0; p < bus.m_bits.size(); ++p)
+    rows.push_back(bits_of(log, bus.m_bits[p], bus.m_inverted[p] != 0));
+  return rows;
+}
+
 const LOG_CASE LOG_CASES[] = {
     {"random, all valid", {PATTERN_RANDOM, PATTERN_RUNS, PATTERN_CLOCK}, VALIDITY_ALL},
     {"runs with gaps", {PATTERN_RUNS, PATTERN_SLOW, PATTERN_RANDOM}, VALIDITY_GAPS},
@@ -416,15 +440,8 @@ TEST_P(WavePainterAgainstLiteral, BusValuesArePixelForPixelTheLiteralOnes)
   {
     const std::unique_ptr<KRN_DATA_LOG> log = make_log(c, depth, seed++);
     const BYTES mask = mask_of(*log);
-    WEXA_WAVE_BUS bus;
-    for (int b = log->get_data_width() - 1; b >= 0; --b)
-    {
-      bus.m_bits.push_back(b);
-      bus.m_inverted.push_back(b == 1 ? 1 : 0);
-    }
-    std::vector<BYTES> rows;
-    for (size_t p = 0; p < bus.m_bits.size(); ++p)
-      rows.push_back(bits_of(*log, bus.m_bits[p], bus.m_inverted[p] != 0));
+    const WEXA_WAVE_BUS bus = bus_of(*log, true, 1);
+    const std::vector<BYTES> rows = rows_of(*log, bus);
     for (int first : firsts_for(pps, depth))
     {
       const WEXA_WAVE_SPAN span = span_at(pps, first, depth);
@@ -467,15 +484,8 @@ TEST_P(WavePainterAgainstLiteral, ChartsArePixelForPixelTheLiteralOnes)
   {
     const std::unique_ptr<KRN_DATA_LOG> log = make_log(c, depth, seed++);
     const BYTES mask = mask_of(*log);
-    WEXA_WAVE_BUS bus;
-    for (int b = 0; b < log->get_data_width(); ++b)
-    {
-      bus.m_bits.push_back(b);
-      bus.m_inverted.push_back(b % 4 == 1 ? 1 : 0);
-    }
-    std::vector<BYTES> rows;
-    for (size_t p = 0; p < bus.m_bits.size(); ++p)
-      rows.push_back(bits_of(*log, bus.m_bits[p], bus.m_inverted[p] != 0));
+    const WEXA_WAVE_BUS bus = bus_of(*log, false, 1);
+    const std::vector<BYTES> rows = rows_of(*log, bus);
     for (int first : firsts_for(pps, depth))
     {
       const WEXA_WAVE_SPAN span = span_at(pps, first, depth);
