@@ -68,22 +68,6 @@ private:
   bool m_exact = true;
 };
 
-// Turns 64 x 64 bits around: afterwards bit j of a[k] is what bit k of
-// a[j] was.
-void transpose(uint64_t* a)
-{
-  uint64_t mask = 0x00000000FFFFFFFFull;
-  for (int j = 32; j != 0; j >>= 1, mask ^= mask << j)
-  {
-    for (int k = 0; k < 64; k = ((k | j) + 1) & ~j)
-    {
-      const uint64_t t = ((a[k] >> j) ^ a[k | j]) & mask;
-      a[k | j] ^= t;
-      a[k] ^= t << j;
-    }
-  }
-}
-
 // Identifier codes: printable characters without '$', which starts the
 // dump's keywords; the first 93 variables get one character, then two...
 std::string identifier(int index)
@@ -271,7 +255,7 @@ public:
         for (int j = 0; j < 64; ++j)
           group_any |= at[j];
         if (group_any)
-          transpose(at);
+          nbx_transpose_64(at);
         m_group_changes[g] = group_any;
       }
       for (; any; any &= any - 1)
@@ -454,7 +438,7 @@ private:
   std::vector<SCALAR> m_scalars;  // per variable
   std::size_t m_max_line = 0;     // every variable's value line together
   // Per variable the samples of the block where it changes; per group of 64
-  // variables after transpose(): per sample the variables that change.
+  // variables after nbx_transpose_64: per sample the variables that change.
   std::vector<uint64_t> m_changes;
   std::vector<uint64_t> m_group_changes;  // per group, the samples where any of it changes
 };
@@ -466,4 +450,18 @@ bool nbx_write_vcd(const NBX_DATA_LOG_EXPORTER::COLUMNS& columns, bool split_bus
 {
   VCD_WRITER writer(columns, split_buses, interval, out);
   return writer.write(progress);
+}
+
+void nbx_transpose_64(uint64_t* a)
+{
+  uint64_t mask = 0x00000000FFFFFFFFull;
+  for (int j = 32; j != 0; j >>= 1, mask ^= mask << j)
+  {
+    for (int k = 0; k < 64; k = ((k | j) + 1) & ~j)
+    {
+      const uint64_t t = ((a[k] >> j) ^ a[k | j]) & mask;
+      a[k | j] ^= t;
+      a[k] ^= t << j;
+    }
+  }
 }
