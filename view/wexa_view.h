@@ -41,6 +41,7 @@ class WEXA_TX_MANAGER;
 class WEXA_VIEW;
 struct WEXA_EDIT_STATE;
 struct WEXA_EDIT_NODE;
+struct WEXA_IMAGE_EXPORT_STATUS;
 
 // Receives the host's notification that the project's assignments changed
 // and has the owning view read its device capabilities again.
@@ -185,6 +186,15 @@ public:
 
   // The text the tool tip shows at a point; empty where none shows.
   QString get_tool_tip_text(const QPoint& point);
+
+  // ------------------------------------------------------------ output (wexa_view_export.cpp)
+
+  // Saves a picture of the waveform display (every node row, all data at
+  // the current sample spacing) to the path, the format by its extension
+  // (.bmp, .jpg). A picture wider than 32765 pixels asks first whether to
+  // keep the spacing and show only the data in view, or to fit all data
+  // into that width. True when the file was written; *status tells why not.
+  bool export_image(const QString& path, WEXA_IMAGE_EXPORT_STATUS* status = nullptr);
 
 public Q_SLOTS:
   void on_update(QObject* sender, int hint);

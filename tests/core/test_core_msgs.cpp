@@ -342,6 +342,14 @@ const CATALOGUE_ROW CATALOGUE[] =
         {268150, MSG_KIND::O, "OWEXA_NODE_FINDER_NOT_AVAILABLE",
          [] { return wexa_msg_o_node_finder_not_available("cannot load libdravelq.so"); },
          "Cannot open the Node Finder -- cannot load libdravelq.so"},
+        {268170, MSG_KIND::O, "OWEXA_EXPORT_NOT_WRITTEN",
+         [] { return wexa_msg_o_export_not_written("/d/out.csv", "No space left on device"); },
+         "Cannot write the file \"/d/out.csv\" -- No space left on device"},
+        {268171, MSG_KIND::O, "OWEXA_EXPORT_IMAGE_TOO_LARGE",
+         [] { return wexa_msg_o_export_image_too_large(32765, 70000); },
+         "Cannot export a picture of 32765 x 70000 pixels -- it is larger than a picture can be"},
+        {268172, MSG_KIND::O, "OWEXA_EXPORT_NO_FILE_NAME", [] { return wexa_msg_o_export_no_file_name(); },
+         "Enter the name of the file to export the data to"},
 };
 
 // Past every number the catalogue may hold.
