@@ -47,6 +47,13 @@ public:
   int get_sample_offset() const;
   bool is_make_master() const;
 
+  // m_value, m_unit and m_period by name.
+  void set_value(double value) { m_value = value; }
+  double get_value() const { return m_value; }
+  void set_unit_text(const QString& unit) { m_unit = unit; }
+  const QString& get_unit_text() const { return m_unit; }
+  double get_period() const { return m_period; }
+
   QLineEdit* get_value_edit() const { return m_value_edit; }
   QComboBox* get_unit_combo() const { return m_unit_combo; }
   QLineEdit* get_sample_edit() const { return m_sample_edit; }

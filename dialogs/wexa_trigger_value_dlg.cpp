@@ -73,13 +73,17 @@ WEXA_TRIGGER_VALUE_DLG::WEXA_TRIGGER_VALUE_DLG(QString* binary_value, int width,
   }
 }
 
-WEXA_TRIGGER_VALUE_DLG::WEXA_TRIGGER_VALUE_DLG(WEXA_VIEW* owner_view, int width, int radix)
+WEXA_TRIGGER_VALUE_DLG::WEXA_TRIGGER_VALUE_DLG(WEXA_VIEW* owner_view, int width, int radix, const QString& value)
     : LMTQ_DIALOG(nullptr), m_width(width), m_radix(radix), m_mnemonic_mode(radix == MNEMONIC_ENTRY_RADIX),
       m_owner_view(owner_view)
 {
+  create_controls();
+  m_value_edit->setText(value);
 }
 
 WEXA_TRIGGER_VALUE_DLG::~WEXA_TRIGGER_VALUE_DLG() = default;
+
+QString WEXA_TRIGGER_VALUE_DLG::get_value_text() const { return m_value_edit ? m_value_edit->text() : QString(); }
 
 QString WEXA_TRIGGER_VALUE_DLG::get_accepted_characters(int entry, bool find_mode)
 {

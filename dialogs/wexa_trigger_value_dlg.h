@@ -38,9 +38,9 @@ public:
   // 7, or 0, 8 to 12 (shown in hexadecimal), or 13 (mnemonic entry, shown
   // in unsigned decimal).
   WEXA_TRIGGER_VALUE_DLG(QString* binary_value, int width, QWidget* parent, int radix);
-  // Find mode for the owner view's selected bus; the caller runs
-  // create_controls before it shows the dialog.
-  WEXA_TRIGGER_VALUE_DLG(WEXA_VIEW* owner_view, int width, int radix);
+  // Find mode for the owner view's selected bus, the value field showing
+  // value (text in the radix, such as the last one searched for).
+  WEXA_TRIGGER_VALUE_DLG(WEXA_VIEW* owner_view, int width, int radix, const QString& value = QString());
   ~WEXA_TRIGGER_VALUE_DLG() override;
 
   // Builds the controls (once), sets the mode and selects the radix.
@@ -52,6 +52,8 @@ public:
   bool is_mnemonic_mode() const { return m_mnemonic_mode; }
   // Find mode: the value text of the last search.
   const QString& get_last_searched_value() const { return m_last_searched_value; }
+  // The value field's text (after an accepted OK: the binary string).
+  QString get_value_text() const;
 
   QLineEdit* get_value_edit() const { return m_value_edit; }
   QLineEdit* get_mnemonic_edit() const { return m_mnemonic_edit; }

@@ -21,13 +21,16 @@
 #include <QDir>
 #include <QImageReader>
 #include <QLineEdit>
+#include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include <cmath>
+#include <iostream>
 
 namespace
 {
@@ -497,6 +500,24 @@ TEST_F(ExportFrameTest, PicturesHoldAllDataAtTheCurrentSpacing)
     }
     EXPECT_EQ(v->size(), size);
     EXPECT_DOUBLE_EQ(v->get_pixels_per_sample(), spacing);
+    // What another reader makes of the file.
+    const QString file_tool = QStandardPaths::findExecutable("file");
+    if (file_tool.isEmpty())
+    {
+      std::cout << "file(1) is not installed: the picture is not checked by another reader\n";
+      continue;
+    }
+    QProcess file;
+    file.start(file_tool, {"-b", path});
+    ASSERT_TRUE(file.waitForFinished());
+    const QString said = QString::fromUtf8(file.readAllStandardOutput());
+    const QString expected = QByteArray(name).endsWith("bmp")
+                                 ? QString("PC bitmap, Windows 3.x format, %1 x %2 x ").arg(expected_width).arg(rows)
+                                 : QString("JPEG image data, JFIF standard");
+    EXPECT_TRUE(said.startsWith(expected)) << said.toStdString();
+    EXPECT_TRUE(said.contains(QString("%1 x %2").arg(expected_width).arg(rows)) ||
+                said.contains(QString("%1x%2").arg(expected_width).arg(rows)))
+        << said.toStdString();
   }
 }
 

@@ -126,7 +126,6 @@ TEST(TriggerValueDialog, TheValueFieldTakesTheCharactersOfItsRadix)
     if (row.m_find)
     {
       WEXA_TRIGGER_VALUE_DLG dialog(&view, 8, row.m_radix);
-      dialog.create_controls();
       EXPECT_EQ(takes(dialog, QString::fromUtf8(row.m_text)), row.m_taken);
     }
     else
@@ -287,8 +286,9 @@ TEST(TriggerValueDialog, FindModeSearchesBothWaysAndStaysOpen)
 {
   WEXA_TX_MANAGER manager(nullptr);
   WEXA_VIEW view(nullptr, &manager);
-  WEXA_TRIGGER_VALUE_DLG dialog(&view, 8, 5);
-  dialog.create_controls();
+  WEXA_TRIGGER_VALUE_DLG dialog(&view, 8, 5, "7f");
+  EXPECT_EQ(dialog.get_value_text(), "7f");
+  // The controls are built once.
   dialog.create_controls();
   EXPECT_EQ(dialog.windowTitle(), "Find Bus Value");
   EXPECT_EQ(dialog.get_ok_button()->text(), "Find &Next");
