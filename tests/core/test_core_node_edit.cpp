@@ -88,6 +88,7 @@ TEST_F(EDIT_TEST, EveryEditIsOneUndoStepThatUndoRevertsExactly)
     EDIT m_edit;
     HINTS m_hints;             // besides the modified-state refreshes
     EDIT m_prepare = nullptr;  // before the step, not measured
+    EDIT m_effect = nullptr;   // checks what the edit did to the rows of the shown list
   };
   // The trigger the current view does not show gets a condition of its own
   // (a power-up trigger is made first), so that copying onto it changes it.
@@ -178,14 +179,33 @@ TEST_F(EDIT_TEST, EveryEditIsOneUndoStepThatUndoRevertsExactly)
       {"capture type",
        false,
        [](WEXA_TX_MANAGER* m) { EXPECT_TRUE(m->set_node_capture_type(0, KRN_CTYPE_DATA)); },
-       {STEP_END}},
+       {STEP_END},
+       nullptr,
+       [](WEXA_TX_MANAGER* m) { EXPECT_EQ(m->get_node_capture_type(0), KRN_CTYPE_DATA); }},
       {"tap mode",
        false,
        [](WEXA_TX_MANAGER* m) { EXPECT_TRUE(m->set_node_tap_mode(1, KRN_TAP_POST_FITTING)); },
-       {STEP_END}},
-      {"data enable", false, [](WEXA_TX_MANAGER* m) { EXPECT_TRUE(m->toggle_data(0)); }, {STEP_END}},
-      {"trigger enable", false, [](WEXA_TX_MANAGER* m) { EXPECT_TRUE(m->toggle_trigger(1)); }, {STEP_END}},
-      {"tap mode toggle", false, [](WEXA_TX_MANAGER* m) { EXPECT_TRUE(m->toggle_node_tap_mode(0)); }, {STEP_END}},
+       {STEP_END},
+       nullptr,
+       [](WEXA_TX_MANAGER* m) { EXPECT_EQ(m->get_node_tap_mode(1), KRN_TAP_POST_FITTING); }},
+      {"data enable",
+       false,
+       [](WEXA_TX_MANAGER* m) { EXPECT_TRUE(m->toggle_data(0)); },
+       {STEP_END},
+       nullptr,
+       [](WEXA_TX_MANAGER* m) { EXPECT_EQ(m->get_node_capture_type(0), KRN_CTYPE_TRIGGER); }},
+      {"trigger enable",
+       false,
+       [](WEXA_TX_MANAGER* m) { EXPECT_TRUE(m->toggle_trigger(1)); },
+       {STEP_END},
+       nullptr,
+       [](WEXA_TX_MANAGER* m) { EXPECT_EQ(m->get_node_capture_type(1), KRN_CTYPE_DATA); }},
+      {"tap mode toggle",
+       false,
+       [](WEXA_TX_MANAGER* m) { EXPECT_TRUE(m->toggle_node_tap_mode(0)); },
+       {STEP_END},
+       nullptr,
+       [](WEXA_TX_MANAGER* m) { EXPECT_EQ(m->get_node_tap_mode(0), KRN_TAP_POST_FITTING); }},
       {"node transition enable",
        false,
        [](WEXA_TX_MANAGER* m) { WEXA_NODE(m, m->get_nodes(-1), 0).toggle_transition_enable(); },
@@ -197,21 +217,54 @@ TEST_F(EDIT_TEST, EveryEditIsOneUndoStepThatUndoRevertsExactly)
       {"node condition",
        false,
        [](WEXA_TX_MANAGER* m) { EXPECT_TRUE(m->set_trigger(1, 0, KRN_COND_RISING_EDGE, -1)); },
-       {STEP_END}},
+       {STEP_END},
+       nullptr,
+       [](WEXA_TX_MANAGER* m) { EXPECT_EQ(m->get_tx_trigger()->get_condition(1, 0), KRN_COND_RISING_EDGE); }},
       {"level name",
        false,
        [](WEXA_TX_MANAGER* m) { EXPECT_TRUE(m->set_trigger_level_name(QStringLiteral("start"), 0, -1)); },
-       {STEP_END}},
-      {"advanced level", false, [](WEXA_TX_MANAGER* m) { m->set_advanced_trigger(0, KRN_LTYPE_ADVANCED); }, {STEP_END}},
+       {STEP_END},
+       nullptr,
+       [](WEXA_TX_MANAGER* m) { EXPECT_STREQ(m->get_trigger_level_name(0, -1), "start"); }},
+      {"advanced level",
+       false,
+       [](WEXA_TX_MANAGER* m) { m->set_advanced_trigger(0, KRN_LTYPE_ADVANCED); },
+       {STEP_END},
+       nullptr,
+       [](WEXA_TX_MANAGER* m) { EXPECT_EQ(m->get_trigger_level_type(0, -1), KRN_LTYPE_ADVANCED); }},
       {"advanced storage-qualifier pattern",
        false,
        [](WEXA_TX_MANAGER* m) { m->set_advanced_trigger(KRN_PATTERN_CONDITIONAL, KRN_LTYPE_ADVANCED); },
-       {STEP_END}},
-      {"level enable", false, [](WEXA_TX_MANAGER* m) { m->toggle_pattern(0); }, {STEP_END}},
+       {STEP_END},
+       nullptr,
+       [](WEXA_TX_MANAGER* m) {
+         EXPECT_EQ(m->get_tx_trigger()->get_pattern_type(KRN_PATTERN_CONDITIONAL + KRN_PATTERN_COUNT),
+                   KRN_LTYPE_ADVANCED);
+       }},
+      {"level enable",
+       false,
+       [](WEXA_TX_MANAGER* m) { m->toggle_pattern(0); },
+       {STEP_END},
+       nullptr,
+       [](WEXA_TX_MANAGER* m) { EXPECT_FALSE(m->is_pattern_enabled(0)); }},
       {"trigger-in source",
        false,
        [](WEXA_TX_MANAGER* m) { EXPECT_TRUE(m->set_trigger_in_source(KRN_TIO_NODE, -1)); },
-       {STEP_END}},
+       {STEP_END},
+       nullptr,
+       [](WEXA_TX_MANAGER* m) { EXPECT_EQ(m->get_trigger_in_source(-1), KRN_TIO_NODE); }},
+      {"allocated data nodes",
+       false,
+       [](WEXA_TX_MANAGER* m) { EXPECT_TRUE(m->set_data_nodes_allocated(3, -1)); },
+       {0x20000001, STEP_END},
+       nullptr,
+       [](WEXA_TX_MANAGER* m) { EXPECT_EQ(m->get_data_nodes_allocated(-1), 3); }},
+      {"allocated trigger nodes",
+       false,
+       [](WEXA_TX_MANAGER* m) { EXPECT_TRUE(m->set_trigger_nodes_allocated(2, -1)); },
+       {0x20000001, STEP_END},
+       nullptr,
+       [](WEXA_TX_MANAGER* m) { EXPECT_EQ(m->get_trigger_nodes_allocated(-1), 2); }},
       {"power-up trigger on or off",
        true,
        [](WEXA_TX_MANAGER* m)
@@ -238,6 +291,8 @@ TEST_F(EDIT_TEST, EveryEditIsOneUndoStepThatUndoRevertsExactly)
         ASSERT_TRUE(manager()->enable_powerup_trigger(0, true));
         manager()->set_instance(1);
         ASSERT_TRUE(manager()->get_tx_trigger()->is_power_up_trigger());
+        // Its rows in another order than the trigger's: b a [grp] c d.
+        ASSERT_EQ(manager()->get_tx_trigger()->move_before_node(1, 1, 0, false), 0);
         instance()->clear_undo();
       }
       if (row.m_prepare)
@@ -260,6 +315,16 @@ TEST_F(EDIT_TEST, EveryEditIsOneUndoStepThatUndoRevertsExactly)
       const UNDO_SNAPSHOT after = UNDO_SNAPSHOT::of(instance());
       const int index_after = manager()->get_current_instance_index();
       EXPECT_FALSE(after == before) << "the edit changed nothing";
+      if (!row.m_own_step)
+      {
+        // An edit of the rows shown changes the shown list or the nodes.
+        const KRN_TRIGGER_SETUP& shown_before = power_up ? *before.m_power_up : before.m_trigger;
+        const KRN_TRIGGER_SETUP& shown_after = power_up ? *after.m_power_up : after.m_trigger;
+        EXPECT_FALSE(shown_after == shown_before && after.m_signal_set == before.m_signal_set)
+            << "the edit changed another list";
+      }
+      if (row.m_effect)
+        row.m_effect(manager());
       manager()->on_edit_undo();
       EXPECT_TRUE(UNDO_SNAPSHOT::of(instance()) == before);
       EXPECT_EQ(manager()->get_current_instance_index(), index_before);
@@ -267,6 +332,8 @@ TEST_F(EDIT_TEST, EveryEditIsOneUndoStepThatUndoRevertsExactly)
       manager()->on_edit_redo();
       EXPECT_TRUE(UNDO_SNAPSHOT::of(instance()) == after);
       EXPECT_EQ(manager()->get_current_instance_index(), index_after);
+      if (row.m_effect)
+        row.m_effect(manager());
     }
 }
 

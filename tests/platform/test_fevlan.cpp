@@ -504,9 +504,12 @@ TEST(FevlanFactory, DepthAndSizeStayBounded)
   FVN_ADVANCED_TRIGGER_BASE* above = factory.create_logical(FVN_LTYPE_NOT);
   EXPECT_FALSE(factory.connect(above, bottom));
 
-  while (factory.get_node_count() < FVN_MAX_NODES)
+  // The last object a tree may hold is made; one more is refused.
+  while (factory.get_node_count() < FVN_MAX_NODES - 1)
     ASSERT_NE(factory.create_concat(), nullptr);
-  EXPECT_EQ(factory.create_input_node("c"), nullptr);
+  EXPECT_NE(factory.create_input_node("c"), nullptr);
+  EXPECT_EQ(factory.get_node_count(), 65536);
+  EXPECT_EQ(factory.create_input_node("d"), nullptr);
 }
 
 // ------------------------------------------------------------ latency

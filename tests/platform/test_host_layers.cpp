@@ -3,6 +3,7 @@
 #include <lumtor/lmtq_action.h>
 #include <lumtor/lmtq_wait_cursor.h>
 #include <tirvol/trv_manager.h>
+#include <tirvol/trv_project_file.h>
 #include <wolmar/dev_family.h>
 #include <zemral/zmrio.h>
 
@@ -467,6 +468,14 @@ TEST(TirvolProjectFile, RefusesMalformedFilesWithTheirLine)
     {
       EXPECT_TRUE(error.startsWith(path + QString::fromLatin1(row.m_error))) << error.toStdString();
     }
+    // The same bytes given to the reader itself.
+    TRV_PROJECT_FILE project;
+    EXPECT_EQ(trv_parse_project_file(row.m_text, QStringLiteral("bytes"), &project, &error), row.m_error == nullptr)
+        << error.toStdString();
+    if (row.m_error)
+    {
+      EXPECT_TRUE(error.startsWith(QStringLiteral("bytes") + QString::fromLatin1(row.m_error))) << error.toStdString();
+    }
   }
   prj->close_project();
 }
@@ -550,9 +559,11 @@ TEST(TirvolAssignments, CommitWritesTheProjectFileAndRollbackRestores)
   bad_args[3] = QStringLiteral("x\ry");
   EXPECT_FALSE(rev->set_global_value(TRV_VAR_ANALYZER_FILE, QStringLiteral("new.pxd"), bad_args));
   EXPECT_FALSE(rev->set_global_value(-1, QStringLiteral("x"), args));
+  EXPECT_FALSE(rev->set_global_value(100000, QStringLiteral("x"), args));
   // Committed changes reach the file and come back on the next open.
   EXPECT_TRUE(rev->set_global_value(TRV_VAR_ANALYZER_FILE, QStringLiteral("new.pxd"), args));
   EXPECT_TRUE(rev->set_global_value(777, QStringLiteral(""), TRV_ARGS()));
+  EXPECT_TRUE(rev->set_global_value(99999, QStringLiteral("last"), TRV_ARGS()));
   EXPECT_TRUE(rev->set_global_value(TRV_VAR_DEVICE_FAMILY, QStringLiteral("Lystra"), TRV_ARGS()));
   EXPECT_TRUE(rev->write_unlock(true));
   EXPECT_NE(read_file(path), QByteArray(GOOD_PROJECT));
