@@ -161,9 +161,12 @@ const WEXA_MSG_DEF WEXA_MSG_CATALOGUE[] = {
     {268140, MSG_KIND::E, "The setup file cannot be read: %1!s!/EWEXA_SETUP_FILE_NOT_READ"},
     {268150, MSG_KIND::O, "Cannot open the Node Finder -- %1!s!/OWEXA_NODE_FINDER_NOT_AVAILABLE"},
     {268160, MSG_KIND::YNC, "The design has changed. Do you wish to recompile before running the logic analyzer?/YNCWEXA_RECOMPILE_BEFORE_RUN"},
-    {268170, MSG_KIND::O, "The list file \"%1!s!\" cannot be written: %2!s!/OWEXA_LIST_FILE_NOT_WRITTEN"},
-    {268171, MSG_KIND::O, "The list file \"%1!s!\" was written but cannot be shown: %2!s!/OWEXA_LIST_FILE_NOT_SHOWN"},
-    {268172, MSG_KIND::YN, "The print has %1!d! pages. Do you want to print all of them?/YNWEXA_PRINT_MANY_PAGES"},
+    {268170, MSG_KIND::O, "Cannot write the file \"%1!s!\" -- %2!s!/OWEXA_EXPORT_NOT_WRITTEN"},
+    {268171, MSG_KIND::O, "Cannot export a picture of %1!d! x %2!d! pixels -- it is larger than a picture can be/OWEXA_EXPORT_IMAGE_TOO_LARGE"},
+    {268172, MSG_KIND::O, "Enter the name of the file to export the data to/OWEXA_EXPORT_NO_FILE_NAME"},
+    {268180, MSG_KIND::O, "The list file \"%1!s!\" cannot be written: %2!s!/OWEXA_LIST_FILE_NOT_WRITTEN"},
+    {268181, MSG_KIND::O, "The list file \"%1!s!\" was written but cannot be shown: %2!s!/OWEXA_LIST_FILE_NOT_SHOWN"},
+    {268182, MSG_KIND::YN, "The print has %1!d! pages. Do you want to print all of them?/YNWEXA_PRINT_MANY_PAGES"},
 };
 // clang-format on
 
@@ -358,6 +361,9 @@ MSG_O* wexa_msg_o_duplicate_name() { return make<MSG_O>(268069); }
 MSG_O* wexa_msg_o_zero_input(const char* input) { return make<MSG_O>(268070, input); }
 MSG_O* wexa_msg_o_successful_export(const char* path) { return make<MSG_O>(268072, path); }
 MSG_O* wexa_msg_o_failed_export() { return make<MSG_O>(268073); }
+MSG_O* wexa_msg_o_export_not_written(const char* path, const char* reason) { return make<MSG_O>(268170, path, reason); }
+MSG_O* wexa_msg_o_export_image_too_large(int width, int height) { return make<MSG_O>(268171, width, height); }
+MSG_O* wexa_msg_o_export_no_file_name() { return make<MSG_O>(268172); }
 MSG_O* wexa_msg_o_unused_post_fitting_triggers(const char* instance) { return make<MSG_O>(268074, instance); }
 MSG_OC* wexa_msg_oc_overwrite_or_not(const char* table) { return make<MSG_OC>(268075, table); }
 MSG_OC* wexa_msg_oc_forcing_allocate_nodes_to_manual() { return make<MSG_OC>(268076); }
@@ -443,10 +449,10 @@ MSG_W* wexa_msg_w_mnemonic_entry_not_added(const char* table, const char* symbol
 MSG_E* wexa_msg_e_setup_file_not_read(const char* reason) { return make<MSG_E>(268140, reason); }
 MSG_O* wexa_msg_o_list_file_not_written(const char* path, const char* reason)
 {
-  return make<MSG_O>(268170, path, reason);
+  return make<MSG_O>(268180, path, reason);
 }
 MSG_O* wexa_msg_o_list_file_not_shown(const char* path, const char* reason)
 {
-  return make<MSG_O>(268171, path, reason);
+  return make<MSG_O>(268181, path, reason);
 }
-MSG_YN* wexa_msg_yn_print_many_pages(int pages) { return make<MSG_YN>(268172, pages); }
+MSG_YN* wexa_msg_yn_print_many_pages(int pages) { return make<MSG_YN>(268182, pages); }

@@ -359,6 +359,7 @@ bool WEXA_TX_MANAGER::set_active(const QString& signal_set, const QString& trigg
   refresh_tx_cache();
   update_modified_flag();
   check_node_validity(-1);
+  open_plugin_mnemonic_tables();
   return true;
 }
 

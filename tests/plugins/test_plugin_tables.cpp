@@ -423,3 +423,51 @@ TEST_F(PLUGIN_TABLE_TEST, WhichTablesNameANode)
   EXPECT_STREQ("state[0]", signals->get_node_name(rows));
   EXPECT_FALSE(m_manager->insert_plugin_data_node("missing"));
 }
+
+TEST_F(PLUGIN_TABLE_TEST, AShownLogKeepsTheSymbolsOfItsValues)
+{
+  attach();
+  // The same table on the Data page's group of the two bits.
+  KRN_TX_SIGNAL_SET* signals = m_manager->get_tx_session()->get_signal_set_at(0);
+  ASSERT_TRUE(signals->group_node(0, 1, 0));
+  auto data = ctrl_table();
+  data->m_info->m_is_setup_table = false;
+  ASSERT_TRUE(m_manager->open_plugin_mnemonic_table(0, data.get()));
+  EXPECT_EQ(0, signals->get_plugin_table(0)->get_static_table_index());
+
+  // A log of four samples: 00, 01, 10, 01 (state[1] most significant).
+  KRN_DATA_LOG* log = m_manager->get_tx_session()->create_new_log(0);
+  ASSERT_NE(log, nullptr);
+  ASSERT_TRUE(log->allocate(2, 4));
+  const int high = signals->get_node_data_index(1);
+  const int low = signals->get_node_data_index(2);
+  ASSERT_GE(high, 0);
+  ASSERT_GE(low, 0);
+  KRN_DATA_LOG_WRITER writer(log);
+  writer.set_connection_status(high, 1);
+  writer.set_connection_status(low, 1);
+  const int values[] = {0, 1, 2, 1};
+  for (int s = 0; s < 4; ++s)
+  {
+    writer.set_bit(high, s, (values[s] & 2) != 0);
+    writer.set_bit(low, s, (values[s] & 1) != 0);
+  }
+  log->set_data_available(true);
+  m_manager->set_view_log(0, log);
+  const KRN_DATA_MNEMONICS_TABLE* stored = log->get_static_plugin_mnemonics_table(0);
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(3, stored->get_num_entries());
+  EXPECT_STREQ("EMPTY", stored->get_first_symbol("00"));
+  EXPECT_STREQ("FILL", stored->get_first_symbol("01"));
+  EXPECT_STREQ("FULL", stored->get_first_symbol("10"));
+  EXPECT_EQ(nullptr, stored->get_first_symbol("11"));
+  // The viewed data shows the stored symbols.
+  const unsigned char one = 1;
+  const unsigned char zero = 0;
+  const unsigned char* rows[] = {&zero, &one};
+  WEXA_NUMBER fill(rows, 2, 0);
+  char* start = nullptr;
+  m_manager->set_list_view_mode(true);
+  EXPECT_TRUE(fill.get_display_string(m_manager.get(), 0, &start, true, true, nullptr, -1));
+  EXPECT_STREQ("FILL", start);
+}
