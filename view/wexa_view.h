@@ -42,6 +42,7 @@ class QScrollBar;
 class QToolButton;
 class WEXA_EDIT;
 class WEXA_FRAME_WND;
+class WEXA_PRINT_PAINTER;
 class WEXA_TX_MANAGER;
 class WEXA_VIEW;
 class WEXA_WAVE_PAINTER;
@@ -359,6 +360,8 @@ protected:
   QString get_master_offset_text(int sample);
 
 private:
+  // The waveform column of a printed node row (wexa_view_output.cpp).
+  void print_waveform_cell(WEXA_PRINT_PAINTER* print, int node, const QRect& rect);
   // What the time axis is drawn from at this moment.
   WEXA_TIME_AXIS_STATE get_time_axis_state();
   // The bits of a bus row's members (row order, or the most significant

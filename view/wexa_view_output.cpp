@@ -1,19 +1,28 @@
-// What leaves the view: the list file.
+// What leaves the view: the printed table and the list file.
 #include "view/wexa_view.h"
 
 #include "base/wexa_internal_error.h"
 #include "core/wexa_msgs.h"
+#include "core/wexa_number.h"
 #include "core/wexa_tx_manager.h"
 #include "view/wexa_list_view.h"
+#include "view/wexa_print_layout.h"
+#include "view/wexa_print_painter.h"
 
 #include <harvek/hrv_frame_mgr.h>
 #include <harvek/hrv_prj_ui_mgr.h>
 #include <kernov/krn_data.h>
+#include <kernov/krn_data_log.h>
 #include <kernov/krn_tx.h>
+#include <lumtor/lmtq_style.h>
 #include <lumtor/lmtq_wait_cursor.h>
 #include <sotmir/gen_text_viewer.h>
 
 #include <QFile>
+#include <QPainter>
+#include <QPrinter>
+
+#include <vector>
 
 namespace
 {
@@ -36,7 +45,185 @@ private:
   bool m_was_on;
 };
 
+// A print of more pages than this asks first.
+constexpr int MANY_PAGES = 100;
+// The background of a printed page.
+constexpr int BACKGROUND_COLOR = 295;
+// The font of the printed texts.
+constexpr int PRINT_FONT = 56;
+
 }  // namespace
+
+// ---------------------------------------------------------------- printing
+
+void WEXA_VIEW::on_print(QPrinter* printer)
+{
+  WEXA_FRAME_WND* const frame = m_frame_wnd;
+  WEXA_ASSERT(frame != NULL);
+  WEXA_TX_MANAGER* const manager = m_tx_manager;
+  WEXA_PRINT_SETTINGS settings;
+  settings.m_rows_per_page = manager->get_row_pp();
+  settings.m_samples_per_page = manager->get_column_pp();
+  settings.m_pages_wide = manager->get_pages_wide();
+  settings.m_pages_tall = manager->get_pages_tall();
+  settings.m_fit_to_pages = manager->get_page_fit_type() == 1;
+  settings.m_name_width_percent = manager->get_name_width();
+  settings.m_show_alias = manager->get_show_alias();
+  settings.m_show_type = manager->get_show_type();
+
+  ensure_geometry();
+  const int count = get_node_count();
+  std::vector<WEXA_PRINT_ROW> rows(static_cast<std::size_t>(count));
+  std::vector<QString> names(rows.size());
+  std::vector<QString> aliases(rows.size());
+  std::vector<int> types(rows.size());
+  for (int r = 0; r < count; ++r)
+  {
+    KRN_DATA_NODE_DISPLAY_TYPE kind = KRN_NTYPE_NODE;
+    KRN_DATA_SIGNAL_TYPE type = KRN_STYPE_UNKNOWN;
+    const std::size_t i = static_cast<std::size_t>(r);
+    manager->get_node(r, &kind, &names[i], &type, &aliases[i], nullptr, nullptr, nullptr, -1, nullptr);
+    types[i] = type;
+    rows[i].m_kind = kind;
+    rows[i].m_name_length = names[i].size();
+    rows[i].m_alias_length = aliases[i].size();
+    rows[i].m_shown = get_row_height(r + WEXA_TABLE_GEOMETRY::HEADER_ROW_COUNT) != 0;
+  }
+  // The depth of the data shown (the viewed log's when it holds data), so
+  // that no sample past the log is read and none of it is left out.
+  const int depth = get_sample_depth();
+  const WEXA_PRINT_LAYOUT layout(settings, depth, rows);
+  const int total = layout.get_page_count();
+  if (total < 1)
+    return;
+  if (total > MANY_PAGES && wexa_ask(wexa_msg_yn_print_many_pages(total), this) != MSG_ANSWER_YES)
+    return;
+
+  WEXA_PRINT_DATA data;
+  KRN_DATA_LOG* const log = manager->get_data_log();
+  data.m_log = log && log->is_data_available(false) ? log : nullptr;
+  data.m_depth = depth;
+  data.m_trigger = log ? std::max(log->get_data_trigger_position(), 0) : 0;
+  data.m_segment_size = manager->get_segment_size();
+  data.m_data_segment_size = manager->get_data_segment_size();
+  data.m_segmented = manager->is_segmented_acquisition_enabled(-1);
+  const KRN_TX_SIGNAL_NODES* const nodes = manager->get_nodes(-1);
+
+  QPainter painter;
+  if (!painter.begin(printer))
+    return;
+  const QRect page_rect = printer->pageRect(QPrinter::DevicePixel).toRect();
+  const int row_height = layout.get_row_height();
+  QFont font = LMTQ_FONT(PRINT_FONT).get_font();
+  // About 7 units a character: the name and alias columns give each 9.
+  font.setPixelSize(std::max(4, std::min(row_height - 12, 12)));
+  bool first_page = true;
+  for (int p = 0; p < total; ++p)
+  {
+    if (printer->fromPage() != 0 && (p + 1 < printer->fromPage() || p + 1 > printer->toPage()))
+      continue;
+    // Pages follow each other; none is left blank after the last one printed.
+    if (!first_page)
+      printer->newPage();
+    first_page = false;
+    const WEXA_PRINT_PAGE page = layout.get_page(p);
+    painter.setWindow(0, 0, WEXA_PRINT_LAYOUT::PAGE_UNITS, WEXA_PRINT_LAYOUT::PAGE_UNITS);
+    painter.setViewport(0, 0, page_rect.width(), page_rect.height());
+    painter.setFont(font);
+    painter.fillRect(QRect(0, 0, WEXA_PRINT_LAYOUT::PAGE_UNITS, WEXA_PRINT_LAYOUT::PAGE_UNITS),
+                     LMTQ_COLOR(BACKGROUND_COLOR).get_color());
+    WEXA_PRINT_PAINTER print(&painter, page.m_first_sample, page.m_end_sample, data,
+                             [this](int offset, bool force_samples)
+                             {
+                               QString text;
+                               format_sample_offset(&text, offset, false, force_samples);
+                               return text;
+                             });
+    // The titles, then the page's shown node rows, one below the other.
+    int ordinal = page.m_first_ordinal;
+    int y = 0;
+    for (int node = -1; node < page.m_end_node && y <= WEXA_PRINT_LAYOUT::PAGE_UNITS - 1; ++node)
+    {
+      if (node >= 0 && (node < page.m_first_node || !rows[static_cast<std::size_t>(node)].m_shown))
+        continue;
+      const std::size_t i = static_cast<std::size_t>(std::max(node, 0));
+      for (const WEXA_PRINT_COLUMN& column : page.m_columns)
+      {
+        const QRect cell(QPoint(column.m_left, y), QPoint(column.m_right, y + row_height + 1));
+        print.paint_cell_frame(node < 0 ? 0 : 1, column.m_frame, cell);
+        const QRect content = cell.adjusted(2, 2, -2, -2);
+        if (node < 0)
+        {
+          print.paint_header_cell(column.m_column, content);
+          continue;
+        }
+        switch (column.m_column)
+        {
+        case 24:
+          print.paint_text(QString::number(ordinal), content, Qt::AlignCenter);
+          break;
+        case 0:
+          print.paint_node_type(types[i], is_parent_item(node), content);
+          break;
+        case 1:
+          print.paint_text(aliases[i], content, Qt::AlignLeft | Qt::AlignVCenter);
+          break;
+        case 2:
+        {
+          // Members stand indented below their group.
+          const int indent = is_member_item(node) ? painter.fontMetrics().horizontalAdvance(QStringLiteral("   ")) : 0;
+          print.paint_text(names[i], content.adjusted(indent, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter);
+          break;
+        }
+        default:
+          if (data.m_log && nodes)
+            print_waveform_cell(&print, node, content);
+          break;
+        }
+      }
+      if (node >= 0)
+        ++ordinal;
+      y += row_height;
+    }
+  }
+  painter.end();
+}
+
+void WEXA_VIEW::print_waveform_cell(WEXA_PRINT_PAINTER* print, int node, const QRect& rect)
+{
+  const KRN_TX_SIGNAL_NODES* const nodes = m_tx_manager->get_nodes(-1);
+  const KRN_DATA_LOG* const log = m_tx_manager->get_data_log();
+  if (!is_parent_item(node))
+  {
+    const int bit = nodes->get_node_data_index(node);
+    if (bit < 0 || log->get_connection_status(bit) == 0)
+      return;
+    print->paint_bit_waveform(bit, nodes->get_inverted(node), rect);
+    return;
+  }
+  // Every member up to the widest bus value, never past the rows.
+  std::vector<int> bits;
+  std::vector<char> inverted;
+  const int count = get_node_count();
+  for (int member = node + 1; member < count && is_member_item(member) && bits.size() < MAX_BUS_WIDTH; ++member)
+  {
+    bits.push_back(nodes->get_node_data_index(member));
+    inverted.push_back(nodes->get_inverted(member) ? 1 : 0);
+    if (get_node_kind(member) == KRN_NTYPE_LAST_MEMBER)
+      break;
+  }
+  WEXA_TX_MANAGER* const manager = m_tx_manager;
+  print->paint_bus_values(
+      bits, inverted,
+      [manager, node](const WEXA_NUMBER& value)
+      {
+        WEXA_NUMBER number(value);
+        char* start = nullptr;
+        number.get_display_string(manager, node, &start, true, false, nullptr, -1);
+        return QString::fromUtf8(start ? start : "");
+      },
+      rect);
+}
 
 // ---------------------------------------------------------------- list file
 
