@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QPrinter>
 #include <QStyle>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -129,6 +130,7 @@ QString wexa_host_usage()
                         "                     scripts are done, with status 1 if one failed.\n"
                         "  --screenshot FILE  save a PNG image of the window once it has settled,\n"
                         "                     then quit.\n"
+                        "  --printer-file FILE  the host's printer prints to the PDF file FILE.\n"
                         "  --editor-main      run the editor frame as the main window (stand-alone);\n"
                         "                     takes at most one setup file.\n"
                         "  -h, --help         show this text.\n"
@@ -164,7 +166,8 @@ WEXA_HOST_PARSE wexa_host_parse_arguments(const QStringList& arguments, WEXA_HOS
     }
     // Options with a file: "--script FILE" or "--script=FILE".
     const QString name = argument.section('=', 0, 0);
-    if (name != QLatin1String("--script") && name != QLatin1String("--screenshot"))
+    if (name != QLatin1String("--script") && name != QLatin1String("--screenshot") &&
+        name != QLatin1String("--printer-file"))
     {
       *error = QStringLiteral("unknown option \"%1\"").arg(argument);
       return WEXA_HOST_PARSE::BAD;
@@ -186,6 +189,15 @@ WEXA_HOST_PARSE wexa_host_parse_arguments(const QStringList& arguments, WEXA_HOS
     }
     if (name == QLatin1String("--script"))
       options->m_scripts << value;
+    else if (name == QLatin1String("--printer-file"))
+    {
+      if (!options->m_printer_file.isEmpty())
+      {
+        *error = QStringLiteral("--printer-file is given more than once");
+        return WEXA_HOST_PARSE::BAD;
+      }
+      options->m_printer_file = value;
+    }
     else if (!options->m_screenshot.isEmpty())
     {
       *error = QStringLiteral("--screenshot is given more than once");
@@ -414,6 +426,8 @@ HRV_FRAME_WND* WEXA_HOST::create_frame(HRV_FW_STATE_ENUM state)
     return nullptr;
   }
   m_frames << frame;
+  if (!m_options.m_printer_file.isEmpty())
+    frame->get_printer()->setOutputFileName(QFileInfo(m_options.m_printer_file).absoluteFilePath());
   if (state == HRV_FW_STATE_MAIN_WINDOW)
   {
     // The host's message window moves into the editor's main window.

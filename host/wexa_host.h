@@ -24,6 +24,7 @@ struct WEXA_HOST_OPTIONS
   QStringList m_setup_files;
   QStringList m_scripts;
   QString m_screenshot;
+  QString m_printer_file;  // the PDF file the host's printer prints to
   bool m_editor_main = false;
 };
 
