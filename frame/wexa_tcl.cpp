@@ -59,16 +59,18 @@ static_assert(sizeof(COMMANDS) / sizeof(COMMANDS[0]) == WEXA_TCL_COMMAND_COUNT +
 // Runs a command a test hook announced, in the interpreter of the package,
 // as the host's test machinery asks from a modal dialog's event loop. The
 // result of the command that opened the dialog is left as it was.
-void run_announced_command(const QString& command)
+bool run_announced_command(const QString& command)
 {
   Tcl_Interp* const interp = ktcl_get_interpreter();
   if (interp == nullptr)
-    return;
+    return false;
   const QByteArray script = command.toUtf8();
   Tcl_InterpState state = Tcl_SaveInterpState(interp, TCL_OK);
-  if (Tcl_EvalEx(interp, script.constData(), script.size(), TCL_EVAL_GLOBAL) != TCL_OK)
+  const bool succeeded = Tcl_EvalEx(interp, script.constData(), script.size(), TCL_EVAL_GLOBAL) == TCL_OK;
+  if (!succeeded)
     msg_local_debug("WEXA", 2, "announced command failed: %s", Tcl_GetStringResult(interp));
   Tcl_RestoreInterpState(interp, state);
+  return succeeded;
 }
 
 // Declares the static package "Wexa" when the library comes with the

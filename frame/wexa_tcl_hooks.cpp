@@ -9,6 +9,8 @@
 #include "frame/wexa_tcl_commands.h"
 
 #include "advanced_trigger/wexa_object_widget.h"
+#include "dialogs/wexa_insert_time_bar_dlg.h"
+#include "dialogs/wexa_time_units_dlg.h"
 #include "frame/wexa_frame_wnd.h"
 #include "frame/wexa_layout_widget.h"
 #include "frame/wexa_tcl_args_auto.h"
@@ -20,6 +22,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -57,8 +60,6 @@ const char* const ADD_TABLE_DIALOG = "Add Table";
 const char* const VALUE_DIALOG = "value entry";
 const char* const IMPORT_DIALOG = "Import Table";
 const char* const PROPERTIES_DIALOG = "Object Properties";
-const char* const TIME_UNITS_DIALOG = "Time Units";
-const char* const INSERT_TIME_BAR_DIALOG = "Insert Time Bar";
 const char* const FIND_DIALOG = "Find";
 
 struct KEY
@@ -274,24 +275,111 @@ int wexa_on_advanced_key_press(ClientData, Tcl_Interp* interp, int argc, const c
 
 // ---------------------------------------------------------------- Time Units, Insert Time Bar, Find
 
+namespace
+{
+
+// The modal dialog a hook works inside: the last one shown of every dialog
+// of the application (a hidden one that is not yet deleted does not count).
+QDialog* active_modal_dialog()
+{
+  QDialog* found = nullptr;
+  for (QWidget* window : QApplication::topLevelWidgets())
+  {
+    QList<QDialog*> dialogs = window->findChildren<QDialog*>();
+    if (QDialog* itself = qobject_cast<QDialog*>(window))
+      dialogs.prepend(itself);
+    for (QDialog* dialog : dialogs)
+      if (dialog->isModal() && dialog->isVisible())
+        found = dialog;
+  }
+  return found;
+}
+
+// A list item's number as text, read in base 10 (text that is no number is
+// 0); false, with the error as the result, for one the list does not hold.
+bool choose_item(WEXA_TCL_CALL& call, QComboBox* list, const QString& text, const char* option)
+{
+  bool is_number = false;
+  int item = text.trimmed().toInt(&is_number, 10);
+  if (!is_number)
+    item = 0;
+  if (item < 0 || item >= list->count())
+  {
+    call.fail(QStringLiteral("bad %1 %2: must be 0 to %3").arg(QLatin1String(option)).arg(item).arg(list->count() - 1));
+    return false;
+  }
+  list->setCurrentIndex(item);
+  return true;
+}
+
+// Inside Time Units (either use): the time and its unit.
+int fill_time_units(WEXA_TCL_CALL& call, WEXA_TIME_UNITS_DLG* dialog)
+{
+  if (!choose_item(call, dialog->get_unit_combo(), call.get_text(WEXA_AUTO_ARGUMENT_TIME_UNIT_INDEX),
+                   "-time_unit_index"))
+    return TCL_ERROR;
+  dialog->get_value_edit()->setText(call.get_text(WEXA_AUTO_ARGUMENT_TIME));
+  return call.done_with_one();
+}
+
+}  // namespace
+
 int wexa_on_time_units_dialog(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
 {
-  return unavailable_hook(WEXA_TCL_ON_TIME_UNITS_DIALOG, TIME_UNITS_DIALOG, interp, argc, argv);
+  WEXA_TCL_CALL call(WEXA_TCL_ON_TIME_UNITS_DIALOG, interp, argc, argv);
+  if (!call.is_work())
+    return call.get_code();
+  WEXA_VIEW* const view = call.get_view();
+  if (view == nullptr)
+    return TCL_ERROR;
+  announce(wexa_tcl_announced_command("wexa_dlg_trigger_time_units_dialog",
+                                      {{"time", call.get_text(WEXA_AUTO_ARGUMENT_TIME)},
+                                       {"time_unit_index", call.get_text(WEXA_AUTO_ARGUMENT_TIME_UNIT_INDEX)}}));
+  view->on_time_units();
+  return call.done();
 }
 
 int wexa_dlg_trigger_time_units_dialog(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
 {
-  return unavailable_hook(WEXA_TCL_DLG_TRIGGER_TIME_UNITS_DIALOG, TIME_UNITS_DIALOG, interp, argc, argv);
+  WEXA_TCL_CALL call(WEXA_TCL_DLG_TRIGGER_TIME_UNITS_DIALOG, interp, argc, argv);
+  if (!call.is_work())
+    return call.get_code();
+  WEXA_TIME_UNITS_DLG* const dialog = qobject_cast<WEXA_TIME_UNITS_DLG*>(active_modal_dialog());
+  if (dialog == nullptr)
+    return call.fail(QStringLiteral("no Time Units dialog is open"));
+  return fill_time_units(call, dialog);
 }
 
 int wexa_on_insert_time_bar_dialog(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
 {
-  return unavailable_hook(WEXA_TCL_ON_INSERT_TIME_BAR_DIALOG, INSERT_TIME_BAR_DIALOG, interp, argc, argv);
+  WEXA_TCL_CALL call(WEXA_TCL_ON_INSERT_TIME_BAR_DIALOG, interp, argc, argv);
+  if (!call.is_work())
+    return call.get_code();
+  WEXA_VIEW* const view = call.get_view();
+  if (view == nullptr)
+    return TCL_ERROR;
+  announce(wexa_tcl_announced_command("wexa_dlg_trigger_insert_time_bar_dialog",
+                                      {{"time", call.get_text(WEXA_AUTO_ARGUMENT_TIME)},
+                                       {"time_unit_index", call.get_text(WEXA_AUTO_ARGUMENT_TIME_UNIT_INDEX)},
+                                       {"sample_number", call.get_text(WEXA_AUTO_ARGUMENT_SAMPLE_NUMBER)}}));
+  view->on_insert_time_bar();
+  return call.done();
 }
 
 int wexa_dlg_trigger_insert_time_bar_dialog(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
 {
-  return unavailable_hook(WEXA_TCL_DLG_TRIGGER_INSERT_TIME_BAR_DIALOG, INSERT_TIME_BAR_DIALOG, interp, argc, argv);
+  WEXA_TCL_CALL call(WEXA_TCL_DLG_TRIGGER_INSERT_TIME_BAR_DIALOG, interp, argc, argv);
+  if (!call.is_work())
+    return call.get_code();
+  // While the view shows time units, the bar is given as a time.
+  QDialog* const dialog = active_modal_dialog();
+  if (WEXA_TIME_UNITS_DLG* const by_time = qobject_cast<WEXA_TIME_UNITS_DLG*>(dialog))
+    return fill_time_units(call, by_time);
+  WEXA_INSERT_TIME_BAR_DLG* const by_sample = qobject_cast<WEXA_INSERT_TIME_BAR_DLG*>(dialog);
+  if (by_sample == nullptr)
+    return call.fail(QStringLiteral("no Insert Time Bar dialog is open"));
+  by_sample->get_sample_edit()->setText(call.get_text(WEXA_AUTO_ARGUMENT_SAMPLE_NUMBER));
+  return call.done_with_one();
 }
 
 int wexa_find(ClientData, Tcl_Interp* interp, int argc, const char* argv[])

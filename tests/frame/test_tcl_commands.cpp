@@ -4,6 +4,7 @@
 #include "frame_fixture.h"
 
 #include "advanced_trigger/wexa_object_widget.h"
+#include "dialogs/wexa_waveform_dialogs.h"
 #include "frame/wexa_tcl.h"
 #include "frame/wexa_tcl_args_auto.h"
 #include "frame/wexa_tcl_commands.h"
@@ -391,10 +392,6 @@ TEST_F(TCL_COMMAND_TEST, hooks_of_dialogs_the_editor_lacks_parse_and_then_say_so
       {"wexa_on_property_dialog -x_coord 10 -y_coord 20", "Object Properties"},
       {"wexa_dlg_trigger_property_dialog", "Object Properties"},
       {"wexa_dlg_trigger_property_dialog_insert", "Object Properties"},
-      {"wexa_on_time_units_dialog -time 10 -time_unit_index 1", "Time Units"},
-      {"wexa_dlg_trigger_time_units_dialog -time 10 -time_unit_index 1", "Time Units"},
-      {"wexa_on_insert_time_bar_dialog -sample_number 5", "Insert Time Bar"},
-      {"wexa_dlg_trigger_insert_time_bar_dialog", "Insert Time Bar"},
       {"wexa_find -direction 1 -find_string x", "Find"},
       {"wexa_dlg_trigger_find_dialog", "Find"},
   };
@@ -504,6 +501,37 @@ TEST_F(TCL_COMMAND_TEST, the_file_dialog_hook_fills_the_open_file_dialog)
   EXPECT_EQ(announced, QStringLiteral("wexa_dlg_trigger_import_dialog_accept"));
 }
 
+TEST_F(TCL_COMMAND_TEST, the_time_bar_and_time_unit_hooks_fill_their_dialogs_inside_them)
+{
+  open_main();
+  error("wexa_dlg_trigger_time_units_dialog -time 1 -time_unit_index 0",
+        "wexa_dlg_trigger_time_units_dialog: no Time Units dialog is open");
+  error("wexa_dlg_trigger_insert_time_bar_dialog -sample_number 1",
+        "wexa_dlg_trigger_insert_time_bar_dialog: no Insert Time Bar dialog is open");
+  WEXA_WAVEFORM_DIALOGS dialogs;
+  wexa_set_view_dialogs(&dialogs);
+  tst_set_regtest_mode(true);
+  // By sample number: the bar stands 5 samples after the trigger (sample 0).
+  ok("wexa_on_insert_time_bar_dialog -sample_number 5");
+  ASSERT_EQ(view()->get_time_bar_count(), 1);
+  EXPECT_EQ(view()->get_time_bar(0), 5);
+
+  // A unit the list does not hold: the hook inside fails, the dialog is
+  // cancelled and nothing changes.
+  QAction* time_units = manager()->get_action(LMTQ_TIME_UNITS_ACTION);
+  ok("wexa_on_time_units_dialog -time 2.5 -time_unit_index 9");
+  view()->on_update_time_units();
+  EXPECT_FALSE(time_units->isChecked());
+  ok("wexa_on_time_units_dialog -time 2.5 -time_unit_index 0");
+  view()->on_update_time_units();
+  EXPECT_TRUE(time_units->isChecked());
+
+  // With time units the bar is given as a time, in the units' dialog.
+  ok("wexa_on_insert_time_bar_dialog -time 25 -time_unit_index 0");
+  ASSERT_EQ(view()->get_time_bar_count(), 2);
+  EXPECT_EQ(view()->get_time_bar(1), 10);
+}
+
 // ---------------------------------------------------------------- announcing and running hooks
 
 TEST(TCL_ANNOUNCED_COMMAND, each_value_reaches_the_hook_as_given)
@@ -544,11 +572,24 @@ TEST_F(TCL_COMMAND_TEST, an_announced_command_runs_inside_the_next_modal_dialog_
   hrv_prepare_for_modal_dlg_if_in_test(QStringLiteral("set ::ran {inside [the] dialog}"), 10);
   QDialog dialog;
   dialog.setModal(true);
-  // Nobody closes it: the machinery rejects it after the hook ran.
-  EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+  // The hook succeeds: the dialog is accepted, as its OK would.
+  EXPECT_EQ(dialog.exec(), QDialog::Accepted);
   EXPECT_STREQ(Tcl_GetVar(m_interp, "::ran", TCL_GLOBAL_ONLY), "inside [the] dialog");
   EXPECT_STREQ(Tcl_GetStringResult(m_interp), "outer result");
   EXPECT_EQ(hrv_get_prepared_modal_dlg_command(), QString());
+  // A hook that fails cancels it.
+  hrv_prepare_for_modal_dlg_if_in_test(QStringLiteral("error {no such field}"), 10);
+  EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+  // A dialog that refuses its OK is cancelled once the time is up.
+  class STUBBORN : public QDialog
+  {
+  public:
+    void accept() override {}
+  } stubborn;
+  stubborn.setModal(true);
+  hrv_prepare_for_modal_dlg_if_in_test(QStringLiteral("set ::ran again"), 10);
+  EXPECT_EQ(stubborn.exec(), QDialog::Rejected);
+  EXPECT_STREQ(Tcl_GetVar(m_interp, "::ran", TCL_GLOBAL_ONLY), "again");
 }
 
 }  // namespace

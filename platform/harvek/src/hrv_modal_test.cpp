@@ -37,8 +37,14 @@ public:
     QTimer::singleShot(0, dialog,
                        [this, command, timeout, shown]
                        {
-                         if (m_runner)
-                           m_runner(command);
+                         const bool succeeded = m_runner && m_runner(command);
+                         if (shown && shown->isVisible())
+                         {
+                           if (succeeded)
+                             shown->accept();
+                           else
+                             shown->reject();
+                         }
                          if (shown)
                            QTimer::singleShot(timeout, shown.data(),
                                               [shown]
