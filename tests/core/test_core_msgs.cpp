@@ -342,6 +342,9 @@ const CATALOGUE_ROW CATALOGUE[] =
         {268150, MSG_KIND::O, "OWEXA_NODE_FINDER_NOT_AVAILABLE",
          [] { return wexa_msg_o_node_finder_not_available("cannot load libdravelq.so"); },
          "Cannot open the Node Finder -- cannot load libdravelq.so"},
+        {268190, MSG_KIND::O, "OWEXA_HELP_NOT_AVAILABLE",
+         [] { return wexa_msg_o_help_not_available("cannot load libtelvaq.so"); },
+         "Cannot show the help -- cannot load libtelvaq.so"},
 };
 
 bool is_posted(MSG_KIND kind) { return kind == MSG_KIND::E || kind == MSG_KIND::I || kind == MSG_KIND::W; }
@@ -366,7 +369,7 @@ TEST(WexaMsgs, EveryMessageHasItsNumberKindIdAndText)
     EXPECT_TRUE(wexa_msg_kind(row.m_number, &kind));
     EXPECT_EQ(kind, row.m_kind);
   }
-  EXPECT_EQ(numbers.size(), 139u);
+  EXPECT_EQ(numbers.size(), 140u);
   EXPECT_EQ(wexa_msg_source_text(268125), nullptr);
   EXPECT_FALSE(wexa_msg_kind(268125, nullptr));
 }
