@@ -3,18 +3,18 @@
 # again. For the stand-in host:
 #   wexa_host --project examples/design/counter.project \
 #             --script examples/run-capture.tcl examples/counter.tvk
-wexa_host_trigger_action LMTQ_RUN_ANALYSIS_ACTION
-if {[wexa_host_is_action_enabled LMTQ_RUN_ANALYSIS_ACTION]} {
+host::trigger_action LMTQ_RUN_ANALYSIS_ACTION
+if {[host::is_action_enabled LMTQ_RUN_ANALYSIS_ACTION]} {
     error "the acquisition did not start"
 }
 for {set waited 0} {$waited < 60000} {incr waited 100} {
-    wexa_host_wait 100
-    if {[wexa_host_is_action_enabled LMTQ_RUN_ANALYSIS_ACTION]} break
+    host::wait 100
+    if {[host::is_action_enabled LMTQ_RUN_ANALYSIS_ACTION]} break
 }
-if {![wexa_host_is_action_enabled LMTQ_RUN_ANALYSIS_ACTION]} {
+if {![host::is_action_enabled LMTQ_RUN_ANALYSIS_ACTION]} {
     error "the acquisition did not end within 60 s"
 }
 # The new data is shown: the Data page with its log.
-if {![wexa_host_is_action_enabled LMTQ_EXPORT_ACTION]} {
+if {![host::is_action_enabled LMTQ_EXPORT_ACTION]} {
     error "no captured data is shown"
 }

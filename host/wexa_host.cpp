@@ -419,21 +419,23 @@ int action_command(ClientData data, Tcl_Interp* interp, int argc, const char** a
 
 void WEXA_HOST::register_commands()
 {
-  // wexa_host_trigger_action NAME: what a click on the action does.
+  // In a namespace of the host's own, apart from the editor's commands.
+  Tcl_CreateNamespace(m_interp, "::host", nullptr, nullptr);
+  // host::trigger_action NAME: what a click on the action does.
   Tcl_CreateCommand(
-      m_interp, "wexa_host_trigger_action",
+      m_interp, "::host::trigger_action",
       [](ClientData data, Tcl_Interp* interp, int argc, const char** argv)
       { return action_command(data, interp, argc, argv, true); },
       this, nullptr);
-  // wexa_host_is_action_enabled NAME: 1 when the action can be used now.
+  // host::is_action_enabled NAME: 1 when the action can be used now.
   Tcl_CreateCommand(
-      m_interp, "wexa_host_is_action_enabled",
+      m_interp, "::host::is_action_enabled",
       [](ClientData data, Tcl_Interp* interp, int argc, const char** argv)
       { return action_command(data, interp, argc, argv, false); },
       this, nullptr);
-  // wexa_host_wait MS: the window's events for that long (0 to 60000 ms).
+  // host::wait MS: the window's events for that long (0 to 60000 ms).
   Tcl_CreateCommand(
-      m_interp, "wexa_host_wait",
+      m_interp, "::host::wait",
       [](ClientData, Tcl_Interp* interp, int argc, const char** argv)
       {
         int ms = -1;
