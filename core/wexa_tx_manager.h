@@ -982,6 +982,11 @@ private:
   WEXA_TRIGGER_OBJECT* shown_trigger_object() const;
   // The user table a group row of the list names; NULL when none.
   KRN_DATA_MNEMONICS_TABLE* find_user_table(KRN_TX_SIGNAL_NODES* nodes, int row) const;
+  // Adds a setup table's nodes to the trigger and groups them with the table
+  // attached (marked as plug-in rows when `mark`); false on a failure, which
+  // ends the pass.
+  bool add_plugin_setup_table(WEXA_PLUGIN_STRUCT* table, const QList<WEXA_PLUGIN_STRUCT*>& tables,
+                              const QString& hierarchy, KRN_DATA_WIRE_TAP_MODE tap_mode, bool mark, bool* grouped);
   // Inserts one node of a plug-in table into the trigger (and so the signal
   // set): true with its rows when exactly one row was added to each.
   bool insert_plugin_node(const QString& name, KRN_DATA_WIRE_TAP_MODE tap_mode, int* trigger_row, int* signal_row);
@@ -1061,6 +1066,7 @@ private:
   QMap<int, QAction*> m_action_map;
   // The instance whose undo and redo this manager follows, and its listener.
   KRN_TX_INSTANCE* m_watched_instance = nullptr;
+  bool m_watched_has_power_up_view = false;  // whether the current instance had a power-up view
   int m_undo_listener = 0;
 
   static int m_manager_count;

@@ -691,6 +691,42 @@ void delete_copied_rows(KRN_TX_SIGNAL_NODES* list, int first, int end)
 
 }  // namespace
 
+bool WEXA_TX_MANAGER::add_plugin_setup_table(WEXA_PLUGIN_STRUCT* table, const QList<WEXA_PLUGIN_STRUCT*>& tables,
+                                             const QString& hierarchy, KRN_DATA_WIRE_TAP_MODE tap_mode, bool mark,
+                                             bool* grouped)
+{
+  const WEXA_PLUGIN_INFO& info = *table->m_info;
+  int first = -1;
+  int last = -1;
+  for (int k = 0; k < info.m_node_names.size(); ++k)
+  {
+    int row = -1;
+    int signal_row = -1;
+    if (!insert_plugin_node(hierarchy + info.m_node_names[k], tap_mode, &row, &signal_row))
+      return false;
+    if (first < 0)
+      first = row;
+    last = row;
+    set_plugin_node_alias(m_tx_trigger, row, info.m_node_aliases[k]);
+    if (!is_data_plugin_node(info.m_node_names[k], tables))
+      m_tx_trigger->set_capture_type(row, KRN_CTYPE_TRIGGER);
+    if (mark)
+      m_tx_trigger->mark_plugin_trigger_node(row, true);
+  }
+  // Only rows that came out one after the other make the table's group.
+  if (first < 0 || last - first != info.m_node_names.size() - 1)
+    return true;
+  if (!m_tx_trigger->group_node(first, last, 0))
+    return false;
+  const bool opened = open_plugin_mnemonic_table(first, table);
+  m_tx_trigger->set_group_node_name(first, (hierarchy + info.m_group_name).toUtf8().constData());
+  set_plugin_node_alias(m_tx_trigger, first, info.m_group_alias);
+  if (mark)
+    m_tx_trigger->mark_plugin_trigger_node(first, true);
+  *grouped = true;
+  return opened;
+}
+
 bool WEXA_TX_MANAGER::add_plugin_tables_using_tx_gen1(QList<WEXA_PLUGIN_STRUCT*> tables, const QString& hierarchy)
 {
   if (m_tx_trigger == nullptr || m_tx_signals == nullptr)
@@ -704,40 +740,8 @@ bool WEXA_TX_MANAGER::add_plugin_tables_using_tx_gen1(QList<WEXA_PLUGIN_STRUCT*>
   // Pass 1: the setup tables' nodes in the trigger, grouped per table.
   for (WEXA_PLUGIN_STRUCT* table : tables)
   {
-    if (!ok)
-      break;
-    if (!table->m_info || !table->m_info->m_is_setup_table)
-      continue;
-    const WEXA_PLUGIN_INFO& info = *table->m_info;
-    int first = -1;
-    int last = -1;
-    for (int k = 0; k < info.m_node_names.size(); ++k)
-    {
-      int row = -1;
-      int signal_row = -1;
-      if (!insert_plugin_node(hierarchy + info.m_node_names[k], tap_mode, &row, &signal_row))
-      {
-        ok = false;
-        break;
-      }
-      if (first < 0)
-        first = row;
-      last = row;
-      set_plugin_node_alias(m_tx_trigger, row, info.m_node_aliases[k]);
-      if (!is_data_plugin_node(info.m_node_names[k], tables))
-        m_tx_trigger->set_capture_type(row, KRN_CTYPE_TRIGGER);
-    }
-    if (!ok || first < 0 || last - first != info.m_node_names.size() - 1)
-      continue;
-    if (!m_tx_trigger->group_node(first, last, 0))
-    {
-      ok = false;
-      break;
-    }
-    ok = open_plugin_mnemonic_table(first, table);
-    m_tx_trigger->set_group_node_name(first, (hierarchy + info.m_group_name).toUtf8().constData());
-    set_plugin_node_alias(m_tx_trigger, first, info.m_group_alias);
-    setup_group_made = true;
+    if (ok && table->m_info && table->m_info->m_is_setup_table)
+      ok = add_plugin_setup_table(table, tables, hierarchy, tap_mode, false, &setup_group_made);
   }
   // Pass 2: the data tables' nodes that no setup table names, data only.
   const int c1 = m_tx_signals->get_node_count();
@@ -822,42 +826,12 @@ bool WEXA_TX_MANAGER::add_plugin_tables_using_tx_gen2(QList<WEXA_PLUGIN_STRUCT*>
   bool ok = true;
   const KRN_DATA_WIRE_TAP_MODE tap_mode =
       cfg_is_on("tvk_plugin_add_postfitting_nodes", false) ? KRN_TAP_POST_FITTING : KRN_TAP_PRE_SYNTHESIS;
-  // Pass A: the setup tables in the trigger.
+  // Pass A: the setup tables in the trigger, their nodes and groups marked.
+  bool grouped = false;
   for (WEXA_PLUGIN_STRUCT* table : tables)
   {
-    if (!ok)
-      break;
-    if (!table->m_info || !table->m_info->m_is_setup_table)
-      continue;
-    const WEXA_PLUGIN_INFO& info = *table->m_info;
-    const int start = m_tx_trigger->get_node_count();
-    int last = -1;
-    for (int k = 0; k < info.m_node_names.size(); ++k)
-    {
-      int row = -1;
-      int signal_row = -1;
-      if (!insert_plugin_node(hierarchy + info.m_node_names[k], tap_mode, &row, &signal_row))
-      {
-        ok = false;
-        break;
-      }
-      last = row;
-      set_plugin_node_alias(m_tx_trigger, row, info.m_node_aliases[k]);
-      if (!is_data_plugin_node(info.m_node_names[k], tables))
-        m_tx_trigger->set_capture_type(row, KRN_CTYPE_TRIGGER);
-      m_tx_trigger->mark_plugin_trigger_node(row, true);
-    }
-    if (!ok || last < 0 || last - start != info.m_node_names.size() - 1)
-      continue;
-    if (!m_tx_trigger->group_node(start, last, 0))
-    {
-      ok = false;
-      break;
-    }
-    ok = open_plugin_mnemonic_table(start, table);
-    m_tx_trigger->set_group_node_name(start, (hierarchy + info.m_group_name).toUtf8().constData());
-    set_plugin_node_alias(m_tx_trigger, start, info.m_group_alias);
-    m_tx_trigger->mark_plugin_trigger_node(start, true);
+    if (ok && table->m_info && table->m_info->m_is_setup_table)
+      ok = add_plugin_setup_table(table, tables, hierarchy, tap_mode, true, &grouped);
   }
   // Pass B: the data tables in the signal set only.
   for (WEXA_PLUGIN_STRUCT* table : tables)
