@@ -98,6 +98,8 @@ WEXA_INSTANCE_WIDGET::WEXA_INSTANCE_WIDGET(QWidget* parent, WEXA_FRAME_WND* fram
   m_model.horizontalHeaderItem(COLUMN_SMALL)->setToolTip(tr("Small Memory Block Types:Pebblo, Pebbla"));
   m_model.horizontalHeaderItem(COLUMN_MEDIUM)->setToolTip(tr("Medium Memory Block Types:Brixo, Brixa, Brixe, Brixu"));
   m_model.horizontalHeaderItem(COLUMN_LARGE)->setToolTip(tr("Large Memory Block Types:Grandum, Grandu, Grandi"));
+  // Names, statuses and figures are read whole.
+  m_tree_view->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
   connect_item_changed(true);
 
   m_tree_view->setContextMenuPolicy(Qt::ActionsContextMenu);
