@@ -18,3 +18,8 @@ struct WEXA_IMAGE_EXPORT_STATUS
   QSize m_size;
   QString m_reason;
 };
+
+// Whether a picture of this size can be exported: at most 65500 pixels high
+// (the most a JPEG side holds) and 2^31 - 1 bytes at 4 bytes a pixel (what
+// an image of 32-bit sizes holds). The width is kept to 32765 before.
+bool wexa_is_exportable_image_size(int width, int height);

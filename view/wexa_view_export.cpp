@@ -24,8 +24,18 @@ namespace
 
 // The widest picture the export makes.
 constexpr int MAX_IMAGE_WIDTH = 32765;
+// The most a picture may take: what an image of 32-bit sizes holds, and
+// what image files and the tools that read them take (a JPEG side is at
+// most 65500 pixels). A larger one is refused before any memory is taken.
+constexpr qint64 MAX_IMAGE_BYTES = 2147483647;
+constexpr int MAX_IMAGE_HEIGHT = 65500;
 
 }  // namespace
+
+bool wexa_is_exportable_image_size(int width, int height)
+{
+  return width > 0 && height > 0 && height <= MAX_IMAGE_HEIGHT && qint64(width) * height * 4 <= MAX_IMAGE_BYTES;
+}
 
 bool WEXA_VIEW::export_image(const QString& path, WEXA_IMAGE_EXPORT_STATUS* status)
 {
@@ -72,7 +82,9 @@ bool WEXA_VIEW::export_image(const QString& path, WEXA_IMAGE_EXPORT_STATUS* stat
   // The horizontal scroll bar stays while only part of the data shows.
   const int image_height = rows_height;
   const int widget_height = rows_height + (keep_view ? m_hscroll->sizeHint().height() : 0);
-  QImage image(image_width, image_height, QImage::Format_RGB32);
+  QImage image = wexa_is_exportable_image_size(image_width, image_height)
+                     ? QImage(image_width, image_height, QImage::Format_RGB32)
+                     : QImage();
   if (image.isNull())
   {
     status->m_result = WEXA_IMAGE_EXPORT_STATUS::TOO_LARGE;

@@ -350,6 +350,9 @@ const CATALOGUE_ROW CATALOGUE[] =
          "Cannot export a picture of 32765 x 70000 pixels -- it is larger than a picture can be"},
         {268172, MSG_KIND::O, "OWEXA_EXPORT_NO_FILE_NAME", [] { return wexa_msg_o_export_no_file_name(); },
          "Enter the name of the file to export the data to"},
+        {268190, MSG_KIND::O, "OWEXA_HELP_NOT_AVAILABLE",
+         [] { return wexa_msg_o_help_not_available("cannot load libtelvaq.so"); },
+         "Cannot show the help -- cannot load libtelvaq.so"},
 };
 
 // Past every number the catalogue may hold.

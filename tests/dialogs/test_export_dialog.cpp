@@ -521,6 +521,59 @@ TEST_F(ExportFrameTest, PicturesHoldAllDataAtTheCurrentSpacing)
   }
 }
 
+TEST(ImageExportSize, ThePictureMustFitAnImageAndAnImageFile)
+{
+  struct ROW
+  {
+    int m_width;
+    int m_height;
+    bool m_exportable;
+  };
+  for (const ROW& row : {ROW{32765, 16385, true}, ROW{32765, 16386, false}, ROW{100, 65500, true},
+                         ROW{100, 65501, false}, ROW{1, 1, true}, ROW{0, 10, false}, ROW{10, 0, false}})
+  {
+    SCOPED_TRACE(std::to_string(row.m_width) + " x " + std::to_string(row.m_height));
+    EXPECT_EQ(wexa_is_exportable_image_size(row.m_width, row.m_height), row.m_exportable);
+  }
+}
+
+// A picture whose pixels would pass what an image can hold (2 GB) is
+// refused with its size, and the dialog says so; nothing is written.
+TEST_F(ExportFrameTest, APictureLargerThanAnImageCanBeIsRefused)
+{
+  open_setup(1,
+             [](KRN_TX_SESSION& session)
+             {
+               KRN_TX_TRIGGER* trigger = session.get_trigger_at(0);
+               for (int n = 0; n < 1200; ++n)
+                 ASSERT_GE(trigger->insert_node(("wide" + std::to_string(n)).c_str(), 4, KRN_TAP_PRE_SYNTHESIS, false),
+                           0);
+               add_acquisition(session, 128);
+             });
+  show_page(0);
+  m_frame->resize(30000, 800);
+  pump();
+  WEXA_VIEW* v = view();
+  int rows = 2;
+  for (int row = 0; row < v->get_row_count(); ++row)
+    rows += v->get_row_height(row);
+  ASSERT_GT(static_cast<double>(v->width()) * rows * 4, 2147483647.0);
+  ASSERT_LE(v->width(), 32765);
+
+  const QString path = wexa_test::temp_path("huge");
+  WEXA_EXPORT_DLG dialog(manager()->get_data_log(), m_frame.get(), m_frame.get());
+  dialog.get_file_name_editor()->set_text(path);
+  dialog.get_format_combo()->setCurrentIndex(3);
+  wexa_test::responder().expect(268171, MSG_ANSWER_OK);
+  dialog.get_button_box()->button(QDialogButtonBox::Ok)->click();
+  ASSERT_EQ(wexa_test::responder().asked().size(), 1u);
+  EXPECT_TRUE(wexa_test::responder().asked().back().m_text.startsWith("Cannot export a picture of "))
+      << wexa_test::responder().asked().back().m_text.toStdString();
+  EXPECT_TRUE(wexa_test::responder().asked().back().m_text.contains(QString(" x %1 pixels").arg(rows)))
+      << wexa_test::responder().asked().back().m_text.toStdString();
+  EXPECT_FALSE(QFile::exists(path + ".bmp"));
+}
+
 // The Export dialog's picture formats go to the view; without data the
 // view writes nothing and the dialog says so.
 TEST_F(ExportFrameTest, TheDialogExportsPicturesThroughTheView)

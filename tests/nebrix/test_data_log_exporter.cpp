@@ -328,6 +328,34 @@ TEST_F(EXPORT_SMALL_LOG, vcd2fst_converts_both_forms_and_fst2vcd_gives_the_value
   }
 }
 
+// Rows of many 1-bit columns are written four digits at a time: the runs,
+// the digits between them and the last ones before the line end.
+TEST(EXPORT_CSV, many_one_bit_columns_keep_their_order_and_inversion)
+{
+  for (int nodes : {4, 5, 8, 9, 70})
+  {
+    SCOPED_TRACE(nodes);
+    WEXA_TEST_LOG log("top", "clk");
+    std::string header = "Sample,Time (ps)";
+    std::string rows[3] = {"0,0", "1,7", "2,14"};
+    for (int n = 0; n < nodes; ++n)
+    {
+      // Node n reads 1 at sample n % 3, inverted for every fifth node.
+      std::string samples = "000";
+      samples[static_cast<std::size_t>(n % 3)] = '1';
+      const bool inverted = n % 5 == 4;
+      log.add_node(WEXA_TEST_NODE{"n" + std::to_string(n), samples, inverted});
+      header += ",n" + std::to_string(n);
+      for (int s = 0; s < 3; ++s)
+        rows[s] += std::string(",") + static_cast<char>('0' + ((s == n % 3) != inverted));
+    }
+    KRN_DATA_LOG* data = log.make_log(0);
+    const QString path = wexa_test::temp_path("many.csv");
+    ASSERT_TRUE(export_log(data, NBX_OUTPUT_FORMAT_CSV, 7, path));
+    EXPECT_EQ(file_bytes(path).toStdString(), header + "\r\n" + rows[0] + "\r\n" + rows[1] + "\r\n" + rows[2] + "\r\n");
+  }
+}
+
 // ---------------------------------------------------------------- sigrok-cli against our CSV
 
 // sigrok-cli reads the 1-bit variables of a dump (it drops a dump that

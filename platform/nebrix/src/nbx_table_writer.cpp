@@ -92,7 +92,62 @@ struct ROW_LAYOUT
   std::string m_invalid;
   std::vector<DIGIT> m_single;  // digits of one bit
   std::vector<DIGIT> m_multi;   // digits of two to four bits
+  // Runs of four 1-bit digits each followed by one separator ("0,1,1,0,"),
+  // written as one 8-byte word: where each starts, and their bits, four a
+  // run, the run's first digit first.
+  std::vector<int> m_quad_offsets;
+  std::vector<const uint64_t*> m_quad_words;
+  std::vector<uint64_t> m_quad_inverts;
 };
+
+// Makes runs of four of the 1-bit digits that stand two characters apart
+// with one separator after each.
+void find_quads(ROW_LAYOUT* layout)
+{
+  std::vector<DIGIT> single;
+  const std::vector<DIGIT>& digits = layout->m_single;
+  const std::string& text = layout->m_valid;
+  auto separator = [&](int offset) { return text[static_cast<std::size_t>(offset)] == ','; };
+  for (std::size_t i = 0; i < digits.size();)
+  {
+    const int o = digits[i].m_offset;
+    const bool quad = i + 3 < digits.size() && digits[i + 1].m_offset == o + 2 && digits[i + 2].m_offset == o + 4 &&
+                      digits[i + 3].m_offset == o + 6 && static_cast<std::size_t>(o + 7) < text.size() &&
+                      separator(o + 1) && separator(o + 3) && separator(o + 5) && separator(o + 7);
+    if (!quad)
+    {
+      single.push_back(digits[i++]);
+      continue;
+    }
+    layout->m_quad_offsets.push_back(o);
+    for (int k = 0; k < 4; ++k, ++i)
+    {
+      layout->m_quad_words.push_back(digits[i].m_words[0]);
+      layout->m_quad_inverts.push_back(digits[i].m_invert[0]);
+    }
+  }
+  layout->m_single = single;
+}
+
+// The 8 characters of a run of four bits: bit i of the index is digit i.
+struct QUAD_TEXTS
+{
+  QUAD_TEXTS()
+  {
+    for (int n = 0; n < 16; ++n)
+    {
+      char text[8];
+      for (int i = 0; i < 4; ++i)
+      {
+        text[2 * i] = static_cast<char>('0' + ((n >> i) & 1));
+        text[2 * i + 1] = ',';
+      }
+      std::memcpy(&m_text[n], text, 8);
+    }
+  }
+  uint64_t m_text[16];
+};
+const QUAD_TEXTS QUAD_TEXT;
 
 // Places the column's digits at the end of the fields so far. A digit with
 // a bit that is not connected reads as Z when all its bits are, else X.
@@ -132,6 +187,26 @@ void add_digits(const NBX_EXPORT_COLUMN& column, ROW_LAYOUT* layout)
 // fields start.
 void fill_digits(const ROW_LAYOUT& layout, std::size_t block, int count, char* const* body)
 {
+  // Runs of four, 16 runs (64 bits) at a time: turned around, a row's word
+  // holds the bits of its 16 runs.
+  const std::size_t quad_bits = layout.m_quad_words.size();
+  for (std::size_t chunk = 0; chunk < quad_bits; chunk += 64)
+  {
+    uint64_t rows[64] = {};
+    const std::size_t n = std::min<std::size_t>(64, quad_bits - chunk);
+    for (std::size_t j = 0; j < n; ++j)
+      rows[j] = layout.m_quad_words[chunk + j][block] ^ layout.m_quad_inverts[chunk + j];
+    nbx_transpose_64(rows);
+    const int* offsets = &layout.m_quad_offsets[chunk / 4];
+    const std::size_t quads = n / 4;
+    for (int k = 0; k < count; ++k)
+    {
+      const uint64_t bits = rows[k];
+      char* const row = body[k];
+      for (std::size_t q = 0; q < quads; ++q)
+        std::memcpy(row + offsets[q], &QUAD_TEXT.m_text[(bits >> (4 * q)) & 15], 8);
+    }
+  }
   for (const DIGIT& digit : layout.m_single)
   {
     const uint64_t w = digit.m_words[0][block] ^ digit.m_invert[0];
@@ -281,6 +356,7 @@ bool nbx_write_table(const NBX_DATA_LOG_EXPORTER::COLUMNS& columns, bool csv, in
   header += end_of_line;
   layout.m_valid += end_of_line;
   layout.m_invalid += end_of_line;
+  find_quads(&layout);
   out->put(header);
 
   const std::size_t body_length = layout.m_valid.size();

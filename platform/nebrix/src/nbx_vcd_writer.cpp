@@ -197,7 +197,9 @@ public:
   {
     write_header();
     const int depth = m_columns.m_depth;
-    m_changed.assign(64 * m_variables.size(), 0);
+    // Whole groups of 64 variables (the ones past the last change never).
+    m_changes.assign((m_variables.size() + 63) / 64 * 64, 0);
+    m_group_changes.assign(m_changes.size() / 64, 0);
     uint64_t previous_valid = 0;
     for (int first = 0; first < depth; first += 64)
     {
@@ -222,10 +224,9 @@ public:
         write_first_values(valid & 1);
         in_log &= ~uint64_t(1);
       }
-      // The changed variables of each sample of the block, in the order
-      // declared.
+      // Where each variable changes in the block, then turned around: for
+      // each sample, which of 64 variables change there.
       uint64_t any = 0;
-      int counts[64] = {};
       for (std::size_t v = 0; v < m_variables.size(); ++v)
       {
         uint64_t changes = valid_changes;
@@ -240,12 +241,22 @@ public:
         }
         changes &= in_log;
         any |= changes;
-        for (; changes; changes &= changes - 1)
-        {
-          const int k = __builtin_ctzll(changes);
-          m_changed[static_cast<std::size_t>(k) * m_variables.size() + static_cast<std::size_t>(counts[k]++)] =
-              static_cast<int>(v);
-        }
+        m_changes[v] = changes;
+      }
+      if (!any)
+        continue;
+      // The rest of the last group held last block's samples.
+      std::fill(m_changes.begin() + static_cast<std::ptrdiff_t>(m_variables.size()), m_changes.end(), 0);
+      const std::size_t groups = m_changes.size() / 64;
+      for (std::size_t g = 0; g < groups; ++g)
+      {
+        uint64_t* at = &m_changes[64 * g];
+        uint64_t group_any = 0;
+        for (int j = 0; j < 64; ++j)
+          group_any |= at[j];
+        if (group_any)
+          nbx_transpose_64(at);
+        m_group_changes[g] = group_any;
       }
       for (; any; any &= any - 1)
       {
@@ -256,21 +267,25 @@ public:
         p += nbx_format_decimal(m_timebase.time_of(first + k), p);
         *p++ = '\n';
         const bool is_valid = (valid >> k) & 1;
-        const int* changed = &m_changed[static_cast<std::size_t>(k) * m_variables.size()];
-        for (int i = 0; i < counts[k]; ++i)
+        for (std::size_t g = 0; g < groups; ++g)
         {
-          const std::size_t v = static_cast<std::size_t>(changed[i]);
-          const SCALAR& scalar = m_scalars[v];
-          if (scalar.m_words && is_valid)
+          if (!((m_group_changes[g] >> k) & 1))
+            continue;
+          for (uint64_t changed = m_changes[64 * g + static_cast<std::size_t>(k)]; changed; changed &= changed - 1)
           {
-            // A connected 1-bit variable: its value, then its code and the
-            // line end, copied as one word.
-            *p = static_cast<char>('0' + ((scalar.m_current >> k) & 1));
-            std::memcpy(p + 1, &scalar.m_code, sizeof scalar.m_code);
-            p += scalar.m_length;
+            const std::size_t v = 64 * g + static_cast<std::size_t>(__builtin_ctzll(changed));
+            const SCALAR& scalar = m_scalars[v];
+            if (scalar.m_words && is_valid)
+            {
+              // A connected 1-bit variable: its value, then its code and
+              // the line end, copied as one word.
+              *p = static_cast<char>('0' + ((scalar.m_current >> k) & 1));
+              std::memcpy(p + 1, &scalar.m_code, sizeof scalar.m_code);
+              p += scalar.m_length;
+            }
+            else
+              p = write_value(m_variables[v], k, is_valid, p);
           }
-          else
-            p = write_value(m_variables[v], k, is_valid, p);
         }
         m_out->advance(static_cast<std::size_t>(p - start));
       }
@@ -422,7 +437,10 @@ private:
   std::vector<SLOT> m_slots;
   std::vector<SCALAR> m_scalars;  // per variable
   std::size_t m_max_line = 0;     // every variable's value line together
-  std::vector<int> m_changed;     // per sample of a block, the variables that change there
+  // Per variable the samples of the block where it changes; per group of 64
+  // variables after nbx_transpose_64: per sample the variables that change.
+  std::vector<uint64_t> m_changes;
+  std::vector<uint64_t> m_group_changes;  // per group, the samples where any of it changes
 };
 
 }  // namespace
@@ -432,4 +450,18 @@ bool nbx_write_vcd(const NBX_DATA_LOG_EXPORTER::COLUMNS& columns, bool split_bus
 {
   VCD_WRITER writer(columns, split_buses, interval, out);
   return writer.write(progress);
+}
+
+void nbx_transpose_64(uint64_t* a)
+{
+  uint64_t mask = 0x00000000FFFFFFFFull;
+  for (int j = 32; j != 0; j >>= 1, mask ^= mask << j)
+  {
+    for (int k = 0; k < 64; k = ((k | j) + 1) & ~j)
+    {
+      const uint64_t t = ((a[k] >> j) ^ a[k | j]) & mask;
+      a[k | j] ^= t;
+      a[k] ^= t << j;
+    }
+  }
 }
