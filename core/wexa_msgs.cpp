@@ -167,6 +167,7 @@ const WEXA_MSG_DEF WEXA_MSG_CATALOGUE[] = {
     {268180, MSG_KIND::O, "The list file \"%1!s!\" cannot be written: %2!s!/OWEXA_LIST_FILE_NOT_WRITTEN"},
     {268181, MSG_KIND::O, "The list file \"%1!s!\" was written but cannot be shown: %2!s!/OWEXA_LIST_FILE_NOT_SHOWN"},
     {268182, MSG_KIND::YN, "The print has %1!d! pages. Do you want to print all of them?/YNWEXA_PRINT_MANY_PAGES"},
+    {268190, MSG_KIND::O, "Cannot show the help -- %1!s!/OWEXA_HELP_NOT_AVAILABLE"},
 };
 // clang-format on
 
@@ -428,6 +429,7 @@ MSG_W* wexa_msg_w_too_many_time_bars(const char* instance, int count, int limit)
   return make_posted<MSG_W, MSG_W_NULL>(268128, instance, count, limit);
 }
 MSG_O* wexa_msg_o_node_finder_not_available(const char* reason) { return make<MSG_O>(268150, reason); }
+MSG_O* wexa_msg_o_help_not_available(const char* reason) { return make<MSG_O>(268190, reason); }
 MSG_W* wexa_msg_w_plugin_not_loaded(const char* file, const char* reason)
 {
   return make_posted<MSG_W, MSG_W_NULL>(268130, file, reason);

@@ -77,6 +77,13 @@ public:
   WEXA_PRINT_PAGE get_page(int index) const;
 
 private:
+  // The widths of the name and alias columns for the rows before `end`.
+  void get_name_widths(int end, int* name_width, int* alias_width) const;
+  // Where the waveform column starts after names of those widths.
+  int get_waveform_left(int name_width, int alias_width) const;
+  void add_names(std::vector<WEXA_PRINT_COLUMN>* columns, int name_width, int alias_width) const;
+  std::vector<WEXA_PRINT_COLUMN> get_columns(bool with_names, int end) const;
+
   WEXA_PRINT_SETTINGS m_settings;
   int m_depth;
   std::vector<WEXA_PRINT_ROW> m_rows;

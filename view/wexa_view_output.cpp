@@ -20,6 +20,7 @@
 
 #include <QFile>
 #include <QPainter>
+#include <QPen>
 #include <QPrinter>
 
 #include <vector>
@@ -56,6 +57,55 @@ constexpr int PRINT_FONT = 56;
 
 // ---------------------------------------------------------------- printing
 
+namespace
+{
+
+// Letters of the signal types, by type code; a group or bus gets its
+// letter twice.
+struct TYPE_LETTER
+{
+  int m_type;
+  const char* m_letter;
+};
+const TYPE_LETTER TYPE_LETTERS[] = {{4, "I"}, {8, "O"}, {16, "B"}, {32, "M"}, {64, "R"}, {128, "C"}, {1024, "S"}};
+
+void paint_print_text(QPainter* painter, const QString& text, const QRect& rect, int alignment)
+{
+  painter->save();
+  QPen pen(Qt::black, 1);
+  pen.setCosmetic(true);
+  painter->setPen(pen);
+  painter->drawText(rect, alignment | Qt::TextSingleLine,
+                    painter->fontMetrics().elidedText(text, Qt::ElideRight, rect.width()));
+  painter->restore();
+}
+
+// The page's samples of a node's bit, from the one before the page (base)
+// to the one at its right edge, the inversion applied.
+std::vector<unsigned char> page_bits(const KRN_DATA_LOG& log, int bit, bool inverted, int base, int last, int depth)
+{
+  const int to = std::min(last, depth - 1);
+  std::vector<unsigned char> bits(static_cast<std::size_t>(std::max(to - base + 1, 0)));
+  log.get_bits(bit, base, static_cast<int>(bits.size()), bits.data());
+  if (inverted)
+    for (unsigned char& b : bits)
+      b ^= 1u;
+  return bits;
+}
+
+}  // namespace
+
+void WEXA_VIEW::paint_print_node_type(int signal_type, bool group, const QRect& rect, QPainter* painter)
+{
+  for (const TYPE_LETTER& letter : TYPE_LETTERS)
+    if (letter.m_type == signal_type)
+    {
+      const QString text = QString::fromLatin1(letter.m_letter);
+      paint_print_text(painter, group ? text + text : text, rect, Qt::AlignCenter);
+      return;
+    }
+}
+
 void WEXA_VIEW::on_print(QPrinter* printer)
 {
   WEXA_FRAME_WND* const frame = m_frame_wnd;
@@ -91,23 +141,13 @@ void WEXA_VIEW::on_print(QPrinter* printer)
   }
   // The depth of the data shown (the viewed log's when it holds data), so
   // that no sample past the log is read and none of it is left out.
-  const int depth = get_sample_depth();
-  const WEXA_PRINT_LAYOUT layout(settings, depth, rows);
+  const WEXA_PRINT_STATE state = get_print_state();
+  const WEXA_PRINT_LAYOUT layout(settings, state.m_depth, rows);
   const int total = layout.get_page_count();
   if (total < 1)
     return;
   if (total > MANY_PAGES && wexa_ask(wexa_msg_yn_print_many_pages(total), this) != MSG_ANSWER_YES)
     return;
-
-  WEXA_PRINT_DATA data;
-  KRN_DATA_LOG* const log = manager->get_data_log();
-  data.m_log = log && log->is_data_available(false) ? log : nullptr;
-  data.m_depth = depth;
-  data.m_trigger = log ? std::max(log->get_data_trigger_position(), 0) : 0;
-  data.m_segment_size = manager->get_segment_size();
-  data.m_data_segment_size = manager->get_data_segment_size();
-  data.m_segmented = manager->is_segmented_acquisition_enabled(-1);
-  const KRN_TX_SIGNAL_NODES* const nodes = manager->get_nodes(-1);
 
   QPainter painter;
   if (!painter.begin(printer))
@@ -117,6 +157,7 @@ void WEXA_VIEW::on_print(QPrinter* printer)
   QFont font = LMTQ_FONT(PRINT_FONT).get_font();
   // About 7 units a character: the name and alias columns give each 9.
   font.setPixelSize(std::max(4, std::min(row_height - 12, 12)));
+  const WEXA_PRINT_PAINTER print(state);
   bool first_page = true;
   for (int p = 0; p < total; ++p)
   {
@@ -132,13 +173,6 @@ void WEXA_VIEW::on_print(QPrinter* printer)
     painter.setFont(font);
     painter.fillRect(QRect(0, 0, WEXA_PRINT_LAYOUT::PAGE_UNITS, WEXA_PRINT_LAYOUT::PAGE_UNITS),
                      LMTQ_COLOR(BACKGROUND_COLOR).get_color());
-    WEXA_PRINT_PAINTER print(&painter, page.m_first_sample, page.m_end_sample, data,
-                             [this](int offset, bool force_samples)
-                             {
-                               QString text;
-                               format_sample_offset(&text, offset, false, force_samples);
-                               return text;
-                             });
     // The titles, then the page's shown node rows, one below the other.
     int ordinal = page.m_first_ordinal;
     int y = 0;
@@ -150,34 +184,33 @@ void WEXA_VIEW::on_print(QPrinter* printer)
       for (const WEXA_PRINT_COLUMN& column : page.m_columns)
       {
         const QRect cell(QPoint(column.m_left, y), QPoint(column.m_right, y + row_height + 1));
-        print.paint_cell_frame(node < 0 ? 0 : 1, column.m_frame, cell);
+        WEXA_PRINT_PAINTER::paint_print_cell_frame(node < 0 ? 0 : 1, column.m_frame, cell, &painter);
         const QRect content = cell.adjusted(2, 2, -2, -2);
         if (node < 0)
         {
-          print.paint_header_cell(column.m_column, content);
+          print.paint_print_header_cell(column.m_column, content, &painter, page.m_first_sample, page.m_end_sample);
           continue;
         }
         switch (column.m_column)
         {
         case 24:
-          print.paint_text(QString::number(ordinal), content, Qt::AlignCenter);
+          paint_print_text(&painter, QString::number(ordinal), content, Qt::AlignCenter);
           break;
         case 0:
-          print.paint_node_type(types[i], is_parent_item(node), content);
+          paint_print_node_type(types[i], is_parent_item(node), content, &painter);
           break;
         case 1:
-          print.paint_text(aliases[i], content, Qt::AlignLeft | Qt::AlignVCenter);
+          paint_print_text(&painter, aliases[i], content, Qt::AlignLeft | Qt::AlignVCenter);
           break;
         case 2:
         {
           // Members stand indented below their group.
           const int indent = is_member_item(node) ? painter.fontMetrics().horizontalAdvance(QStringLiteral("   ")) : 0;
-          print.paint_text(names[i], content.adjusted(indent, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter);
+          paint_print_text(&painter, names[i], content.adjusted(indent, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter);
           break;
         }
         default:
-          if (data.m_log && nodes)
-            print_waveform_cell(&print, node, content);
+          print_waveform_cell(state, node, content, page.m_first_sample, page.m_end_sample, &painter);
           break;
         }
       }
@@ -189,40 +222,49 @@ void WEXA_VIEW::on_print(QPrinter* printer)
   painter.end();
 }
 
-void WEXA_VIEW::print_waveform_cell(WEXA_PRINT_PAINTER* print, int node, const QRect& rect)
+void WEXA_VIEW::print_waveform_cell(const WEXA_PRINT_STATE& state, int node, const QRect& rect, int first, int last,
+                                    QPainter* painter)
 {
   const KRN_TX_SIGNAL_NODES* const nodes = m_tx_manager->get_nodes(-1);
   const KRN_DATA_LOG* const log = m_tx_manager->get_data_log();
+  if (!nodes || !log || !log->is_data_available(false))
+    return;
+  // Only the page's samples are read: the painter is given them as samples
+  // counted from the one before the page (the entering level).
+  const int base = std::max(first - 1, 0);
+  WEXA_PRINT_STATE page_state = state;
+  page_state.m_depth = state.m_depth - base;
+  if (page_state.m_trigger >= 0)
+    page_state.m_trigger -= base;
+  const WEXA_PRINT_PAINTER page(page_state);
+  const std::vector<unsigned char> no_bars;
   if (!is_parent_item(node))
   {
     const int bit = nodes->get_node_data_index(node);
     if (bit < 0 || log->get_connection_status(bit) == 0)
       return;
-    print->paint_bit_waveform(bit, nodes->get_inverted(node), rect);
+    page.paint_print_bit_waveform(page_bits(*log, bit, nodes->get_inverted(node), base, last, state.m_depth), rect,
+                                  painter, first - base, last - base, no_bars);
     return;
   }
   // Every member up to the widest bus value, never past the rows.
-  std::vector<int> bits;
-  std::vector<char> inverted;
+  std::vector<std::vector<unsigned char>> members;
   const int count = get_node_count();
-  for (int member = node + 1; member < count && is_member_item(member) && bits.size() < MAX_BUS_WIDTH; ++member)
+  for (int member = node + 1;
+       member < count && is_member_item(member) && members.size() < static_cast<std::size_t>(MAX_BUS_WIDTH); ++member)
   {
-    bits.push_back(nodes->get_node_data_index(member));
-    inverted.push_back(nodes->get_inverted(member) ? 1 : 0);
+    members.push_back(
+        page_bits(*log, nodes->get_node_data_index(member), nodes->get_inverted(member), base, last, state.m_depth));
     if (get_node_kind(member) == KRN_NTYPE_LAST_MEMBER)
       break;
   }
-  WEXA_TX_MANAGER* const manager = m_tx_manager;
-  print->paint_bus_values(
-      bits, inverted,
-      [manager, node](const WEXA_NUMBER& value)
-      {
-        WEXA_NUMBER number(value);
-        char* start = nullptr;
-        number.get_display_string(manager, node, &start, true, false, nullptr, -1);
-        return QString::fromUtf8(start ? start : "");
-      },
-      rect);
+  page.paint_print_bus_values(members, no_bars, rect, painter, first - base, last - base,
+                              [this, node](const WEXA_NUMBER& value)
+                              {
+                                QString text;
+                                get_bus_value_text(node, value, &text);
+                                return text;
+                              });
 }
 
 // ---------------------------------------------------------------- list file

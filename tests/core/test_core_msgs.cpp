@@ -358,6 +358,9 @@ const CATALOGUE_ROW CATALOGUE[] =
          "The list file \"/d/a_inst.txt\" was written but cannot be shown: No such file or directory"},
         {268182, MSG_KIND::YN, "YNWEXA_PRINT_MANY_PAGES", [] { return wexa_msg_yn_print_many_pages(4370); },
          "The print has 4370 pages. Do you want to print all of them?"},
+        {268190, MSG_KIND::O, "OWEXA_HELP_NOT_AVAILABLE",
+         [] { return wexa_msg_o_help_not_available("cannot load libtelvaq.so"); },
+         "Cannot show the help -- cannot load libtelvaq.so"},
 };
 
 // Past every number the catalogue may hold.

@@ -30,7 +30,7 @@ proc run {args} {
 
 lassign [run --help] status output
 check "--help status" $status 0
-foreach option {--script --screenshot --printer-file --editor-main --help} {
+foreach option {--script --screenshot --project --printer-file --editor-main --help} {
     contains "--help" $output $option
 }
 
@@ -42,6 +42,8 @@ foreach {arguments message} {
     {--printer-file}               {--printer-file needs a file name}
     {--printer-file a.pdf --printer-file=b.pdf} {--printer-file is given more than once}
     {--editor-main a.tvk b.tvk}    {--editor-main opens at most one setup file}
+    {--project}                    {--project needs a file name}
+    {--project a --project b}      {--project is given more than once}
 } {
     lassign [run {*}$arguments] status output
     check "status of $arguments" $status 2
@@ -73,4 +75,17 @@ foreach mode {{} --editor-main} {
     close $f
     check "PNG signature $mode" $magic "\x89PNG\r\n\x1a\n"
 }
+lassign [run --project [file join $dir missing.project] --script $script] status output
+check "status of a missing project" $status 1
+contains "message of a missing project" $output "Cannot open the project"
+
+# A capture of the example from the instance manager, on the example's
+# project and its simulated JTAG chain.
+set examples [file dirname $example]
+set shot [file join $dir capture.png]
+lassign [run --project [file join $examples design counter.project] \
+             --script [file join $examples run-capture.tcl] --screenshot $shot $example] status output
+check "status of the capture" $status 0
+contains "capture script" $output "run-capture.tcl done"
+contains "capture screenshot" $output "screenshot written to"
 puts "host_command_line: ok"

@@ -113,6 +113,15 @@ TEST(PRINT_LAYOUT, nothing_to_print_and_settings_that_cannot_hold)
     row.m_shown = false;
   EXPECT_EQ(WEXA_PRINT_LAYOUT(settings, 100, none).get_page_count(), 0);
 
+  // More samples a page than the narrowest waveform column has units:
+  // as many as it has.
+  WEXA_PRINT_SETTINGS wide;
+  wide.m_samples_per_page = 5000;
+  EXPECT_EQ(WEXA_PRINT_LAYOUT(wide, 10000, shown_rows(3)).get_samples_per_page(), 795 - 199);
+  wide.m_show_type = false;
+  wide.m_show_alias = false;
+  EXPECT_EQ(WEXA_PRINT_LAYOUT(wide, 10000, shown_rows(3)).get_samples_per_page(), 795 - 104);
+
   // Zero counts read as 1 instead of dividing by zero.
   WEXA_PRINT_SETTINGS zero;
   zero.m_rows_per_page = 0;
@@ -287,20 +296,20 @@ TEST_F(PRINT_TEST, a_page_range_prints_those_pages_and_no_blank_one)
   EXPECT_TRUE(is_drawn(page_picture(2), 101, 45));
 }
 
-TEST_F(PRINT_TEST, a_fit_with_more_samples_than_units_spreads_them_over_the_page)
+TEST_F(PRINT_TEST, a_fit_with_more_samples_than_units_takes_more_pages_across)
 {
   if (!have_poppler())
     GTEST_SKIP() << "pdftoppm and pdfinfo (poppler-utils) are not installed";
   open_high_nodes(2, 2000);
   manager()->set_page_fit_type(1);
   print();
-  ASSERT_EQ(page_count(), 1);
+  // A sample takes a whole unit: 605 fit the narrowest waveform column
+  // (a page row's first page), so 2000 take 4 pages, not 1 with every
+  // sample at the left edge.
+  ASSERT_EQ(page_count(), 4);
   const QImage page = page_picture(1);
-  // Whole units per sample would be 0 and put every sample at the left
-  // edge of the waveform; the trace runs to the page's end instead.
-  const int left = 199;
-  EXPECT_TRUE(is_drawn(page, left + 300, 30 + 3));
-  EXPECT_TRUE(is_drawn(page, 780, 30 + 3));
+  EXPECT_TRUE(is_drawn(page, 500, 30 + 3));
+  EXPECT_TRUE(is_drawn(page, 790, 30 + 3));
 }
 
 TEST_F(PRINT_TEST, nothing_is_printed_without_samples_and_many_pages_are_asked_for)
