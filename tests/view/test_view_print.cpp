@@ -185,6 +185,15 @@ protected:
     show_page(0);
   }
 
+  // 40 rows and 100 samples fitted to 2 by 3 pages.
+  void open_two_by_three()
+  {
+    open_high_nodes(40, 100);
+    manager()->set_page_fit_type(1);
+    manager()->set_pages_wide(2);
+    manager()->set_pages_tall(3);
+  }
+
   // Prints to a PDF of A4 pages; the file's path.
   QString print(int from_page = 0, int to_page = 0)
   {
@@ -252,10 +261,7 @@ TEST_F(PRINT_TEST, two_by_three_pages_print_six_pages_with_the_names_on_the_firs
 {
   if (!have_poppler())
     GTEST_SKIP() << "pdftoppm and pdfinfo (poppler-utils) are not installed";
-  open_high_nodes(40, 100);
-  manager()->set_page_fit_type(1);
-  manager()->set_pages_wide(2);
-  manager()->set_pages_tall(3);
+  open_two_by_three();
   print();
   ASSERT_EQ(page_count(), 6);
 
@@ -285,10 +291,7 @@ TEST_F(PRINT_TEST, a_page_range_prints_those_pages_and_no_blank_one)
 {
   if (!have_poppler())
     GTEST_SKIP() << "pdftoppm and pdfinfo (poppler-utils) are not installed";
-  open_high_nodes(40, 100);
-  manager()->set_page_fit_type(1);
-  manager()->set_pages_wide(2);
-  manager()->set_pages_tall(3);
+  open_two_by_three();
   print(2, 3);
   ASSERT_EQ(page_count(), 2);
   // Page 2 of the print starts its waveform at 50, page 3 has the names.
