@@ -342,6 +342,12 @@ const CATALOGUE_ROW CATALOGUE[] =
         {268150, MSG_KIND::O, "OWEXA_NODE_FINDER_NOT_AVAILABLE",
          [] { return wexa_msg_o_node_finder_not_available("cannot load libdravelq.so"); },
          "Cannot open the Node Finder -- cannot load libdravelq.so"},
+        {268200, MSG_KIND::O, "OWEXA_EMPTY_NAME", [] { return wexa_msg_o_empty_name(); },
+         "A name cannot be empty -- the name is not changed"},
+        {268201, MSG_KIND::O, "OWEXA_NAME_TOO_LONG", [] { return wexa_msg_o_name_too_long(255); },
+         "A name can have at most 255 characters -- the name is not changed"},
+        {268202, MSG_KIND::O, "OWEXA_CANNOT_DELETE_ACTIVE_ITEM", [] { return wexa_msg_o_cannot_delete_active_item(); },
+         "Cannot delete the signal set or trigger that the instance uses -- make another one active first"},
 };
 
 bool is_posted(MSG_KIND kind) { return kind == MSG_KIND::E || kind == MSG_KIND::I || kind == MSG_KIND::W; }
@@ -366,7 +372,7 @@ TEST(WexaMsgs, EveryMessageHasItsNumberKindIdAndText)
     EXPECT_TRUE(wexa_msg_kind(row.m_number, &kind));
     EXPECT_EQ(kind, row.m_kind);
   }
-  EXPECT_EQ(numbers.size(), 139u);
+  EXPECT_EQ(numbers.size(), 142u);
   EXPECT_EQ(wexa_msg_source_text(268125), nullptr);
   EXPECT_FALSE(wexa_msg_kind(268125, nullptr));
 }
