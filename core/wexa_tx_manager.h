@@ -940,6 +940,9 @@ private:
   bool save_modified();
   // Detaches (and when owned deletes) the session; no current instance after.
   void release_session();
+  // Stops the acquisitions of the session's instances and returns when the
+  // hardware-control library is done with them (before the session goes).
+  void stop_acquisitions();
   // Makes a fresh session of our own on a new tree root.
   void attach_new_session();
   // Current index chosen from the document's "active instance".
@@ -1063,6 +1066,7 @@ private:
   QMap<int, QAction*> m_action_map;
   // The instance whose undo and redo this manager follows, and its listener.
   KRN_TX_INSTANCE* m_watched_instance = nullptr;
+  bool m_watched_has_power_up_view = false;  // whether the current instance had a power-up view
   int m_undo_listener = 0;
 
   static int m_manager_count;

@@ -7,6 +7,7 @@
 #include "core/wexa_tx_manager.h"
 #include "frame/wexa_frame_wnd.h"
 #include "panes/wexa_config_controls.h"
+#include "panes/wexa_palettes.h"
 #include "panes/wexa_pane_frame.h"
 
 #include <lumtor/lmtq_style.h>
@@ -256,10 +257,7 @@ QWidget* WEXA_CONFIG_WIDGET::build_controls()
   }
   m_trigger_out_latency_edit->setReadOnly(true);
   // Without a Base brush the read-only field reads like a label.
-  QPalette read_only;
-  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-    read_only.setBrush(group, QPalette::Base, QBrush());
-  m_trigger_out_latency_edit->setPalette(read_only);
+  m_trigger_out_latency_edit->setPalette(wexa_read_only_palette());
   connect_to_manager();
   return controls;
 }

@@ -9,10 +9,8 @@
 #pragma once
 
 #include <QFrame>
-#include <QPalette>
 
 class QButtonGroup;
-class QColor;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -107,7 +105,3 @@ private:
   WEXA_FRAME_WND* m_frame;
   WEXA_TX_MANAGER* m_tx_manager;
 };
-
-// A default palette whose role holds a solid brush of the colour in every
-// colour group.
-QPalette wexa_create_solid_palette(QPalette::ColorRole role, const QColor& color);

@@ -13,7 +13,7 @@
 #include "frame/wexa_frame_wnd.h"
 #include "frame/wexa_layout_widget.h"
 #include "panes/wexa_config_controls.h"
-#include "panes/wexa_power_up_brush.h"
+#include "panes/wexa_palettes.h"
 #include "view/wexa_edit_permissions.h"
 #include "view/wexa_view.h"
 
@@ -107,14 +107,6 @@ void select_instance(QComboBox* combo, const QString& name)
 
 }  // namespace
 
-QPalette wexa_create_solid_palette(QPalette::ColorRole role, const QColor& color)
-{
-  QPalette palette;
-  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-    palette.setBrush(group, role, QBrush(color, Qt::SolidPattern));
-  return palette;
-}
-
 int WEXA_CONFIG_WIDGET::shown_entry() const
 {
   const int current = m_tx_manager->get_current_instance_index();
@@ -177,7 +169,7 @@ void WEXA_CONFIG_WIDGET::refresh_clock_and_samples(int entry)
     set_lock_enabled(m_clock_browse_button, true);
     set_text(m_clock_edit, text);
     if (m_tx_manager->is_clock_invalid())
-      m_clock_edit->setPalette(wexa_create_solid_palette(QPalette::Text, Qt::red));
+      m_clock_edit->setPalette(wexa_red_text_palette());
     else if (m_tx_manager->is_clock_post_fitting())
       m_clock_edit->setPalette(wexa_create_solid_palette(QPalette::Text, LMTQ_COLOR(POST_FITTING_COLOR).get_color()));
     else
@@ -428,7 +420,7 @@ void WEXA_CONFIG_WIDGET::refresh_power_up_tint()
   QString style_sheet;
   if (!m_tx_manager->is_empty() && m_tx_manager->is_powerup_trigger(m_tx_manager->get_current_instance_index()))
   {
-    const QColor color = WEXA_POWER_UP_BRUSH.color();
+    const QColor color = wexa_highlight_brush().color();
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
       palette.setBrush(group, QPalette::Base, QBrush(color, Qt::SolidPattern));
     style_sheet =

@@ -4,8 +4,8 @@
 #include "core/wexa_msgs.h"
 #include "core/wexa_tx_manager.h"
 #include "frame/wexa_frame_wnd.h"
+#include "panes/wexa_palettes.h"
 #include "panes/wexa_pane_frame.h"
-#include "panes/wexa_power_up_brush.h"
 
 #include <kernov/krn_tx.h>
 #include <lumtor/lmtq_style.h>
@@ -180,7 +180,7 @@ void WEXA_LOG_WIDGET::update_log_tree()
         QStandardItem* log_item =
             make_item(log, shown_log ? CURRENT_LOG_ICON : LOG_ICON, {instance_name, signal_set, trigger, log});
         if (m_tx_manager->is_powerup_trigger(m_instance, s, t, l))
-          log_item->setBackground(WEXA_POWER_UP_BRUSH);
+          log_item->setBackground(wexa_highlight_brush());
         trigger_item->appendRow(log_item);
       }
     }

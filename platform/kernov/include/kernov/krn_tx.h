@@ -470,6 +470,7 @@ private:
     KRN_TRIGGER_SETUP trigger_setup;
     bool has_power_up = false;
     KRN_TRIGGER_SETUP power_up_setup;
+    bool power_up_enabled = false;
     unsigned long long id = 0;
   };
   STATE capture() const;
