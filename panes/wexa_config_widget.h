@@ -10,6 +10,7 @@
 
 #include <QFrame>
 
+class QAbstractButton;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -56,9 +57,14 @@ private:
   // its kind of change: a restricted control only where the whole setup may
   // change, the others where trigger conditions may.
   void set_lock_enabled(QWidget* widget, bool restricted);
+  // The widget of a choice: the lock rule (restricted) while the choice's
+  // button is checked, disabled otherwise.
+  void set_lock_enabled_if(const QAbstractButton* chosen, QWidget* widget);
   // The instance entry whose values the pane shows: its instance, or the
   // instance's power-up view while the document shows that.
   int shown_entry() const;
+  // A capability flag of the frame's node table (WEXA_VIEW::get_device_flag).
+  bool has_device_flag(int flag) const;
   void refresh_clock_and_samples(int entry);
   void refresh_storage_qualifier(int entry);
   void refresh_trigger(int entry);

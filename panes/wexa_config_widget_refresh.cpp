@@ -107,6 +107,20 @@ void select_instance(QComboBox* combo, const QString& name)
 
 }  // namespace
 
+void WEXA_CONFIG_WIDGET::set_lock_enabled_if(const QAbstractButton* chosen, QWidget* widget)
+{
+  if (chosen->isChecked())
+    set_lock_enabled(widget, true);
+  else
+    widget->setEnabled(false);
+}
+
+bool WEXA_CONFIG_WIDGET::has_device_flag(int flag) const
+{
+  const WEXA_LAYOUT_WIDGET* layout = m_frame->get_layout_widget();
+  return layout && layout->get_view() && layout->get_view()->get_device_flag(flag);
+}
+
 int WEXA_CONFIG_WIDGET::shown_entry() const
 {
   const int current = m_tx_manager->get_current_instance_index();
@@ -120,15 +134,9 @@ int WEXA_CONFIG_WIDGET::shown_entry() const
 
 void WEXA_CONFIG_WIDGET::set_lock_enabled(QWidget* widget, bool restricted)
 {
-  WEXA_EDIT_STATE state;
-  state.m_has_frame = m_tx_manager->get_frame_wnd() != nullptr;
-  state.m_has_instance = !m_tx_manager->is_empty();
-  state.m_lock_mode = m_tx_manager->get_lock_mode(false);
-  state.m_power_up_view =
-      state.m_has_instance && m_tx_manager->is_powerup_trigger(m_tx_manager->get_current_instance_index());
-  // The setup of a running acquisition stays as it was started, as in the
-  // node table.
-  state.m_acquiring = state.m_has_instance && m_tx_manager->is_instance_acquiring(-1);
+  // The node table's rules: the setup of a running acquisition also stays
+  // as it was started.
+  const WEXA_EDIT_STATE state = WEXA_EDIT_PERMISSIONS::get_state(m_tx_manager);
   const bool enabled = restricted ? WEXA_EDIT_PERMISSIONS::is_setup_change_allowed(state)
                                   : WEXA_EDIT_PERMISSIONS::is_trigger_change_allowed(state);
   // A group box keeps its children's own states.
@@ -196,9 +204,7 @@ void WEXA_CONFIG_WIDGET::refresh_clock_and_samples(int entry)
   // The memory block type follows the depth only where the device offers a choice.
   disconnect(m_sample_depth_combo, &WEXA_SAMPLE_DEPTH_COMBO_BOX::sample_depth_selected, m_ram_type_combo,
              &QWidget::setEnabled);
-  WEXA_VIEW* view = m_frame->get_layout_widget() ? m_frame->get_layout_widget()->get_view() : nullptr;
-  const auto device_flag = [view](int flag) { return view && view->get_device_flag(flag); };
-  if (device_flag(FIXED_MEMORY_TYPE_FLAG))
+  if (has_device_flag(FIXED_MEMORY_TYPE_FLAG))
   {
     m_ram_type_combo->setEnabled(false);
     select_text(m_ram_type_combo, QString::fromLatin1(AUTO_RAM_TEXT));
@@ -208,7 +214,7 @@ void WEXA_CONFIG_WIDGET::refresh_clock_and_samples(int entry)
     if (!m_tx_manager->is_zero_sample_depth())
       set_lock_enabled(m_ram_type_combo, true);
     QStringList types{QStringLiteral("Auto"), QStringLiteral("Pebblo/LUTRAM"), QStringLiteral("Brixo/Brixa")};
-    if (!device_flag(SMALL_MEMORY_TYPES_ONLY_FLAG))
+    if (!has_device_flag(SMALL_MEMORY_TYPES_ONLY_FLAG))
       types << QStringLiteral("Grando/Grandu");
     set_combo_items(m_ram_type_combo, types, QIcon());
     if (m_tx_manager->get_ram_type(&text, entry))
@@ -285,9 +291,7 @@ void WEXA_CONFIG_WIDGET::refresh_trigger_in(int entry)
 {
   const bool has_instance = !m_tx_manager->is_empty();
   KRN_TX_TRIGGER_IN_INTERFACE* in = has_instance ? m_tx_manager->get_trigger_in(entry) : nullptr;
-  const bool no_processor_interface =
-      m_frame->get_layout_widget() && m_frame->get_layout_widget()->get_view() &&
-      m_frame->get_layout_widget()->get_view()->get_device_flag(NO_PROCESSOR_INTERFACE_FLAG);
+  const bool no_processor_interface = has_device_flag(NO_PROCESSOR_INTERFACE_FLAG);
   if (in)
   {
     // A source kind that no button stands for (a damaged file) checks none.
@@ -306,17 +310,10 @@ void WEXA_CONFIG_WIDGET::refresh_trigger_in(int entry)
     m_trigger_in_group->setChecked(true);
     for (QWidget* radio : {m_trigger_in_pin_radio, m_trigger_in_node_radio, m_trigger_in_instance_radio})
       set_lock_enabled(radio, true);
-    const auto follow = [this](QRadioButton* radio, QWidget* widget)
-    {
-      if (radio->isChecked())
-        set_lock_enabled(widget, true);
-      else
-        widget->setEnabled(false);
-    };
-    follow(m_trigger_in_pin_radio, m_trigger_in_pin_edit);
-    follow(m_trigger_in_node_radio, m_trigger_in_node_edit);
-    follow(m_trigger_in_node_radio, m_trigger_in_node_browse_button);
-    follow(m_trigger_in_instance_radio, m_trigger_in_instance_combo);
+    set_lock_enabled_if(m_trigger_in_pin_radio, m_trigger_in_pin_edit);
+    set_lock_enabled_if(m_trigger_in_node_radio, m_trigger_in_node_edit);
+    set_lock_enabled_if(m_trigger_in_node_radio, m_trigger_in_node_browse_button);
+    set_lock_enabled_if(m_trigger_in_instance_radio, m_trigger_in_instance_combo);
     if (no_processor_interface)
       m_trigger_in_hnl_radio->setEnabled(false);
     else
@@ -348,9 +345,7 @@ void WEXA_CONFIG_WIDGET::refresh_trigger_out(int entry)
 {
   const bool has_instance = !m_tx_manager->is_empty();
   KRN_TX_TRIGGER_OUT_INTERFACE* out = has_instance ? m_tx_manager->get_trigger_out(entry) : nullptr;
-  const bool no_processor_interface =
-      m_frame->get_layout_widget() && m_frame->get_layout_widget()->get_view() &&
-      m_frame->get_layout_widget()->get_view()->get_device_flag(NO_PROCESSOR_INTERFACE_FLAG);
+  const bool no_processor_interface = has_device_flag(NO_PROCESSOR_INTERFACE_FLAG);
   m_trigger_out_pin_check->setChecked(out && out->is_target_selected(KRN_TIO_PIN));
   m_trigger_out_instance_check->setChecked(out && out->is_target_selected(KRN_TIO_INSTANCE));
   m_trigger_out_hnl_trigger_in_check->setChecked(out && out->is_target_selected(KRN_TIO_HNL_TRIGGER_IN));
@@ -361,15 +356,8 @@ void WEXA_CONFIG_WIDGET::refresh_trigger_out(int entry)
     m_trigger_out_group->setChecked(true);
     set_lock_enabled(m_trigger_out_pin_check, true);
     set_lock_enabled(m_trigger_out_instance_check, true);
-    const auto follow = [this](QCheckBox* check, QWidget* widget)
-    {
-      if (check->isChecked())
-        set_lock_enabled(widget, true);
-      else
-        widget->setEnabled(false);
-    };
-    follow(m_trigger_out_pin_check, m_trigger_out_pin_edit);
-    follow(m_trigger_out_instance_check, m_trigger_out_instance_combo);
+    set_lock_enabled_if(m_trigger_out_pin_check, m_trigger_out_pin_edit);
+    set_lock_enabled_if(m_trigger_out_instance_check, m_trigger_out_instance_combo);
     if (no_processor_interface)
     {
       m_trigger_out_hnl_trigger_in_check->setEnabled(false);
@@ -380,7 +368,7 @@ void WEXA_CONFIG_WIDGET::refresh_trigger_out(int entry)
     {
       set_lock_enabled(m_trigger_out_hnl_trigger_in_check, true);
       set_lock_enabled(m_trigger_out_hnl_event_check, true);
-      follow(m_trigger_out_hnl_event_check, m_trigger_out_hnl_event_combo);
+      set_lock_enabled_if(m_trigger_out_hnl_event_check, m_trigger_out_hnl_event_combo);
     }
     set_lock_enabled(m_trigger_out_level_combo, false);
   }
