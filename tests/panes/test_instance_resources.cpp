@@ -27,7 +27,7 @@ struct ROW
   const char* m_project;  // null: no project
   std::vector<INSTANCE> m_instances;
   std::vector<QStringList> m_cells;  // per instance: columns 2 to 6
-  QStringList m_headers;              // columns 2 to 6
+  QStringList m_headers;             // columns 2 to 6
 };
 
 class RESOURCES_TEST : public FRAME_TEST
@@ -111,7 +111,8 @@ TEST_F(RESOURCES_TEST, FiguresOfEachInstanceAgainstTheDevice)
       {"a buffer that fits nowhere",
        "[project]\nfamily = Pelvia LP\n",
        {{64, 32768, 0}, {4, 4096, 0}},
-       {{"1352 cells", "2097152 bits", "NA", "NA", "NA"}, {"272 cells", "16384 bits", "0 blocks", "2 blocks", "0 blocks"}},
+       {{"1352 cells", "2097152 bits", "NA", "NA", "NA"},
+        {"272 cells", "16384 bits", "0 blocks", "2 blocks", "0 blocks"}},
        {"LEs: 1624", "Memory: 2113536", "Small: NA", "Medium: NA", "Large: NA"}},
   };
   for (const ROW& row : rows)
