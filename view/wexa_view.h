@@ -273,6 +273,9 @@ public Q_SLOTS:
   void on_time_units();
   void on_next_transition();
   void on_previous_transition();
+  void on_update_alignment();
+  void on_view_align_left();
+  void on_view_align_right();
   void on_update_edit_menu();
   void on_edit_find_next();
   void on_edit_find();

@@ -288,6 +288,35 @@ int WEXA_VIEW::get_segment_index(int sample)
   return WEXA_TIME_AXIS(state).get_segment_index(sample);
 }
 
+// ---------------------------------------------------------------- name alignment
+
+void WEXA_VIEW::on_view_align_left()
+{
+  m_tx_manager->set_cfg_align_left(true);
+  update();
+}
+
+void WEXA_VIEW::on_view_align_right()
+{
+  m_tx_manager->set_cfg_align_left(false);
+  update();
+}
+
+void WEXA_VIEW::on_update_alignment()
+{
+  if (this->m_frame_wnd == NULL)
+    WEXA_INTERNAL_ERROR("this->m_frame_wnd != NULL");
+  QAction* left = m_tx_manager->get_action(LMTQ_ALIGN_LEFT_ACTION);
+  QAction* right = m_tx_manager->get_action(LMTQ_ALIGN_RIGHT_ACTION);
+  const bool instance = !m_tx_manager->is_empty();
+  left->setCheckable(true);
+  right->setCheckable(true);
+  left->setEnabled(instance);
+  right->setEnabled(instance);
+  left->setChecked(instance && m_tx_manager->cfg_align_left());
+  right->setChecked(instance && !m_tx_manager->cfg_align_left());
+}
+
 // ---------------------------------------------------------------- time bars
 
 void WEXA_VIEW::set_dragged_time_bar(int index, bool all)
