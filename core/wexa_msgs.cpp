@@ -161,6 +161,7 @@ const WEXA_MSG_DEF WEXA_MSG_CATALOGUE[] = {
     {268140, MSG_KIND::E, "The setup file cannot be read: %1!s!/EWEXA_SETUP_FILE_NOT_READ"},
     {268150, MSG_KIND::O, "Cannot open the Node Finder -- %1!s!/OWEXA_NODE_FINDER_NOT_AVAILABLE"},
     {268160, MSG_KIND::YNC, "The design has changed. Do you wish to recompile before running the logic analyzer?/YNCWEXA_RECOMPILE_BEFORE_RUN"},
+    {268170, MSG_KIND::O, "A bus value can have at most %1!d! characters, but the value typed has %2!d!; the trigger condition is not changed./OWEXA_BUS_VALUE_TOO_LONG"},
 };
 // clang-format on
 
@@ -419,6 +420,7 @@ MSG_W* wexa_msg_w_too_many_time_bars(const char* instance, int count, int limit)
   return make_posted<MSG_W, MSG_W_NULL>(268128, instance, count, limit);
 }
 MSG_O* wexa_msg_o_node_finder_not_available(const char* reason) { return make<MSG_O>(268150, reason); }
+MSG_O* wexa_msg_o_bus_value_too_long(int limit, int length) { return make<MSG_O>(268170, limit, length); }
 MSG_W* wexa_msg_w_plugin_not_loaded(const char* file, const char* reason)
 {
   return make_posted<MSG_W, MSG_W_NULL>(268130, file, reason);

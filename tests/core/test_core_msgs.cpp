@@ -342,6 +342,8 @@ const CATALOGUE_ROW CATALOGUE[] =
         {268150, MSG_KIND::O, "OWEXA_NODE_FINDER_NOT_AVAILABLE",
          [] { return wexa_msg_o_node_finder_not_available("cannot load libdravelq.so"); },
          "Cannot open the Node Finder -- cannot load libdravelq.so"},
+        {268170, MSG_KIND::O, "OWEXA_BUS_VALUE_TOO_LONG", [] { return wexa_msg_o_bus_value_too_long(2048, 2049); },
+         "A bus value can have at most 2048 characters, but the value typed has 2049; the trigger condition is not changed."},
 };
 
 bool is_posted(MSG_KIND kind) { return kind == MSG_KIND::E || kind == MSG_KIND::I || kind == MSG_KIND::W; }
@@ -366,7 +368,7 @@ TEST(WexaMsgs, EveryMessageHasItsNumberKindIdAndText)
     EXPECT_TRUE(wexa_msg_kind(row.m_number, &kind));
     EXPECT_EQ(kind, row.m_kind);
   }
-  EXPECT_EQ(numbers.size(), 139u);
+  EXPECT_EQ(numbers.size(), 140u);
   EXPECT_EQ(wexa_msg_source_text(268125), nullptr);
   EXPECT_FALSE(wexa_msg_kind(268125, nullptr));
 }
