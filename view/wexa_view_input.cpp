@@ -278,6 +278,10 @@ void WEXA_VIEW::toggle_enable(int node, int column)
     row.toggle_transition_enable();
     break;
   }
+  // A node out of the trigger keeps no conditions: settled within the
+  // step, so that redo gives back what the step made.
+  if (column == DATA_COLUMN || column == TRIGGER_COLUMN)
+    m_tx_manager->sync_upon_capture_type_change();
   m_tx_manager->end_action(WEXA_CHECK_COMPILATION_STATUS_YES, -1);
   m_tx_manager->update_all_views(nullptr, WEXA_VIEW_HINT_ENABLE);
 }

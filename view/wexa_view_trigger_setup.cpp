@@ -160,6 +160,9 @@ void WEXA_VIEW::set_family(int family, bool on)
     if (is_parent_item(row))
       row += get_group_width(row);
   }
+  // A node out of the trigger keeps no conditions, settled within the step.
+  if (family == WEXA_NODE::FAMILY_DATA || family == WEXA_NODE::FAMILY_TRIGGER)
+    m_tx_manager->sync_upon_capture_type_change();
   m_tx_manager->end_action(WEXA_CHECK_COMPILATION_STATUS_YES, -1);
   m_tx_manager->update_all_views(nullptr, WEXA_VIEW_HINT_TRIGGER_SETUP);
 }
