@@ -58,6 +58,7 @@ WEXA_EDIT::WEXA_EDIT(WEXA_VIEW* view, WEXA_TX_MANAGER* tx_manager, int node, int
     // Nothing to edit in a cell that does not show.
     m_finished = true;
     hide();
+    m_view->release_edit(this);
     deleteLater();
     return;
   }
@@ -123,6 +124,7 @@ void WEXA_EDIT::finish(bool commit_text)
   m_finished = true;
   if (commit_text)
     commit();
+  m_view->release_edit(this);
   close();
 }
 
@@ -134,7 +136,7 @@ void WEXA_EDIT::commit()
   if (m_kind == KIND_BUS_VALUE && typed.size() > MAX_BUS_WIDTH)
   {
     // A value is held with one bit per character.
-    wexa_show(wexa_msg_o_bus_value_too_long(MAX_BUS_WIDTH, typed.size()), this);
+    wexa_show(wexa_msg_o_bus_value_too_long(MAX_BUS_WIDTH, typed.size()), m_view);
     return;
   }
   m_tx_manager->begin_action(-1);

@@ -277,6 +277,10 @@ public:
   // ------------------------------------------------------------ in-place editor (wexa_view_edit.cpp)
 
   WEXA_EDIT* get_edit() const;
+  // Opens the in-place editor on a cell (node -1: the level header).
+  void open_edit(int node, int column);
+  // The editor tells the view that it closes.
+  void release_edit(WEXA_EDIT* edit);
   int get_edit_node() const { return m_edit_node; }
   // The only selected node; -1 when none or several are selected.
   int get_single_selected_node();

@@ -16,6 +16,19 @@
 
 WEXA_EDIT* WEXA_VIEW::get_edit() const { return m_edit.data(); }
 
+void WEXA_VIEW::open_edit(int node, int column)
+{
+  WEXA_EDIT* edit = new WEXA_EDIT(this, m_tx_manager, node, column);
+  // One over a cell that does not show is gone already.
+  m_edit = edit->is_open() ? edit : nullptr;
+}
+
+void WEXA_VIEW::release_edit(WEXA_EDIT* edit)
+{
+  if (m_edit == edit)
+    m_edit = nullptr;
+}
+
 int WEXA_VIEW::get_single_selected_node()
 {
   const int count = std::min(get_node_count(), WEXA_MAX_SELECTED_NODES);
@@ -51,7 +64,7 @@ void WEXA_VIEW::on_node_set_alias()
   // The node the enabler (or the press on the alias cell) chose.
   if (m_edit_node < 0 || m_edit_node >= get_node_count())
     return;
-  m_edit = new WEXA_EDIT(this, m_tx_manager, m_edit_node, 1);
+  open_edit(m_edit_node, 1);
 }
 
 void WEXA_VIEW::on_node_rename()
@@ -59,7 +72,7 @@ void WEXA_VIEW::on_node_rename()
   m_edit_node = get_single_selected_node();
   if (m_edit_node == -1)
     return;
-  m_edit = new WEXA_EDIT(this, m_tx_manager, m_edit_node, 2);
+  open_edit(m_edit_node, 2);
 }
 
 bool WEXA_VIEW::on_update_insert_trigger_value()

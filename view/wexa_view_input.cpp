@@ -332,7 +332,7 @@ void WEXA_VIEW::mousePressEvent(QMouseEvent* event)
     if (row == 1 && column >= WEXA_TABLE_FIRST_LEVEL_COLUMN)
     {
       if (!m_tx_manager->is_sequential_mode(-1) && is_setup_change_allowed())
-        m_edit = new WEXA_EDIT(this, m_tx_manager, -1, column);
+        open_edit(-1, column);
       else
         set_offered_cursor(WEXA_VIEW_CURSOR_ARROW);
     }
@@ -343,7 +343,7 @@ void WEXA_VIEW::mousePressEvent(QMouseEvent* event)
     }
     else if (is_bus_condition_editable(node, level))
     {
-      m_edit = new WEXA_EDIT(this, m_tx_manager, node, column);
+      open_edit(node, column);
     }
     else
     {
