@@ -162,8 +162,7 @@ void WEXA_EDIT::commit()
   }
   }
   const bool trigger_setup = m_kind == KIND_LEVEL_NAME || m_kind == KIND_BUS_VALUE;
-  m_tx_manager->end_action(trigger_setup ? WEXA_CHECK_COMPILATION_STATUS_POWER_UP : WEXA_CHECK_COMPILATION_STATUS_NO,
-                           -1);
+  m_view->end_step(trigger_setup ? WEXA_CHECK_COMPILATION_STATUS_POWER_UP : WEXA_CHECK_COMPILATION_STATUS_NO);
   if (m_kind == KIND_BUS_VALUE)
     m_tx_manager->update_all_views(nullptr, WEXA_VIEW_HINT_TRIGGER_SETUP);
 }

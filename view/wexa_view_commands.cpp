@@ -546,7 +546,7 @@ void WEXA_VIEW::on_edit_delete()
   deselect_plugin_group_members();
   WEXA_MANAGER_ORDER_LIST list(m_tx_manager);
   WEXA_NODE_REORDER::delete_selection(&list, &m_selection);
-  m_tx_manager->end_action(WEXA_CHECK_COMPILATION_STATUS_YES, -1);
+  end_step(WEXA_CHECK_COMPILATION_STATUS_YES);
   m_selection.set_all(false);
   if (m_frame_wnd)
     on_update_edit_menu();
@@ -588,7 +588,7 @@ void WEXA_VIEW::on_node_remove_alias()
     if (m_selection.is_selected(node))
       m_tx_manager->set_node_alias(node, QString());
   }
-  m_tx_manager->end_action(WEXA_CHECK_COMPILATION_STATUS_NO, -1);
+  end_step(WEXA_CHECK_COMPILATION_STATUS_NO);
   update();
 }
 
@@ -599,7 +599,7 @@ void WEXA_VIEW::on_node_group()
   m_tx_manager->begin_action(-1);
   WEXA_MANAGER_ORDER_LIST list(m_tx_manager);
   WEXA_NODE_REORDER::group_selection(&list, m_selection);
-  m_tx_manager->end_action(WEXA_CHECK_COMPILATION_STATUS_NO, -1);
+  end_step(WEXA_CHECK_COMPILATION_STATUS_NO);
   m_selection.set_all(false);
   if (m_frame_wnd)
     on_update_edit_menu();
@@ -615,7 +615,7 @@ void WEXA_VIEW::on_node_ungroup()
     if (m_selection.is_selected(node) && is_parent_item(node))
       ungrouped = m_tx_manager->ungroup_node(node) || ungrouped;
   }
-  m_tx_manager->end_action(WEXA_CHECK_COMPILATION_STATUS_NO, -1);
+  end_step(WEXA_CHECK_COMPILATION_STATUS_NO);
   if (!ungrouped)
     return;
   m_selection.set_all(false);
@@ -643,7 +643,7 @@ void WEXA_VIEW::on_invert_signal()
     if (m_selection.is_selected(node))
       WEXA_NODE(m_tx_manager, nodes, node).set_inverted(!all_inverted);
   }
-  m_tx_manager->end_action(WEXA_CHECK_COMPILATION_STATUS_NO, -1);
+  end_step(WEXA_CHECK_COMPILATION_STATUS_NO);
   update();
 }
 
@@ -659,7 +659,7 @@ void WEXA_VIEW::on_bus_order(QAction* action)
     if (m_selection.is_selected(node) && is_parent_item(node))
       m_tx_manager->set_node_lsb_to_msb(node, lsb_to_msb);
   }
-  m_tx_manager->end_action(WEXA_CHECK_COMPILATION_STATUS_NO, -1);
+  end_step(WEXA_CHECK_COMPILATION_STATUS_NO);
   m_tx_manager->update_all_views(nullptr, WEXA_VIEW_HINT_TRIGGER_SETUP);
 }
 
@@ -681,7 +681,7 @@ void WEXA_VIEW::on_bus_display_format(QAction* action)
     if (id_type == KRN_GTYPE_MNEMONICS)
       m_tx_manager->set_node_mnemonics_table_name(node, table);
   }
-  m_tx_manager->end_action(WEXA_CHECK_COMPILATION_STATUS_NO, -1);
+  end_step(WEXA_CHECK_COMPILATION_STATUS_NO);
   m_tx_manager->update_all_views(nullptr, WEXA_VIEW_HINT_TRIGGER_SETUP);
 }
 

@@ -308,7 +308,7 @@ void WEXA_VIEW::dropEvent(QDropEvent* event)
       limit_passed = WEXA_NODE_REORDER::copy_selection(&list, &m_selection, m_drop_node, m_drop_before).m_limit_passed;
     }
   }
-  m_tx_manager->end_action(WEXA_CHECK_COMPILATION_STATUS_YES, -1);
+  end_step(WEXA_CHECK_COMPILATION_STATUS_YES);
   clear_drop_marker();
   m_selection.set_all(false);
   if (m_frame_wnd)

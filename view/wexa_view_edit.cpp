@@ -16,6 +16,12 @@
 
 WEXA_EDIT* WEXA_VIEW::get_edit() const { return m_edit.data(); }
 
+void WEXA_VIEW::end_step(WEXA_CHECK_COMPILATION_STATUS status)
+{
+  m_tx_manager->sync_upon_capture_type_change();
+  m_tx_manager->end_action(status, -1);
+}
+
 void WEXA_VIEW::open_edit(int node, int column)
 {
   WEXA_EDIT* edit = new WEXA_EDIT(this, m_tx_manager, node, column);
@@ -147,6 +153,6 @@ void WEXA_VIEW::on_insert_trigger_value()
       m_tx_manager->set_node_group_display_type(node, type == KRN_GTYPE_PLUGIN && node != reference ? own : type);
     }
   }
-  m_tx_manager->end_action(WEXA_CHECK_COMPILATION_STATUS_POWER_UP, -1);
+  end_step(WEXA_CHECK_COMPILATION_STATUS_POWER_UP);
   m_tx_manager->update_all_views(nullptr, WEXA_VIEW_HINT_TRIGGER_SETUP);
 }

@@ -189,7 +189,7 @@ bool WEXA_VIEW::toggle_node_expansion(int node, bool toggle)
     return !m_tx_manager->is_node_expanded(node);
   m_tx_manager->begin_action(-1);
   const bool toggled = m_tx_manager->toggle_node(node);
-  m_tx_manager->end_action(WEXA_CHECK_COMPILATION_STATUS_NO, -1);
+  end_step(WEXA_CHECK_COMPILATION_STATUS_NO);
   if (toggled)
   {
     update_layout();
@@ -278,11 +278,7 @@ void WEXA_VIEW::toggle_enable(int node, int column)
     row.toggle_transition_enable();
     break;
   }
-  // A node out of the trigger keeps no conditions: settled within the
-  // step, so that redo gives back what the step made.
-  if (column == DATA_COLUMN || column == TRIGGER_COLUMN)
-    m_tx_manager->sync_upon_capture_type_change();
-  m_tx_manager->end_action(WEXA_CHECK_COMPILATION_STATUS_YES, -1);
+  end_step(WEXA_CHECK_COMPILATION_STATUS_YES);
   m_tx_manager->update_all_views(nullptr, WEXA_VIEW_HINT_ENABLE);
 }
 
@@ -318,7 +314,7 @@ void WEXA_VIEW::mousePressEvent(QMouseEvent* event)
       {
         m_tx_manager->begin_action(-1);
         m_tx_manager->toggle_pattern(level);
-        m_tx_manager->end_action(WEXA_CHECK_COMPILATION_STATUS_POWER_UP, -1);
+        end_step(WEXA_CHECK_COMPILATION_STATUS_POWER_UP);
         m_tx_manager->update_all_views(nullptr, WEXA_VIEW_HINT_TRIGGER_SETUP);
       }
       clear_selection_after_press();

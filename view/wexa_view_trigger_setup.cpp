@@ -160,10 +160,7 @@ void WEXA_VIEW::set_family(int family, bool on)
     if (is_parent_item(row))
       row += get_group_width(row);
   }
-  // A node out of the trigger keeps no conditions, settled within the step.
-  if (family == WEXA_NODE::FAMILY_DATA || family == WEXA_NODE::FAMILY_TRIGGER)
-    m_tx_manager->sync_upon_capture_type_change();
-  m_tx_manager->end_action(WEXA_CHECK_COMPILATION_STATUS_YES, -1);
+  end_step(WEXA_CHECK_COMPILATION_STATUS_YES);
   m_tx_manager->update_all_views(nullptr, WEXA_VIEW_HINT_TRIGGER_SETUP);
 }
 
@@ -315,7 +312,7 @@ void WEXA_VIEW::on_trigger_condition(QAction* action)
     if (m_selection.is_selected(row))
       m_tx_manager->set_trigger(row, m_clicked_level, condition, -1);
   }
-  m_tx_manager->end_action(WEXA_CHECK_COMPILATION_STATUS_POWER_UP, -1);
+  end_step(WEXA_CHECK_COMPILATION_STATUS_POWER_UP);
   m_tx_manager->update_all_views(nullptr, WEXA_VIEW_HINT_TRIGGER_SETUP);
 }
 
@@ -356,7 +353,7 @@ void WEXA_VIEW::on_mnemonic(QAction* action)
       m_tx_manager->set_trigger(member, level, static_cast<KRN_DATA_TRIGGER_CONDITION>(condition), -1);
       set_any = true;
     }
-    m_tx_manager->end_action(WEXA_CHECK_COMPILATION_STATUS_POWER_UP, -1);
+    end_step(WEXA_CHECK_COMPILATION_STATUS_POWER_UP);
   }
   if (set_any)
     m_tx_manager->update_all_views(nullptr, WEXA_VIEW_HINT_TRIGGER_SETUP);

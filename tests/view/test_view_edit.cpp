@@ -119,30 +119,50 @@ TEST_F(EDIT_TEST, EachKindOfCellCommitsItsTextInOneUndoStep)
     HINTS m_hints;
   };
   const CASE cases[] = {
-      {"a node's alias", false, [this] { click(0, 1); }, "", "en",
-       [](KRN_TX_TRIGGER* tr) { return std::string(tr->get_node_alias(0)) == "en"; }, {}},
-      {"a node's name", false,
+      {"a node's alias",
+       false,
+       [this] { click(0, 1); },
+       "",
+       "en",
+       [](KRN_TX_TRIGGER* tr) { return std::string(tr->get_node_alias(0)) == "en"; },
+       {}},
+      {"a node's name",
+       false,
        [this]
        {
          select({5});
          view()->on_node_rename();
        },
-       "reset", "rst_n", [](KRN_TX_TRIGGER* tr) { return std::string(tr->get_node_name(5)) == "rst_n"; },
+       "reset",
+       "rst_n",
+       [](KRN_TX_TRIGGER* tr) { return std::string(tr->get_node_name(5)) == "rst_n"; },
        {0x24000012}},
-      {"a bus's name renames the group", false,
+      {"a bus's name renames the group",
+       false,
        [this]
        {
          select({1});
          view()->on_node_rename();
        },
-       "count", "cnt",
+       "count",
+       "cnt",
        [](KRN_TX_TRIGGER* tr)
        { return std::string(tr->get_group_node_name(1)) == "cnt" && std::string(tr->get_node_name(2)) == "count[2]"; },
        {0x20000002}},
-      {"a level's name", true, [this] { click(centre(-2, 12)); }, "condition1", "armed",
-       [](KRN_TX_TRIGGER* tr) { return std::string(tr->get_trigger_level_name(0)) == "armed"; }, {}},
-      {"a bus's trigger value", false, [this] { click(1, 12); }, "10X", "011",
-       [](KRN_TX_TRIGGER* tr) { return conditions(tr, 2, 4) == "LHH"; }, {0x20000001}},
+      {"a level's name",
+       true,
+       [this] { click(centre(-2, 12)); },
+       "condition1",
+       "armed",
+       [](KRN_TX_TRIGGER* tr) { return std::string(tr->get_trigger_level_name(0)) == "armed"; },
+       {}},
+      {"a bus's trigger value",
+       false,
+       [this] { click(1, 12); },
+       "10X",
+       "011",
+       [](KRN_TX_TRIGGER* tr) { return conditions(tr, 2, 4) == "LHH"; },
+       {0x20000001}},
   };
   for (const CASE& c : cases)
   {
@@ -246,8 +266,8 @@ TEST_F(EDIT_TEST, AStateBasedLevelNameIsEditedInTheLowerHalfOfItsHeader)
   ASSERT_NE(edit(), nullptr);
   const int top = header.top() + 2;
   const int bottom = header.bottom() - 3;
-  EXPECT_EQ(edit()->geometry(), QRect(QPoint(header.left() + 2, bottom - (bottom - top + 1) / 2),
-                                      QPoint(header.right() - 3, bottom)));
+  EXPECT_EQ(edit()->geometry(),
+            QRect(QPoint(header.left() + 2, bottom - (bottom - top + 1) / 2), QPoint(header.right() - 3, bottom)));
 }
 
 TEST_F(EDIT_TEST, InsertValueSetsEveryBusOfTheReferenceWidthInOneUndoStep)

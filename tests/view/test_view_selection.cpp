@@ -151,8 +151,7 @@ TEST_F(INTERACT_TEST, ClicksSelectNodesAndAClickBesideTheTableClearsThem)
   {
     SCOPED_TRACE(step.m_name);
     const QRect last = cell(5, 0);
-    click(step.m_node == 99 ? QPoint(last.center().x(), last.bottom() + 30) : centre(step.m_node, 0),
-          step.m_modifiers);
+    click(step.m_node == 99 ? QPoint(last.center().x(), last.bottom() + 30) : centre(step.m_node, 0), step.m_modifiers);
     EXPECT_EQ(selected(), step.m_selected);
     EXPECT_EQ(view->get_anchor_node(), step.m_anchor);
   }
@@ -224,7 +223,7 @@ TEST_F(INTERACT_TEST, TheBoxesOfTheCellsAreHitWithinTheirBounds)
       {"expand box, top left", 1, 2, 0, 0, true, true},
       {"expand box, left of it", 1, 2, -1, 0, true, false},
       {"expand box, bottom right", 1, 2, 0, 0, false, true},
-        {"expand box, below it", 1, 2, 0, 1, false, false},
+      {"expand box, below it", 1, 2, 0, 1, false, false},
       {"a standalone row has no expand box", 0, 2, 0, 0, true, false},
       {"the alias column has no box", 0, 1, 0, 0, true, false},
   };
@@ -431,8 +430,8 @@ TEST_F(INTERACT_TEST, TheWheelScrollsTheRowsOrWithCtrlTheTableAndTakesTheFocusFr
   auto wheel = [view](Qt::KeyboardModifiers modifiers)
   {
     const QPoint at = view->rect().center();
-    QWheelEvent event(at, view->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, modifiers,
-                      Qt::NoScrollPhase, false);
+    QWheelEvent event(at, view->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, modifiers, Qt::NoScrollPhase,
+                      false);
     // As the window system delivers it: sendEvent would mark it as the
     // application's own.
     QSpontaneKeyEvent::setSpontaneous(&event);
@@ -454,8 +453,8 @@ TEST_F(INTERACT_TEST, TheWheelScrollsTheRowsOrWithCtrlTheTableAndTakesTheFocusFr
 
   // A wheel event the view sent itself is left alone.
   const QPoint at = view->rect().center();
-  QWheelEvent own(at, view->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-                  Qt::NoScrollPhase, false);
+  QWheelEvent own(at, view->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                  false);
   QApplication::sendEvent(view, &own);
   EXPECT_EQ(vertical->value(), rows_now);
 
@@ -493,9 +492,9 @@ TEST_F(INTERACT_TEST, KeysStepTheScrollBars)
     int m_horizontal;
   };
   const CASE cases[] = {
-      {Qt::Key_Down, Qt::NoModifier, 6, 5},     {Qt::Key_Up, Qt::NoModifier, 4, 5},
-      {Qt::Key_Right, Qt::NoModifier, 5, 6},    {Qt::Key_Left, Qt::NoModifier, 5, 4},
-      {Qt::Key_Home, Qt::NoModifier, 0, 5},     {Qt::Key_End, Qt::NoModifier, -1, 5},
+      {Qt::Key_Down, Qt::NoModifier, 6, 5},      {Qt::Key_Up, Qt::NoModifier, 4, 5},
+      {Qt::Key_Right, Qt::NoModifier, 5, 6},     {Qt::Key_Left, Qt::NoModifier, 5, 4},
+      {Qt::Key_Home, Qt::NoModifier, 0, 5},      {Qt::Key_End, Qt::NoModifier, -1, 5},
       {Qt::Key_Home, Qt::ControlModifier, 5, 0}, {Qt::Key_End, Qt::ControlModifier, 5, -1},
   };
   for (const CASE& c : cases)
