@@ -161,7 +161,10 @@ const WEXA_MSG_DEF WEXA_MSG_CATALOGUE[] = {
     {268140, MSG_KIND::E, "The setup file cannot be read: %1!s!/EWEXA_SETUP_FILE_NOT_READ"},
     {268150, MSG_KIND::O, "Cannot open the Node Finder -- %1!s!/OWEXA_NODE_FINDER_NOT_AVAILABLE"},
     {268160, MSG_KIND::YNC, "The design has changed. Do you wish to recompile before running the logic analyzer?/YNCWEXA_RECOMPILE_BEFORE_RUN"},
-    {268170, MSG_KIND::O, "A bus value can have at most %1!d! characters, but the value typed has %2!d!; the trigger condition is not changed./OWEXA_BUS_VALUE_TOO_LONG"},
+    {268170, MSG_KIND::O, "Cannot write the file \"%1!s!\" -- %2!s!/OWEXA_EXPORT_NOT_WRITTEN"},
+    {268171, MSG_KIND::O, "Cannot export a picture of %1!d! x %2!d! pixels -- it is larger than a picture can be/OWEXA_EXPORT_IMAGE_TOO_LARGE"},
+    {268172, MSG_KIND::O, "Enter the name of the file to export the data to/OWEXA_EXPORT_NO_FILE_NAME"},
+    {268180, MSG_KIND::O, "A bus value can have at most %1!d! characters, but the value typed has %2!d!; the trigger condition is not changed./OWEXA_BUS_VALUE_TOO_LONG"},
 };
 // clang-format on
 
@@ -356,6 +359,9 @@ MSG_O* wexa_msg_o_duplicate_name() { return make<MSG_O>(268069); }
 MSG_O* wexa_msg_o_zero_input(const char* input) { return make<MSG_O>(268070, input); }
 MSG_O* wexa_msg_o_successful_export(const char* path) { return make<MSG_O>(268072, path); }
 MSG_O* wexa_msg_o_failed_export() { return make<MSG_O>(268073); }
+MSG_O* wexa_msg_o_export_not_written(const char* path, const char* reason) { return make<MSG_O>(268170, path, reason); }
+MSG_O* wexa_msg_o_export_image_too_large(int width, int height) { return make<MSG_O>(268171, width, height); }
+MSG_O* wexa_msg_o_export_no_file_name() { return make<MSG_O>(268172); }
 MSG_O* wexa_msg_o_unused_post_fitting_triggers(const char* instance) { return make<MSG_O>(268074, instance); }
 MSG_OC* wexa_msg_oc_overwrite_or_not(const char* table) { return make<MSG_OC>(268075, table); }
 MSG_OC* wexa_msg_oc_forcing_allocate_nodes_to_manual() { return make<MSG_OC>(268076); }
@@ -420,7 +426,7 @@ MSG_W* wexa_msg_w_too_many_time_bars(const char* instance, int count, int limit)
   return make_posted<MSG_W, MSG_W_NULL>(268128, instance, count, limit);
 }
 MSG_O* wexa_msg_o_node_finder_not_available(const char* reason) { return make<MSG_O>(268150, reason); }
-MSG_O* wexa_msg_o_bus_value_too_long(int limit, int length) { return make<MSG_O>(268170, limit, length); }
+MSG_O* wexa_msg_o_bus_value_too_long(int limit, int length) { return make<MSG_O>(268180, limit, length); }
 MSG_W* wexa_msg_w_plugin_not_loaded(const char* file, const char* reason)
 {
   return make_posted<MSG_W, MSG_W_NULL>(268130, file, reason);

@@ -123,6 +123,10 @@ MSG_O* wexa_msg_o_duplicate_name();
 MSG_O* wexa_msg_o_zero_input(const char* input);
 MSG_O* wexa_msg_o_successful_export(const char* path);
 MSG_O* wexa_msg_o_failed_export();
+// An export whose file could not be written, with the system's reason.
+MSG_O* wexa_msg_o_export_not_written(const char* path, const char* reason);
+MSG_O* wexa_msg_o_export_image_too_large(int width, int height);
+MSG_O* wexa_msg_o_export_no_file_name();
 MSG_O* wexa_msg_o_unused_post_fitting_triggers(const char* instance);
 MSG_OC* wexa_msg_oc_overwrite_or_not(const char* table);
 MSG_OC* wexa_msg_oc_forcing_allocate_nodes_to_manual();

@@ -66,8 +66,8 @@ struct HEX_VALUE_TABLE
       m_value[c] = static_cast<signed char>(c - 'A' + 10);
     for (int c = 'a'; c <= 'f'; ++c)
       m_value[c] = static_cast<signed char>(c - 'a' + 10);
-    m_value['X'] = 16;
-    m_value['x'] = 16;
+    m_value[int('X')] = 16;
+    m_value[int('x')] = 16;
   }
 };
 constexpr HEX_VALUE_TABLE HEX_VALUE;
@@ -774,6 +774,45 @@ const char* WEXA_NUMBER::ascii_to_binary() const
   }
   *out = '\0';
   return g_result_buffer;
+}
+
+int WEXA_NUMBER::get_binary_length(int display_type) const
+{
+  WEXA_ASSERT(this->m_text != NULL);
+  if (m_text->isEmpty())
+    return 0;
+  const char* digits = nullptr;
+  int length = 0;
+  switch (display_type)
+  {
+  case KRN_GTYPE_BINARY:
+  {
+    const int parsed = get_parse_length();
+    int zeros = 0;
+    while (zeros < parsed && m_text->at(zeros) == QLatin1Char('0'))
+      ++zeros;
+    return parsed - zeros;
+  }
+  case KRN_GTYPE_SIGNED_TWOS:
+  case KRN_GTYPE_SIGNED_MAGNITUDE:
+    length = static_cast<int>(std::strlen(unsigned_decimal_to_binary()));
+    return m_text->at(0) == QLatin1Char('-') ? length + 1 : length;
+  case KRN_GTYPE_UNSIGNED:
+    return static_cast<int>(std::strlen(unsigned_decimal_to_binary()));
+  case KRN_GTYPE_HEX:
+    digits = hexadecimal_to_binary();
+    break;
+  case KRN_GTYPE_OCTAL:
+    digits = octal_to_binary();
+    break;
+  case KRN_GTYPE_ASCII:
+    return static_cast<int>(std::strlen(ascii_to_binary()));
+  default:
+    return 0;
+  }
+  while (*digits == '0')
+    ++digits;
+  return static_cast<int>(std::strlen(digits));
 }
 
 const char* WEXA_NUMBER::text_to_binary_string(int display_type, int width, bool lsb_to_msb)

@@ -126,6 +126,13 @@ public:
   // The result always has exactly `width` characters (0 for a negative
   // width; above MAX_BUS_WIDTH is an internal error).
   const char* text_to_binary_string(int display_type, int width, bool lsb_to_msb);
+  // The number of binary digits the text stands for in the display type (1,
+  // 2 to 7 as above): 0 for an empty text; binary, hexadecimal and octal
+  // without their leading zeros; decimal as its binary value (1 for zero);
+  // ASCII 8 per character; one more for a leading '-' in the two signed
+  // types. A value entered for a bus fits it while this is at most its
+  // width.
+  int get_binary_length(int display_type) const;
 
 private:
   // The shared result buffer.

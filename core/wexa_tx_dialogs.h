@@ -34,6 +34,10 @@ protected:
 
 // Installs the dialogs (not owned; they must outlive their installation)
 // and returns the previous ones; null removes them. Removed with the
-// process state.
+// process state. Tests install scripted dialogs here.
 WEXA_TX_DIALOGS* wexa_set_tx_dialogs(WEXA_TX_DIALOGS* dialogs);
+// The dialogs installed, else the default ones.
 WEXA_TX_DIALOGS* wexa_get_tx_dialogs();
+// The editor's own dialogs, which the widget layer sets when the library is
+// loaded; kept across process-state resets.
+void wexa_set_default_tx_dialogs(WEXA_TX_DIALOGS* dialogs);

@@ -480,6 +480,7 @@ void WEXA_TX_MANAGER::refresh_tx_cache()
     m_tx_signals = nullptr;
     m_tx_trigger = nullptr;
     m_data_log = nullptr;
+    m_watched_has_power_up_view = false;
     watch_current_instance();
     return;
   }
@@ -494,6 +495,8 @@ void WEXA_TX_MANAGER::refresh_tx_cache()
     m_tx_trigger->set_power_up_view(m_tx_session->is_power_up_view(m_instance_index));
   m_data_log = m_tx_session->get_log_at(m_instance_index, false);
   watch_current_instance();
+  const int own = m_tx_instance ? m_tx_session->get_index_of(m_tx_instance) : -1;
+  m_watched_has_power_up_view = own >= 0 && m_tx_session->is_power_up_trigger(own);
 }
 
 void WEXA_TX_MANAGER::watch_current_instance()
@@ -518,6 +521,12 @@ void WEXA_TX_MANAGER::forget_watched_instance()
 
 void WEXA_TX_MANAGER::on_instance_undone()
 {
+  // A step that switched the power-up trigger on or off adds or removes the
+  // instance's power-up view; the instance stays current, on the view that
+  // came back or on its own when its view went.
+  const int own = m_tx_instance && m_tx_session ? m_tx_session->get_index_of(m_tx_instance) : -1;
+  if (own >= 0 && m_tx_session->is_power_up_trigger(own) != m_watched_has_power_up_view)
+    m_instance_index = m_watched_has_power_up_view ? own : own + 1;
   const int count = m_tx_session ? m_tx_session->get_num_instances() : 0;
   if (m_instance_index >= count)
     m_instance_index = count - 1;

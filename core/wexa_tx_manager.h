@@ -659,6 +659,14 @@ public:
   // registry); the caller sets its plug-in name and setup-table flag.
   void copy_from_plugin_struct(WEXA_PLUGIN_STRUCT* destination, const PLUGIN_MNEMONIC_TABLE* source);
 
+  // The Add Nodes with Plug-In command: the user picks a block of the design
+  // that the plug-in serves; its nodes are added and grouped per table, the
+  // tables attached and their options asked for. True when tables were added.
+  bool open_plugin(const QString& plugin_name);
+  // Adds the tables' nodes below the hierarchy (empty, or ending in '|')
+  // with the pass of the session's generation.
+  bool add_plugin_tables(const QList<WEXA_PLUGIN_STRUCT*>& tables, const QString& hierarchy);
+
   // Plug-in tables of group rows (display type 12). A node list argument of
   // NULL means the current node list. Row queries of rows that are no
   // plug-in group answer false (or NULL).
@@ -913,6 +921,9 @@ public Q_SLOTS:
   void set_state_display_mode(bool all_states_in_one_window);
   void on_update_mnemonic(bool* enable);
   void on_mnemonic();
+  // The two generations of add_plugin_tables.
+  bool add_plugin_tables_using_tx_gen1(QList<WEXA_TX_MANAGER::WEXA_PLUGIN_STRUCT*> tables, const QString& hierarchy);
+  bool add_plugin_tables_using_tx_gen2(QList<WEXA_TX_MANAGER::WEXA_PLUGIN_STRUCT*> tables, const QString& hierarchy);
 
 private:
   friend class WEXA_ACTION_GUARD;
@@ -951,6 +962,8 @@ private:
   void erase_acq_state(int index);
   // m_data_log = the current log of the current index (NULL for -1).
   void refresh_data_log_cache();
+  void refresh_plugins_before_run(int instance);
+  void store_plugin_mnemonics(int instance, KRN_DATA_LOG* log);
   // Deletes the callbacks of requests that were not started and empties the vector.
   static void release_requests(std::vector<QLS_CONTROL::ACQ_PARAMETER>* parameters);
   // The log a query of the shown data reads.
@@ -966,6 +979,14 @@ private:
   WEXA_TRIGGER_OBJECT* shown_trigger_object() const;
   // The user table a group row of the list names; NULL when none.
   KRN_DATA_MNEMONICS_TABLE* find_user_table(KRN_TX_SIGNAL_NODES* nodes, int row) const;
+  // Adds a setup table's nodes to the trigger and groups them with the table
+  // attached (marked as plug-in rows when `mark`); false on a failure, which
+  // ends the pass.
+  bool add_plugin_setup_table(WEXA_PLUGIN_STRUCT* table, const QList<WEXA_PLUGIN_STRUCT*>& tables,
+                              const QString& hierarchy, KRN_DATA_WIRE_TAP_MODE tap_mode, bool mark, bool* grouped);
+  // Inserts one node of a plug-in table into the trigger (and so the signal
+  // set): true with its rows when exactly one row was added to each.
+  bool insert_plugin_node(const QString& name, KRN_DATA_WIRE_TAP_MODE tap_mode, int* trigger_row, int* signal_row);
   // The plug-in record of a row of display type 12 of the list; NULL otherwise.
   KRN_TX_PLUGIN_TABLE* find_plugin_table(KRN_TX_SIGNAL_NODES* nodes, int row) const;
   // Runs the node finder; false, after saying why, when it cannot be loaded.
@@ -1042,6 +1063,7 @@ private:
   QMap<int, QAction*> m_action_map;
   // The instance whose undo and redo this manager follows, and its listener.
   KRN_TX_INSTANCE* m_watched_instance = nullptr;
+  bool m_watched_has_power_up_view = false;  // whether the current instance had a power-up view
   int m_undo_listener = 0;
 
   static int m_manager_count;

@@ -6,6 +6,7 @@
 #include "base/wexa_internal_error.h"
 #include "core/wexa_acq_status_callback.h"
 #include "core/wexa_msgs.h"
+#include "core/wexa_number.h"
 #include "core/wexa_tx_window.h"
 
 #include <kernov/krn_data.h>
@@ -17,6 +18,8 @@
 #include <quolsa/qls_sim_chain.h>
 
 #include <algorithm>
+#include <map>
+#include <string>
 
 namespace
 {
@@ -55,6 +58,47 @@ void WEXA_TX_MANAGER::release_requests(std::vector<QLS_CONTROL::ACQ_PARAMETER>* 
   parameters->clear();
 }
 
+// The plug-in tables of an instance before it runs: their mnemonics
+// refreshed (the trigger's groups, then the signal set's), and every level's
+// plug-in trigger symbol written again as the group's conditions, one undo
+// step each.
+void WEXA_TX_MANAGER::refresh_plugins_before_run(int instance)
+{
+  for (KRN_TX_SIGNAL_NODES* list : {static_cast<KRN_TX_SIGNAL_NODES*>(trigger_of(instance)),
+                                    static_cast<KRN_TX_SIGNAL_NODES*>(signal_set_of(instance))})
+  {
+    for (int row = 0; list && row < list->get_node_count(); ++row)
+      if (list->get_group_display_type(row) == KRN_GTYPE_PLUGIN)
+        refresh_plugin_mnemonics(row, list);
+  }
+  KRN_TX_TRIGGER* trigger = trigger_of(instance);
+  KRN_TX_INSTANCE* tx = m_tx_session->get_instance_at(instance);
+  for (int row = 0; trigger && tx && row < trigger->get_node_count(); ++row)
+  {
+    for (int level = 0; level < trigger->get_trigger_level_count(); ++level)
+    {
+      QString symbol;
+      if (!get_plugin_trigger_condition_symbol(&symbol, row, level, instance) || symbol.isEmpty())
+        continue;
+      if (symbol.size() > MAX_BUS_WIDTH)
+      {
+        // A plug-in's symbol longer than a bus can be: not applied.
+        const KRN_TX_PLUGIN_TABLE* table = trigger->get_plugin_table(row);
+        wexa_show(wexa_msg_w_plugin_invalid_output(table ? table->get_plugin_name() : "", "plugin_get_trigger_data"));
+        continue;
+      }
+      tx->begin_action();
+      WEXA_NUMBER value(&symbol);
+      value.apply_trigger_value(this, row, level, instance);
+      tx->end_action();
+      if (m_tx_instance && m_tx_session->is_power_up_view(resolve_index(instance)))
+        emit_update(WEXA_UPDATE_UNLOCKED | WEXA_UPDATE_INSTANCE);
+      if (m_frame)
+        refresh_undo_actions();
+    }
+  }
+}
+
 void WEXA_TX_MANAGER::run(std::vector<QLS_CONTROL::ACQ_PARAMETER>* parameters)
 {
   if (!parameters)
@@ -85,8 +129,7 @@ void WEXA_TX_MANAGER::run(std::vector<QLS_CONTROL::ACQ_PARAMETER>* parameters)
     if (instance)
     {
       check_nodes_allocated(i);
-      // Plug-in mnemonics and trigger symbols are refreshed here once the
-      // plug-in mnemonic tables are built.
+      refresh_plugins_before_run(i);
       before = m_tx_session->get_log_at(i, false);
       log = m_tx_session->create_new_log(i, false);
     }
@@ -225,9 +268,69 @@ void WEXA_TX_MANAGER::set_view_log(int instance, KRN_DATA_LOG* log)
       (instance + 1 == m_instance_index && m_tx_session->is_power_up_view(m_instance_index)))
     refresh_tx_cache();
   update_modified_flag();
-  // Plug-in mnemonics are stored in the log here once the plug-in mnemonic
-  // tables are built.
+  store_plugin_mnemonics(instance, log);
   log->end_post_acq_processing();
+}
+
+// The symbols a plug-in group shows for the values its members take in the
+// log, kept with the log (a static table per group). The rows are the
+// instance's signal set's own, whatever page is shown.
+void WEXA_TX_MANAGER::store_plugin_mnemonics(int instance, KRN_DATA_LOG* log)
+{
+  KRN_TX_SIGNAL_SET* set = signal_set_of(instance);
+  if (!set || !log->is_data_available(true))
+    return;
+  const int depth = log->get_data_sample_depth();
+  for (int row = 0; row < set->get_node_count(); ++row)
+  {
+    if (set->get_group_display_type(row) != KRN_GTYPE_PLUGIN)
+      continue;
+    const KRN_TX_PLUGIN_TABLE* plugin = set->get_plugin_table(row);
+    std::vector<std::vector<unsigned char>> bits;
+    bool complete = plugin != nullptr;
+    for (int member = row + 1; complete && member < set->get_node_count(); ++member)
+    {
+      const int kind = set->get_node_display_type(member);
+      if (kind != KRN_NTYPE_MEMBER && kind != KRN_NTYPE_LAST_MEMBER)
+        break;
+      const int index = set->get_node_data_index(member);
+      if (index < 0 || log->get_connection_status(index) == 0)
+      {
+        complete = false;  // a member without data: the group is left out
+        break;
+      }
+      std::vector<unsigned char> samples(static_cast<std::size_t>(depth));
+      const bool inverted = set->get_inverted(member);
+      for (int s = 0; s < depth; ++s)
+        samples[static_cast<std::size_t>(s)] = log->get_bit(index, s) != inverted ? 1 : 0;
+      bits.push_back(std::move(samples));
+      if (kind == KRN_NTYPE_LAST_MEMBER)
+        break;
+    }
+    if (!complete || bits.empty())
+      continue;
+    std::vector<const unsigned char*> rows;
+    for (const auto& b : bits)
+      rows.push_back(b.data());
+    KRN_DATA_MNEMONICS_TABLE* table =
+        log->create_static_plugin_mnemonics_table(static_cast<int>(rows.size()), plugin->get_static_table_index());
+    if (!table)
+      continue;
+    // Each value is asked for once.
+    std::map<std::string, QString> asked;
+    for (int s = 0; s < depth; ++s)
+    {
+      const WEXA_NUMBER value(rows.data(), static_cast<int>(rows.size()), s);
+      const std::string text = value.to_binary_string(false);
+      if (asked.count(text))
+        continue;
+      QString symbol;
+      get_node_mnemonics_symbol(row, QString::fromStdString(text), &symbol, set);
+      asked[text] = symbol;
+      if (!symbol.isEmpty() && !table->get_first_symbol(text.c_str()))
+        table->add_entry(symbol.toUtf8().constData(), text.c_str());
+    }
+  }
 }
 
 bool WEXA_TX_MANAGER::set_active(const QString& signal_set, const QString& trigger, const QString& log)
@@ -256,6 +359,7 @@ bool WEXA_TX_MANAGER::set_active(const QString& signal_set, const QString& trigg
   refresh_tx_cache();
   update_modified_flag();
   check_node_validity(-1);
+  open_plugin_mnemonic_tables();
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include "core/wexa_tx_manager.h"
 #include "core/wexa_tx_window.h"
 
+#include <dravelq/drvq_node_finder.h>
 #include <gelvan/glvn_manager.h>
 #include <hostav/thr_drl.h>
 #include <kernov/krn_tx.h>
@@ -28,17 +29,12 @@ namespace
 {
 
 const char* const BORROWER = "wexa_tx_manager";
-const char* const NODE_FINDER_LIBRARY = "dravelq.dll";
-const char* const NODE_FINDER_NAME = "drvq_dyn_node_finder_dialog_instance_name_widget";
 const char* const ACTIVE_TAB_KEY = "active tab";
 const int SETUP_PAGE = 1;
 // The project's assignment whose text the signal set keeps.
 const int ASSIGNMENT_VARIABLE = 309;
 // Numbered forms of a name tried before giving up.
 const int MAX_NAME_RETRIES = 4096;
-
-// The node finder: fills the list with the names the user picks (empty: none).
-typedef void (*NODE_FINDER_FUNCTION)(QWidget* parent, LMTQ_INSTANCE_NAME_LIST* picked, const char* title);
 
 // Borrows one netlist of the current design for the length of a scope.
 class BORROWED_NETLIST
@@ -223,7 +219,7 @@ bool WEXA_TX_MANAGER::insert_node(const QString& name, KRN_DATA_SIGNAL_TYPE type
     WEXA_UPDATING_SCOPE updating;
     wexa_show(wexa_msg_o_clk_conflict(text.constData()));
   }
-  if (m_tx_trigger->get_node_count() >= KRN_MAX_NODES)
+  if (m_tx_trigger->get_wire_count() >= KRN_MAX_NODES)
   {
     m_node_limit_passed = true;
     return false;
@@ -336,12 +332,13 @@ bool WEXA_TX_MANAGER::insert_node(const LMTQ_INSTANCE_NAME& name)
     return false;
   }
 
-  // The whole bus and its group row must fit below the row limit.
+  // The whole bus must fit below the node limit, and its group row below the row limit.
   const bool array = name.get_kind() == LMTQ_INAME_KIND_ARRAY;
-  const qulonglong rows =
-      bound_size(name.get_first_dimension()) * (array ? bound_size(name.get_second_dimension()) : qulonglong(1)) + 1;
+  const qulonglong nodes =
+      bound_size(name.get_first_dimension()) * (array ? bound_size(name.get_second_dimension()) : qulonglong(1));
   const int first = m_tx_trigger->get_node_count();
-  if (rows > static_cast<qulonglong>(KRN_MAX_NODES - first))
+  if (nodes > static_cast<qulonglong>(KRN_MAX_NODES - m_tx_trigger->get_wire_count()) ||
+      nodes + 1 > static_cast<qulonglong>(KRN_MAX_ROWS - first))
   {
     m_node_limit_passed = true;
     return false;
@@ -376,7 +373,7 @@ bool WEXA_TX_MANAGER::insert_nodes(const QList<LMTQ_INSTANCE_NAME>& names)
     return true;
   for (const LMTQ_INSTANCE_NAME& name : names)
   {
-    if (m_tx_trigger->get_node_count() >= KRN_MAX_NODES)
+    if (m_tx_trigger->get_wire_count() >= KRN_MAX_NODES)
     {
       m_node_limit_passed = true;
       break;
@@ -439,9 +436,11 @@ bool WEXA_TX_MANAGER::run_node_finder(QList<LMTQ_INSTANCE_NAME>* picked)
 {
   picked->clear();
   // A missing or broken node finder is said, never a stop.
-  THR_DRL_HANDLE* library = thr_drl_load(NODE_FINDER_LIBRARY);
+  THR_DRL_HANDLE* library = thr_drl_load(DRVQ_LIBRARY_NAME);
   auto run =
-      library ? reinterpret_cast<NODE_FINDER_FUNCTION>(thr_drl_find_function(library, NODE_FINDER_NAME)) : nullptr;
+      library
+          ? reinterpret_cast<DRVQ_NODE_FINDER_FUNCTION>(thr_drl_find_function(library, DRVQ_NODE_FINDER_FUNCTION_NAME))
+          : nullptr;
   if (!run)
   {
     const std::string reason = thr_drl_get_error_text();

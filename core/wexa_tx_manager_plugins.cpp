@@ -12,8 +12,10 @@
 #include "core/wexa_tx_dialogs.h"
 
 #include <gelvan/glvn_manager.h>
+#include <kernov/krn_data.h>
 #include <kernov/krn_tx.h>
 #include <morvik/mrv_instance_name.h>
+#include <pelnor/cfg_ini.h>
 #include <sotmir/gen_module_path.h>
 #include <talsek/tsk_process_state.h>
 
@@ -76,7 +78,14 @@ WEXA_TX_DIALOGS* wexa_set_tx_dialogs(WEXA_TX_DIALOGS* dialogs)
   return previous;
 }
 
-WEXA_TX_DIALOGS* wexa_get_tx_dialogs() { return installed_dialogs(); }
+namespace
+{
+WEXA_TX_DIALOGS* g_default_dialogs = nullptr;
+}  // namespace
+
+WEXA_TX_DIALOGS* wexa_get_tx_dialogs() { return installed_dialogs() ? installed_dialogs() : g_default_dialogs; }
+
+void wexa_set_default_tx_dialogs(WEXA_TX_DIALOGS* dialogs) { g_default_dialogs = dialogs; }
 
 // ---------------------------------------------------------------- loading
 
@@ -248,6 +257,18 @@ QString kind_text(int code)
   return code == 1 ? QStringLiteral("number") : code == 2 ? QStringLiteral("file") : QStringLiteral("string");
 }
 
+// An index of the log's stored plug-in tables that no other group of the list uses.
+int next_static_table_index(KRN_TX_SIGNAL_NODES* list)
+{
+  int next = 0;
+  for (int row = 0; row < list->get_node_count(); ++row)
+  {
+    if (const KRN_TX_PLUGIN_TABLE* record = list->get_plugin_table(row))
+      next = std::max(next, record->get_static_table_index() + 1);
+  }
+  return next;
+}
+
 // A level of the trigger (0 and up) or a storage-qualifier pattern (-3..-1).
 void check_level(int nTriggerLevel)
 {
@@ -316,6 +337,9 @@ bool WEXA_TX_MANAGER::open_plugin_mnemonic_table(int group_row, WEXA_PLUGIN_STRU
       !nodes->create_plugin_table(group_row))
     return false;
   KRN_TX_PLUGIN_TABLE* record = nodes->get_plugin_table(group_row);
+  // The logs keep the table's symbols under an index of its own.
+  if (record->get_static_table_index() < 0)
+    record->set_static_table_index(next_static_table_index(nodes));
   record->set_table_handle(handle);
   record->set_plugin_name(table->m_plugin_name.toUtf8().constData());
   record->set_table_name(table->m_table_name.toUtf8().constData());
@@ -556,4 +580,294 @@ bool WEXA_TX_MANAGER::set_plugin_trigger_condition_symbol(const QString& symbol,
   if (level >= 0)
     record->set_trigger_symbol(level, symbol.toUtf8().constData());
   return true;
+}
+
+// ---------------------------------------------------------------- Add Nodes with Plug-In
+
+bool WEXA_TX_MANAGER::open_plugin(const QString& plugin_name)
+{
+  const WEXA_PLUGIN_RECORD* plugin = WEXA_PLUGIN_REGISTRY::get_registry().find(plugin_name);
+  if (plugin == nullptr || m_tx_trigger == nullptr)
+    return false;
+  QString hierarchy;
+  if (!get_plugin_hierarchy(&hierarchy, plugin->get_unit_names()))
+    return false;
+  QStringList node_names;
+  if (!get_plugin_discovered_node_list(&node_names, hierarchy))
+    return false;
+  const PLUGIN_MNEMONIC_TABLE* setup = nullptr;
+  const PLUGIN_MNEMONIC_TABLE* data = nullptr;
+  int setup_count = 0;
+  int data_count = 0;
+  const WEXA_PLUGIN_CALL got = plugin->get_mnemonic_tables(node_names, &setup, &setup_count, &data, &data_count);
+  if (got != WEXA_PLUGIN_CALL_OK)
+  {
+    if (got == WEXA_PLUGIN_CALL_FAILED)
+      show_plugin_error_msg(plugin_name);
+    return false;
+  }
+  // The copies are the command's; they go when it ends.
+  std::vector<std::unique_ptr<WEXA_PLUGIN_STRUCT>> owned;
+  QList<WEXA_PLUGIN_STRUCT*> tables;
+  for (int pass = 0; pass < 2; ++pass)
+  {
+    const PLUGIN_MNEMONIC_TABLE* records = pass == 0 ? setup : data;
+    const int count = pass == 0 ? setup_count : data_count;
+    for (int i = 0; i < count; ++i)
+    {
+      owned.push_back(std::make_unique<WEXA_PLUGIN_STRUCT>());
+      WEXA_PLUGIN_STRUCT* table = owned.back().get();
+      copy_from_plugin_struct(table, &records[i]);
+      table->m_plugin_name = plugin_name;
+      table->m_info->m_is_setup_table = pass == 0;
+      tables.append(table);
+    }
+  }
+  if (!hierarchy.isEmpty())
+    hierarchy += QLatin1Char('|');
+  if (!add_plugin_tables(tables, hierarchy))
+    return false;
+  get_plugin_user_options(&tables);
+  return true;
+}
+
+bool WEXA_TX_MANAGER::add_plugin_tables(const QList<WEXA_PLUGIN_STRUCT*>& tables, const QString& hierarchy)
+{
+  if (m_tx_session == nullptr)
+    return false;
+  return m_tx_session->is_tx_gen2() ? add_plugin_tables_using_tx_gen2(tables, hierarchy)
+                                    : add_plugin_tables_using_tx_gen1(tables, hierarchy);
+}
+
+bool WEXA_TX_MANAGER::insert_plugin_node(const QString& name, KRN_DATA_WIRE_TAP_MODE tap_mode, int* trigger_row,
+                                         int* signal_row)
+{
+  const int trigger_rows = m_tx_trigger->get_node_count();
+  const int signal_rows = m_tx_signals->get_node_count();
+  if (!insert_node(name, tap_mode))
+    return false;
+  // A node of a table is one bit: a name that brought more rows (a bus, an
+  // instance) or none cannot stand for the table's entry.
+  if (m_tx_trigger->get_node_count() != trigger_rows + 1 || m_tx_signals->get_node_count() != signal_rows + 1)
+    return false;
+  *trigger_row = trigger_rows;
+  *signal_row = signal_rows;
+  return true;
+}
+
+namespace
+{
+
+void show_add_nodes_failed()
+{
+  std::unique_ptr<MSG_O> message(wexa_msg_build<MSG_O>(WEXA_MSG_PLUGIN_ADD_NODES_FAILED));
+  message->prompt(nullptr);
+}
+
+// An entry's alias. A node's alias is the node's in every list: an entry
+// without one leaves the alias another table gave it.
+void set_plugin_node_alias(KRN_TX_SIGNAL_NODES* list, int row, const QString& alias)
+{
+  if (!alias.isEmpty())
+    list->set_node_alias(row, alias.toUtf8().constData());
+}
+
+// Deletes the rows of the range whose node keeps another row in the list,
+// later rows first.
+void delete_copied_rows(KRN_TX_SIGNAL_NODES* list, int first, int end)
+{
+  for (int row = end - 1; row >= first; --row)
+  {
+    const int wire = list->get_node_wire_id(row);
+    bool elsewhere = false;
+    for (int other = 0; other < list->get_node_count() && !elsewhere; ++other)
+      elsewhere = other != row && list->get_node_wire_id(other) == wire &&
+                  list->get_node_display_type(other) != KRN_NTYPE_GROUP_EXPANDED &&
+                  list->get_node_display_type(other) != KRN_NTYPE_GROUP_COLLAPSED;
+    if (wire >= 0 && elsewhere)
+      list->delete_nodes(row, row);
+  }
+}
+
+}  // namespace
+
+bool WEXA_TX_MANAGER::add_plugin_setup_table(WEXA_PLUGIN_STRUCT* table, const QList<WEXA_PLUGIN_STRUCT*>& tables,
+                                             const QString& hierarchy, KRN_DATA_WIRE_TAP_MODE tap_mode, bool mark,
+                                             bool* grouped)
+{
+  const WEXA_PLUGIN_INFO& info = *table->m_info;
+  int first = -1;
+  int last = -1;
+  for (int k = 0; k < info.m_node_names.size(); ++k)
+  {
+    int row = -1;
+    int signal_row = -1;
+    if (!insert_plugin_node(hierarchy + info.m_node_names[k], tap_mode, &row, &signal_row))
+      return false;
+    if (first < 0)
+      first = row;
+    last = row;
+    set_plugin_node_alias(m_tx_trigger, row, info.m_node_aliases[k]);
+    if (!is_data_plugin_node(info.m_node_names[k], tables))
+      m_tx_trigger->set_capture_type(row, KRN_CTYPE_TRIGGER);
+    if (mark)
+      m_tx_trigger->mark_plugin_trigger_node(row, true);
+  }
+  // Only rows that came out one after the other make the table's group.
+  if (first < 0 || last - first != info.m_node_names.size() - 1)
+    return true;
+  if (!m_tx_trigger->group_node(first, last, 0))
+    return false;
+  const bool opened = open_plugin_mnemonic_table(first, table);
+  m_tx_trigger->set_group_node_name(first, (hierarchy + info.m_group_name).toUtf8().constData());
+  set_plugin_node_alias(m_tx_trigger, first, info.m_group_alias);
+  if (mark)
+    m_tx_trigger->mark_plugin_trigger_node(first, true);
+  *grouped = true;
+  return opened;
+}
+
+bool WEXA_TX_MANAGER::add_plugin_tables_using_tx_gen1(QList<WEXA_PLUGIN_STRUCT*> tables, const QString& hierarchy)
+{
+  if (m_tx_trigger == nullptr || m_tx_signals == nullptr)
+    return false;
+  bool ok = true;
+  const KRN_DATA_WIRE_TAP_MODE tap_mode =
+      cfg_is_on("tvk_plugin_add_presynthesis_nodes", false) || !is_incremental_compile() ? KRN_TAP_PRE_SYNTHESIS
+                                                                                         : KRN_TAP_POST_FITTING;
+  const int c0 = m_tx_signals->get_node_count();
+  bool setup_group_made = false;
+  // Pass 1: the setup tables' nodes in the trigger, grouped per table.
+  for (WEXA_PLUGIN_STRUCT* table : tables)
+  {
+    if (ok && table->m_info && table->m_info->m_is_setup_table)
+      ok = add_plugin_setup_table(table, tables, hierarchy, tap_mode, false, &setup_group_made);
+  }
+  // Pass 2: the data tables' nodes that no setup table names, data only.
+  const int c1 = m_tx_signals->get_node_count();
+  for (WEXA_PLUGIN_STRUCT* table : tables)
+  {
+    if (!ok)
+      break;
+    if (!table->m_info || table->m_info->m_is_setup_table)
+      continue;
+    const WEXA_PLUGIN_INFO& info = *table->m_info;
+    for (int k = 0; k < info.m_node_names.size(); ++k)
+    {
+      if (is_setup_plugin_node(info.m_node_names[k], tables))
+        continue;
+      int row = -1;
+      int signal_row = -1;
+      if (!insert_plugin_node(hierarchy + info.m_node_names[k], tap_mode, &row, &signal_row))
+      {
+        ok = false;
+        break;
+      }
+      // The new node's row in the current node list, and in the trigger.
+      KRN_TX_SIGNAL_NODES* current = get_nodes(-1);
+      if (!info.m_node_aliases[k].isEmpty())
+        set_node_alias(current == m_tx_signals ? signal_row : row, info.m_node_aliases[k]);
+      if (m_tx_trigger->get_capture_type(row) != KRN_CTYPE_DATA && m_tx_trigger->set_capture_type(row, KRN_CTYPE_DATA))
+        update_modified_flag();
+    }
+  }
+  const int c2 = m_tx_signals->get_node_count();
+  // Pass 3: grouped copies of every data table's nodes at the end of the signal set.
+  for (WEXA_PLUGIN_STRUCT* table : tables)
+  {
+    if (!ok || !setup_group_made)
+      break;
+    if (!table->m_info || table->m_info->m_is_setup_table)
+      continue;
+    const WEXA_PLUGIN_INFO& info = *table->m_info;
+    int first = -1;
+    int last = -1;
+    for (int k = 0; k < info.m_node_names.size(); ++k)
+    {
+      if (!insert_plugin_data_node(hierarchy + info.m_node_names[k]))
+      {
+        ok = false;
+        break;
+      }
+      const int row = m_tx_signals->get_node_count() - 1;
+      if (first < 0)
+        first = row;
+      last = row;
+      set_plugin_node_alias(m_tx_signals, row, info.m_node_aliases[k]);
+    }
+    if (!ok || first < 0 || last - first != info.m_node_names.size() - 1)
+      continue;
+    if (!m_tx_signals->group_node(first, last, 0))
+    {
+      ok = false;
+      break;
+    }
+    ok = open_plugin_mnemonic_table(first, table);
+    m_tx_signals->set_group_node_name(first, (hierarchy + info.m_group_name).toUtf8().constData());
+    set_plugin_node_alias(m_tx_signals, first, info.m_group_alias);
+  }
+  // The signal set keeps the grouped copies: the rows that passes 2 and 1
+  // added go, later ones first. A node without a copy keeps its row (the
+  // data library drops a node whose last row in the signal set goes, from
+  // the trigger too).
+  if (c2 > c1)
+    delete_copied_rows(m_tx_signals, c1, c2);
+  if (c1 > c0)
+    delete_copied_rows(m_tx_signals, c0, c1);
+  if (!ok)
+    show_add_nodes_failed();
+  return ok;
+}
+
+bool WEXA_TX_MANAGER::add_plugin_tables_using_tx_gen2(QList<WEXA_PLUGIN_STRUCT*> tables, const QString& hierarchy)
+{
+  if (m_tx_trigger == nullptr || m_tx_signals == nullptr)
+    return false;
+  bool ok = true;
+  const KRN_DATA_WIRE_TAP_MODE tap_mode =
+      cfg_is_on("tvk_plugin_add_postfitting_nodes", false) ? KRN_TAP_POST_FITTING : KRN_TAP_PRE_SYNTHESIS;
+  // Pass A: the setup tables in the trigger, their nodes and groups marked.
+  bool grouped = false;
+  for (WEXA_PLUGIN_STRUCT* table : tables)
+  {
+    if (ok && table->m_info && table->m_info->m_is_setup_table)
+      ok = add_plugin_setup_table(table, tables, hierarchy, tap_mode, true, &grouped);
+  }
+  // Pass B: the data tables in the signal set only.
+  for (WEXA_PLUGIN_STRUCT* table : tables)
+  {
+    if (!ok)
+      break;
+    if (!table->m_info || table->m_info->m_is_setup_table)
+      continue;
+    const WEXA_PLUGIN_INFO& info = *table->m_info;
+    const int start = m_tx_signals->get_node_count();
+    int last = -1;
+    for (int k = 0; k < info.m_node_names.size(); ++k)
+    {
+      if (!m_tx_signals->insert_node_by_name((hierarchy + info.m_node_names[k]).toUtf8().constData(), 128, tap_mode))
+      {
+        ok = false;
+        break;
+      }
+      const int row = start + k;
+      last = row;
+      set_plugin_node_alias(m_tx_signals, row, info.m_node_aliases[k]);
+      m_tx_signals->set_capture_type(row, KRN_CTYPE_DATA);
+      m_tx_signals->mark_plugin_data_node(row, true);
+    }
+    if (!ok || last < 0 || last - start != info.m_node_names.size() - 1)
+      continue;
+    if (!m_tx_signals->group_node(start, last, 0))
+    {
+      ok = false;
+      break;
+    }
+    ok = open_plugin_mnemonic_table(start, table);
+    m_tx_signals->set_group_node_name(start, (hierarchy + info.m_group_name).toUtf8().constData());
+    m_tx_signals->mark_plugin_data_node(start, true);
+  }
+  if (!ok)
+    show_add_nodes_failed();
+  return ok;
 }

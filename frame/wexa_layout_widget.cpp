@@ -282,14 +282,14 @@ QTabWidget* WEXA_LAYOUT_WIDGET::build_data_setup_tab_widget(int instance_index, 
   const int level_count = trigger ? trigger->get_trigger_level_count() : 0;
   for (int level = KRN_PATTERN_CONDITIONAL; level < level_count; ++level)
   {
-    if (!is_advanced_trigger(level, instance_index))
+    if (!m_tx_manager->is_advanced_trigger(level, instance_index))
       continue;
     QWidget* page = build_advanced_trigger_page(level);
     tabs->addTab(page, lmtq_get_icon(ICON_ADVANCED), advanced_tab_text(level));
     connect(tabs, &QObject::destroyed, page, &QObject::deleteLater);
   }
 
-  if (!is_sequential_mode(instance_index))
+  if (!m_tx_manager->is_sequential_mode(instance_index))
   {
     QWidget* page = build_state_flow_page(instance_index);
     tabs->addTab(page, lmtq_get_icon(ICON_STATE_FLOW), STATE_FLOW_TAB_TEXT);
@@ -350,38 +350,6 @@ void WEXA_LAYOUT_WIDGET::update_instance_tabs()
   }
   m_instance_tab_widget->clear();
   build_instance_tabs(m_instance_tab_widget);
-}
-
-// ---------------------------------------------------------------- trigger queries
-
-bool WEXA_LAYOUT_WIDGET::is_advanced_trigger(int level, int instance_index) const
-{
-  KRN_TX_SESSION* session = m_tx_manager->get_tx_session();
-  if (!session || m_tx_manager->is_empty())
-    return false;
-  KRN_TX_TRIGGER* trigger = session->get_trigger_at(instance_index);
-  KRN_TX_SIGNAL_SET* signal_set = session->get_signal_set_at(instance_index);
-  if (!trigger || !signal_set)
-    return false;
-  if (level >= 0)
-    return trigger->get_trigger_level_type(level) == KRN_LTYPE_ADVANCED;
-  WEXA_ASSERT(level >= KRN_PATTERN_CONDITIONAL);
-  // A storage-qualifier pattern counts only while its qualifier is in use.
-  if (signal_set->get_sample_depth() == 0 || trigger->is_segmented())
-    return false;
-  const int type = trigger->get_storage_qualifier_type();
-  const bool applies =
-      level == KRN_PATTERN_CONDITIONAL ? type == KRN_SQTYPE_CONDITIONAL : type == KRN_SQTYPE_START_STOP;
-  return applies && trigger->get_pattern_type(level + KRN_PATTERN_COUNT) == KRN_LTYPE_ADVANCED;
-}
-
-bool WEXA_LAYOUT_WIDGET::is_sequential_mode(int instance_index) const
-{
-  KRN_TX_SESSION* session = m_tx_manager->get_tx_session();
-  if (!session || m_tx_manager->is_empty())
-    return true;
-  KRN_TX_TRIGGER* trigger = session->get_trigger_at(instance_index);
-  return !trigger || trigger->get_flow_type() == KRN_FLOW_SEQUENTIAL;
 }
 
 // ---------------------------------------------------------------- lookups

@@ -92,10 +92,6 @@ private:
   QTabWidget* build_data_setup_tab_widget(int instance_index, QWidget* parent);
   QWidget* build_advanced_trigger_page(int level);
   QWidget* build_state_flow_page(int instance_index);
-  // Whether level (or storage-qualifier pattern -3..-1) of the instance's
-  // trigger is an advanced condition; whether its flow is sequential.
-  bool is_advanced_trigger(int level, int instance_index) const;
-  bool is_sequential_mode(int instance_index) const;
   // Whether the document may take layout values (it has a session).
   bool has_session() const;
   // Gives the instance tab at index the current-instance icon and the

@@ -55,6 +55,7 @@ class WEXA_VIEW;
 struct WEXA_EDIT_STATE;
 enum WEXA_CHECK_COMPILATION_STATUS : int;
 struct WEXA_EDIT_NODE;
+struct WEXA_IMAGE_EXPORT_STATUS;
 
 // Receives the host's notification that the project's assignments changed
 // and has the owning view read its device capabilities again.
@@ -306,6 +307,15 @@ public:
   // so when there were any.
   void deselect_plugin_group_members();
   const WEXA_VIEW_FIND_STATE& get_find_state() const { return m_find; }
+
+  // ------------------------------------------------------------ output (wexa_view_export.cpp)
+
+  // Saves a picture of the waveform display (every node row, all data at
+  // the current sample spacing) to the path, the format by its extension
+  // (.bmp, .jpg). A picture wider than 32765 pixels asks first whether to
+  // keep the spacing and show only the data in view, or to fit all data
+  // into that width. True when the file was written; *status tells why not.
+  bool export_image(const QString& path, WEXA_IMAGE_EXPORT_STATUS* status = nullptr);
 
 public Q_SLOTS:
   void on_update(QObject* sender, int hint);

@@ -355,16 +355,18 @@ protected:
   std::unique_ptr<KRN_TX_SESSION> m_session;
 };
 
+// The equations of the setup's four conditions: normal and power-up.
+const char* const EQUATIONS[][2] = {
+    {"'it\\'s \"both\"':(and(compare(variable(2),<,{'a','b'},vc,uc),mbpm('R0',{'top|c','d\\'x'})))",
+     "'it\\'s \"both\"':(and(compare(variable(1),>,{'a','b'},vc,uc),mbpm('F1',{'top|c','d\\'x'})))"},
+    {"(|shift(rotate,right,1,{('top|c'@2),('b'@2),('a'@2)}))", "(|shift(rotate,left,2,{('top|c'@2),('b'@2),('a'@2)}))"},
+    {"xor('a',variable(1))", "xor('a',variable(0))"},
+    {"compare(3,==,{'a','b'},cc,uc)", "compare(3,==,{'a','b'},cc,uc)"},
+};
+
 TEST_F(ADVANCED_TRIGGER_SESSION_TEST, equations_of_the_setup)
 {
-  const char* const expected[][2] = {
-      {"'it\\'s \"both\"':(and(compare(variable(2),<,{'a','b'},vc,uc),mbpm('R0',{'top|c','d\\'x'})))",
-       "'it\\'s \"both\"':(and(compare(variable(1),>,{'a','b'},vc,uc),mbpm('F1',{'top|c','d\\'x'})))"},
-      {"(|shift(rotate,right,1,{('top|c'@2),('b'@2),('a'@2)}))",
-       "(|shift(rotate,left,2,{('top|c'@2),('b'@2),('a'@2)}))"},
-      {"xor('a',variable(1))", "xor('a',variable(0))"},
-      {"compare(3,==,{'a','b'},cc,uc)", "compare(3,==,{'a','b'},cc,uc)"},
-  };
+  const auto& expected = EQUATIONS;
   for (int i = 0; i < 4; ++i)
     for (bool power_up : {false, true})
     {
@@ -429,10 +431,11 @@ TEST_F(ADVANCED_TRIGGER_SESSION_TEST, save_and_reopen_restores_every_block)
 TEST_F(ADVANCED_TRIGGER_SESSION_TEST, duplicate_to_power_up_copies_the_values)
 {
   ASSERT_TRUE(m_session->duplicate_trigger_to_other(0));
-  for (const LEVEL& level : LEVELS)
+  for (int i = 0; i < 4; ++i)
   {
     bool complete = false;
-    EXPECT_EQ(equation(*m_session, level, true, &complete), equation(*m_session, level, false, &complete));
+    EXPECT_EQ(equation(*m_session, LEVELS[i], true, &complete), EQUATIONS[i][0]) << "level " << LEVELS[i].m_level;
+    EXPECT_EQ(equation(*m_session, LEVELS[i], false, &complete), EQUATIONS[i][0]) << "level " << LEVELS[i].m_level;
   }
 }
 

@@ -6,6 +6,7 @@
 #include "tx_manager_fixture.h"
 
 #include <gelvan/glvn_manager.h>
+#include <kernov/krn_data.h>
 #include <kernov/krn_tx.h>
 #include <morvik/mrv_cmp_action_pt_instance.h>
 #include <rendal/rndq_wexa_keys.h>
@@ -15,6 +16,7 @@
 #include <QSettings>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,47 @@ inline void pump_events()
     QCoreApplication::processEvents();
   }
 }
+
+// The hints of a spy without the modified-state refreshes, which many edits send.
+inline HINTS change_hints(const QSignalSpy& spy)
+{
+  HINTS out;
+  for (unsigned hint : hints_of(spy))
+    if (hint != (WEXA_UPDATE_MODIFIED | WEXA_UPDATE_JTAG))
+      out.push_back(hint);
+  return out;
+}
+
+// The hint that ends every undo step.
+const unsigned STEP_END = WEXA_UPDATE_UNLOCKED | WEXA_UPDATE_INSTANCE;
+
+// Everything an undo step of an instance restores: its signal set, its
+// trigger, and its power-up trigger with whether it is switched on (and so
+// the views the session lists).
+struct UNDO_SNAPSHOT
+{
+  KRN_SIGNAL_SET_SETUP m_signal_set;
+  KRN_TRIGGER_SETUP m_trigger;
+  std::optional<KRN_TRIGGER_SETUP> m_power_up;
+  bool m_power_up_enabled = false;
+  int m_views = 0;
+
+  static UNDO_SNAPSHOT of(KRN_TX_INSTANCE* instance)
+  {
+    KRN_DATA_INSTANCE* data = instance->get_data_instance();
+    KRN_DATA_TRIGGER* trigger = data->get_active_trigger();
+    UNDO_SNAPSHOT s{data->get_active_signal_set()->setup(), trigger->setup(), std::nullopt,
+                    trigger->is_power_up_enabled(), instance->get_tx_session()->get_num_instances()};
+    if (KRN_DATA_TRIGGER* power_up = trigger->get_power_up_trigger())
+      s.m_power_up = power_up->setup();
+    return s;
+  }
+  bool operator==(const UNDO_SNAPSHOT& o) const
+  {
+    return m_signal_set == o.m_signal_set && m_trigger == o.m_trigger && m_power_up == o.m_power_up &&
+           m_power_up_enabled == o.m_power_up_enabled && m_views == o.m_views;
+  }
+};
 
 // Appends nodes to the trigger (and so to the signal set); returns the trigger's rows.
 inline std::vector<int> add_nodes(KRN_TX_TRIGGER* trigger, const std::vector<const char*>& names,

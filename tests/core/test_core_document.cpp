@@ -337,12 +337,31 @@ TEST_F(TX_MANAGER_TEST, SaveNamesAdvancedLevelsWithoutACompleteConditionAndStill
 
 TEST_F(TX_MANAGER_TEST, FailedWriteSaysSoAndKeepsTheModifiedState)
 {
-  m_manager->new_document(path_of("x.tvk").constData());
+  FAKE_TX_WINDOW window;
+  m_manager = std::make_unique<WEXA_TX_MANAGER>(&window);
+  m_manager->set_layout_widget(&window);
+  const QByteArray saved_path = path_of("x.tvk");
+  m_manager->new_document(saved_path.constData());
+  m_manager->set_sample_depth(QStringLiteral("256"));
+  ASSERT_TRUE(session()->is_modified());
+  ASSERT_TRUE(window.m_modified);
+
   const QString path = wexa_test::temp_path("missing/folder/x.tvk");
   wexa_test::responder().expect(268070, MSG_ANSWER_OK);
   wexa_test::responder().expect(WEXA_MSG_CANNOT_SAVE, MSG_ANSWER_OK);
   EXPECT_FALSE(m_manager->save_document(path.toUtf8().constData()));
   EXPECT_FALSE(QFileInfo::exists(path));
+  // Nothing was saved: the document and its window still say so, and it
+  // keeps the name it had.
+  EXPECT_TRUE(session()->is_modified());
+  EXPECT_TRUE(window.m_modified);
+  EXPECT_EQ(session()->get_data_session()->get_name(), saved_path.toStdString());
+  // Undo goes back to the state last saved: the new document.
+  m_manager->on_edit_undo();
+  EXPECT_FALSE(session()->is_modified());
+  m_manager->on_edit_redo();
+  EXPECT_TRUE(session()->is_modified());
+  m_manager.reset();
 }
 
 // The project question: the file is compiled into the open project only when
@@ -441,6 +460,11 @@ TEST_F(TX_MANAGER_TEST, NamesThatAreNotAsciiKeepTheirTextInMessagesAndFiles)
   ASSERT_TRUE(open(path));
   EXPECT_EQ(QString::fromUtf8(m_manager->get_instance_name_at(0)), QStringLiteral("Z\u00e4hler_\u00fc"));
   EXPECT_EQ(QString::fromUtf8(m_manager->get_instance_name_at(1)), QStringLiteral("\u8a08\u6570\u5668 \u21162"));
+  // The instance manager selects instances by these names.
+  m_manager->set_instance(QStringLiteral("\u8a08\u6570\u5668 \u21162"));
+  EXPECT_EQ(m_manager->get_current_instance_index(), 1);
+  m_manager->set_instance(QStringLiteral("Z\u00e4hler_\u00fc"));
+  EXPECT_EQ(m_manager->get_current_instance_index(), 0);
 
   wexa_test::responder().expect(268008, MSG_ANSWER_OK);
   wexa_test::responder().expect(268070, MSG_ANSWER_OK);

@@ -342,9 +342,20 @@ const CATALOGUE_ROW CATALOGUE[] =
         {268150, MSG_KIND::O, "OWEXA_NODE_FINDER_NOT_AVAILABLE",
          [] { return wexa_msg_o_node_finder_not_available("cannot load libdravelq.so"); },
          "Cannot open the Node Finder -- cannot load libdravelq.so"},
-        {268170, MSG_KIND::O, "OWEXA_BUS_VALUE_TOO_LONG", [] { return wexa_msg_o_bus_value_too_long(2048, 2049); },
+        {268170, MSG_KIND::O, "OWEXA_EXPORT_NOT_WRITTEN",
+         [] { return wexa_msg_o_export_not_written("/d/out.csv", "No space left on device"); },
+         "Cannot write the file \"/d/out.csv\" -- No space left on device"},
+        {268171, MSG_KIND::O, "OWEXA_EXPORT_IMAGE_TOO_LARGE",
+         [] { return wexa_msg_o_export_image_too_large(32765, 70000); },
+         "Cannot export a picture of 32765 x 70000 pixels -- it is larger than a picture can be"},
+        {268172, MSG_KIND::O, "OWEXA_EXPORT_NO_FILE_NAME", [] { return wexa_msg_o_export_no_file_name(); },
+         "Enter the name of the file to export the data to"},
+        {268180, MSG_KIND::O, "OWEXA_BUS_VALUE_TOO_LONG", [] { return wexa_msg_o_bus_value_too_long(2048, 2049); },
          "A bus value can have at most 2048 characters, but the value typed has 2049; the trigger condition is not changed."},
 };
+
+// Past every number the catalogue may hold.
+const int CATALOGUE_SCAN_END = 1000000;
 
 bool is_posted(MSG_KIND kind) { return kind == MSG_KIND::E || kind == MSG_KIND::I || kind == MSG_KIND::W; }
 
@@ -368,7 +379,10 @@ TEST(WexaMsgs, EveryMessageHasItsNumberKindIdAndText)
     EXPECT_TRUE(wexa_msg_kind(row.m_number, &kind));
     EXPECT_EQ(kind, row.m_kind);
   }
-  EXPECT_EQ(numbers.size(), 140u);
+  // The catalogue holds the messages of this table and no others.
+  for (int n = 0; n < CATALOGUE_SCAN_END; ++n)
+    if (wexa_msg_kind(n, nullptr) != (numbers.count(n) == 1))
+      ADD_FAILURE() << n << (numbers.count(n) ? " is missing from the catalogue" : " is in the catalogue, not here");
   EXPECT_EQ(wexa_msg_source_text(268125), nullptr);
   EXPECT_FALSE(wexa_msg_kind(268125, nullptr));
 }
@@ -408,10 +422,11 @@ TEST(WexaMsgs, PostedNumbersAreRegisteredWithTheirKinds)
     posted.insert(n);
   for (int n = 268083; n <= 268102; ++n)
     posted.insert(n);
-  ASSERT_EQ(posted.size(), 79u);
+  std::set<int> listed;
   for (const CATALOGUE_ROW& row : CATALOGUE)
   {
     SCOPED_TRACE(row.m_number);
+    listed.insert(row.m_number);
     EXPECT_EQ(is_posted(row.m_kind), posted.count(row.m_number) == 1);
     const int expected = row.m_kind == MSG_KIND::E   ? MSG_POST_ERROR
                          : row.m_kind == MSG_KIND::I ? MSG_POST_INFORMATION
@@ -419,6 +434,12 @@ TEST(WexaMsgs, PostedNumbersAreRegisteredWithTheirKinds)
                                                      : -1;
     EXPECT_EQ(msg_registered_kind(row.m_number), expected);
   }
+  // Every posted number is in the table, and nothing else is registered.
+  for (int n : posted)
+    EXPECT_EQ(listed.count(n), 1u) << n;
+  for (int n = 0; n < CATALOGUE_SCAN_END; ++n)
+    if (listed.count(n) == 0 && msg_registered_kind(n) != -1)
+      ADD_FAILURE() << n << " is registered but not in the catalogue";
 }
 
 TEST(WexaMsgs, BuildingInPlaceChecksTheKind)

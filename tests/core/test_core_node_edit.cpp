@@ -13,42 +13,9 @@
 #include <QLibrary>
 
 #include <functional>
-#include <optional>
 
 namespace
 {
-
-const unsigned STEP_END = WEXA_UPDATE_UNLOCKED | WEXA_UPDATE_INSTANCE;
-
-HINTS change_hints(const QSignalSpy& spy)
-{
-  HINTS out;
-  for (unsigned hint : hints_of(spy))
-    if (hint != (WEXA_UPDATE_MODIFIED | WEXA_UPDATE_JTAG))
-      out.push_back(hint);
-  return out;
-}
-
-// Everything an undo step restores: the signal set, the trigger and the power-up trigger.
-struct SNAPSHOT
-{
-  KRN_SIGNAL_SET_SETUP m_signal_set;
-  KRN_TRIGGER_SETUP m_trigger;
-  std::optional<KRN_TRIGGER_SETUP> m_power_up;
-
-  static SNAPSHOT of(KRN_TX_INSTANCE* instance)
-  {
-    KRN_DATA_INSTANCE* data = instance->get_data_instance();
-    SNAPSHOT s{data->get_active_signal_set()->setup(), data->get_active_trigger()->setup(), std::nullopt};
-    if (KRN_DATA_TRIGGER* power_up = data->get_active_trigger()->get_power_up_trigger())
-      s.m_power_up = power_up->setup();
-    return s;
-  }
-  bool operator==(const SNAPSHOT& o) const
-  {
-    return m_signal_set == o.m_signal_set && m_trigger == o.m_trigger && m_power_up == o.m_power_up;
-  }
-};
 
 // The node finder of the tests, with the picks it is to hand back.
 class FAKE_FINDER
@@ -119,7 +86,23 @@ TEST_F(EDIT_TEST, EveryEditIsOneUndoStepThatUndoRevertsExactly)
     const char* m_name;
     bool m_own_step;  // the manager opens the step; otherwise the caller does, as the node table
     EDIT m_edit;
-    HINTS m_hints;  // besides the modified-state refreshes
+    HINTS m_hints;             // besides the modified-state refreshes
+    EDIT m_prepare = nullptr;  // before the step, not measured
+    EDIT m_effect = nullptr;   // checks what the edit did to the rows of the shown list
+  };
+  // The trigger the current view does not show gets a condition of its own
+  // (a power-up trigger is made first), so that copying onto it changes it.
+  const EDIT other_trigger_differs = [](WEXA_TX_MANAGER* m)
+  {
+    const bool power_up_view = m->is_powerup_trigger(-1);
+    if (!power_up_view)
+    {
+      ASSERT_TRUE(m->enable_powerup_trigger(0, true));
+      m->set_instance(0);
+    }
+    KRN_TX_INSTANCE* instance = m->get_tx_instance();
+    KRN_TX_TRIGGER* other = power_up_view ? instance->get_trigger() : instance->get_power_up_trigger();
+    ASSERT_TRUE(other->set_condition(0, 0, KRN_COND_FALLING_EDGE));
   };
   const ROW rows[] = {
       {"insert by name",
@@ -193,6 +176,109 @@ TEST_F(EDIT_TEST, EveryEditIsOneUndoStepThatUndoRevertsExactly)
        true,
        [](WEXA_TX_MANAGER* m) { m->set_trigger_level(QStringLiteral("4")); },
        {0x20000041, STEP_END}},
+      {"capture type",
+       false,
+       [](WEXA_TX_MANAGER* m) { EXPECT_TRUE(m->set_node_capture_type(0, KRN_CTYPE_DATA)); },
+       {STEP_END},
+       nullptr,
+       [](WEXA_TX_MANAGER* m) { EXPECT_EQ(m->get_node_capture_type(0), KRN_CTYPE_DATA); }},
+      {"tap mode",
+       false,
+       [](WEXA_TX_MANAGER* m) { EXPECT_TRUE(m->set_node_tap_mode(1, KRN_TAP_POST_FITTING)); },
+       {STEP_END},
+       nullptr,
+       [](WEXA_TX_MANAGER* m) { EXPECT_EQ(m->get_node_tap_mode(1), KRN_TAP_POST_FITTING); }},
+      {"data enable",
+       false,
+       [](WEXA_TX_MANAGER* m) { EXPECT_TRUE(m->toggle_data(0)); },
+       {STEP_END},
+       nullptr,
+       [](WEXA_TX_MANAGER* m) { EXPECT_EQ(m->get_node_capture_type(0), KRN_CTYPE_TRIGGER); }},
+      {"trigger enable",
+       false,
+       [](WEXA_TX_MANAGER* m) { EXPECT_TRUE(m->toggle_trigger(1)); },
+       {STEP_END},
+       nullptr,
+       [](WEXA_TX_MANAGER* m) { EXPECT_EQ(m->get_node_capture_type(1), KRN_CTYPE_DATA); }},
+      {"tap mode toggle",
+       false,
+       [](WEXA_TX_MANAGER* m) { EXPECT_TRUE(m->toggle_node_tap_mode(0)); },
+       {STEP_END},
+       nullptr,
+       [](WEXA_TX_MANAGER* m) { EXPECT_EQ(m->get_node_tap_mode(0), KRN_TAP_POST_FITTING); }},
+      {"node transition enable",
+       false,
+       [](WEXA_TX_MANAGER* m) { WEXA_NODE(m, m->get_nodes(-1), 0).toggle_transition_enable(); },
+       {STEP_END}},
+      {"group inversion",
+       false,
+       [](WEXA_TX_MANAGER* m) { WEXA_NODE(m, m->get_nodes(-1), 2).toggle_inverted(); },
+       {STEP_END}},
+      {"node condition",
+       false,
+       [](WEXA_TX_MANAGER* m) { EXPECT_TRUE(m->set_trigger(1, 0, KRN_COND_RISING_EDGE, -1)); },
+       {STEP_END},
+       nullptr,
+       [](WEXA_TX_MANAGER* m) { EXPECT_EQ(m->get_tx_trigger()->get_condition(1, 0), KRN_COND_RISING_EDGE); }},
+      {"level name",
+       false,
+       [](WEXA_TX_MANAGER* m) { EXPECT_TRUE(m->set_trigger_level_name(QStringLiteral("start"), 0, -1)); },
+       {STEP_END},
+       nullptr,
+       [](WEXA_TX_MANAGER* m) { EXPECT_STREQ(m->get_trigger_level_name(0, -1), "start"); }},
+      {"advanced level",
+       false,
+       [](WEXA_TX_MANAGER* m) { m->set_advanced_trigger(0, KRN_LTYPE_ADVANCED); },
+       {STEP_END},
+       nullptr,
+       [](WEXA_TX_MANAGER* m) { EXPECT_EQ(m->get_trigger_level_type(0, -1), KRN_LTYPE_ADVANCED); }},
+      {"advanced storage-qualifier pattern",
+       false,
+       [](WEXA_TX_MANAGER* m) { m->set_advanced_trigger(KRN_PATTERN_CONDITIONAL, KRN_LTYPE_ADVANCED); },
+       {STEP_END},
+       nullptr,
+       [](WEXA_TX_MANAGER* m) {
+         EXPECT_EQ(m->get_tx_trigger()->get_pattern_type(KRN_PATTERN_CONDITIONAL + KRN_PATTERN_COUNT),
+                   KRN_LTYPE_ADVANCED);
+       }},
+      {"level enable",
+       false,
+       [](WEXA_TX_MANAGER* m) { m->toggle_pattern(0); },
+       {STEP_END},
+       nullptr,
+       [](WEXA_TX_MANAGER* m) { EXPECT_FALSE(m->is_pattern_enabled(0)); }},
+      {"trigger-in source",
+       false,
+       [](WEXA_TX_MANAGER* m) { EXPECT_TRUE(m->set_trigger_in_source(KRN_TIO_NODE, -1)); },
+       {STEP_END},
+       nullptr,
+       [](WEXA_TX_MANAGER* m) { EXPECT_EQ(m->get_trigger_in_source(-1), KRN_TIO_NODE); }},
+      {"allocated data nodes",
+       false,
+       [](WEXA_TX_MANAGER* m) { EXPECT_TRUE(m->set_data_nodes_allocated(3, -1)); },
+       {0x20000001, STEP_END},
+       nullptr,
+       [](WEXA_TX_MANAGER* m) { EXPECT_EQ(m->get_data_nodes_allocated(-1), 3); }},
+      {"allocated trigger nodes",
+       false,
+       [](WEXA_TX_MANAGER* m) { EXPECT_TRUE(m->set_trigger_nodes_allocated(2, -1)); },
+       {0x20000001, STEP_END},
+       nullptr,
+       [](WEXA_TX_MANAGER* m) { EXPECT_EQ(m->get_trigger_nodes_allocated(-1), 2); }},
+      {"power-up trigger on or off",
+       true,
+       [](WEXA_TX_MANAGER* m)
+       {
+         const bool power_up_view = m->is_powerup_trigger(-1);
+         EXPECT_TRUE(m->enable_powerup_trigger(m->get_current_instance_index(), !power_up_view));
+         EXPECT_EQ(m->is_powerup_trigger(-1), !power_up_view);
+       },
+       {}},
+      {"copy onto the other trigger",
+       true,
+       [](WEXA_TX_MANAGER* m) { EXPECT_TRUE(m->duplicate_powerup_trigger(m->get_current_instance_index())); },
+       {},
+       other_trigger_differs},
   };
   for (bool power_up : {false, true})
     for (const ROW& row : rows)
@@ -205,9 +291,17 @@ TEST_F(EDIT_TEST, EveryEditIsOneUndoStepThatUndoRevertsExactly)
         ASSERT_TRUE(manager()->enable_powerup_trigger(0, true));
         manager()->set_instance(1);
         ASSERT_TRUE(manager()->get_tx_trigger()->is_power_up_trigger());
+        // Its rows in another order than the trigger's: b a [grp] c d.
+        ASSERT_EQ(manager()->get_tx_trigger()->move_before_node(1, 1, 0, false), 0);
         instance()->clear_undo();
       }
-      const SNAPSHOT before = SNAPSHOT::of(instance());
+      if (row.m_prepare)
+      {
+        row.m_prepare(manager());
+        instance()->clear_undo();
+      }
+      const int index_before = manager()->get_current_instance_index();
+      const UNDO_SNAPSHOT before = UNDO_SNAPSHOT::of(instance());
       QSignalSpy spy(manager(), &WEXA_TX_MANAGER::updated);
       if (row.m_own_step)
         row.m_edit(manager());
@@ -218,13 +312,28 @@ TEST_F(EDIT_TEST, EveryEditIsOneUndoStepThatUndoRevertsExactly)
       }
       EXPECT_EQ(change_hints(spy), row.m_hints);
       EXPECT_TRUE(instance()->is_modified());
-      const SNAPSHOT after = SNAPSHOT::of(instance());
+      const UNDO_SNAPSHOT after = UNDO_SNAPSHOT::of(instance());
+      const int index_after = manager()->get_current_instance_index();
       EXPECT_FALSE(after == before) << "the edit changed nothing";
+      if (!row.m_own_step)
+      {
+        // An edit of the rows shown changes the shown list or the nodes.
+        const KRN_TRIGGER_SETUP& shown_before = power_up ? *before.m_power_up : before.m_trigger;
+        const KRN_TRIGGER_SETUP& shown_after = power_up ? *after.m_power_up : after.m_trigger;
+        EXPECT_FALSE(shown_after == shown_before && after.m_signal_set == before.m_signal_set)
+            << "the edit changed another list";
+      }
+      if (row.m_effect)
+        row.m_effect(manager());
       manager()->on_edit_undo();
-      EXPECT_TRUE(SNAPSHOT::of(instance()) == before);
+      EXPECT_TRUE(UNDO_SNAPSHOT::of(instance()) == before);
+      EXPECT_EQ(manager()->get_current_instance_index(), index_before);
       EXPECT_FALSE(instance()->is_undo_available()) << "more than one step";
       manager()->on_edit_redo();
-      EXPECT_TRUE(SNAPSHOT::of(instance()) == after);
+      EXPECT_TRUE(UNDO_SNAPSHOT::of(instance()) == after);
+      EXPECT_EQ(manager()->get_current_instance_index(), index_after);
+      if (row.m_effect)
+        row.m_effect(manager());
     }
 }
 
@@ -421,6 +530,26 @@ TEST_F(EDIT_TEST, TheNodeFinderPicksOneBitForTheClockAndTheInputs)
   finder.script(picks({}));
   manager()->browse_clock();
   EXPECT_STREQ(signal_set()->get_clock_name(), "x");
+}
+
+TEST_F(EDIT_TEST, TheSuitesNodeFinderHandsOverWhatIsPicked)
+{
+  // The node finder library of the suite, kept loaded so that its script lives while the
+  // manager loads and unloads it around the pick.
+  QLibrary library(thr_drl_get_file_path("dravelq.dll"));
+  ASSERT_TRUE(library.load()) << library.errorString().toStdString();
+  auto script = reinterpret_cast<void (*)(int, const char* const*, int)>(library.resolve("drvq_test_script_picks"));
+  auto last_title = reinterpret_cast<const char* (*)()>(library.resolve("drvq_test_get_last_title"));
+  ASSERT_NE(script, nullptr);
+  ASSERT_NE(last_title, nullptr);
+  const char* const names[] = {"top|x", "top|bus"};
+  script(-1, names, 2);
+  manager()->on_node_insert();
+  EXPECT_STREQ(last_title(), "Trovik: pre-synthesis");
+  // A host bus walks its range as declared (bus[0] was declared first).
+  EXPECT_EQ(row_names(trigger()), (std::vector<std::string>{"a", "b", "[grp]", "c", "d", "x", "[bus]", "bus[0]",
+                                                            "bus[1]", "bus[2]", "bus[3]"}));
+  EXPECT_TRUE(instance()->is_undo_available());
 }
 
 TEST_F(EDIT_TEST, AMissingOrBrokenNodeFinderIsSaidAndChangesNothing)

@@ -43,18 +43,6 @@ struct SETTING
   unsigned m_hint;  // announced besides the step's end; 0 for none
 };
 
-// The hints of a spy without the modified-state refreshes, which many steps send.
-HINTS change_hints(const QSignalSpy& spy)
-{
-  HINTS out;
-  for (unsigned hint : hints_of(spy))
-    if (hint != (WEXA_UPDATE_MODIFIED | WEXA_UPDATE_JTAG))
-      out.push_back(hint);
-  return out;
-}
-
-const unsigned STEP_END = WEXA_UPDATE_UNLOCKED | WEXA_UPDATE_INSTANCE;
-
 const std::vector<SETTING>& settings()
 {
   typedef WEXA_TX_MANAGER M;
@@ -129,28 +117,44 @@ const std::vector<SETTING>& settings()
 
 TEST_F(NODE_FRAME_TEST, EverySettingIsOneUndoStepWithItsHint)
 {
-  for (const SETTING& s : settings())
+  for (bool power_up : {false, true})
   {
-    SCOPED_TRACE(s.m_name);
-    instance()->mark_saved();
-    ASSERT_EQ(s.m_read(manager()), QString::fromUtf8(s.m_before));
-    QSignalSpy spy(manager(), &WEXA_TX_MANAGER::updated);
-    s.m_command(manager());
-    EXPECT_EQ(s.m_read(manager()), QString::fromUtf8(s.m_after));
-    const HINTS expected = s.m_hint ? HINTS{s.m_hint, STEP_END} : HINTS{STEP_END};
-    EXPECT_EQ(change_hints(spy), expected);
-    EXPECT_TRUE(instance()->is_modified());
+    if (power_up)
+    {
+      // The same settings of the power-up trigger, from its view.
+      ASSERT_TRUE(manager()->enable_powerup_trigger(0, true));
+      ASSERT_TRUE(manager()->is_powerup_trigger(-1));
+      instance()->clear_undo();
+    }
+    for (const SETTING& s : settings())
+    {
+      SCOPED_TRACE(testing::Message() << s.m_name << (power_up ? ", power-up view" : ""));
+      instance()->mark_saved();
+      ASSERT_EQ(s.m_read(manager()), QString::fromUtf8(s.m_before));
+      const UNDO_SNAPSHOT before = UNDO_SNAPSHOT::of(instance());
+      QSignalSpy spy(manager(), &WEXA_TX_MANAGER::updated);
+      s.m_command(manager());
+      EXPECT_EQ(s.m_read(manager()), QString::fromUtf8(s.m_after));
+      const HINTS expected = s.m_hint ? HINTS{s.m_hint, STEP_END} : HINTS{STEP_END};
+      EXPECT_EQ(change_hints(spy), expected);
+      EXPECT_TRUE(instance()->is_modified());
+      const UNDO_SNAPSHOT after = UNDO_SNAPSHOT::of(instance());
 
-    // The same value again changes nothing and opens no step.
-    spy.clear();
-    s.m_command(manager());
-    EXPECT_TRUE(hints_of(spy).empty());
+      // The same value again changes nothing and opens no step.
+      spy.clear();
+      s.m_command(manager());
+      EXPECT_TRUE(hints_of(spy).empty());
 
-    manager()->on_edit_undo();
-    EXPECT_EQ(s.m_read(manager()), QString::fromUtf8(s.m_before));
-    manager()->on_edit_redo();
-    EXPECT_EQ(s.m_read(manager()), QString::fromUtf8(s.m_after));
-    manager()->on_edit_undo();
+      // One step, that undo reverts exactly and redo repeats.
+      manager()->on_edit_undo();
+      EXPECT_EQ(s.m_read(manager()), QString::fromUtf8(s.m_before));
+      EXPECT_TRUE(UNDO_SNAPSHOT::of(instance()) == before);
+      EXPECT_FALSE(instance()->is_undo_available()) << "more than one step";
+      manager()->on_edit_redo();
+      EXPECT_EQ(s.m_read(manager()), QString::fromUtf8(s.m_after));
+      EXPECT_TRUE(UNDO_SNAPSHOT::of(instance()) == after);
+      manager()->on_edit_undo();
+    }
   }
 }
 

@@ -209,30 +209,53 @@ TEST_F(STATE_FLOW_TEST, EveryEditIsOneUndoStepWithItsHint)
        "00",
        "10"},
   };
-  for (const STATE_FLOW_EDIT& edit : edits)
-  {
-    SCOPED_TRACE(edit.m_name);
-    TearDown();
-    SetUp();
-    if (edit.m_prepare)
-      edit.m_prepare(manager());
-    instance()->clear_undo();
-    session()->clear_modified();
-    manager()->set_modified_flag(false);
-    EXPECT_EQ(edit.m_before, edit.m_read(manager()));
-    QSignalSpy spy(manager(), &WEXA_TX_MANAGER::updated);
-    edit.m_edit(manager());
-    EXPECT_EQ(edit.m_hints, hints_of(spy));
-    EXPECT_EQ(edit.m_after, edit.m_read(manager()));
-    EXPECT_TRUE(m_window->m_modified) << "the document is marked modified";
-    EXPECT_TRUE(session()->is_modified());
-    ASSERT_TRUE(instance()->is_undo_available());
-    manager()->on_edit_undo();
-    EXPECT_EQ(edit.m_before, edit.m_read(manager()));
-    EXPECT_FALSE(instance()->is_undo_available()) << "exactly one step";
-    manager()->on_edit_redo();
-    EXPECT_EQ(edit.m_after, edit.m_read(manager()));
-  }
+  for (bool power_up : {false, true})
+    for (const STATE_FLOW_EDIT& edit : edits)
+    {
+      SCOPED_TRACE(testing::Message() << edit.m_name << (power_up ? ", power-up view" : ""));
+      TearDown();
+      SetUp();
+      // The power-up trigger has a flow of its own, edited from its view.
+      if (power_up)
+      {
+        ASSERT_TRUE(manager()->enable_powerup_trigger(0, true));
+      }
+      if (edit.m_prepare)
+        edit.m_prepare(manager());
+      instance()->clear_undo();
+      session()->clear_modified();
+      manager()->set_modified_flag(false);
+      QString normal_before;
+      if (power_up)
+      {
+        manager()->set_instance(0);
+        normal_before = edit.m_read(manager());
+        manager()->set_instance(1);
+      }
+      EXPECT_EQ(edit.m_before, edit.m_read(manager()));
+      const UNDO_SNAPSHOT before = UNDO_SNAPSHOT::of(instance());
+      QSignalSpy spy(manager(), &WEXA_TX_MANAGER::updated);
+      edit.m_edit(manager());
+      EXPECT_EQ(edit.m_hints, hints_of(spy));
+      EXPECT_EQ(edit.m_after, edit.m_read(manager()));
+      EXPECT_TRUE(m_window->m_modified) << "the document is marked modified";
+      EXPECT_TRUE(session()->is_modified());
+      const UNDO_SNAPSHOT after = UNDO_SNAPSHOT::of(instance());
+      ASSERT_TRUE(instance()->is_undo_available());
+      manager()->on_edit_undo();
+      EXPECT_EQ(edit.m_before, edit.m_read(manager()));
+      EXPECT_TRUE(UNDO_SNAPSHOT::of(instance()) == before);
+      EXPECT_FALSE(instance()->is_undo_available()) << "exactly one step";
+      manager()->on_edit_redo();
+      EXPECT_EQ(edit.m_after, edit.m_read(manager()));
+      EXPECT_TRUE(UNDO_SNAPSHOT::of(instance()) == after);
+      // The normal trigger's flow is not the one edited.
+      if (power_up)
+      {
+        manager()->set_instance(0);
+        EXPECT_EQ(normal_before, edit.m_read(manager()));
+      }
+    }
 }
 
 TEST_F(STATE_FLOW_TEST, UndoRestoresTheFlowTextAsItWas)

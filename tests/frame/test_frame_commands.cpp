@@ -5,6 +5,7 @@
 #include <wexa_non_ascii_fixture.h>
 
 #include "advanced_trigger/wexa_object_widget.h"
+#include "core/wexa_msgs.h"
 #include "view/wexa_view.h"
 
 #include <bralin/brl_path.h>
@@ -309,6 +310,25 @@ TEST_F(FRAME_TEST, ChosenPathsKeepTheirBytesAndTitlesShowThemReadably)
     ASSERT_TRUE(m_frame->save_file(m_frame->get_file_path()));
     EXPECT_EQ(QDir(QFileInfo(c.m_path).path()).entryList(QDir::Files), QStringList(QFileInfo(c.m_path).fileName()));
   }
+
+  // A stripped copy takes back its original name, which is not ASCII either.
+  const QString original = QDir(wexa_test::non_ascii_folder()).filePath(QStringLiteral("\u03a9 original.tvk"));
+  const QString stripped = write_setup_with_nodes(QStringLiteral("stripped.tvk"), 1,
+                                                  [&](KRN_TX_SESSION& session)
+                                                  {
+                                                    session.get_data_session()->stripped() = true;
+                                                    session.get_data_session()->original_name() =
+                                                        QFile::encodeName(original).toStdString();
+                                                  });
+  answer_file_dialogs(&seen, QDialog::Accepted, {stripped});
+  wexa_test::responder().expect(WEXA_MSG_AUTO_RENAME_STRIPPED, MSG_ANSWER_OK);
+  menu()->get_file_menu()->get_action(LMTQ_OPEN_ACTION)->trigger();
+  pump();
+  EXPECT_EQ(m_frame->get_file_path(), original);
+  EXPECT_EQ(m_frame->windowTitle(), QStringLiteral("\u03a9 original.tvk[*]"));
+  ASSERT_TRUE(session()->get_signal_set_at(0)->set_sample_depth(1024));
+  ASSERT_TRUE(m_frame->save_file(m_frame->get_file_path()));
+  EXPECT_TRUE(QFileInfo::exists(original));
 
   // Save As to a new name that is not UTF-8 either.
   const QString copy = QFile::decodeName(QFile::encodeName(QFileInfo(not_utf8).path()) + "/copie \xE9t\xE9.tvk");

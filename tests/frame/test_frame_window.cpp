@@ -26,7 +26,10 @@
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QPointer>
+#include <QTabBar>
 #include <QToolBar>
+
+#include <set>
 
 namespace
 {
@@ -116,9 +119,28 @@ TEST_F(FRAME_TEST, OpensASetupWithItsPanesAndAPagePerInstance)
   EXPECT_EQ(view->parentWidget()->parentWidget(), pages(0)->widget(1));
   EXPECT_TRUE(view->isVisible());
 
-  // Offscreen the frame draws its menu bar, tool bars and panes.
+  // Offscreen the frame draws its menu bar, tool bars and panes: each shows
+  // more than its background where it sits in the frame's picture.
   const QImage picture = m_frame->grab().toImage();
   EXPECT_EQ(picture.size(), m_frame->size());
+  QList<QWidget*> drawn;
+  drawn << m_frame->menuBar() << layout()->get_instance_widget() << layout()->get_jtag_widget()
+        << instance_tabs()->tabBar() << pages(0)->tabBar();
+  for (QToolBar* toolbar : m_frame->findChildren<QToolBar*>())
+    if (toolbar->isVisible())
+      drawn.append(toolbar);
+  for (QWidget* widget : drawn)
+  {
+    SCOPED_TRACE(widget->metaObject()->className());
+    ASSERT_TRUE(widget->isVisible());
+    const QRect rect(widget->mapTo(m_frame.get(), QPoint(0, 0)), widget->size());
+    ASSERT_TRUE(picture.rect().contains(rect));
+    std::set<QRgb> colours;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+      for (int x = rect.left(); x <= rect.right(); ++x)
+        colours.insert(picture.pixel(x, y));
+    EXPECT_GT(colours.size(), 2u);
+  }
 }
 
 TEST_F(FRAME_TEST, AFileWithoutInstancesHasNoPages)

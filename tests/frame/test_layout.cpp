@@ -472,7 +472,7 @@ TEST_F(LAYOUT_TEST, TabChangesAnnounceWhatToRefresh)
 TEST_F(LAYOUT_TEST, NewDataShowsTheDataTabUnlessTheUserChoseAnother)
 {
   make_frame();
-  ASSERT_TRUE(open(write_setup_with_nodes("data.tvk", 1)));
+  ASSERT_TRUE(open(write_example_setup("data.tvk")));
   const int new_data = static_cast<int>(WEXA_UPDATE_LAYOUT | WEXA_UPDATE_NEW_DATA);
   ASSERT_EQ(pages()->currentIndex(), 1);
   manager()->update_all_views(nullptr, new_data);
@@ -480,18 +480,43 @@ TEST_F(LAYOUT_TEST, NewDataShowsTheDataTabUnlessTheUserChoseAnother)
   EXPECT_EQ(pages()->currentIndex(), 0);
   EXPECT_EQ(session()->get_instance_at(0)->get_position_data("active tab"), 0);
 
-  // Setup chosen during an acquisition stays until the acquisition ends.
-  manager()->set_instance_acq_state(0, WEXA_ACQ_STATE_WAITING_FOR_TRIGGER);
-  pages()->setCurrentIndex(1);
-  pump();
-  manager()->update_all_views(nullptr, new_data);
-  pump();
-  EXPECT_EQ(pages()->currentIndex(), 1);
-  manager()->set_instance_acq_state(0, WEXA_ACQ_STATE_NOT_RUNNING);
-  manager()->update_all_views(nullptr, static_cast<int>(WEXA_UPDATE_UNLOCKED | WEXA_UPDATE_LAYOUT));
-  manager()->update_all_views(nullptr, new_data);
-  pump();
-  EXPECT_EQ(pages()->currentIndex(), 0);
+  // A page chosen during an acquisition stays until the acquisition ends;
+  // one chosen before it does not. Every kind of page (instance 0 shows
+  // advanced pages, instance 1 the state-based flow).
+  struct ROW
+  {
+    const char* m_name;
+    int m_instance;
+    int m_tab;
+    bool m_acquiring;
+  };
+  const ROW rows[] = {
+      {"Setup", 0, 1, true},  {"advanced page", 0, 3, true},  {"state-based flow", 1, 2, true},
+      {"Setup", 0, 1, false}, {"advanced page", 0, 3, false}, {"state-based flow", 1, 2, false},
+  };
+  for (const ROW& row : rows)
+  {
+    SCOPED_TRACE(testing::Message() << row.m_name << (row.m_acquiring ? " while acquiring" : ""));
+    instance_tabs()->setCurrentIndex(row.m_instance);
+    pump();
+    manager()->set_instance_acq_state(row.m_instance, row.m_acquiring ? WEXA_ACQ_STATE_WAITING_FOR_TRIGGER
+                                                                      : WEXA_ACQ_STATE_NOT_RUNNING);
+    {
+      const QSignalBlocker blocker(pages(row.m_instance));
+      pages(row.m_instance)->setCurrentIndex(0);
+    }
+    pages(row.m_instance)->setCurrentIndex(row.m_tab);
+    pump();
+    manager()->update_all_views(nullptr, new_data);
+    pump();
+    EXPECT_EQ(pages(row.m_instance)->currentIndex(), row.m_acquiring ? row.m_tab : 0);
+
+    manager()->set_instance_acq_state(row.m_instance, WEXA_ACQ_STATE_NOT_RUNNING);
+    manager()->update_all_views(nullptr, static_cast<int>(WEXA_UPDATE_UNLOCKED | WEXA_UPDATE_LAYOUT));
+    manager()->update_all_views(nullptr, new_data);
+    pump();
+    EXPECT_EQ(pages(row.m_instance)->currentIndex(), 0) << "after the acquisition";
+  }
 }
 
 TEST_F(LAYOUT_TEST, APowerUpViewShowsOnItsInstancesTab)

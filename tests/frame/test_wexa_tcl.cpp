@@ -140,7 +140,7 @@ TEST(WEXA_TCL_ARGS, every_command_takes_the_options_of_the_option_table)
     EXPECT_EQ(options, expected[command]) << definition.m_name;
     EXPECT_STREQ(definition.m_package, "wexa");
     // The binding accepts the definition.
-    EXPECT_EQ(wexa_tcl_command(command), wexa_tcl_command(command));
+    ASSERT_NE(wexa_tcl_command(command), nullptr) << definition.m_name;
     EXPECT_STREQ(wexa_tcl_command(command)->get_name(), definition.m_name);
   }
   EXPECT_STREQ(wexa_tcl_command_definition(WEXA_TCL_DO_LOCATE).m_name, "wexa_do_locate");

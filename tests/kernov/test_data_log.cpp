@@ -217,7 +217,11 @@ TEST(DataLogTransitions, QueriesAnswerTheChangesWritten)
       int next_change = -7;
       bool value = log.get_value(0, s, &next_change);
       ASSERT_EQ(next_change, after) << "next change after " << s;
-      ASSERT_EQ(value, log.get_bit(0, s));
+      // The value written there: high after an odd number of flips; no sample outside the log.
+      int flips = 0;
+      for (int x : c.changes)
+        flips += x <= s;
+      ASSERT_EQ(value, s >= 0 && s < c.depth && flips % 2 == 1) << "value at " << s;
     }
     // Counts and "any change" over ranges.
     for (int first : {-3, 0, 1, 64, c.depth / 3})

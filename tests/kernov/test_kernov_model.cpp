@@ -40,6 +40,9 @@ TEST_F(NODE_LIST_TEST, duplicate_names_and_full_lists_are_refused)
   for (int k = trigger()->get_node_count(); k < KRN_MAX_NODES; ++k)
     ASSERT_GE(trigger()->insert_node(("f" + std::to_string(k)).c_str(), 0, 0, false), 0);
   EXPECT_EQ(trigger()->insert_node("one_too_many", 0, 0, false), -1);
+  // Group rows are no nodes: a full list still takes its buses.
+  EXPECT_TRUE(trigger()->group_node(0, 7, 0));
+  EXPECT_EQ(trigger()->get_wire_count(), KRN_MAX_NODES);
 }
 
 TEST_F(NODE_LIST_TEST, grouping_is_kept_per_list)

@@ -2,22 +2,38 @@
 #include "kernov_fixture.h"
 
 #include <functional>
+#include <optional>
 #include <set>
 
 namespace
 {
+// Everything a step restores, and the views the session lists.
 struct SNAPSHOT
 {
   KRN_SIGNAL_SET_SETUP signals;
   KRN_TRIGGER_SETUP trigger;
-  bool operator==(const SNAPSHOT& o) const { return signals == o.signals && trigger == o.trigger; }
+  std::optional<KRN_TRIGGER_SETUP> power_up;
+  bool power_up_enabled;
+  int views;
+  bool operator==(const SNAPSHOT& o) const
+  {
+    return signals == o.signals && trigger == o.trigger && power_up == o.power_up &&
+           power_up_enabled == o.power_up_enabled && views == o.views;
+  }
 };
 }  // namespace
 
 class UNDO_TEST : public KERNOV_TEST
 {
 protected:
-  SNAPSHOT snapshot() { return {signal_set()->data_signal_set()->setup(), trigger()->data_trigger()->setup()}; }
+  SNAPSHOT snapshot()
+  {
+    KRN_DATA_TRIGGER* t = trigger()->data_trigger();
+    KRN_DATA_TRIGGER* p = t->get_power_up_trigger();
+    return {signal_set()->data_signal_set()->setup(), t->setup(),
+            p ? std::optional<KRN_TRIGGER_SETUP>(p->setup()) : std::nullopt, t->is_power_up_enabled(),
+            m_session->get_num_instances()};
+  }
   // Runs an edit as one step.
   template <class F>
   void step(F edit)
@@ -51,6 +67,16 @@ TEST_F(UNDO_TEST, every_structural_edit_undoes_and_redoes_exactly)
         trigger()->set_node_alias(0, "a");
         signal_set()->set_clock_name("clk");
       },
+      // The power-up trigger: switched on (a copy of the trigger), edited,
+      // given the trigger's setup again, switched off.
+      [&] { ASSERT_TRUE(m_session->set_power_up_trigger_mode(0, true)); },
+      [&] { ASSERT_TRUE(instance()->get_power_up_trigger()->set_condition(0, 0, KRN_COND_LOW)); },
+      [&]
+      {
+        trigger()->set_condition(1, 0, KRN_COND_FALLING_EDGE);
+        ASSERT_TRUE(m_session->duplicate_trigger_to_other(0));
+      },
+      [&] { ASSERT_TRUE(m_session->set_power_up_trigger_mode(0, false)); },
   };
   std::vector<SNAPSHOT> states{snapshot()};
   for (auto& e : edits)

@@ -1056,8 +1056,8 @@ TEST(SetupFileRead, TheSessionMayTakeOnlyAMultipleOfTheFileSize)
   EXPECT_EQ(set->get_trigger_at(8)->setup().rows[2049].wire, 2057);
   EXPECT_EQ(set->get_trigger_at(0)->setup().rows.size(), 3u) << "a trigger with a <setup> lists what it says";
 
-  EXPECT_FALSE(KRN_SETUP_FILE::read_bytes(bytes, "bare.wexa", &reason, size_t(2) << 20));
-  EXPECT_NE(reason.find("the file needs more than 2 MiB of memory to open"), std::string::npos) << reason;
+  EXPECT_FALSE(KRN_SETUP_FILE::read_bytes(bytes, "bare.wexa", &reason, size_t(1) << 20));
+  EXPECT_NE(reason.find("the file needs more than 1 MiB of memory to open"), std::string::npos) << reason;
   // The default follows the file's size.
   EXPECT_EQ(KRN_SETUP_FILE::memory_limit_for(1000), 8000 + (size_t(512) << 20));
   EXPECT_TRUE(KRN_SETUP_FILE::read_bytes(bytes, "bare.wexa", &reason)) << reason;

@@ -95,6 +95,12 @@ TEST(FevlanEquation, CanonicalTextPrintsBackUnchanged)
       "compare(" + bus_of(70) + ",!=,18446744073709551615,cc,uc)",
       "compare(constant(18446744073709551615),==," + bus_of(64) + ",cc,uc)",
       "compare(variable(9223372036854775808),==," + bus_of(64) + ",cc,sc)",
+      // Each bounded count at its limit.
+      "('a'@65535)",
+      "(compare({'a'},==,1,cc,uc))#65535",
+      "compare(" + bus_of(2048) + ",==,1,cc,uc)",
+      "compare(shift(logical,left,2048,{'a','b'}),==,0,cc,uc)",
+      "ec(8,255,e,0,'a')",
   };
   for (const std::string& text : equations)
   {
@@ -265,6 +271,10 @@ TEST(FevlanEquation, UnreadableTextIsRefusedWithPositionAndReason)
       {"('a'@-1)", 5, "Expected data delay"},
       {"('a'@70000)", 5, "larger than 65535"},
       {"compare(" + bus_of(2049) + ",==,1,cc,uc)", 8, "wider than 2048 bits"},
+      // One past each bounded count.
+      {"('a'@65536)", 5, "larger than 65535"},
+      {"(compare({'a'},==,1,cc,uc))#65536", 28, "larger than 65535"},
+      {"compare(shift(logical,left,2049,{'a','b'}),==,0,cc,uc)", 27, "larger than 2048"},
   };
   for (const BAD_EQUATION& bad : cases)
   {
@@ -293,12 +303,28 @@ TEST(FevlanEquation, SizeLimitsAreRefusedNotExhausted)
   std::string long_text = "and(" + std::string(FVN_MAX_EQUATION_LENGTH, ' ') + "'a')";
   EXPECT_NE(parse_error(long_text, &error).find("longer than"), std::string::npos);
   EXPECT_EQ(error.m_position, FVN_MAX_EQUATION_LENGTH);
+  // The longest text is read; one character more is refused where it passes.
+  std::string longest = "and(" + std::string(FVN_MAX_EQUATION_LENGTH - 8, ' ') + "'a')";
+  ASSERT_EQ(longest.size(), 1048576u);
+  FVN_ADVANCED_TRIGGER_FACTORY longest_tree;
+  EXPECT_TRUE(fvn_parse_equation(longest, &longest_tree, nullptr));
+  EXPECT_EQ(parse_error(longest + " ", &error), "The equation is longer than 1048576 characters.");
+  EXPECT_EQ(error.m_position, 1048576);
 
   std::string many = "and(";
   for (int i = 0; i < FVN_MAX_NODES; ++i)
     many += "'n',";
   many += "'n')";
   EXPECT_NE(parse_error(many, &error).find("more than 65536 objects"), std::string::npos);
+  // The output, the and and 65534 nodes are as many objects as a tree may
+  // hold; one node more is refused.
+  std::string most = "and('n'";
+  for (int i = 1; i < 65534; ++i)
+    most += ",'n'";
+  FVN_ADVANCED_TRIGGER_FACTORY full;
+  ASSERT_TRUE(fvn_parse_equation(most + ")", &full, &error)) << error.m_message;
+  EXPECT_EQ(full.get_node_count(), 65536);
+  EXPECT_EQ(parse_error(most + ",'n')", &error), "The condition has more than 65536 objects.");
 }
 
 // Random edits of valid equations never crash the reader: each text either
@@ -478,9 +504,12 @@ TEST(FevlanFactory, DepthAndSizeStayBounded)
   FVN_ADVANCED_TRIGGER_BASE* above = factory.create_logical(FVN_LTYPE_NOT);
   EXPECT_FALSE(factory.connect(above, bottom));
 
-  while (factory.get_node_count() < FVN_MAX_NODES)
+  // The last object a tree may hold is made; one more is refused.
+  while (factory.get_node_count() < FVN_MAX_NODES - 1)
     ASSERT_NE(factory.create_concat(), nullptr);
-  EXPECT_EQ(factory.create_input_node("c"), nullptr);
+  EXPECT_NE(factory.create_input_node("c"), nullptr);
+  EXPECT_EQ(factory.get_node_count(), 65536);
+  EXPECT_EQ(factory.create_input_node("d"), nullptr);
 }
 
 // ------------------------------------------------------------ latency

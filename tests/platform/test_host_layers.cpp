@@ -3,6 +3,7 @@
 #include <lumtor/lmtq_action.h>
 #include <lumtor/lmtq_wait_cursor.h>
 #include <tirvol/trv_manager.h>
+#include <tirvol/trv_project_file.h>
 #include <wolmar/dev_family.h>
 #include <zemral/zmrio.h>
 
@@ -16,6 +17,7 @@
 #include <QCursor>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QPointer>
@@ -439,6 +441,43 @@ TEST(TirvolProjectFile, RefusesMalformedFilesWithTheirLine)
   big += QByteArray(1024 * 1024, '#');
   EXPECT_FALSE(prj->open_project(wexa_test::write_temp_file(QStringLiteral("big.prj"), big), &error));
   EXPECT_TRUE(error.endsWith(QStringLiteral(": project file larger than 1048576 bytes")));
+
+  // Each limit: the case at it is read, the one past it refused.
+  QByteArray largest = "[project]\n";
+  while (largest.size() < 1024 * 1024)
+    largest += "#\n";
+  const struct
+  {
+    const char* m_case;
+    QByteArray m_text;
+    const char* m_error;  // after "<path>"; null when read
+  } limits[] = {
+      {"line of 4096 bytes", "[project]\n#" + QByteArray(4095, 'x') + "\n", nullptr},
+      {"line of 4097 bytes", "[project]\n#" + QByteArray(4096, 'x') + "\n", ":2: line longer than 4096 bytes"},
+      {"file of 1048576 bytes", largest, nullptr},
+      {"file of 1048577 bytes", largest + "#", ": project file larger than 1048576 bytes"},
+      {"variable 99999", "[assignments]\n99999 = x\n", nullptr},
+      {"variable 100000", "[assignments]\n100000 = x\n", ":2: expected \"<variable>\" or"},
+  };
+  for (const auto& row : limits)
+  {
+    SCOPED_TRACE(row.m_case);
+    const QString path = wexa_test::write_temp_file(QStringLiteral("limit.prj"), row.m_text);
+    EXPECT_EQ(prj->open_project(path, &error), row.m_error == nullptr) << error.toStdString();
+    if (row.m_error)
+    {
+      EXPECT_TRUE(error.startsWith(path + QString::fromLatin1(row.m_error))) << error.toStdString();
+    }
+    // The same bytes given to the reader itself.
+    TRV_PROJECT_FILE project;
+    EXPECT_EQ(trv_parse_project_file(row.m_text, QStringLiteral("bytes"), &project, &error), row.m_error == nullptr)
+        << error.toStdString();
+    if (row.m_error)
+    {
+      EXPECT_TRUE(error.startsWith(QStringLiteral("bytes") + QString::fromLatin1(row.m_error))) << error.toStdString();
+    }
+  }
+  prj->close_project();
 }
 
 TEST(TirvolLocks, AreCountedAndCanBeRefused)
@@ -520,9 +559,11 @@ TEST(TirvolAssignments, CommitWritesTheProjectFileAndRollbackRestores)
   bad_args[3] = QStringLiteral("x\ry");
   EXPECT_FALSE(rev->set_global_value(TRV_VAR_ANALYZER_FILE, QStringLiteral("new.pxd"), bad_args));
   EXPECT_FALSE(rev->set_global_value(-1, QStringLiteral("x"), args));
+  EXPECT_FALSE(rev->set_global_value(100000, QStringLiteral("x"), args));
   // Committed changes reach the file and come back on the next open.
   EXPECT_TRUE(rev->set_global_value(TRV_VAR_ANALYZER_FILE, QStringLiteral("new.pxd"), args));
   EXPECT_TRUE(rev->set_global_value(777, QStringLiteral(""), TRV_ARGS()));
+  EXPECT_TRUE(rev->set_global_value(99999, QStringLiteral("last"), TRV_ARGS()));
   EXPECT_TRUE(rev->set_global_value(TRV_VAR_DEVICE_FAMILY, QStringLiteral("Lystra"), TRV_ARGS()));
   EXPECT_TRUE(rev->write_unlock(true));
   EXPECT_NE(read_file(path), QByteArray(GOOD_PROJECT));
@@ -680,6 +721,8 @@ TEST(ZemralProgrammingFile, ReadsThePxdSection)
        "KBF 1\nsection bitstream 19\n" + binary + "\nsection pxd 3\nabc\nsection crc_2 0\n\n", "abc"},
       {"line breaks inside, CRLF", "KBF 1\r\nsection pxd 5\r\na\nb\nc\r\n", "a\nb\nc"},
       {"empty section", "KBF 1\nsection pxd 0\n\n", ""},
+      {"longest section name", "KBF 1\nsection " + QByteArray(32, 'n') + " 0\n\nsection pxd 1\nx\n", "x"},
+      {"largest pxd section", "KBF 1\nsection pxd 65536\n" + QByteArray(65536, 'p') + "\n", std::string(65536, 'p')},
   };
   for (const auto& row : rows)
   {
@@ -719,6 +762,12 @@ TEST(ZemralProgrammingFile, RefusesFilesItCannotTrust)
       {"trailing text", "KBF 1\nsection pxd 1\na\ngarbage", "section 2: header line missing or too long"},
       {"long header line", "KBF 1\nsection " + QByteArray(200, 'a') + " 1\na\n",
        "section 1: header line missing or too long"},
+      {"header line of 128 bytes", "KBF 1\n" + QByteArray(128, 'a') + "\n",
+       "section 1: expected \"section <name> <size>\""},
+      {"header line of 129 bytes", "KBF 1\n" + QByteArray(129, 'a') + "\n",
+       "section 1: header line missing or too long"},
+      {"section name of 33 letters", "KBF 1\nsection " + QByteArray(33, 'n') + " 0\n\nsection pxd 1\nx\n",
+       "section 1: expected \"section <name> <size>\""},
       {"pxd too large", "KBF 1\nsection pxd 65537\n" + QByteArray(65537, 'x') + "\n",
        "pxd section larger than 65536 bytes"},
   };
@@ -747,6 +796,19 @@ TEST(ZemralProgrammingFile, RefusesFilesItCannotTrust)
   ASSERT_TRUE(file.resize(ZMRIO_MAX_FILE_SIZE + 1));
   EXPECT_FALSE(zmrio_export_pxd_data(local_path(big).c_str(), nullptr, &error));
   EXPECT_NE(error.find("is larger than 67108864 bytes"), std::string::npos) << error;
+
+  // At the size limit: read (a sparse section of zeros fills it).
+  const QByteArray head = "KBF 1\nsection pxd 1\na\nsection zeros 67108818\n";
+  const QString largest = wexa_test::write_temp_file(QStringLiteral("largest.kbf"), head);
+  QFile full(largest);
+  ASSERT_TRUE(full.resize(67108863));
+  ASSERT_TRUE(full.open(QIODevice::Append));
+  ASSERT_EQ(full.write("\n"), 1);
+  full.close();
+  ASSERT_EQ(QFileInfo(largest).size(), ZMRIO_MAX_FILE_SIZE);
+  std::string out;
+  EXPECT_TRUE(zmrio_export_pxd_data(local_path(largest).c_str(), &out, &error)) << error;
+  EXPECT_EQ(out, "a");
 }
 
 }  // namespace

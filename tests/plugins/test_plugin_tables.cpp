@@ -3,12 +3,14 @@
 // document is read again, and plug-ins that break the interface.
 #include "plugin_fixture.h"
 
+#include "core/wexa_acq_status_callback.h"
 #include "core/wexa_number.h"
 #include "core/wexa_plugin_registry.h"
 #include "core/wexa_plugin_struct.h"
 
 #include <kernov/krn_data.h>
 #include <kernov/krn_data_log.h>
+#include <kernov/krn_data_log_writer.h>
 #include <kernov/krn_tx.h>
 
 #include <memory>
@@ -178,6 +180,92 @@ TEST_F(PLUGIN_TABLE_TEST, AnAttachedTableShowsItsMnemonicsAndSymbols)
   EXPECT_EQ(nullptr, m_manager->get_plugin_struct(1));
 }
 
+TEST_F(PLUGIN_TABLE_TEST, ARunWritesEachLevelsSymbolAgainAsTheGroupsConditions)
+{
+  attach();
+  ASSERT_TRUE(m_manager->set_plugin_trigger_condition_symbol("FULL", 0, 0, -1));
+  trigger()->set_condition(1, 0, KRN_COND_DONT_CARE);
+  trigger()->set_condition(2, 0, KRN_COND_DONT_CARE);
+  clear_log("good");
+  KRN_TX_INSTANCE* instance = m_manager->get_tx_session()->get_instance_at(0);
+  while (instance->is_undo_available())
+    instance->undo();
+  trigger()->set_condition(1, 0, KRN_COND_DONT_CARE);
+  trigger()->set_condition(2, 0, KRN_COND_DONT_CARE);
+
+  // A request whose run the chain refuses (no JTAG hardware chosen): the
+  // symbols are written before the run is asked for.
+  class REQUEST : public WEXA_ACQ_STATUS_CALLBACK
+  {
+  public:
+    int get_instance_index() const override { return 0; }
+    void on_status(unsigned, unsigned, KRN_DATA_LOG*) override {}
+  };
+  std::vector<QLS_CONTROL::ACQ_PARAMETER> records(1);
+  records[0].m_callback = new REQUEST;
+  wexa_test::responder().expect(268015, MSG_ANSWER_OK);  // the allocation check's note: no clock
+  m_manager->run(&records);
+  EXPECT_TRUE(records.empty());
+  // FULL is the pattern 10: state[1] high, state[0] low.
+  EXPECT_EQ(KRN_COND_HIGH, trigger()->get_condition(1, 0));
+  EXPECT_EQ(KRN_COND_LOW, trigger()->get_condition(2, 0));
+  EXPECT_NE(std::string::npos, log_of("good").find("get_trigger_data ctrl FULL"));
+  // One undo step: undoing it gives the conditions back.
+  ASSERT_TRUE(instance->is_undo_available());
+  ASSERT_TRUE(instance->undo());
+  EXPECT_FALSE(instance->is_undo_available());
+  EXPECT_EQ(KRN_COND_DONT_CARE, trigger()->get_condition(1, 0));
+}
+
+TEST_F(PLUGIN_TABLE_TEST, TheShownLogKeepsTheSymbolsOfItsValues)
+{
+  // The signal set's group of state[1] and state[0] (its data bits 0 and 1)
+  // with the ctrl table as a data table.
+  KRN_TX_SIGNAL_SET* set = m_manager->get_tx_session()->get_signal_set_at(0);
+  ASSERT_EQ(set->get_node_count(), 2);
+  ASSERT_TRUE(set->group_node(0, 1, 0));
+  m_table = ctrl_table();
+  m_table->m_info->m_is_setup_table = false;
+  ASSERT_TRUE(m_manager->open_plugin_mnemonic_table(0, m_table.get()));
+  KRN_TX_PLUGIN_TABLE* record = set->get_plugin_table(0);
+  ASSERT_NE(record, nullptr);
+  record->set_static_table_index(5);
+  // Samples (state[1] state[0]): 10 10 01 00 10 with state[1] the group's first member.
+  KRN_DATA_LOG* log = m_manager->get_tx_session()->create_new_log(0);
+  ASSERT_NE(log, nullptr);
+  const int first = set->get_node_data_index(1), second = set->get_node_data_index(2);
+  ASSERT_TRUE(log->allocate(2, 5));
+  {
+    KRN_DATA_LOG_WRITER writer(log);
+    const char* values[] = {"10", "10", "01", "00", "10"};
+    for (int s = 0; s < 5; ++s)
+    {
+      writer.set_bit(first, s, values[s][0] == '1');
+      writer.set_bit(second, s, values[s][1] == '1');
+    }
+    writer.set_connection_status(first, 1);
+    writer.set_connection_status(second, 1);
+  }
+  log->set_data_available(true);
+  m_manager->set_view_log(0, log);
+  const KRN_DATA_MNEMONICS_TABLE* table = log->get_static_plugin_mnemonics_table(5);
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->get_width(), 2);
+  ASSERT_EQ(table->get_num_entries(), 3);  // each value once, in the order first met
+  EXPECT_STREQ(table->get_first_symbol("10"), "FULL");
+  EXPECT_STREQ(table->get_first_symbol("01"), "FILL");
+  EXPECT_STREQ(table->get_first_symbol("00"), "EMPTY");
+  EXPECT_EQ(table->get_first_symbol("11"), nullptr);
+
+  // A member without data: the group is left out.
+  KRN_DATA_LOG* partial = m_manager->get_tx_session()->create_new_log(0);
+  ASSERT_TRUE(partial->allocate(2, 5));
+  KRN_DATA_LOG_WRITER(partial).set_connection_status(first, 1);
+  partial->set_data_available(true);
+  m_manager->set_view_log(0, partial);
+  EXPECT_EQ(partial->get_static_plugin_mnemonics_table(5), nullptr);
+}
+
 TEST_F(PLUGIN_TABLE_TEST, OptionsReachThePluginAndAreKeptOnlyWhenTaken)
 {
   attach();
@@ -334,4 +422,52 @@ TEST_F(PLUGIN_TABLE_TEST, WhichTablesNameANode)
   EXPECT_EQ(rows + 1, signals->get_node_count());
   EXPECT_STREQ("state[0]", signals->get_node_name(rows));
   EXPECT_FALSE(m_manager->insert_plugin_data_node("missing"));
+}
+
+TEST_F(PLUGIN_TABLE_TEST, AShownLogKeepsTheSymbolsOfItsValues)
+{
+  attach();
+  // The same table on the Data page's group of the two bits.
+  KRN_TX_SIGNAL_SET* signals = m_manager->get_tx_session()->get_signal_set_at(0);
+  ASSERT_TRUE(signals->group_node(0, 1, 0));
+  auto data = ctrl_table();
+  data->m_info->m_is_setup_table = false;
+  ASSERT_TRUE(m_manager->open_plugin_mnemonic_table(0, data.get()));
+  EXPECT_EQ(0, signals->get_plugin_table(0)->get_static_table_index());
+
+  // A log of four samples: 00, 01, 10, 01 (state[1] most significant).
+  KRN_DATA_LOG* log = m_manager->get_tx_session()->create_new_log(0);
+  ASSERT_NE(log, nullptr);
+  ASSERT_TRUE(log->allocate(2, 4));
+  const int high = signals->get_node_data_index(1);
+  const int low = signals->get_node_data_index(2);
+  ASSERT_GE(high, 0);
+  ASSERT_GE(low, 0);
+  KRN_DATA_LOG_WRITER writer(log);
+  writer.set_connection_status(high, 1);
+  writer.set_connection_status(low, 1);
+  const int values[] = {0, 1, 2, 1};
+  for (int s = 0; s < 4; ++s)
+  {
+    writer.set_bit(high, s, (values[s] & 2) != 0);
+    writer.set_bit(low, s, (values[s] & 1) != 0);
+  }
+  log->set_data_available(true);
+  m_manager->set_view_log(0, log);
+  const KRN_DATA_MNEMONICS_TABLE* stored = log->get_static_plugin_mnemonics_table(0);
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(3, stored->get_num_entries());
+  EXPECT_STREQ("EMPTY", stored->get_first_symbol("00"));
+  EXPECT_STREQ("FILL", stored->get_first_symbol("01"));
+  EXPECT_STREQ("FULL", stored->get_first_symbol("10"));
+  EXPECT_EQ(nullptr, stored->get_first_symbol("11"));
+  // The viewed data shows the stored symbols.
+  const unsigned char one = 1;
+  const unsigned char zero = 0;
+  const unsigned char* rows[] = {&zero, &one};
+  WEXA_NUMBER fill(rows, 2, 0);
+  char* start = nullptr;
+  m_manager->set_list_view_mode(true);
+  EXPECT_TRUE(fill.get_display_string(m_manager.get(), 0, &start, true, true, nullptr, -1));
+  EXPECT_STREQ("FILL", start);
 }

@@ -422,6 +422,40 @@ TEST_F(QLS_CONTROL_TEST, one_instances_trigger_out_reaches_anothers_trigger_in)
   EXPECT_EQ(rows_of(records[1].m_log), "- - 0 1 2 3 4 5 6* 7 8 9 10 11 12 13");
 }
 
+TEST_F(QLS_CONTROL_TEST, an_advanced_level_runs_its_equation_on_the_dump)
+{
+  // Level 1 basic: pulse high (edge 100 on); level 2 advanced: the counter's
+  // low bits equal 5, first at edge 101 (101 mod 16 = 5).
+  KRN_TRIGGER_SETUP& ts = m_alpha->get_active_trigger()->setup();
+  ts.levels.resize(2);
+  ts.wires[5].conditions[0] = KRN_COND_HIGH;
+  ts.levels[1].type = KRN_LTYPE_ADVANCED;
+  ts.levels[1].advanced_expression = "compare({'count[3]','count[2]','count[1]','count[0]'},==,5,cc,uc)";
+  KRN_DATA_LOG* log = new_log(m_alpha);
+  RECORDER recorder;
+  ASSERT_TRUE(run(log, &recorder));
+  QLS_CONTROL::run_to_end();
+  EXPECT_EQ(recorder.codes(), "0 14 4 1/0 2/2 2/3 6 8 10+ 12");
+  EXPECT_EQ(rows_of(log), "13 14 15 0 1 2 3 4 5* 6 7 8 9 10 11 12");  // edges 93 to 108
+}
+
+TEST_F(QLS_CONTROL_TEST, a_dump_that_breaks_off_ends_the_run_with_a_jtag_error)
+{
+  const QString broken =
+      wexa_test::write_temp_file("broken.vcd", QByteArray::fromStdString(wexa_test::counter_dump(20)) + "#300\nb1 ?\n");
+  QLS_SIM_CHAIN::get_chain()->find_device(HARDWARE, DEVICE)->m_dump = broken.toStdString();
+  set_condition(m_alpha, 5, 0, KRN_COND_HIGH);  // pulse never rises in this dump
+  RECORDER recorder;
+  ASSERT_TRUE(run(new_log(m_alpha), &recorder));
+  QLS_CONTROL::run_to_end();
+  EXPECT_EQ(recorder.codes(), "0 14 4 1/0 16/3");
+  // Sub-code 3, invalid data; the journal says why: 15 header lines, 5 per edge, then #300.
+  bool noted = false;
+  for (const QLS_JOURNAL_ENTRY& e : QLS_CONTROL::get_journal())
+    noted = noted || e.m_detail == "the device's behaviour cannot be read on: line 117: unknown identifier code '?'";
+  EXPECT_TRUE(noted);
+}
+
 TEST_F(QLS_CONTROL_TEST, a_log_deleted_meanwhile_is_not_written)
 {
   set_condition(m_alpha, 3, 0, KRN_COND_RISING_EDGE);

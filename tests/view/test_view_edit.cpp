@@ -215,7 +215,7 @@ TEST_F(EDIT_TEST, ABusValueUpToTheWidestBusIsTakenAndALongerOneIsRefusedWithAMes
     click(1, 12);
     const bool fits = length <= MAX_BUS_WIDTH;
     if (!fits)
-      wexa_test::responder().expect(268170, MSG_ANSWER_OK);
+      wexa_test::responder().expect(268180, MSG_ANSWER_OK);
     // Binary digits: the bus keeps the last three.
     type(QString(length - 3, QLatin1Char('0')) + QStringLiteral("110"));
     EXPECT_EQ(edit(), nullptr);

@@ -464,10 +464,14 @@ void KRN_TX_TRIGGER::sync_upon_capture_type_change()
   if (!s || !ss)
     return;
   bool changed = false;
+  // Both are ordered by wire id: one walk over the pool finds each wire.
+  const std::vector<KRN_WIRE>& pool = ss->setup().wires;
+  auto w = pool.begin();
   for (auto& kv : s->wires)
   {
-    const KRN_WIRE* w = ss->find_wire(kv.first);
-    if (!w || (w->capture_type & KRN_CTYPE_TRIGGER))
+    while (w != pool.end() && w->id < kv.first)
+      ++w;
+    if (w == pool.end() || w->id != kv.first || (w->capture_type & KRN_CTYPE_TRIGGER))
       continue;
     for (auto& c : kv.second.conditions)
       changed |= assign<int8_t>(c, KRN_COND_DISABLED);
@@ -579,6 +583,7 @@ KRN_TX_INSTANCE::STATE KRN_TX_INSTANCE::capture() const
   if (s.trigger)
   {
     s.trigger_setup = s.trigger->setup();
+    s.power_up_enabled = s.trigger->is_power_up_enabled();
     if (KRN_DATA_TRIGGER* p = s.trigger->get_power_up_trigger())
     {
       s.has_power_up = true;
@@ -597,9 +602,20 @@ void KRN_TX_INSTANCE::restore(const STATE& state)
   if (state.trigger && state.trigger == m_data->get_active_trigger())
   {
     state.trigger->setup() = state.trigger_setup;
+    const bool was_enabled = state.trigger->is_power_up_enabled();
+    KRN_DATA_TRIGGER* power_up = state.trigger->get_power_up_trigger();
     if (state.has_power_up)
-      if (KRN_DATA_TRIGGER* p = state.trigger->get_power_up_trigger())
-        p->setup() = state.power_up_setup;
+    {
+      if (!power_up)
+        power_up = state.trigger->create_power_up_trigger();
+      power_up->setup() = state.power_up_setup;
+    }
+    else if (power_up && power_up->get_num_logs() == 0)
+      state.trigger->drop_power_up_trigger();  // made after the state; one with logs keeps them
+    // Switching the power-up trigger on or off adds or removes its view.
+    state.trigger->set_power_up_enabled(state.power_up_enabled);
+    if (was_enabled != state.power_up_enabled)
+      m_session->rebuild_index();
   }
   m_state_id = state.id;
 }
@@ -1067,7 +1083,7 @@ bool KRN_TX_SESSION::set_power_up_trigger_mode(int index, bool on)
   }
   t->set_power_up_enabled(on);
   rebuild_index();
-  mark_session_changed();
+  inst->touch();  // an edit of the instance, undone with its step
   return true;
 }
 

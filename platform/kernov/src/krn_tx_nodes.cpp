@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <set>
+#include <string_view>
 
 namespace
 {
@@ -596,11 +597,12 @@ int KRN_TX_SIGNAL_NODES::insert_node(const char* name, KRN_DATA_SIGNAL_TYPE type
   KRN_ROWS* list = rows();
   if (!ss || !list || !name || !*name || (tap_mode != KRN_TAP_PRE_SYNTHESIS && tap_mode != KRN_TAP_POST_FITTING))
     return -1;
-  if (static_cast<int>(list->size()) >= KRN_MAX_NODES || static_cast<int>(ss->setup().wires.size()) >= KRN_MAX_NODES)
+  if (static_cast<int>(list->size()) >= KRN_MAX_ROWS || static_cast<int>(ss->setup().wires.size()) >= KRN_MAX_NODES)
     return -1;
   auto& wires = ss->setup().wires;
+  const std::string_view wanted(name);
   if (!allow_duplicate_node_name &&
-      std::any_of(wires.begin(), wires.end(), [name](const KRN_WIRE& w) { return w.name == name; }))
+      std::any_of(wires.begin(), wires.end(), [wanted](const KRN_WIRE& w) { return w.name == wanted; }))
     return -1;
 
   KRN_WIRE wire;
@@ -635,7 +637,8 @@ bool KRN_TX_SIGNAL_NODES::insert_node_by_name(const char* name, KRN_DATA_SIGNAL_
 {
   KRN_DATA_SIGNAL_SET* ss = data_signal_set();
   KRN_ROWS* list = rows();
-  if (!ss || !list || !name || !*name || static_cast<int>(list->size()) >= KRN_MAX_NODES)
+  if (!ss || !list || !name || !*name || static_cast<int>(list->size()) >= KRN_MAX_ROWS ||
+      static_cast<int>(ss->setup().wires.size()) >= KRN_MAX_NODES)
     return false;
   if (tap_mode != KRN_TAP_PRE_SYNTHESIS && tap_mode != KRN_TAP_POST_FITTING)
     return false;
@@ -771,7 +774,7 @@ int KRN_TX_SIGNAL_NODES::copy_before_node(int first, int last, int before, bool 
   KRN_ROWS block;
   if (!list || !take_block(*list, first, last, before, into_group, block))
     return -1;
-  if (static_cast<int>(list->size() + block.size()) > KRN_MAX_NODES)
+  if (static_cast<int>(list->size() + block.size()) > KRN_MAX_ROWS)
     return -1;
   int at = landing_row(*list, before, into_group);
   list->insert(list->begin() + at, block.begin(), block.end());
@@ -785,7 +788,7 @@ bool KRN_TX_SIGNAL_NODES::group_node(int first, int last, int link_type)
   KRN_ROWS* list = rows();
   if (!list || first < 0 || last < first || last >= static_cast<int>(list->size()))
     return false;
-  if (static_cast<int>(list->size()) >= KRN_MAX_NODES)
+  if (static_cast<int>(list->size()) >= KRN_MAX_ROWS)
     return false;
   for (int i = first; i <= last; ++i)
   {

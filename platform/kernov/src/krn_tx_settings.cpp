@@ -46,6 +46,12 @@ bool is_target_kind(int kind)
 
 // ---------------------------------------------------------------- rows of the lists
 
+int KRN_TX_SIGNAL_NODES::get_wire_count() const
+{
+  KRN_DATA_SIGNAL_SET* ss = data_signal_set();
+  return ss ? static_cast<int>(ss->setup().wires.size()) : 0;
+}
+
 int KRN_TX_SIGNAL_NODES::get_node_wire_id(int row) const
 {
   std::vector<int> wires = wire_rows(row);

@@ -6,3 +6,5 @@ LMTQ_DIALOG::LMTQ_DIALOG(QWidget* parent, Qt::WindowFlags flags) : QDialog(paren
 }
 
 LMTQ_DIALOG::~LMTQ_DIALOG() = default;
+
+void LMTQ_DIALOG::help_button_clicked() { Q_EMIT help_requested(); }

@@ -131,6 +131,9 @@ void write_log(KRN_DATA_LOG* log, const MEMORY& memory)
 
 // ---------------------------------------------------------------- one pass
 
+// Notes a failure in the call journal (defined with the simulation below).
+void journal_failure(const std::string& call, const std::string& detail);
+
 struct OUTPUT
 {
   int m_request = 0;
@@ -372,6 +375,7 @@ std::vector<OUTPUT> PASS::step()
     // The device's behaviour cannot be read on: its data is broken.
     m_ended = true;
     m_dump_error = m_sampler.get_error();
+    journal_failure("status", "the device's behaviour cannot be read on: " + m_dump_error);
     for (std::size_t i = 0; i < m_requests.size(); ++i)
       if (m_requests[i]->m_state == REQUEST::RUNNING)
       {
@@ -975,6 +979,11 @@ bool SIMULATION::offload(KRN_DATA_LOG* log)
   write_log(log, memory);
   journal("offload", instance->get_name(), true, "");
   return true;
+}
+
+void journal_failure(const std::string& call, const std::string& detail)
+{
+  SIMULATION::get()->journal(call, "", false, detail);
 }
 
 }  // namespace

@@ -102,6 +102,12 @@ public:
   // Power-up counterpart of a normal trigger (shares the signal set; own logs).
   KRN_DATA_TRIGGER* get_power_up_trigger() const { return m_power_up_trigger.get(); }
   KRN_DATA_TRIGGER* create_power_up_trigger();
+  // Drops the power-up counterpart (and with it its logs) and switches it off.
+  void drop_power_up_trigger()
+  {
+    m_power_up_trigger.reset();
+    m_power_up_enabled = false;
+  }
   bool is_power_up_enabled() const { return m_power_up_enabled; }
   void set_power_up_enabled(bool on) { m_power_up_enabled = on; }
 

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -72,12 +73,60 @@ struct KRN_GROUP
   bool operator==(const KRN_GROUP& o) const;
 };
 
+// An optional value held on the heap, copied with its owner: a node list's
+// member rows (and the undo steps that copy them) pay one pointer for the
+// group data that only parent rows carry.
+template <class T>
+class KRN_INDIRECT
+{
+public:
+  KRN_INDIRECT() = default;
+  KRN_INDIRECT(const KRN_INDIRECT& o) : m_value(o.m_value ? std::make_unique<T>(*o.m_value) : nullptr) {}
+  KRN_INDIRECT(KRN_INDIRECT&&) noexcept = default;
+  KRN_INDIRECT& operator=(const KRN_INDIRECT& o)
+  {
+    if (this != &o)
+      m_value = o.m_value ? std::make_unique<T>(*o.m_value) : nullptr;
+    return *this;
+  }
+  KRN_INDIRECT& operator=(KRN_INDIRECT&&) noexcept = default;
+  // As std::optional: a value, or none.
+  KRN_INDIRECT& operator=(const T& value)
+  {
+    m_value = std::make_unique<T>(value);
+    return *this;
+  }
+  KRN_INDIRECT& operator=(std::nullopt_t)
+  {
+    m_value.reset();
+    return *this;
+  }
+
+  bool has_value() const { return m_value != nullptr; }
+  explicit operator bool() const { return has_value(); }
+  T& operator*() const { return *m_value; }
+  T* operator->() const { return m_value.get(); }
+  T& emplace()
+  {
+    m_value = std::make_unique<T>();
+    return *m_value;
+  }
+  void reset() { m_value.reset(); }
+  bool operator==(const KRN_INDIRECT& o) const
+  {
+    return has_value() == o.has_value() && (!has_value() || *m_value == *o.m_value);
+  }
+
+private:
+  std::unique_ptr<T> m_value;
+};
+
 // A row of a node list: a wire (standalone or member) or a group's parent row.
 struct KRN_ROW
 {
-  int wire = -1;                   // wire id; -1 for a parent row
-  std::optional<KRN_GROUP> group;  // set exactly for parent rows
-  bool member = false;             // follows a parent row
+  int wire = -1;                  // wire id; -1 for a parent row
+  KRN_INDIRECT<KRN_GROUP> group;  // set exactly for parent rows
+  bool member = false;            // follows a parent row
   bool operator==(const KRN_ROW& o) const { return wire == o.wire && group == o.group && member == o.member; }
 };
 

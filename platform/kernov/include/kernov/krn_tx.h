@@ -64,7 +64,9 @@ public:
   virtual ~KRN_TX_SIGNAL_NODES() = default;
   KRN_TX_INSTANCE* get_tx_instance() const { return m_instance; }
 
-  int get_node_count() const;
+  int get_node_count() const;  // rows
+  // Nodes (wires) of the instance's signal set, which every list of it holds.
+  int get_wire_count() const;
   bool is_valid_row(int row) const { return row >= 0 && row < get_node_count(); }
   // Row of the first standalone or member row of that wire name, or of a group of that name; -1 when none.
   int find_node(const char* name) const;
@@ -468,6 +470,7 @@ private:
     KRN_TRIGGER_SETUP trigger_setup;
     bool has_power_up = false;
     KRN_TRIGGER_SETUP power_up_setup;
+    bool power_up_enabled = false;
     unsigned long long id = 0;
   };
   STATE capture() const;

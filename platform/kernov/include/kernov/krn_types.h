@@ -127,7 +127,8 @@ enum
 // Limits shared by the library and its callers.
 enum
 {
-  KRN_MAX_NODES = 2048,
+  KRN_MAX_NODES = 2048,                 // nodes (wires) of an instance
+  KRN_MAX_ROWS = 2 * KRN_MAX_NODES,     // rows of a node list, group rows included
   KRN_MAX_BUS_WIDTH = 2048,
   KRN_MIN_TRIGGER_LEVELS = 1,
   KRN_MAX_TRIGGER_LEVELS = 10,

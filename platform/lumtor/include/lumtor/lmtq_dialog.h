@@ -11,4 +11,13 @@ class LMTQ_DIALOG : public QDialog
 public:
   explicit LMTQ_DIALOG(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
   ~LMTQ_DIALOG() override;
+
+public Q_SLOTS:
+  // A dialog's Help button: shows the host's help topic for the dialog.
+  // The stand-in host has no help system, so it tells the sender only
+  // through help_requested.
+  virtual void help_button_clicked();
+
+Q_SIGNALS:
+  void help_requested();
 };
