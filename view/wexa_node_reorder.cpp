@@ -213,7 +213,7 @@ WEXA_DROP_RESULT WEXA_NODE_REORDER::copy_selection(WEXA_NODE_ORDER_LIST* list, W
     const int row = list->copy_before_node(off + i, off + j, dest, into_group);
     if (row < 0)
     {
-      result.m_limit_passed = list->get_node_count() + length > KRN_MAX_NODES;
+      result.m_limit_passed = list->get_node_count() + length > KRN_MAX_ROWS;
       break;
     }
     dest = row + length;

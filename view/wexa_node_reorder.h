@@ -45,7 +45,8 @@ struct WEXA_DROP_RESULT
   // Some group was taken whole or dissolved, or a single member left its
   // group: the trigger's grouping changed.
   bool m_changed = false;
-  // A copy was refused at the row limit; the copies before it stay.
+  // A copy was refused at the row limit of a node list (KRN_MAX_ROWS);
+  // the copies before it stay.
   bool m_limit_passed = false;
 };
 

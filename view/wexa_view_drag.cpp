@@ -319,6 +319,6 @@ void WEXA_VIEW::dropEvent(QDropEvent* event)
   if (limit_passed)
   {
     // The copies that fit are in; the list is at its limit.
-    wexa_show(wexa_msg_build<MSG_O>(WEXA_MSG_LIMIT_PASSED), this);
+    wexa_show(wexa_msg_o_row_limit_passed(KRN_MAX_ROWS), this);
   }
 }

@@ -352,6 +352,8 @@ const CATALOGUE_ROW CATALOGUE[] =
          "Enter the name of the file to export the data to"},
         {268180, MSG_KIND::O, "OWEXA_BUS_VALUE_TOO_LONG", [] { return wexa_msg_o_bus_value_too_long(2048, 2049); },
          "A bus value can have at most 2048 characters, but the value typed has 2049; the trigger condition is not changed."},
+        {268181, MSG_KIND::O, "OWEXA_ROW_LIMIT_PASSED", [] { return wexa_msg_o_row_limit_passed(4096); },
+         "A node list can have at most 4096 rows; the rows that did not fit were not copied."},
 };
 
 // Past every number the catalogue may hold.

@@ -239,19 +239,24 @@ TEST(NodeReorder, EveryDropOverAPlainListMatchesItsPlainReading)
 
 TEST(NodeReorder, CopiesStopAtTheRowLimit)
 {
-  for (int rows : {KRN_MAX_NODES - 2, KRN_MAX_NODES - 1})
+  // Copies of rows add no nodes: the list's rows are the limit.
+  for (int rows : {KRN_MAX_ROWS - 2, KRN_MAX_ROWS - 1})
   {
     SCOPED_TRACE(rows);
     TRIGGER_LIST list;
-    for (int i = 0; i < rows; ++i)
+    const int nodes = 2000;
+    for (int i = 0; i < nodes; ++i)
       ASSERT_GE(list.nodes()->insert_node(("n" + std::to_string(i)).c_str(), 0, KRN_TAP_PRE_SYNTHESIS, false), 0);
+    ASSERT_GE(list.nodes()->copy_before_node(0, nodes - 1, nodes, false), 0);
+    ASSERT_GE(list.nodes()->copy_before_node(0, rows - 2 * nodes - 1, 2 * nodes, false), 0);
+    ASSERT_EQ(list.get_node_count(), rows);
     WEXA_NODE_SELECTION selection;
     selection.set_selected(0, true);
     selection.set_selected(1, true);
     const WEXA_DROP_RESULT result = WEXA_NODE_REORDER::copy_selection(&list, &selection, -1, false);
-    const bool fits = rows + 2 <= KRN_MAX_NODES;
+    const bool fits = rows + 2 <= KRN_MAX_ROWS;
     EXPECT_EQ(result.m_limit_passed, !fits);
-    EXPECT_EQ(list.get_node_count(), fits ? KRN_MAX_NODES : rows);
+    EXPECT_EQ(list.get_node_count(), fits ? KRN_MAX_ROWS : rows);
   }
 }
 

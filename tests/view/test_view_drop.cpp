@@ -219,29 +219,37 @@ TEST_F(DROP_TEST, OnTheDataPageADragMayCopyTheSelection)
   view->set_drag_runner(nullptr);
 }
 
-TEST_F(DROP_TEST, ACopyThatWouldPassTheRowLimitStopsWithTheLimitsMessage)
+TEST_F(DROP_TEST, ACopyThatWouldPassTheRowLimitStopsWithItsMessage)
 {
   WEXA_VIEW* view = open_on_setup_page(
       1,
       [](KRN_TX_SESSION& s)
       {
         KRN_TX_TRIGGER* trigger = s.get_trigger_at(0);
-        // 6 rows, 5 of them nodes, and 2042 more nodes: 2047 in the signal set.
-        for (int i = 0; i < 2042; ++i)
+        for (int i = 0; i < 2000; ++i)
           EXPECT_GE(trigger->insert_node(("n" + std::to_string(i)).c_str(), 4, KRN_TAP_PRE_SYNTHESIS, false), 0);
+        // 2005 nodes; the signal set's list copied up to one row short
+        // of its limit.
+        KRN_TX_SIGNAL_SET* signals = s.get_signal_set_at(0);
+        EXPECT_GE(signals->copy_before_node(0, 2004, 2005, false), 0);
+        EXPECT_GE(signals->copy_before_node(0, KRN_MAX_ROWS - 4010 - 2, 4010, false), 0);
+        EXPECT_EQ(signals->get_node_count(), KRN_MAX_ROWS - 1);
       });
   show_page(0);
   focus_view();
   KRN_TX_SIGNAL_SET* signals = manager()->get_tx_signals();
-  ASSERT_EQ(signals->get_node_count(), 2047);
   SCRIPTED_DRAG drag(view);
   drag.m_copy = true;
   view->set_drag_runner(&drag);
   select({0, 1});
   drag.m_at = centre(3, 2);
-  wexa_test::responder().expect(268068, MSG_ANSWER_OK);
+  wexa_test::responder().expect(268181, MSG_ANSWER_OK);
   click(0, 0);
-  EXPECT_EQ(signals->get_node_count(), 2047);
+  EXPECT_EQ(signals->get_node_count(), KRN_MAX_ROWS - 1);
+  // One row fits.
+  select({0});
+  click(0, 0);
+  EXPECT_EQ(signals->get_node_count(), KRN_MAX_ROWS);
   view->set_drag_runner(nullptr);
 }
 
