@@ -49,6 +49,15 @@ int WEXA_NODE_REORDER::get_group_row(const WEXA_NODE_ORDER_LIST& list, int row)
   return parent >= 0 && is_parent_kind(list.get_node_kind(parent)) ? parent : -1;
 }
 
+int WEXA_NODE_REORDER::get_taken_group(const WEXA_NODE_ORDER_LIST& list, int memo, int row)
+{
+  if (list.get_node_kind(row) != KRN_NTYPE_LAST_MEMBER)
+    return -1;
+  if (memo >= 0 && get_group_row(list, memo) == get_group_row(list, row))
+    return memo - 1;
+  return is_parent_kind(list.get_node_kind(row - 1)) ? row - 1 : -1;
+}
+
 int WEXA_NODE_REORDER::select_group(const WEXA_NODE_ORDER_LIST& list, WEXA_NODE_SELECTION* selection, int row,
                                     bool selected)
 {
@@ -65,9 +74,11 @@ int WEXA_NODE_REORDER::select_group(const WEXA_NODE_ORDER_LIST& list, WEXA_NODE_
   return last;
 }
 
-bool WEXA_NODE_REORDER::take_groups_along(WEXA_NODE_ORDER_LIST* list, WEXA_NODE_SELECTION* selection, int* target,
-                                          bool into_group)
+bool WEXA_NODE_REORDER::take_groups_along(WEXA_NODE_ORDER_LIST* list, WEXA_NODE_SELECTION* selection, int marker_node,
+                                          bool before, int* target, bool* into_drop_group)
 {
+  *target = get_target_row(*list, marker_node, before);
+  const bool into_group = *into_drop_group = is_drop_into_group(*list, marker_node, before);
   bool changed = into_group;
   // The first member of the group being looked at, while its last member
   // is still to come.
@@ -110,18 +121,11 @@ bool WEXA_NODE_REORDER::take_groups_along(WEXA_NODE_ORDER_LIST* list, WEXA_NODE_
     }
     if (kind == KRN_NTYPE_MEMBER && is_parent_kind(list->get_node_kind(i - 1)))
       memo = i;
-    if (kind == KRN_NTYPE_LAST_MEMBER)
+    const int group_row = get_taken_group(*list, memo, i);
+    if (group_row >= 0)
     {
-      int group_row = -1;
-      if (memo >= 0 && get_group_row(*list, memo) == get_group_row(*list, i))
-        group_row = memo - 1;
-      else if (is_parent_kind(list->get_node_kind(i - 1)))
-        group_row = i - 1;
-      if (group_row >= 0)
-      {
-        i = take(group_row) + 1;
-        continue;
-      }
+      i = take(group_row) + 1;
+      continue;
     }
     // A member that leaves its group alone.
     changed = true;
@@ -134,9 +138,9 @@ WEXA_DROP_RESULT WEXA_NODE_REORDER::move_selection(WEXA_NODE_ORDER_LIST* list, W
                                                    int marker_node, bool before)
 {
   WEXA_DROP_RESULT result;
-  int target = get_target_row(*list, marker_node, before);
-  const bool into_group = is_drop_into_group(*list, marker_node, before);
-  result.m_changed = take_groups_along(list, selection, &target, into_group);
+  int target = 0;
+  bool into_group = false;
+  result.m_changed = take_groups_along(list, selection, marker_node, before, &target, &into_group);
 
   const int count = selectable_count(*list);
   // Where the next run goes, and how far the rows above the target moved
@@ -182,9 +186,9 @@ WEXA_DROP_RESULT WEXA_NODE_REORDER::copy_selection(WEXA_NODE_ORDER_LIST* list, W
                                                    int marker_node, bool before)
 {
   WEXA_DROP_RESULT result;
-  int target = get_target_row(*list, marker_node, before);
-  const bool into_group = is_drop_into_group(*list, marker_node, before);
-  result.m_changed = take_groups_along(list, selection, &target, into_group);
+  int target = 0;
+  bool into_group = false;
+  result.m_changed = take_groups_along(list, selection, marker_node, before, &target, &into_group);
 
   // The original rows: the copies that go in are never copied again.
   const int count = selectable_count(*list);
@@ -250,18 +254,11 @@ int WEXA_NODE_REORDER::delete_selection(WEXA_NODE_ORDER_LIST* list, WEXA_NODE_SE
       continue;
     if (kind == KRN_NTYPE_MEMBER && is_parent_kind(list->get_node_kind(i - 1)))
       memo = i;
-    if (kind == KRN_NTYPE_LAST_MEMBER)
+    const int group_row = get_taken_group(*list, memo, i);
+    if (group_row >= 0)
     {
-      int group_row = -1;
-      if (memo >= 0 && get_group_row(*list, memo) == get_group_row(*list, i))
-        group_row = memo - 1;
-      else if (is_parent_kind(list->get_node_kind(i - 1)))
-        group_row = i - 1;
-      if (group_row >= 0)
-      {
-        i = select_group(*list, selection, group_row, true);
-        memo = -1;
-      }
+      i = select_group(*list, selection, group_row, true);
+      memo = -1;
     }
   }
 

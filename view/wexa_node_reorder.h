@@ -89,8 +89,14 @@ public:
 private:
   // The group row of a member row; -1 for other rows.
   static int get_group_row(const WEXA_NODE_ORDER_LIST& list, int row);
-  // Takes groups along before a drop (the first pass); target moves up by
-  // one for each group row above it that is dissolved.
-  static bool take_groups_along(WEXA_NODE_ORDER_LIST* list, WEXA_NODE_SELECTION* selection, int* target,
-                                bool into_group);
+  // The group row a selected last member takes along: its group's, when
+  // the first member (memo, -1 for none) is selected too or it is the one
+  // member; -1 otherwise.
+  static int get_taken_group(const WEXA_NODE_ORDER_LIST& list, int memo, int row);
+  // The first pass of a drop: the target row and whether the drop goes
+  // into a group, and the groups taken along (dissolved when the drop goes
+  // into a group, which moves the target up by one for each group row
+  // above it). Whether the grouping changes.
+  static bool take_groups_along(WEXA_NODE_ORDER_LIST* list, WEXA_NODE_SELECTION* selection, int marker_node,
+                                bool before, int* target, bool* into_group);
 };

@@ -513,6 +513,7 @@ private:
   // The trigger-setup families (wexa_view_trigger_setup.cpp).
   bool can_offer_family(int family, bool enable);
   void set_family(int family, bool on);
+  void update_family_menu(int family);
 
   QPointer<WEXA_EDIT> m_edit;
   QRect m_rubber_rect;

@@ -182,41 +182,19 @@ void WEXA_VIEW::on_storage_disable() { set_family(WEXA_NODE::FAMILY_STORAGE, fal
 void WEXA_VIEW::on_transition_enable() { set_family(WEXA_NODE::FAMILY_TRANSITION, true); }
 void WEXA_VIEW::on_transition_disable() { set_family(WEXA_NODE::FAMILY_TRANSITION, false); }
 
-void WEXA_VIEW::on_update_data_menu()
+void WEXA_VIEW::update_family_menu(int family)
 {
   if (m_frame_wnd == nullptr)
     WEXA_INTERNAL_ERROR("this->m_frame_wnd != NULL");
-  const FAMILY_ACTIONS actions = family_actions(WEXA_NODE::FAMILY_DATA);
-  m_tx_manager->enable_action(actions.m_enable, on_update_data_enable());
-  m_tx_manager->enable_action(actions.m_disable, on_update_data_disable());
+  const FAMILY_ACTIONS actions = family_actions(family);
+  m_tx_manager->enable_action(actions.m_enable, can_offer_family(family, true));
+  m_tx_manager->enable_action(actions.m_disable, can_offer_family(family, false));
 }
 
-void WEXA_VIEW::on_update_trigger_menu()
-{
-  if (m_frame_wnd == nullptr)
-    WEXA_INTERNAL_ERROR("this->m_frame_wnd != NULL");
-  const FAMILY_ACTIONS actions = family_actions(WEXA_NODE::FAMILY_TRIGGER);
-  m_tx_manager->enable_action(actions.m_enable, on_update_trigger_enable());
-  m_tx_manager->enable_action(actions.m_disable, on_update_trigger_disable());
-}
-
-void WEXA_VIEW::on_update_storage_menu()
-{
-  if (m_frame_wnd == nullptr)
-    WEXA_INTERNAL_ERROR("this->m_frame_wnd != NULL");
-  const FAMILY_ACTIONS actions = family_actions(WEXA_NODE::FAMILY_STORAGE);
-  m_tx_manager->enable_action(actions.m_enable, on_update_storage_enable());
-  m_tx_manager->enable_action(actions.m_disable, on_update_storage_disable());
-}
-
-void WEXA_VIEW::on_update_transition_menu()
-{
-  if (m_frame_wnd == nullptr)
-    WEXA_INTERNAL_ERROR("this->m_frame_wnd != NULL");
-  const FAMILY_ACTIONS actions = family_actions(WEXA_NODE::FAMILY_TRANSITION);
-  m_tx_manager->enable_action(actions.m_enable, on_update_transition_enable());
-  m_tx_manager->enable_action(actions.m_disable, on_update_transition_disable());
-}
+void WEXA_VIEW::on_update_data_menu() { update_family_menu(WEXA_NODE::FAMILY_DATA); }
+void WEXA_VIEW::on_update_trigger_menu() { update_family_menu(WEXA_NODE::FAMILY_TRIGGER); }
+void WEXA_VIEW::on_update_storage_menu() { update_family_menu(WEXA_NODE::FAMILY_STORAGE); }
+void WEXA_VIEW::on_update_transition_menu() { update_family_menu(WEXA_NODE::FAMILY_TRANSITION); }
 
 // ---------------------------------------------------------------- trigger conditions
 

@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 // Everything an undo step of an instance restores.
@@ -50,6 +51,19 @@ inline HINTS change_hints(const QSignalSpy& spy)
 }
 
 const unsigned int STEP_END = WEXA_UPDATE_UNLOCKED | WEXA_UPDATE_INSTANCE;
+
+// The conditions of trigger rows at level 0 as letters: L low, H high,
+// X don't care, - any other.
+inline std::string level_conditions(KRN_TX_TRIGGER* trigger, int first, int last)
+{
+  std::string out;
+  for (int row = first; row <= last; ++row)
+  {
+    const int c = trigger->get_condition(row, 0);
+    out += c == KRN_COND_LOW ? 'L' : c == KRN_COND_HIGH ? 'H' : c == KRN_COND_DONT_CARE ? 'X' : '-';
+  }
+  return out;
+}
 
 class INTERACT_TEST : public VIEW_TEST
 {

@@ -50,17 +50,6 @@ void add_table(KRN_TX_SESSION& session, const char* name, int width,
   EXPECT_TRUE(trigger->set_group_mnemonics_table_name(row, name));
 }
 
-std::string level0(KRN_TX_TRIGGER* trigger, int first, int last)
-{
-  std::string out;
-  for (int row = first; row <= last; ++row)
-  {
-    const int c = trigger->get_condition(row, 0);
-    out += c == KRN_COND_LOW ? 'L' : c == KRN_COND_HIGH ? 'H' : c == KRN_COND_DONT_CARE ? 'X' : '-';
-  }
-  return out;
-}
-
 }  // namespace
 
 class COMMAND_TEST : public INTERACT_TEST
@@ -380,7 +369,7 @@ TEST_F(COMMAND_TEST, EachCommandIsOneUndoStepWithItsHints)
          view()->prepare_context_menu(centre(0, 12));
          run(LMTQ_CONDITION_HIGH_ACTION);
        },
-       [this] { return level0(trigger(), 0, 0) == "H" && level0(trigger(), 5, 5) == "H"; },
+       [this] { return level_conditions(trigger(), 0, 0) == "H" && level_conditions(trigger(), 5, 5) == "H"; },
        {0x20000001}},
       {"a condition keeps only to trigger inputs",
        MODE_SETUP,
@@ -391,7 +380,7 @@ TEST_F(COMMAND_TEST, EachCommandIsOneUndoStepWithItsHints)
          run(LMTQ_CONDITION_LOW_ACTION);
        },
        // count[1] is no trigger input.
-       [this] { return level0(trigger(), 0, 0) == "L" && level0(trigger(), 3, 3) == "-"; },
+       [this] { return level_conditions(trigger(), 0, 0) == "L" && level_conditions(trigger(), 3, 3) == "-"; },
        {0x20000001}},
       {"delete a group row with its members",
        MODE_SETUP,
@@ -511,7 +500,7 @@ TEST_F(COMMAND_TEST, BusesOfOneMnemonicTableOfferItsEntriesAndAnEntrySetsTheMemb
     const INSTANCE_SNAPSHOT before = INSTANCE_SNAPSHOT::of(instance());
     QSignalSpy spy(manager(), &WEXA_TX_MANAGER::updated);
     actions[9]->trigger();
-    EXPECT_EQ(level0(trigger(), 2, 4), c.m_members);
+    EXPECT_EQ(level_conditions(trigger(), 2, 4), c.m_members);
     EXPECT_EQ(change_hints(spy), (HINTS{0x20000001}));
     expect_one_undo_step(before);
     // Showing the menu again leaves the same entries, not twice as many.

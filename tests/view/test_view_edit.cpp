@@ -42,18 +42,6 @@ void add_edit_setup(KRN_TX_SESSION& session, bool state_based)
   }
 }
 
-// Conditions of rows at level 0 as letters: L low, H high, X don't care, - other.
-std::string conditions(KRN_TX_TRIGGER* trigger, int first, int last)
-{
-  std::string out;
-  for (int row = first; row <= last; ++row)
-  {
-    const int c = trigger->get_condition(row, 0);
-    out += c == KRN_COND_LOW ? 'L' : c == KRN_COND_HIGH ? 'H' : c == KRN_COND_DONT_CARE ? 'X' : '-';
-  }
-  return out;
-}
-
 // The value dialog answering from a script.
 class SCRIPTED_DIALOGS : public WEXA_VIEW_DIALOGS
 {
@@ -161,7 +149,7 @@ TEST_F(EDIT_TEST, EachKindOfCellCommitsItsTextInOneUndoStep)
        [this] { click(1, 12); },
        "10X",
        "011",
-       [](KRN_TX_TRIGGER* tr) { return conditions(tr, 2, 4) == "LHH"; },
+       [](KRN_TX_TRIGGER* tr) { return level_conditions(tr, 2, 4) == "LHH"; },
        {0x20000001}},
   };
   for (const CASE& c : cases)
@@ -219,7 +207,7 @@ TEST_F(EDIT_TEST, ABusValueUpToTheWidestBusIsTakenAndALongerOneIsRefusedWithAMes
     // Binary digits: the bus keeps the last three.
     type(QString(length - 3, QLatin1Char('0')) + QStringLiteral("110"));
     EXPECT_EQ(edit(), nullptr);
-    EXPECT_EQ(conditions(trigger(), 2, 4), fits ? "HHL" : "HLX");
+    EXPECT_EQ(level_conditions(trigger(), 2, 4), fits ? "HHL" : "HLX");
     EXPECT_EQ(instance()->is_undo_available(), fits);
     if (fits)
       manager()->on_edit_undo();
@@ -298,8 +286,8 @@ TEST_F(EDIT_TEST, InsertValueSetsEveryBusOfTheReferenceWidthInOneUndoStep)
   EXPECT_EQ(dialogs.m_asked, 1);
   EXPECT_EQ(dialogs.m_width, 2);
   EXPECT_EQ(dialogs.m_radix, KRN_GTYPE_OCTAL);
-  EXPECT_EQ(conditions(nodes, 2, 3), "LH");
-  EXPECT_EQ(conditions(nodes, 6, 7), "LH");
+  EXPECT_EQ(level_conditions(nodes, 2, 3), "LH");
+  EXPECT_EQ(level_conditions(nodes, 6, 7), "LH");
   // Every bus ends in the reference's format.
   EXPECT_EQ(nodes->get_group_display_type(1), KRN_GTYPE_OCTAL);
   EXPECT_EQ(nodes->get_group_display_type(5), KRN_GTYPE_OCTAL);
