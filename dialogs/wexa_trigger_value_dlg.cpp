@@ -3,6 +3,8 @@
 #include "core/wexa_msgs.h"
 #include "core/wexa_number.h"
 
+#include <kernov/krn_types.h>
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -58,6 +60,27 @@ int entry_of_radix(int radix)
 }
 
 bool is_signed_entry(int entry) { return entry == 2 || entry == 3; }
+
+// A value's text as its number reads, to compare two texts of one radix:
+// upper case; without the leading digits that add nothing (zeros, and in
+// binary, hexadecimal and octal the X of bits past the width, which match
+// anything); a decimal zero without its sign.
+QString normalized(const QString& text, int radix)
+{
+  QString t = text.toUpper();
+  const bool decimal =
+      radix == KRN_GTYPE_UNSIGNED || radix == KRN_GTYPE_SIGNED_TWOS || radix == KRN_GTYPE_SIGNED_MAGNITUDE;
+  const bool negative = decimal && t.startsWith('-');
+  if (negative)
+    t.remove(0, 1);
+  int lead = 0;
+  while (lead < t.size() && (t[lead] == '0' || (!decimal && t[lead] == 'X')))
+    ++lead;
+  t.remove(0, lead);
+  if (decimal && t.isEmpty())
+    return QStringLiteral("0");
+  return negative ? '-' + t : t;
+}
 
 }  // namespace
 
@@ -186,12 +209,24 @@ bool WEXA_TRIGGER_VALUE_DLG::read_binary(QString* binary)
 {
   const QString text = m_value_edit->text();
   WEXA_NUMBER number(&text);
-  if (number.get_binary_length(m_radix) > m_width)
+  *binary = QString::fromLatin1(number.text_to_binary_string(m_radix, m_width, false));
+  // A mnemonic entry counts the value's binary digits; a value or a search
+  // must come back unchanged from the width's bits: 300 is no value of 8
+  // bits (it would become 44), -8 is one of 4 bits in two's complement.
+  bool fits = true;
+  if (m_mnemonic_mode || m_radix == KRN_GTYPE_ASCII)
+    fits = number.get_binary_length(m_radix) <= m_width;
+  else
+  {
+    WEXA_NUMBER bits(binary);
+    fits =
+        normalized(text, m_radix) == normalized(QString::fromLatin1(bits.to_string(m_radix, m_width, false)), m_radix);
+  }
+  if (!fits)
   {
     wexa_show(wexa_msg_o_conversion_over_bounds(m_width), this);
     return false;
   }
-  *binary = QString::fromLatin1(number.text_to_binary_string(m_radix, m_width, false));
   return true;
 }
 

@@ -414,7 +414,7 @@ WEXA_TABLE_MODE WEXA_VIEW::get_table_mode() const
   int levels = 0;
   m_tx_manager->get_trigger_level(&levels, -1);
   mode.m_level_count = levels;
-  mode.m_time_bar_count = m_timebar_count;
+  mode.m_time_bar_count = m_time_bars.get_count();
   mode.m_sequential = m_tx_manager->is_sequential_mode(-1);
   mode.m_data_segment_size = m_tx_manager->get_data_segment_size();
   KRN_DATA_LOG* log = m_tx_manager->get_data_log();
@@ -727,7 +727,7 @@ bool WEXA_VIEW::can_zoom_out() { return m_zoom.can_zoom_out(get_sample_depth());
 
 bool WEXA_VIEW::has_samples() { return get_sample_depth() != 0; }
 
-bool WEXA_VIEW::has_time_bars() { return get_sample_depth() != 0 && m_timebar_count > 0; }
+bool WEXA_VIEW::has_time_bars() { return get_sample_depth() != 0 && !m_time_bars.is_empty(); }
 
 bool WEXA_VIEW::center_on_sample(int sample, bool apply)
 {
@@ -773,9 +773,9 @@ void WEXA_VIEW::update_transition_buttons()
   if (!m_previous_transition_button)
     return;
   const int depth = get_sample_depth();
-  const int master = m_timebar_count > 0 ? m_timebar[0] : 0;
-  m_next_transition_button->setEnabled(m_timebar_count > 0 && master < depth);
-  m_previous_transition_button->setEnabled(m_timebar_count > 0 && master >= 1);
+  const int master = m_time_bars.is_empty() ? 0 : m_time_bars.get(0);
+  m_next_transition_button->setEnabled(!m_time_bars.is_empty() && master < depth);
+  m_previous_transition_button->setEnabled(!m_time_bars.is_empty() && master >= 1);
 }
 
 // ---------------------------------------------------------------- permissions

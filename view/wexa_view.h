@@ -18,6 +18,8 @@
 #include "view/wexa_node_selection.h"
 #include "view/wexa_table_geometry.h"
 #include "view/wexa_table_model.h"
+#include "view/wexa_time_bars.h"
+#include "view/wexa_time_format.h"
 #include "view/wexa_view_dialogs.h"
 #include "view/wexa_zoom_state.h"
 
@@ -32,10 +34,13 @@
 #include <QString>
 #include <QWidget>
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+class KRN_DATA_LOG;
 class QAction;
 class QActionGroup;
 class QComboBox;
@@ -52,8 +57,11 @@ class WEXA_EDIT;
 class WEXA_FRAME_WND;
 class WEXA_TX_MANAGER;
 class WEXA_VIEW;
+class WEXA_WAVE_PAINTER;
 struct WEXA_EDIT_STATE;
 enum WEXA_CHECK_COMPILATION_STATUS : int;
+struct WEXA_TIME_AXIS_STATE;
+struct WEXA_WAVE_BUS;
 struct WEXA_EDIT_NODE;
 struct WEXA_IMAGE_EXPORT_STATUS;
 
@@ -103,7 +111,7 @@ class WEXA_VIEW : public QWidget
 
 public:
   // Most time bars a view holds; index 0 is the master bar.
-  static constexpr int MAX_TIME_BARS = 100;
+  static constexpr int MAX_TIME_BARS = WEXA_TIME_BARS::MAX_TIME_BARS;
   // Number of level-type combos: the conditional, start and stop patterns,
   // then trigger levels 1 to 10.
   static constexpr int ADVANCED_TRIGGER_COMBO_COUNT = 13;
@@ -202,7 +210,7 @@ public:
 
   // ------------------------------------------------------------ time bars
 
-  int get_time_bar_count() const { return m_timebar_count; }
+  int get_time_bar_count() const { return m_time_bars.get_count(); }
   // The sample of a bar; -1 for an index outside the bars.
   int get_time_bar(int index) const;
   bool add_time_bar(int sample);
@@ -213,6 +221,34 @@ public:
   // MAX_TIME_BARS is refused with a message and no bar is read.
   bool restore_time_bars();
   void place_transition_buttons();
+
+  // ------------------------------------------------------------ waveforms, time bars, zoom (wexa_view_waveform.cpp)
+
+  // The bar at a sample or within first to last around it (see WEXA_TIME_BARS::find).
+  int find_time_bar(int sample, int first, int last) const { return m_time_bars.find(sample, first, last); }
+  // Dragging a bar: the pointer moved (scrolling when it left the column
+  // and scroll is set), the last drag step, the release. True when nothing
+  // changed.
+  bool drag_time_bar(const QPoint& point, bool scroll);
+  bool settle_dragged_time_bar(int index);
+  bool release_time_bar(const QPoint& point);
+  // Starts dragging bar index (all bars with all); -1 ends it.
+  void set_dragged_time_bar(int index, bool all);
+  // The sample under the pointer when the time-bar band's context menu opened.
+  void set_context_sample(int sample) { m_context_sample = sample; }
+  int get_context_sample() const { return m_context_sample; }
+  // One zoom step, keeping the sample under `at` (when given) where it is;
+  // false when nothing changed.
+  bool zoom_in(const QPoint* at);
+  bool zoom_out(const QPoint* at);
+  // The zoom that shows exactly the samples of a pixel rectangle.
+  void zoom_to_rect(const QRect& rect, int* first_sample, int* zoom);
+  // The end of the zoom gesture of the waveform area (the mouse release).
+  void end_rubber_band();
+  // Moves the master bar to the next (previous) sample from it where the
+  // searched bus holds the binary value; false with a message when none.
+  bool find_bus_value(const QString& binary_value, bool forward);
+  const WEXA_TIME_FORMAT& get_time_format() const { return m_time_format; }
 
   // The child widgets, for the layout and for tests.
   QComboBox* get_lock_mode_combo() const { return m_lock_mode_combo; }
@@ -333,6 +369,35 @@ public Q_SLOTS:
   void on_insert_trigger_value();
 
   // Menu enablers of the context submenus and the host's Edit menu.
+  // The waveform commands and their enablers (wexa_view_waveform.cpp).
+  void on_find_bus_value();
+  void on_find_next_bus_value();
+  void on_find_previous_bus_value();
+  bool on_update_zoom_in();
+  bool on_update_zoom_out();
+  bool on_update_center_on_trigger();
+  void on_zoom_in();
+  void on_zoom_out();
+  void on_center_on_trigger();
+  bool on_update_fit_in_window();
+  bool on_fit_in_window();
+  bool on_update_insert_time_bar();
+  void on_insert_time_bar();
+  bool on_update_delete_time_bar();
+  void on_delete_time_bar();
+  bool on_update_insert_master_time_bar();
+  void on_insert_master_time_bar();
+  bool on_update_set_as_master_time_bar();
+  bool on_update_move_master_time_bar();
+  void on_move_master_time_bar();
+  bool on_update_delete_all_time_bars();
+  void on_delete_all_time_bars();
+  void on_update_sample_numbers();
+  void on_sample_numbers();
+  void on_update_time_units();
+  void on_time_units();
+  void on_next_transition();
+  void on_previous_transition();
   void on_update_edit_menu();
   void on_update_name_menu();
   void on_update_alias_menu();
@@ -472,8 +537,24 @@ protected:
   // The text of a sample offset (or time), with a plus sign for positive
   // offsets when asked; force_samples keeps sample numbers.
   void format_sample_offset(QString* text, int offset, bool plus_sign, bool force_samples);
+  // The master bar's offset text if it stood at sample (the Value column's header).
+  QString get_master_offset_text(int sample);
 
 private:
+  // What the time axis is drawn from at this moment.
+  WEXA_TIME_AXIS_STATE get_time_axis_state();
+  // The bits of a bus row's members (row order, or the most significant
+  // first); false when a member has no connected data bit.
+  bool get_bus_members(int node, bool msb_first, int max_members, WEXA_WAVE_BUS* bus);
+  // The data bits the transition commands consider.
+  std::vector<int> get_considered_bits();
+  // The painter of this paint's waveform column (kept while the log and the span stay).
+  const WEXA_WAVE_PAINTER& get_wave_painter();
+  // Writes the bars, centres the master, repaints and refreshes the buttons.
+  void after_master_moved();
+  // Find Next (Previous) Bus Value: the last value on the last bus.
+  void find_bus_value_again(bool forward);
+
   friend class WEXA_VIEW_NVRQ_HANDLER;
 
   void build_context_menus();
@@ -522,14 +603,11 @@ private:
   bool m_drag_entered = false;
   int m_drop_node = -1;
   bool m_drop_before = false;
-  int m_timebar[MAX_TIME_BARS] = {};
-  int m_timebar_count = 0;
+  WEXA_TIME_BARS m_time_bars;
   int m_dragged_timebar = -1;
   int m_context_sample = -1;
   bool m_drag_all_timebars = false;
-  bool m_time_units = false;
-  double m_period = 100.0;
-  QString m_time_unit = QStringLiteral("ns");
+  WEXA_TIME_FORMAT m_time_format;
   WEXA_ZOOM_STATE m_zoom;
   const int m_default_offset_numerator = 0;
   bool m_device_flags[DEVICE_FLAG_COUNT] = {};
@@ -569,6 +647,8 @@ private:
   // offered, the runner of node drags and the auto-scroll timer of the
   // drag in progress (null while none runs).
   std::optional<Qt::KeyboardModifiers> m_fixed_modifiers;
+  // A press in the waveforms started the zoom band.
+  bool m_zoom_band = false;
   WEXA_VIEW_CURSOR m_offered_cursor = WEXA_VIEW_CURSOR_ARROW;
   WEXA_DRAG_RUNNER* m_drag_runner = nullptr;
   QTimer* m_drag_timer = nullptr;
@@ -585,4 +665,8 @@ private:
   // The style's check boxes by state, drawn once (dropped when the style,
   // palette or window activation changes).
   QHash<quint64, QImage> m_check_box_images;
+  // The waveform painter of the last paint, for the log at that revision.
+  std::shared_ptr<WEXA_WAVE_PAINTER> m_wave_painter;
+  const KRN_DATA_LOG* m_wave_log = nullptr;
+  uint64_t m_wave_revision = 0;
 };

@@ -20,7 +20,6 @@
 #include <kernov/krn_data.h>
 #include <kernov/krn_data_log.h>
 #include <kernov/krn_tx.h>
-#include <talsek/tsk_process_state.h>
 #include <tirvol/trv_manager.h>
 
 #include <QAction>
@@ -60,27 +59,7 @@ const std::map<int, LMTQ_ACTION_ENUM>& format_actions()
   return actions;
 }
 
-// The dialogs of the process.
-WEXA_VIEW_DIALOGS*& installed_dialogs()
-{
-  static WEXA_VIEW_DIALOGS* dialogs = []
-  {
-    tsk_register_reset("wexa.view.dialogs", [] { installed_dialogs() = nullptr; });
-    return static_cast<WEXA_VIEW_DIALOGS*>(nullptr);
-  }();
-  return dialogs;
-}
-
 }  // namespace
-
-WEXA_VIEW_DIALOGS* wexa_set_view_dialogs(WEXA_VIEW_DIALOGS* dialogs)
-{
-  WEXA_VIEW_DIALOGS* previous = installed_dialogs();
-  installed_dialogs() = dialogs;
-  return previous;
-}
-
-WEXA_VIEW_DIALOGS* wexa_get_view_dialogs() { return installed_dialogs(); }
 
 // ---------------------------------------------------------------- the context menu
 
@@ -125,6 +104,9 @@ void WEXA_VIEW::contextMenuEvent(QContextMenuEvent* event)
 {
   if (QMenu* menu = prepare_context_menu(event->pos()))
     menu->exec(event->globalPos());
+  // The sample of the time-bar band counts for this menu only: the same
+  // actions in the frame's menus have none.
+  m_context_sample = -1;
 }
 
 // ---------------------------------------------------------------- enablers

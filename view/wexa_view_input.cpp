@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QRubberBand>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -367,16 +368,14 @@ void WEXA_VIEW::mousePressEvent(QMouseEvent* event)
         {
           const int bar = hit_time_bar(point);
           if (bar != -1)
-          {
-            m_dragged_timebar = bar;
-            m_drag_all_timebars = get_keyboard_modifiers() & Qt::ShiftModifier;
-          }
+            set_dragged_time_bar(bar, get_keyboard_modifiers() & Qt::ShiftModifier);
         }
       }
       else if (is_zoom_cursor(m_offered_cursor))
       {
         select_all_rows(false);
         m_rubber_rect = QRect(point, QSize(0, 0));
+        m_zoom_band = true;
       }
     }
     clear_selection_after_press();
@@ -492,6 +491,20 @@ void WEXA_VIEW::mouseMoveEvent(QMouseEvent* event)
       update();
       return;
     }
+    if (m_dragged_timebar != -1)
+    {
+      drag_time_bar(point, true);
+      update();
+      return;
+    }
+    if (m_zoom_band)
+    {
+      // The zoom band follows the pointer and shows.
+      m_rubber_rect.setBottomRight(point);
+      m_rubber_band->setGeometry(m_rubber_rect.normalized());
+      m_rubber_band->show();
+      return;
+    }
   }
   m_resize_column = -1;
   set_offered_cursor(choose_cursor(point, event->modifiers() & Qt::ShiftModifier));
@@ -501,8 +514,23 @@ void WEXA_VIEW::mouseReleaseEvent(QMouseEvent* event)
 {
   if (event->buttons() & Qt::RightButton)
     return;
-  m_dragged_timebar = -1;
-  m_rubber_rect = QRect();
+  const QPoint point = event->pos();
+  if (m_dragged_timebar == -1)
+  {
+    // A zoom step (or the band's zoom) only after a press in the waveforms.
+    if (is_zoom_cursor(m_offered_cursor) && event->button() == Qt::RightButton)
+      zoom_out(&point);
+    else if (is_zoom_cursor(m_offered_cursor) && m_zoom_band)
+      end_rubber_band();
+  }
+  else
+  {
+    release_time_bar(point);
+    save_time_bars();
+    save_position_data();
+  }
+  m_zoom_band = false;
+  m_rubber_band->hide();
   if (m_frame_wnd)
   {
     m_frame_wnd->on_update_view_menu();

@@ -349,8 +349,8 @@ void WEXA_VIEW::paint_cell(int row, int column, const QRect& cell, QPainter* pai
     paint_enable_cell(node, column, cell, painter, flags);
     break;
   case WEXA_TABLE_VALUE_COLUMN:
-    if (is_data_page() && flags.m_depth > 0 && flags.m_has_data && m_timebar_count > 0 && m_timebar[0] >= 0 &&
-        m_timebar[0] < flags.m_depth)
+    if (is_data_page() && flags.m_depth > 0 && flags.m_has_data && get_time_bar(0) >= 0 &&
+        get_time_bar(0) < flags.m_depth)
       paint_waveform_cell(row, column, cell, painter, selected, flags);
     break;
   case WEXA_TABLE_WAVEFORM_COLUMN:
@@ -812,21 +812,14 @@ bool WEXA_VIEW::paint_header_cell(int column, int band, const QRect& rect, QPain
   {
     QRect title = rect;
     const int depth = flags.m_depth;
-    if (depth > 0 && m_timebar_count > 0 && m_timebar[0] >= 0 && m_timebar[0] <= depth)
+    if (depth > 0 && get_time_bar(0) >= 0 && get_time_bar(0) <= depth)
     {
       paint_time_ruler(column, band, rect, painter);
       painter->save();
       painter->setFont(LMTQ_FONT(62).get_font());
       const QFontMetrics metrics(painter->font());
-      QString offset;
-      get_time_bar_text(0, &offset, nullptr);
-      title.setLeft(rect.left() + metrics.horizontalAdvance(offset) + 1);
-      const int master = m_timebar[0];
-      m_timebar[0] = master + 1;
-      QString next;
-      get_time_bar_text(0, &next, nullptr);
-      m_timebar[0] = master;
-      title.setRight(rect.right() - metrics.horizontalAdvance(next));
+      title.setLeft(rect.left() + metrics.horizontalAdvance(get_master_offset_text(get_time_bar(0))) + 1);
+      title.setRight(rect.right() - metrics.horizontalAdvance(get_master_offset_text(get_time_bar(0) + 1)));
       painter->restore();
     }
     if (title.right() > title.left() + 1)

@@ -136,7 +136,7 @@ void WEXA_VIEW::on_update(QObject*, int hint_value)
     normalize_zoom(false);
     if (m_frame_wnd)
     {
-      const bool shown = !setup && m_timebar_count > 0;
+      const bool shown = !setup && !m_time_bars.is_empty();
       m_previous_transition_button->setVisible(shown);
       m_next_transition_button->setVisible(shown);
     }
@@ -411,40 +411,31 @@ bool WEXA_VIEW::get_device_flag(int index) const
 
 // ---------------------------------------------------------------- time bars
 
-int WEXA_VIEW::get_time_bar(int index) const { return index >= 0 && index < m_timebar_count ? m_timebar[index] : -1; }
+int WEXA_VIEW::get_time_bar(int index) const { return m_time_bars.get(index); }
 
 bool WEXA_VIEW::add_time_bar(int sample)
 {
-  for (int i = 0; i < m_timebar_count; ++i)
-  {
-    if (m_timebar[i] == sample)
-      return false;
-  }
-  if (m_timebar_count >= MAX_TIME_BARS)
+  if (!m_time_bars.add(sample))
     return false;
-  m_timebar[m_timebar_count++] = sample;
-  if (m_timebar_count == 1)
+  if (m_time_bars.get_count() == 1)
     place_transition_buttons();
   return true;
 }
 
 bool WEXA_VIEW::remove_time_bar(int index)
 {
-  if (index < 0 || index >= m_timebar_count)
+  if (!m_time_bars.remove(index))
     return false;
-  std::copy(m_timebar + index + 1, m_timebar + m_timebar_count, m_timebar + index);
-  m_timebar[--m_timebar_count] = 0;
-  if (m_timebar_count == 0)
+  if (m_time_bars.is_empty())
     place_transition_buttons();
   return true;
 }
 
 void WEXA_VIEW::remove_all_time_bars()
 {
-  const bool had_bars = m_timebar_count > 0;
-  m_timebar_count = 0;
+  const bool had_bars = !m_time_bars.is_empty();
+  m_time_bars.clear();
   m_dragged_timebar = -1;
-  std::fill(m_timebar, m_timebar + MAX_TIME_BARS, 0);
   if (had_bars)
     place_transition_buttons();
 }
@@ -454,7 +445,8 @@ bool WEXA_VIEW::save_time_bars()
   KRN_TX_INSTANCE* krn_tx_instance = m_tx_manager->get_tx_instance();
   if (krn_tx_instance == nullptr)
     WEXA_INTERNAL_ERROR("krn_tx_instance != NULL");
-  krn_tx_instance->set_position_data(KEY_TIME_BARS, m_timebar, m_timebar_count);
+  const std::vector<int> samples = m_time_bars.get_samples();
+  krn_tx_instance->set_position_data(KEY_TIME_BARS, samples.data(), static_cast<int>(samples.size()));
   return true;
 }
 
@@ -474,17 +466,7 @@ bool WEXA_VIEW::restore_time_bars()
     wexa_show(wexa_msg_w_too_many_time_bars(name ? name : "", count, MAX_TIME_BARS));
     return true;
   }
-  if (count > 0)
-  {
-    std::copy(stored, stored + count, m_timebar);
-    m_timebar_count = count;
-  }
-  const int depth = get_sample_depth();
-  for (int i = m_timebar_count - 1; i >= 0; --i)
-  {
-    if (m_timebar[i] < 0 || m_timebar[i] > depth)
-      remove_time_bar(i);
-  }
+  m_time_bars.restore(std::vector<int>(stored, stored + std::max(count, 0)), get_sample_depth());
   place_transition_buttons();
   return true;
 }
@@ -495,8 +477,8 @@ void WEXA_VIEW::place_transition_buttons()
     return;
   const bool data_page = is_data_page();
   const int w = m_previous_transition_button->width();
-  const int v = data_page && m_timebar_count > 0 ? m_column_width[WEXA_TABLE_VALUE_COLUMN] : 0;
-  if (!data_page || v < w || m_timebar_count == 0 || !WEXA_TX_MANAGER::cfg_show_duplicate_buttons())
+  const int v = data_page && !m_time_bars.is_empty() ? m_column_width[WEXA_TABLE_VALUE_COLUMN] : 0;
+  if (!data_page || v < w || m_time_bars.is_empty() || !WEXA_TX_MANAGER::cfg_show_duplicate_buttons())
   {
     m_previous_transition_button->hide();
     m_next_transition_button->hide();

@@ -250,9 +250,31 @@ TEST(TriggerValueDialog, InsertValueHandsBackTheWidthOrRefusesAWiderValue)
     const char* m_binary;  // null: refused
   };
   const ROW rows[] = {
-      {5, "1F", "011111"}, {5, "", "000000"},  {1, "1R0x", "001R0x"}, {2, "-1", "111111"}, {3, "-1", "100001"},
-      {4, "63", "111111"}, {4, "64", nullptr}, {5, "40", nullptr},    {4, "300", nullptr}, {1, "1000000", nullptr},
+      {5, "1F", "011111"},
+      {5, "", "000000"},
+      {5, "03f", "111111"},
+      {1, "1R0x", "001R0x"},
+      {1, "0001R0x", "001R0x"},
+      {1, "1000000", nullptr},
+      {4, "63", "111111"},
+      {4, "064", nullptr},
+      {4, "300", nullptr},
+      {5, "40", nullptr},
+      {6, "77", "111111"},
+      {6, "100", nullptr},
+      // Two's complement of 6 bits: -32 to 31; sign and magnitude: -31 to 31.
+      {2, "-1", "111111"},
+      {2, "-32", "100000"},
+      {2, "31", "011111"},
+      {2, "32", nullptr},
+      {2, "-33", nullptr},
+      {3, "-1", "100001"},
+      {3, "-31", "111111"},
+      {3, "-32", nullptr},
+      {3, "-0", "100000"},
+      {7, "A", nullptr},
   };
+
   for (const ROW& row : rows)
   {
     SCOPED_TRACE(std::to_string(row.m_radix) + " " + row.m_value);
@@ -308,12 +330,17 @@ TEST(TriggerValueDialog, FindModeSearchesBothWaysAndStaysOpen)
   EXPECT_EQ(dialog.get_last_searched_value(), "A");
   EXPECT_EQ(dialog.get_radix(), 5);
   EXPECT_TRUE(dialog.isVisible());
+  // X past the width matches anything: searched for as the bits there are.
+  type(dialog, "X3x");
+  dialog.get_ok_button()->click();
+  ASSERT_EQ(searches.count(), 3);
+  EXPECT_EQ(searches[2][0].toString(), "0011XXXX");
   // A value wider than the bus is not searched for.
   type(dialog, "1FF");
   wexa_test::responder().expect(268022, MSG_ANSWER_OK);
   dialog.get_ok_button()->click();
-  EXPECT_EQ(searches.count(), 2);
-  EXPECT_EQ(dialog.get_last_searched_value(), "A");
+  EXPECT_EQ(searches.count(), 3);
+  EXPECT_EQ(dialog.get_last_searched_value(), "X3x");
   dialog.get_button_box()->button(QDialogButtonBox::Cancel)->click();
   EXPECT_FALSE(dialog.isVisible());
 }

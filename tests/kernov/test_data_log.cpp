@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace
@@ -338,6 +339,19 @@ TEST(DataLogTransitions, IndexesFollowWritesAndAreNotKeptWhileAcquiring)
 
   KRN_DATA_LOG_WRITER(&log).set_bit(0, 500, true);  // changes at 500, 501 and 1000
   EXPECT_NE(log.get_revision(), revision);
+  {
+    // A cache keyed by revision never takes one log for another: a log written the same way
+    // (here even at the same address, the first one gone) has a revision of its own.
+    std::vector<uint64_t> seen = {revision, log.get_revision()};
+    for (int i = 0; i < 2; ++i)
+    {
+      auto other = std::make_unique<KRN_DATA_LOG>(nullptr, "log");
+      write_changes(other.get(), 4096, {1000});
+      for (uint64_t earlier : seen)
+        EXPECT_NE(other->get_revision(), earlier);
+      seen.push_back(other->get_revision());
+    }
+  }
   EXPECT_EQ(log.get_next_change(0, 0), 500);
   EXPECT_EQ(log.get_next_change(0, 501), 501);
   EXPECT_EQ(log.count_changes(0, 0, 4096), 3);

@@ -104,6 +104,8 @@ protected:
              Qt::MouseButton button = Qt::LeftButton)
   {
     view()->set_keyboard_modifiers(modifiers);
+    // A move to where the pointer is already is no move: one beside it first.
+    QTest::mouseMove(view(), point + QPoint(1, 1));
     QTest::mouseMove(view(), point);
     QTest::mousePress(view(), button, modifiers, point);
     QTest::mouseRelease(view(), button, modifiers, point);

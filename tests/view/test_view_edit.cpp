@@ -58,9 +58,10 @@ public:
     *mnemonic = m_mnemonic;
     return true;
   }
-  void find_node(WEXA_VIEW*, WEXA_VIEW_FIND_STATE*, bool) override {}
-  void edit_mnemonic_tables(WEXA_VIEW*) override {}
-  void add_state_machine(WEXA_VIEW*, bool) override {}
+  bool insert_time_bar(QWidget*, int, int, bool*, int*) override { return false; }
+  bool insert_time_bar_at_time(QWidget*, int, int, const QString&, double, bool*, int*) override { return false; }
+  bool edit_time_units(QWidget*, double*, QString*) override { return false; }
+  void find_bus_value(WEXA_VIEW*, int, int*, QString*) override {}
 
   bool m_accept = true;
   QString m_value;

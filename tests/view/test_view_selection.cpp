@@ -1,20 +1,25 @@
 // The node table's pointer and keyboard: selection by the Shift and Ctrl
 // rules, the small boxes of the cells, enable toggles and group expansion
 // as undo steps, column resizing, the double click beside the table, the
-// wheel and the keys.
+// wheel and the keys; in the waveform column time bars added and dragged,
+// zoom clicks and the zoom band.
 #include "interact_fixture.h"
 
 #include "view/wexa_edit.h"
 #include "view/wexa_node_selection.h"
 
+#include <kernov/krn_data_log.h>
+#include <kernov/krn_data_log_writer.h>
 #include <kernov/krn_tx.h>
 #include <lumtor/lmtq_action.h>
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QtTest/qtestspontaneevent.h>
 
@@ -405,14 +410,18 @@ TEST_F(INTERACT_TEST, ADoubleClickBesideTheTableOpensTheNodeFinderInsideTheSuite
   finder->setEnabled(true);
   const QRect last = cell(5, 0);
   const QPoint beside(last.center().x(), last.bottom() + 40);
+  // (The release ends the gesture for the pointer tests that follow.)
   QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, beside);
+  QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, beside);
   EXPECT_EQ(opened, 1);
   // On a row: nothing.
   QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, centre(0, 0));
+  QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, centre(0, 0));
   EXPECT_EQ(opened, 1);
   // The editor running stand-alone: nothing.
   m_frame->set_main_window(true);
   QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, beside);
+  QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, beside);
   EXPECT_EQ(opened, 1);
 }
 
@@ -574,4 +583,131 @@ TEST_F(INTERACT_TEST, ShowingANodeMakesItTheOnlySelectionAndOpensOnlyAClosedGrou
   ASSERT_FALSE(vertical->isHidden());
   view->show_node(20);
   EXPECT_EQ(vertical->value(), std::min(20, vertical->maximum()));
+}
+
+// ---------------------------------------------------------------- the waveform column
+
+namespace
+{
+
+// A capture of the small setup's four data bits, all low.
+void add_quiet_capture(KRN_TX_SESSION& session, int depth)
+{
+  KRN_DATA_LOG* log = session.create_new_log(0);
+  ASSERT_NE(log, nullptr);
+  ASSERT_TRUE(log->allocate(4, depth));
+  KRN_DATA_LOG_WRITER writer(log);
+  for (int b = 0; b < 4; ++b)
+    writer.set_connection_status(b, 1);
+  log->set_data_trigger_position(depth / 2);
+  log->set_data_available(true);
+  log->set_global_temp(false);
+}
+
+}  // namespace
+
+class WAVEFORM_MOUSE_TEST : public INTERACT_TEST
+{
+protected:
+  WEXA_VIEW* open_capture(int depth)
+  {
+    WEXA_VIEW* view = open_setup(1, [depth](KRN_TX_SESSION& session) { add_quiet_capture(session, depth); });
+    show_page(0);
+    focus_view();
+    view->set_keyboard_modifiers(Qt::NoModifier);
+    return view;
+  }
+  // A point of the waveform column at a sample, in a row (band -3: the
+  // time-bar band).
+  QPoint at_sample(int sample, int node) const
+  {
+    return QPoint(view()->sample_to_x(sample) + 1, cell(node, WEXA_TABLE_WAVEFORM_COLUMN).center().y());
+  }
+  int visible_span() const
+  {
+    QScrollBar* bar = view()->get_horizontal_scroll_bar();
+    return view()->get_zoom_end_sample() - (bar->isHidden() ? 0 : bar->value());
+  }
+};
+
+TEST_F(WAVEFORM_MOUSE_TEST, AClickOnTheBandAddsABarAndADragMovesIt)
+{
+  WEXA_VIEW* view = open_capture(128);
+  view->remove_all_time_bars();
+  click(at_sample(40, -3));
+  ASSERT_EQ(view->get_time_bar_count(), 1);
+  EXPECT_EQ(view->get_time_bar(0), 40);
+  EXPECT_EQ(instance()->get_position_data_array("timebars"), std::vector<int>{40});
+
+  // The Value column shows now that there is a bar.
+  pump();
+  view->invalidate_geometry();
+  // Over the bar the cursor offers to drag it; the bar follows the pointer.
+  // (A move to where the pointer is already is no move.)
+  const QPoint bar = at_sample(40, -3);
+  QTest::mouseMove(view, bar + QPoint(0, 1));
+  EXPECT_EQ(view->get_offered_cursor(), WEXA_VIEW_CURSOR_SIZE);
+  QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, bar);
+  drag_to(at_sample(60, -3));
+  EXPECT_EQ(view->get_time_bar(0), 60);
+  QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, at_sample(60, -3));
+  EXPECT_EQ(instance()->get_position_data_array("timebars"), std::vector<int>{60});
+
+  // Dragged out of the column and let go there, the bar goes.
+  QTest::mouseMove(view, at_sample(60, -3) + QPoint(0, 1));
+  QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, at_sample(60, -3));
+  const QPoint outside = centre(-3, 2);
+  drag_to(outside);
+  QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, outside);
+  EXPECT_EQ(view->get_time_bar_count(), 0);
+  EXPECT_TRUE(instance()->get_position_data_array("timebars").empty());
+}
+
+TEST_F(WAVEFORM_MOUSE_TEST, ClicksInTheWaveformsZoomInAndOutAndABandZoomsToItsSamples)
+{
+  WEXA_VIEW* view = open_capture(1024);
+  view->on_fit_in_window();
+  ASSERT_EQ(visible_span(), 1024);
+  // A click: one step in, at the pointer.
+  click(at_sample(300, 1));
+  EXPECT_EQ(visible_span(), 512);
+  // The right button: one step out.
+  click(at_sample(300, 1), Qt::NoModifier, Qt::RightButton);
+  EXPECT_EQ(visible_span(), 1024);
+
+  // A band over about a hundred samples shows about those.
+  const QPoint from = at_sample(100, 1);
+  const QPoint to = at_sample(200, 3);
+  QTest::mouseMove(view, from);
+  QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, from);
+  drag_to(to);
+  QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, to);
+  EXPECT_LE(visible_span(), 128);
+  EXPECT_GE(visible_span(), 64);
+  EXPECT_NEAR(view->get_horizontal_scroll_bar()->value(), 100, 2);
+
+  // A press elsewhere that ends over the waveforms zooms nothing.
+  const int span = visible_span();
+  view->set_offered_cursor(WEXA_VIEW_CURSOR_ARROW);
+  QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, centre(0, 0));
+  view->set_offered_cursor(WEXA_VIEW_CURSOR_ZOOM_IN);
+  QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, at_sample(150, 1));
+  EXPECT_EQ(visible_span(), span);
+}
+
+TEST_F(WAVEFORM_MOUSE_TEST, TheBandsSampleCountsOnlyForItsOwnContextMenu)
+{
+  WEXA_VIEW* view = open_capture(128);
+  view->remove_all_time_bars();
+  ASSERT_TRUE(view->add_time_bar(20));
+  const QPoint bar = at_sample(20, -3);
+  EXPECT_EQ(view->prepare_context_menu(bar), view->get_context_menu(23));
+  EXPECT_EQ(view->get_context_sample(), 20);
+  // The menu runs and closes: the frame's menus have no sample after it.
+  QTimer::singleShot(0, [] { QApplication::activePopupWidget()->close(); });
+  QContextMenuEvent event(QContextMenuEvent::Mouse, bar, view->mapToGlobal(bar));
+  QApplication::sendEvent(view, &event);
+  EXPECT_EQ(view->get_context_sample(), -1);
+  view->on_update_waveform_menu();
+  EXPECT_FALSE(manager()->get_action(LMTQ_DELETE_TIME_BAR_ACTION)->isEnabled());
 }

@@ -4,6 +4,7 @@
 #include "example_capture.h"
 
 #include <kernov/krn_data.h>
+#include <kernov/krn_data_log.h>
 #include <kernov/krn_setup_file.h>
 #include <tirvol/trv_manager.h>
 
@@ -29,11 +30,16 @@ int main(int argc, char** argv)
   KRN_DATA_SESSION* session = wexa_make_example_setup();
   std::printf("the project's [compiled] section needs: %s\n", wexa_example_compiled_line(session).c_str());
   std::string error;
-  if (!wexa_capture_example(session, &error))
+  const KRN_DATA_LOG* log = wexa_capture_example(session, &error);
+  if (!log)
   {
     std::fprintf(stderr, "wexa_example_capture: %s\n", error.c_str());
     return 1;
   }
+  // The example opens on its Data page, with the master time bar at the trigger.
+  KRN_NAMED_INTS& view_state = session->get_instance_at(0)->position_data();
+  view_state["active tab"] = {0};
+  view_state["timebars"] = {log->get_data_trigger_position()};
   if (!KRN_SETUP_FILE::write_file(*session, argv[2], &error))
   {
     std::fprintf(stderr, "wexa_example_capture: %s\n", error.c_str());

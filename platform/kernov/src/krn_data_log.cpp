@@ -3,6 +3,7 @@
 #include <kernov/krn_data_log.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 struct KRN_DATA_LOG::INDEXES
@@ -15,6 +16,14 @@ namespace
 {
 
 const int MAX_LOG_WIDTH = KRN_MAX_BUS_WIDTH * 4;
+
+// Revisions are drawn from one counter, so that no two logs of the process,
+// nor a log and one made later at the same address, ever share one.
+uint64_t next_revision()
+{
+  static std::atomic<uint64_t> counter{0};
+  return ++counter;
+}
 
 bool test_bit(const std::vector<uint64_t>& words, int index)
 {
@@ -117,7 +126,8 @@ auto with_bit_index(const KRN_DATA_LOG& log, int bit, F f)
 
 }  // namespace
 
-KRN_DATA_LOG::KRN_DATA_LOG(KRN_DATA_TRIGGER* trigger, const std::string& name) : m_trigger(trigger), m_name(name)
+KRN_DATA_LOG::KRN_DATA_LOG(KRN_DATA_TRIGGER* trigger, const std::string& name)
+    : m_trigger(trigger), m_name(name), m_revision(next_revision())
 {
   if (trigger)
     m_power_up = trigger->is_power_up_trigger();
@@ -292,7 +302,7 @@ KRN_DATA_LOG::INDEXES* KRN_DATA_LOG::indexes() const
 void KRN_DATA_LOG::drop_indexes()
 {
   m_indexes.reset();
-  ++m_revision;
+  m_revision = next_revision();
 }
 
 const KRN_TRANSITION_INDEX* KRN_DATA_LOG::get_transition_index(int bit) const

@@ -101,7 +101,8 @@ public:
   const KRN_TRANSITION_INDEX* get_validity_index() const;
   const KRN_TRANSITION_INDEX* get_break_index() const;
   const KRN_TRANSITION_INDEX* get_trigger_mark_index() const;
-  // Changes each time the samples or marks are written.
+  // Changes each time the samples or marks are written; unique in the process (no other log,
+  // not even a later one at the same address, has the same), so it can key a cache.
   uint64_t get_revision() const { return m_revision; }
 
   // ---- packed storage, read only
