@@ -166,6 +166,7 @@ const WEXA_MSG_DEF WEXA_MSG_CATALOGUE[] = {
     {268172, MSG_KIND::O, "Enter the name of the file to export the data to/OWEXA_EXPORT_NO_FILE_NAME"},
     {268180, MSG_KIND::O, "A bus value can have at most %1!d! characters, but the value typed has %2!d!; the trigger condition is not changed./OWEXA_BUS_VALUE_TOO_LONG"},
     {268181, MSG_KIND::O, "A node list can have at most %1!d! rows; the rows that did not fit were not copied./OWEXA_ROW_LIMIT_PASSED"},
+    {268190, MSG_KIND::O, "Cannot show the help -- %1!s!/OWEXA_HELP_NOT_AVAILABLE"},
 };
 // clang-format on
 
@@ -429,6 +430,7 @@ MSG_W* wexa_msg_w_too_many_time_bars(const char* instance, int count, int limit)
 MSG_O* wexa_msg_o_node_finder_not_available(const char* reason) { return make<MSG_O>(268150, reason); }
 MSG_O* wexa_msg_o_bus_value_too_long(int limit, int length) { return make<MSG_O>(268180, limit, length); }
 MSG_O* wexa_msg_o_row_limit_passed(int limit) { return make<MSG_O>(268181, limit); }
+MSG_O* wexa_msg_o_help_not_available(const char* reason) { return make<MSG_O>(268190, reason); }
 MSG_W* wexa_msg_w_plugin_not_loaded(const char* file, const char* reason)
 {
   return make_posted<MSG_W, MSG_W_NULL>(268130, file, reason);

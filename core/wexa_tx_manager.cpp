@@ -59,7 +59,10 @@ WEXA_TX_MANAGER::~WEXA_TX_MANAGER()
   // A session the caller keeps must not go on calling us after we are gone.
   forget_watched_instance();
   if (m_owns_session)
+  {
+    stop_acquisitions();
     delete m_tx_session;
+  }
   else
     forget_plugin_table_handles();
   m_tx_session = nullptr;
@@ -80,6 +83,7 @@ void WEXA_TX_MANAGER::release_session()
   refresh_tx_cache();
   if (m_tx_session && m_owns_session)
   {
+    stop_acquisitions();
     m_tx_session->close_session();
     delete m_tx_session;
   }

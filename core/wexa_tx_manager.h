@@ -940,6 +940,9 @@ private:
   bool save_modified();
   // Detaches (and when owned deletes) the session; no current instance after.
   void release_session();
+  // Stops the acquisitions of the session's instances and returns when the
+  // hardware-control library is done with them (before the session goes).
+  void stop_acquisitions();
   // Makes a fresh session of our own on a new tree root.
   void attach_new_session();
   // Current index chosen from the document's "active instance".

@@ -17,6 +17,8 @@
 #include <quolsa/qls_nodes_scan.h>
 #include <quolsa/qls_sim_chain.h>
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <map>
 #include <string>
@@ -214,6 +216,31 @@ void WEXA_TX_MANAGER::run(std::vector<QLS_CONTROL::ACQ_PARAMETER>* parameters)
   drop_run();
   if (m_frame->save_modified_in_host(true))
     m_frame->start_flow_in_host(COMPILE_FLOW, "", true, false, true);
+}
+
+void WEXA_TX_MANAGER::stop_acquisitions()
+{
+  if (!m_tx_session)
+    return;
+  std::vector<KRN_DATA_INSTANCE*> running;
+  for (int i = 0; i < m_tx_session->get_num_instances(); ++i)
+  {
+    KRN_DATA_INSTANCE* instance = m_tx_session->get_instance_at(i)->get_data_instance();
+    if (QLS_CONTROL::is_acquiring(instance))
+    {
+      QLS_CONTROL::stop(instance);
+      running.push_back(instance);
+    }
+  }
+  // A worker thread gives the last statuses in its own time; they are
+  // handled meanwhile, while the instances still exist.
+  auto any_running = [&]
+  {
+    return std::any_of(running.begin(), running.end(),
+                       [](KRN_DATA_INSTANCE* i) { return QLS_CONTROL::is_acquiring(i); });
+  };
+  while (any_running())
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5);
 }
 
 bool WEXA_TX_MANAGER::read_data(int instance)

@@ -8,9 +8,14 @@
 #include <lumtor/lmt_clsid.h>
 #include <lumtor/lmtq_action.h>
 #include <lumtor/lmtq_file_dlg.h>
+#include <quolsa/qls_control.h>
+#include <quolsa/qls_sim_chain.h>
+#include <tirvol/trv_manager.h>
 #include <vobrin/ktcl_interp.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -22,6 +27,7 @@
 #include <QPixmap>
 #include <QStyle>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <dlfcn.h>
@@ -129,6 +135,8 @@ QString wexa_host_usage()
                         "                     scripts are done, with status 1 if one failed.\n"
                         "  --screenshot FILE  save a PNG image of the window once it has settled,\n"
                         "                     then quit.\n"
+                        "  --project FILE     open the project FILE (its device, compiled design and\n"
+                        "                     simulated JTAG chain) before the setup files.\n"
                         "  --editor-main      run the editor frame as the main window (stand-alone);\n"
                         "                     takes at most one setup file.\n"
                         "  -h, --help         show this text.\n"
@@ -164,7 +172,8 @@ WEXA_HOST_PARSE wexa_host_parse_arguments(const QStringList& arguments, WEXA_HOS
     }
     // Options with a file: "--script FILE" or "--script=FILE".
     const QString name = argument.section('=', 0, 0);
-    if (name != QLatin1String("--script") && name != QLatin1String("--screenshot"))
+    if (name != QLatin1String("--script") && name != QLatin1String("--screenshot") &&
+        name != QLatin1String("--project"))
     {
       *error = QStringLiteral("unknown option \"%1\"").arg(argument);
       return WEXA_HOST_PARSE::BAD;
@@ -186,6 +195,15 @@ WEXA_HOST_PARSE wexa_host_parse_arguments(const QStringList& arguments, WEXA_HOS
     }
     if (name == QLatin1String("--script"))
       options->m_scripts << value;
+    else if (name == QLatin1String("--project"))
+    {
+      if (!options->m_project.isEmpty())
+      {
+        *error = QStringLiteral("--project is given more than once");
+        return WEXA_HOST_PARSE::BAD;
+      }
+      options->m_project = value;
+    }
     else if (!options->m_screenshot.isEmpty())
     {
       *error = QStringLiteral("--screenshot is given more than once");
@@ -311,7 +329,128 @@ bool WEXA_HOST::start_tcl()
     return false;
   }
   ktcl_set_interpreter(m_interp);
+  register_commands();
   return true;
+}
+
+bool WEXA_HOST::open_project()
+{
+  // The suite's JTAG server works the simulated chain on a timer.
+  QLS_CONTROL::set_driver(QLS_DRIVER_TIMER);
+  if (m_options.m_project.isEmpty())
+    return true;
+  QString error;
+  const QString path = QFileInfo(m_options.m_project).absoluteFilePath();
+  if (!TRV_MANAGER::get_instance()->open_project(path, &error))
+  {
+    report(MSG_KIND::E, QStringLiteral("Cannot open the project %1: %2").arg(path, error));
+    return false;
+  }
+  if (!QLS_SIM_CHAIN::get_chain()->load_project(&error))
+  {
+    report(MSG_KIND::E, QStringLiteral("Cannot read the JTAG chain of the project: %1").arg(error));
+    return false;
+  }
+  report(MSG_KIND::I, QStringLiteral("Opened the project %1").arg(path));
+  return true;
+}
+
+namespace
+{
+
+// The action of that object name in the active frame (its menus, tool bars
+// and buttons); null when it has none.
+QAction* find_frame_action(const WEXA_HOST& host, const QString& name)
+{
+  const QList<HRV_FRAME_WND*> frames = host.get_frames();
+  if (frames.isEmpty())
+    return nullptr;
+  QWidget* frame = frames.last();
+  QList<QWidget*> widgets = frame->findChildren<QWidget*>();
+  widgets.prepend(frame);
+  for (QWidget* widget : widgets)
+  {
+    QList<QAction*> actions = widget->actions();
+    if (QToolButton* button = qobject_cast<QToolButton*>(widget))
+      actions << button->defaultAction();
+    for (QAction* action : actions)
+    {
+      if (action && action->objectName() == name)
+        return action;
+    }
+  }
+  return nullptr;
+}
+
+int action_command(ClientData data, Tcl_Interp* interp, int argc, const char** argv, bool trigger)
+{
+  if (argc != 2)
+  {
+    Tcl_SetObjResult(interp, Tcl_ObjPrintf("wrong # args: should be \"%s action_name\"", argv[0]));
+    return TCL_ERROR;
+  }
+  QAction* action = find_frame_action(*static_cast<WEXA_HOST*>(data), QString::fromUtf8(argv[1]));
+  if (!action)
+  {
+    Tcl_SetObjResult(interp, Tcl_ObjPrintf("no action \"%s\" in the active frame", argv[1]));
+    return TCL_ERROR;
+  }
+  if (!trigger)
+  {
+    // As when the user opens a menu that holds it: the menu's enablers run first.
+    for (QMenu* menu : static_cast<WEXA_HOST*>(data)->get_frames().last()->findChildren<QMenu*>())
+    {
+      if (menu->actions().contains(action))
+        Q_EMIT menu->aboutToShow();
+    }
+    Tcl_SetObjResult(interp, Tcl_NewBooleanObj(action->isEnabled()));
+    return TCL_OK;
+  }
+  if (!action->isEnabled())
+  {
+    Tcl_SetObjResult(interp, Tcl_ObjPrintf("the action \"%s\" is disabled", argv[1]));
+    return TCL_ERROR;
+  }
+  action->trigger();
+  return TCL_OK;
+}
+
+}  // namespace
+
+void WEXA_HOST::register_commands()
+{
+  // In a namespace of the host's own, apart from the editor's commands.
+  Tcl_CreateNamespace(m_interp, "::host", nullptr, nullptr);
+  // host::trigger_action NAME: what a click on the action does.
+  Tcl_CreateCommand(
+      m_interp, "::host::trigger_action",
+      [](ClientData data, Tcl_Interp* interp, int argc, const char** argv)
+      { return action_command(data, interp, argc, argv, true); },
+      this, nullptr);
+  // host::is_action_enabled NAME: 1 when the action can be used now.
+  Tcl_CreateCommand(
+      m_interp, "::host::is_action_enabled",
+      [](ClientData data, Tcl_Interp* interp, int argc, const char** argv)
+      { return action_command(data, interp, argc, argv, false); },
+      this, nullptr);
+  // host::wait MS: the window's events for that long (0 to 60000 ms).
+  Tcl_CreateCommand(
+      m_interp, "::host::wait",
+      [](ClientData, Tcl_Interp* interp, int argc, const char** argv)
+      {
+        int ms = -1;
+        if (argc != 2 || Tcl_GetInt(interp, argv[1], &ms) != TCL_OK || ms < 0 || ms > 60000)
+        {
+          Tcl_ResetResult(interp);
+          Tcl_SetObjResult(interp, Tcl_ObjPrintf("usage: %s milliseconds (0 to 60000)", argv[0]));
+          return TCL_ERROR;
+        }
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+        return TCL_OK;
+      },
+      nullptr, nullptr);
 }
 
 bool WEXA_HOST::load_package()
@@ -498,7 +637,7 @@ QWidget* WEXA_HOST::shown_window() const
 
 bool WEXA_HOST::start()
 {
-  const bool started = start_tcl() && load_package();
+  const bool started = start_tcl() && load_package() && open_project();
   if (started)
     open_setup_files();
   shown_window()->show();

@@ -24,6 +24,9 @@ struct WEXA_HOST_OPTIONS
   QStringList m_setup_files;
   QStringList m_scripts;
   QString m_screenshot;
+  // The design suite's project the editor works in (its device, compiled
+  // design and JTAG chain); empty for none.
+  QString m_project;
   bool m_editor_main = false;
 };
 
@@ -85,6 +88,9 @@ public:
 private:
   bool start_tcl();
   bool load_package();
+  bool open_project();
+  // The commands scripts drive the frames with, as the suite's GUI tests do.
+  void register_commands();
   void build_menus();
   void open_setup_files();
   // Opens the file into the frame, or into a new frame (null); a frame made

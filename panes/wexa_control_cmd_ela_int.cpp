@@ -34,8 +34,33 @@ unsigned WEXA_CONTROL_CMD_ELA_INT::state_of(unsigned status)
   return status < sizeof(words) / sizeof(words[0]) ? words[status] : 0u;
 }
 
+bool WEXA_CONTROL_CMD_ELA_INT::is_final(unsigned word)
+{
+  const unsigned state = word & WEXA_ACQ_STATE_MASK;
+  return state == WEXA_ACQ_STATE_NOT_RUNNING || state == WEXA_ACQ_STATE_JTAG_ERROR;
+}
+
 void WEXA_CONTROL_CMD_ELA_INT::on_status(unsigned status, unsigned argument, KRN_DATA_LOG* log)
 {
-  m_argument = argument;
-  QCoreApplication::postEvent(m_target, new WEXA_UPDATE_STATE_EVENT(state_of(status), this, log, argument));
+  const unsigned word = state_of(status);
+  bool orphaned = false;
+  {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_argument = argument;
+    if (m_target)
+      QCoreApplication::postEvent(m_target, new WEXA_UPDATE_STATE_EVENT(word, this, log, argument));
+    m_final_given = m_final_given || is_final(word);
+    orphaned = !m_target && is_final(word);
+  }
+  // The library never calls again after the final status, and no pane
+  // waits for it.
+  if (orphaned)
+    delete this;
+}
+
+bool WEXA_CONTROL_CMD_ELA_INT::detach()
+{
+  const std::lock_guard<std::mutex> lock(m_mutex);
+  m_target = nullptr;
+  return m_final_given;
 }

@@ -203,6 +203,13 @@ const EQUATION_CASE EQUATION_CASES[] = {
      "compare(5,!=,{'m0','m1','m2','m3','m4','m5','m6','m7'},cc,uc),"
      "compare(65,<=,{'k0','k1','k2','k3','k4','k5','k6','k7'},cc,uc))",
      ""},
+    // The printable characters run from ' ' to '~'.
+    {"ascii_value_of_the_first_and_last_printable_characters",
+     [](B& b) {
+       return b.compare(2, {b.nodes_bus(16), b.value(QStringLiteral(" ~"), WEXA_FORMAT_ASCII)});
+     },
+     "compare(8318,==,{'n0','n1','n2','n3','n4','n5','n6','n7','n8','n9','n10','n11','n12','n13','n14','n15'},cc,uc)",
+     ""},
 };
 
 class EQUATION_TEST : public ::testing::TestWithParam<EQUATION_CASE>
@@ -302,6 +309,11 @@ const ERROR_CASE ERROR_CASES[] = {
     {"value_is_no_number",
      [](B& b, WEXA_OBJECT*& fault) {
        return b.compare(2, {b.nodes_bus(8), fault = b.value("1F")});
+     },
+     1, 17, "The bus value specified is invalid.", QStringLiteral("compare(0,==,%1,cc,uc)").arg(BUS8)},
+    {"ascii_value_past_the_printable_characters",
+     [](B& b, WEXA_OBJECT*& fault) {
+       return b.compare(2, {b.nodes_bus(8), fault = b.value(QStringLiteral("\x7f"), WEXA_FORMAT_ASCII)});
      },
      1, 17, "The bus value specified is invalid.", QStringLiteral("compare(0,==,%1,cc,uc)").arg(BUS8)},
     {"negative_value_unsigned",

@@ -354,6 +354,9 @@ const CATALOGUE_ROW CATALOGUE[] =
          "A bus value can have at most 2048 characters, but the value typed has 2049; the trigger condition is not changed."},
         {268181, MSG_KIND::O, "OWEXA_ROW_LIMIT_PASSED", [] { return wexa_msg_o_row_limit_passed(4096); },
          "A node list can have at most 4096 rows; the rows that did not fit were not copied."},
+        {268190, MSG_KIND::O, "OWEXA_HELP_NOT_AVAILABLE",
+         [] { return wexa_msg_o_help_not_available("cannot load libtelvaq.so"); },
+         "Cannot show the help -- cannot load libtelvaq.so"},
 };
 
 // Past every number the catalogue may hold.

@@ -417,6 +417,18 @@ TEST_F(STATE_FLOW_TEST, FlagsAndCountersKeepTheirLimits)
   EXPECT_TRUE(manager()->is_flag_name("f20"));
   EXPECT_TRUE(manager()->is_counter_name("c1"));
   EXPECT_FALSE(manager()->is_counter_name("f1"));
+
+  // Names are unique among flags and counters; each may be given its own again.
+  KRN_TX_TRIGGER* trigger = manager()->get_tx_trigger();
+  EXPECT_TRUE(trigger->set_flag(0, "go", nullptr));
+  EXPECT_FALSE(trigger->set_counter(0, "go", nullptr, nullptr));
+  EXPECT_FALSE(trigger->set_flag(1, "c1", nullptr));
+  EXPECT_FALSE(trigger->set_flag(1, "go", nullptr));
+  EXPECT_TRUE(trigger->set_counter(0, "c1", nullptr, nullptr));
+  EXPECT_TRUE(trigger->set_flag(0, "go", nullptr));
+  EXPECT_FALSE(trigger->set_flag(0, "", nullptr));
+  EXPECT_TRUE(manager()->is_flag_name("go"));
+  EXPECT_FALSE(manager()->is_flag_name("f1"));
 }
 
 TEST_F(STATE_FLOW_TEST, CurrentValuesComeFromTheInstancesLog)

@@ -8,6 +8,7 @@
 #include <wexa_test_support.h>
 
 #include <QLabel>
+#include <QTableView>
 
 #include <algorithm>
 
@@ -79,6 +80,29 @@ TEST(NODE_FINDER, ListsTheTappableNamesOfOneNetlistNarrowedByTheFilter)
     EXPECT_EQ(GLVN_MANAGER::get_glvn_manager(0)->get_borrow_count(dialog.get_netlist_kind(), "dravelq"), 1);
   }
   EXPECT_EQ(GLVN_MANAGER::get_glvn_manager(0)->get_borrow_count(), 0);
+
+  // What the list shows of a name: its full path, then its kind with its ranges.
+  DRVQ_NODE_FINDER_DLG dialog(nullptr, "Trovik: pre-synthesis");
+  dialog.set_filter("top|*");
+  dialog.list();
+  const QAbstractItemModel* shown = dialog.findChild<QTableView*>()->model();
+  ASSERT_EQ(shown->columnCount(), 2);
+  EXPECT_EQ(shown->headerData(0, Qt::Horizontal).toString(), "Name");
+  EXPECT_EQ(shown->headerData(1, Qt::Horizontal).toString(), "Type");
+  const std::pair<const char*, const char*> kinds[] = {
+      {"top|u1|count", "bus [7:0]"},
+      {"top|u1|count[7]", "node"},
+      {"top|u2|mem", "array [0:1][1:0]"},
+      {"top|neg", "bus [-1:1]"},
+  };
+  for (const auto& kind : kinds)
+  {
+    SCOPED_TRACE(kind.first);
+    const int row = dialog.get_listed_names().indexOf(kind.first);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(shown->data(shown->index(row, 0)).toString(), kind.first);
+    EXPECT_EQ(shown->data(shown->index(row, 1)).toString(), kind.second);
+  }
 }
 
 TEST(NODE_FINDER, HandsBackTheNamesAsTheEditorTakesThem)

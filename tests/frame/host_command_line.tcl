@@ -30,7 +30,7 @@ proc run {args} {
 
 lassign [run --help] status output
 check "--help status" $status 0
-foreach option {--script --screenshot --editor-main --help} {
+foreach option {--script --screenshot --project --editor-main --help} {
     contains "--help" $output $option
 }
 
@@ -40,6 +40,8 @@ foreach {arguments message} {
     {--screenshot=}                {--screenshot needs a file name}
     {--screenshot a.png --screenshot b.png} {--screenshot is given more than once}
     {--editor-main a.tvk b.tvk}    {--editor-main opens at most one setup file}
+    {--project}                    {--project needs a file name}
+    {--project a --project b}      {--project is given more than once}
 } {
     lassign [run {*}$arguments] status output
     check "status of $arguments" $status 2
@@ -71,4 +73,17 @@ foreach mode {{} --editor-main} {
     close $f
     check "PNG signature $mode" $magic "\x89PNG\r\n\x1a\n"
 }
+lassign [run --project [file join $dir missing.project] --script $script] status output
+check "status of a missing project" $status 1
+contains "message of a missing project" $output "Cannot open the project"
+
+# A capture of the example from the instance manager, on the example's
+# project and its simulated JTAG chain.
+set examples [file dirname $example]
+set shot [file join $dir capture.png]
+lassign [run --project [file join $examples design counter.project] \
+             --script [file join $examples run-capture.tcl] --screenshot $shot $example] status output
+check "status of the capture" $status 0
+contains "capture script" $output "run-capture.tcl done"
+contains "capture screenshot" $output "screenshot written to"
 puts "host_command_line: ok"

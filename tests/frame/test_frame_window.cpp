@@ -371,7 +371,8 @@ TEST_F(FRAME_TEST, ToolBarCategoriesFollowTheHostMode)
   const QStringList edit = {QStringLiteral("LMTQ_UNDO_ACTION"), QStringLiteral("LMTQ_REDO_ACTION"),
                             QStringLiteral("LMTQ_DELETE_ACTION"), QStringLiteral("LMTQ_FIND_ACTION"),
                             QStringLiteral("LMTQ_FIND_NEXT_ACTION")};
-  const QStringList file_short = HRV_FRAME_WND::get_toolbar_category(QStringLiteral("File_short"));
+  // The host's category "File_short", with the editor's first button in front.
+  const QStringList file_short = {QStringLiteral("LMTQ_SAVE_ACTION"), QStringLiteral("LMTQ_PRINT_ACTION")};
 
   make_frame(HRV_FW_STATE_MAIN_WINDOW);
   QMap<QString, QStringList> categories = m_frame->get_toolbar_categories();
@@ -391,7 +392,7 @@ TEST_F(FRAME_TEST, ToolBarCategoriesFollowTheHostMode)
   host_window.setCentralWidget(new QMdiArea);
   categories = m_frame->get_toolbar_categories();
   EXPECT_EQ(categories.keys(), (QStringList{"Attached/Detached", "Edit", "File"}));
-  EXPECT_EQ(categories.value("Attached/Detached"), HRV_FRAME_WND::get_toolbar_category("Attached/Detached"));
+  EXPECT_EQ(categories.value("Attached/Detached"), (QStringList{"LMTQ_DETACH_ACTION", "LMTQ_ATTACH_ACTION"}));
 
   const std::pair<const char*, QStringList> buttons[] = {
       {"File",

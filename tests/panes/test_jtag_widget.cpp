@@ -257,6 +257,19 @@ TEST_F(JTAG_TEST, TheChoicesShowAndOnlyTheUsersAreStored)
   EXPECT_EQ(pane()->get_status_text(), QStringLiteral("No devices detected"));
   HINTS seen = hints_of(spy);
   EXPECT_NE(std::find(seen.begin(), seen.end(), 0x20000004u), seen.end());
+
+  // The chain grows: "Setup..." reads the hardware again, "Scan Chain" the
+  // devices of the chosen one.
+  QLS_SIM_CHAIN::get_chain()->add_hardware("SimBlaster [USB-2]");
+  QLS_SIM_CHAIN::get_chain()->add_device(OTHER_HARDWARE, "@1: new", "", "");
+  pane()->get_setup_button()->click();
+  EXPECT_EQ(hardware->count(), 3);
+  EXPECT_EQ(hardware->currentText(), QString::fromLatin1(OTHER_HARDWARE));
+  pane()->get_scan_button()->click();
+  ASSERT_EQ(device->count(), 1);
+  EXPECT_EQ(device->itemText(0), QStringLiteral("@1: new"));
+  EXPECT_STREQ(session()->get_jtag_device_name(), DEVICE) << "scanning chooses nothing";
+  EXPECT_EQ(pane()->get_status_text(), QStringLiteral("Selected device not found"));
 }
 
 TEST_F(JTAG_TEST, ValuesFromTheSetupSelectExactNamesOnly)
@@ -600,6 +613,50 @@ TEST_F(JTAG_TEST, ProgramButtonProgramsTheNamedFile)
   pump();
   EXPECT_FALSE(pane()->get_program_button()->isEnabled());
   EXPECT_EQ(pane()->get_status_text(), QStringLiteral("Selected device not found"));
+}
+
+TEST_F(JTAG_TEST, ProgrammingIsOfferedOnlyOnAChainThatCanTakeIt)
+{
+  const QString kbf = wexa_test::write_temp_file(QStringLiteral("top.kbf"), kbf_bytes("00000042,00000043"));
+  struct ROW
+  {
+    const char* m_name;
+    const char* m_hardware;
+    const char* m_device;
+    std::function<void()> m_chain;
+    bool m_program;
+    const char* m_status;
+  } rows[] = {
+      {"ready", HARDWARE, DEVICE, nullptr, true, "JTAG ready"},
+      {"no hardware chosen", "", DEVICE, nullptr, false, "No devices detected"},
+      {"hardware not on the chain", "SimBlaster [USB-9]", DEVICE, nullptr, false, "No devices detected"},
+      {"no device chosen", HARDWARE, "", nullptr, false, "No device is selected"},
+      {"device not on the chain", HARDWARE, "@7: none", nullptr, false, "Selected device not found"},
+      {"no device answers", HARDWARE, DEVICE, [] { QLS_SIM_CHAIN::get_chain()->set_no_device(HARDWARE, true); }, false,
+       "No devices detected"},
+      {"chain busy", HARDWARE, DEVICE, [] { QLS_SIM_CHAIN::get_chain()->set_busy(HARDWARE, true); }, false,
+       "JTAG ready"},
+      {"communication error", HARDWARE, DEVICE, [] { QLS_SIM_CHAIN::get_chain()->set_comm_error(HARDWARE, 2); }, false,
+       "JTAG communication error"},
+  };
+  open_setup(write_setup_with_nodes("states.tvk", 1));
+  ASSERT_TRUE(manager()->set_jtag_chain(kbf));
+  for (const ROW& row : rows)
+  {
+    SCOPED_TRACE(row.m_name);
+    QLS_SIM_CHAIN* chain = QLS_SIM_CHAIN::get_chain();
+    chain->set_no_device(HARDWARE, false);
+    chain->set_busy(HARDWARE, false);
+    chain->set_comm_error(HARDWARE, 0);
+    if (row.m_chain)
+      row.m_chain();
+    session()->set_jtag_chain_name(row.m_hardware);
+    session()->set_jtag_device_name(row.m_device);
+    manager()->update_all_views(nullptr, static_cast<int>(WEXA_UPDATE_VALUES | WEXA_UPDATE_JTAG));
+    pump();
+    EXPECT_EQ(pane()->get_program_button()->isEnabled(), row.m_program);
+    EXPECT_EQ(pane()->get_status_text(), QString::fromLatin1(row.m_status));
+  }
 }
 
 // ---------------------------------------------------------------- the manager's visibility

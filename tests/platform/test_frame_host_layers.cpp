@@ -158,6 +158,31 @@ TEST(LumtorStyles, IconsAndCursorsById)
   EXPECT_NE(lmtq_get_icon(163).cacheKey(), lmtq_get_icon(164).cacheKey());
   EXPECT_TRUE(lmtq_get_icon(9999).isNull());
 
+  // What the condition and node-type icons show, by a pixel each draws and one it leaves clear.
+  const struct
+  {
+    int m_id;
+    const char* m_what;
+    QPoint m_drawn;
+    QPoint m_clear;
+  } shown[] = {
+      {542, "don't care: a cross", {3, 3}, {7, 2}},
+      {543, "either edge", {5, 7}, {12, 5}},
+      {544, "falling edge", {3, 3}, {3, 12}},
+      {545, "high", {7, 3}, {7, 12}},
+      {546, "low", {7, 12}, {7, 3}},
+      {547, "rising edge", {3, 12}, {3, 3}},
+      {160, "a group: two shapes", {7, 12}, {14, 2}},
+      {162, "a node: one shape", {4, 7}, {7, 12}},
+  };
+  for (const auto& icon : shown)
+  {
+    SCOPED_TRACE(icon.m_what);
+    const QImage image = lmtq_get_icon(icon.m_id).pixmap(16, 16).toImage();
+    EXPECT_GT(qAlpha(image.pixel(icon.m_drawn)), 0);
+    EXPECT_EQ(qAlpha(image.pixel(icon.m_clear)), 0);
+  }
+
   EXPECT_EQ(lmtq_get_cursor(1).shape(), Qt::BitmapCursor);
   EXPECT_EQ(lmtq_get_cursor(2).shape(), Qt::BitmapCursor);
   EXPECT_NE(lmtq_get_cursor(1).pixmap().toImage(), lmtq_get_cursor(2).pixmap().toImage());

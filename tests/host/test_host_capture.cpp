@@ -1,0 +1,73 @@
+// A capture of the example from the instance manager in the stand-in host:
+// the script presses Run and waits for the data, and the screenshot shows the
+// captured waveforms.
+#include "host_runner.h"
+
+#include "advanced_trigger/wexa_tree_objects.h"
+
+#include <wexa_test_support.h>
+
+#include <kernov/krn_tx.h>
+
+#include <QFile>
+#include <QImage>
+
+namespace
+{
+
+// Pixels of the colour the view draws high levels with ("High values").
+int high_level_pixels(const QImage& image)
+{
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      n += image.pixelColor(x, y) == QColor(0, 128, 0) ? 1 : 0;
+  return n;
+}
+
+// The example setup without the capture it holds.
+QString example_without_data()
+{
+  const QString path = wexa_test::temp_path(QStringLiteral("counter.tvk"));
+  KRN_TX_SESSION session(new WEXA_SESSION_OBJECT, true);
+  EXPECT_TRUE(session.open_session(WEXA_EXAMPLES_DIR "/counter.tvk")) << session.get_last_error();
+  EXPECT_TRUE(session.remove(0, session.get_signal_set_at(0)->get_data_signal_set()->get_name(),
+                             session.get_trigger_at(0)->get_data_trigger_object()->get_name(),
+                             session.get_log_at(0)->get_name()));
+  EXPECT_EQ(session.get_log_at(0), nullptr);
+  EXPECT_TRUE(session.save_session(QFile::encodeName(path).constData())) << session.get_last_error();
+  session.close_session();
+  return path;
+}
+
+TEST(HostCapture, TheExampleIsCapturedFromTheInstanceManager)
+{
+  const QString setup = example_without_data();
+  struct ROW
+  {
+    const char* m_name;
+    bool m_capture;
+  } rows[] = {{"opened only: no data", false}, {"captured", true}};
+  for (const ROW& row : rows)
+  {
+    SCOPED_TRACE(row.m_name);
+    const QString shot = wexa_test::temp_path(QStringLiteral("capture.png"));
+    QStringList arguments{QStringLiteral("--project"), QStringLiteral(WEXA_EXAMPLES_DIR "/design/counter.project"),
+                          QStringLiteral("--screenshot"), shot};
+    if (row.m_capture)
+      arguments << QStringLiteral("--script") << QStringLiteral(WEXA_EXAMPLES_DIR "/run-capture.tcl");
+    arguments << setup;
+    const HOST_RUN run = run_host(arguments, wexa_test::temp_dir());
+    ASSERT_TRUE(run.m_finished);
+    EXPECT_EQ(run.m_status, 0) << run.m_output.constData();
+    EXPECT_EQ(run.m_output.contains("run-capture.tcl done"), row.m_capture) << run.m_output.constData();
+    QImage image(shot);
+    ASSERT_FALSE(image.isNull());
+    if (row.m_capture)
+      EXPECT_GT(high_level_pixels(image), 1000) << "the waveforms of the capture";
+    else
+      EXPECT_EQ(high_level_pixels(image), 0);
+  }
+}
+
+}  // namespace
