@@ -1,37 +1,54 @@
-// Waveform painting at the size of a full-screen view: 2048 nodes of a log
-// of 4K, 32K or 128K samples (single bits, 32-bit buses and one 2048-bit bus
-// shown in hexadecimal; constant, clock, counter or random data), painted
-// into a 1920 x 1080 image: fully zoomed out and at one pixel per sample
-// near the end.
-#include "core/wexa_number.h"
+// The waveform column of a full-screen view, through the view's paint path
+// (the one the widget and the image export use): a frame on the Data page
+// of a setup of 2048 nodes captured at a depth of 4K, 32K or 128K samples.
+// The screen shows a 2048-bit bus in hexadecimal over all of them, then
+// 32-bit buses and single bits by turns (copies of the same nodes); the data
+// is constant, a clock, a counter or random.
+//
+// view_repaint: one paint of the whole 1920 x 1080 view fully zoomed out, or
+// at one to two pixels per sample near the end of the data.
+// view_scroll_page: a page of horizontal scrolling and the paint after it,
+// zoomed in six steps. next_transition_worst_case: Next Transition with every
+// node considered and nothing changing after the master bar.
+// find_bus_value_absent: Find Bus Value on the 2048-bit bus for a value it
+// never holds.
+#include "advanced_trigger/wexa_tree_objects.h"
+#include "core/wexa_tx_manager.h"
+#include "frame/wexa_frame_wnd.h"
+#include "frame/wexa_layout_widget.h"
 #include "view/wexa_sample_search.h"
+#include "view/wexa_view.h"
 #include "view/wexa_wave_painter.h"
-#include "view/wexa_wave_span.h"
-#include "view/wexa_wave_style.h"
 
+#include <harvek/hrv_frame_wnd.h>
 #include <kernov/krn_data_log.h>
 #include <kernov/krn_data_log_writer.h>
+#include <kernov/krn_tx.h>
+#include <kernov/krn_types.h>
+#include <lumtor/lmt_clsid.h>
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
 
 #include <map>
 #include <memory>
 #include <random>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace
 {
 
 const int NODES = 2048;
-const int ROW_HEIGHT = 22;
-const int WIDTH = 1920;
-const int HEIGHT = 1080;
-const int HEADER = 63;      // the header bands above the node rows
-const int WAVE_LEFT = 212;  // columns 0 to 2 and the cell border
+const int SCREEN_ROWS = 48;
 
 enum DATA
 {
@@ -41,185 +58,185 @@ enum DATA
   RANDOM
 };
 
-// Data bit b: bits 0..2047 form the wide bus, then groups of 32 for the
-// 32-bit buses; the counter counts in each bus from its lowest bit.
-KRN_DATA_LOG& log_of(DATA data, int depth)
+void pump()
 {
-  static std::map<std::pair<int, int>, std::unique_ptr<KRN_DATA_LOG>> logs;
-  std::unique_ptr<KRN_DATA_LOG>& log = logs[{data, depth}];
-  if (!log)
+  for (int i = 0; i < 4; ++i)
   {
-    log = std::make_unique<KRN_DATA_LOG>(nullptr, "bench");
-    log->allocate(NODES * 2, depth);
-    KRN_DATA_LOG_WRITER writer(log.get());
-    std::mt19937_64 random(7);
-    std::vector<uint64_t> words(static_cast<size_t>(log->words_per_bit()));
-    for (int b = 0; b < NODES * 2; ++b)
-    {
-      const int position = b < NODES ? b : (b - NODES) % 32;
-      for (size_t i = 0; i < words.size(); ++i)
-      {
-        uint64_t w = 0;
-        for (int k = 0; k < 64; ++k)
-        {
-          const uint64_t s = i * 64 + static_cast<uint64_t>(k);
-          bool bit = false;
-          switch (data)
-          {
-          case CONSTANT:
-            bit = (b % 3) == 0;
-            break;
-          case CLOCK:
-            bit = (s & 1) != 0;
-            break;
-          case COUNTER:
-            bit = position < 63 && ((s >> position) & 1);
-            break;
-          case RANDOM:
-            bit = false;
-            break;
-          }
-          w |= uint64_t(bit) << k;
-        }
-        words[i] = data == RANDOM ? random() : w;
-      }
-      writer.set_sample_words(b, words.data());
-    }
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
   }
-  return *log;
 }
 
-// What one screen of the view shows: the 2048-bit bus, then 32-bit buses
-// and single bits by turns.
-struct ROW
+void check(bool ok, const std::string& what)
 {
-  bool m_bus;
-  WEXA_WAVE_BUS m_members;
-  int m_bit;
+  if (!ok)
+    throw std::runtime_error("cannot " + what);
+}
+
+// 2048 data nodes; the Data page's list groups all of them into one bus,
+// collapsed, and after it copies of them as 32-bit buses and single bits.
+std::string write_setup(const QString& dir, int depth)
+{
+  const std::string path = (dir + QStringLiteral("/waves_%1.tvk").arg(depth)).toStdString();
+  KRN_TX_SESSION session(new WEXA_SESSION_OBJECT, true);
+  check(session.create_session(path.c_str()), session.get_last_error());
+  KRN_TX_TRIGGER* trigger = session.get_trigger_at(0);
+  for (int node = 0; node < NODES; ++node)
+  {
+    const std::string name = "node[" + std::to_string(node) + "]";
+    const int row = trigger->insert_node(name.c_str(), 64, KRN_TAP_PRE_SYNTHESIS, false);
+    check(row >= 0, "insert " + name);
+    trigger->set_capture_type(row, KRN_CTYPE_DATA);
+  }
+  KRN_TX_SIGNAL_SET* signals = session.get_signal_set_at(0);
+  check(signals->set_sample_depth(depth), "set the depth");
+  auto collapse = [&](int parent)
+  {
+    check(signals->set_group_display_type(parent, KRN_GTYPE_HEX), "choose hexadecimal");
+    if (signals->is_node_expanded(parent))
+      check(signals->toggle_node(parent), "collapse a bus");
+  };
+  int next_bus = 0;
+  for (int k = 1; k < SCREEN_ROWS; ++k)
+  {
+    const int end = signals->get_node_count();
+    if (k % 4 == 1)
+    {
+      const int first = 32 * next_bus++;
+      const int at = signals->copy_before_node(first, first + 31, end, false);
+      check(at >= 0 && signals->group_node(at, at + 31, 0), "copy a 32-bit bus");
+      collapse(at);
+    }
+    else
+      check(signals->copy_before_node(1024 + k, 1024 + k, end, false) >= 0, "copy a node");
+  }
+  check(signals->group_node(0, NODES - 1, 0), "group the wide bus");
+  collapse(0);
+  check(session.save_session(path.c_str()), session.get_last_error());
+  session.close_session();
+  return path;
+}
+
+// The samples of data bit b: the counter counts in the wide bus from bit 0
+// and in each 32-bit group of bits from its first.
+void fill(KRN_DATA_LOG* log, DATA data)
+{
+  KRN_DATA_LOG_WRITER writer(log);
+  std::mt19937_64 random(7);
+  std::vector<uint64_t> words(static_cast<size_t>(log->words_per_bit()));
+  for (int b = 0; b < log->get_data_width(); ++b)
+  {
+    for (size_t i = 0; i < words.size(); ++i)
+    {
+      uint64_t w = 0;
+      switch (data)
+      {
+      case CONSTANT:
+        w = (b % 3) == 0 ? ~uint64_t(0) : 0;
+        break;
+      case CLOCK:
+        w = 0xAAAAAAAAAAAAAAAAull;
+        break;
+      case COUNTER:
+        for (int k = 0; k < 64; ++k)
+          w |= uint64_t(b < 40 && (((i * 64 + static_cast<uint64_t>(k)) >> b) & 1)) << k;
+        break;
+      case RANDOM:
+        w = random();
+        break;
+      }
+      words[i] = w;
+    }
+    writer.set_sample_words(b, words.data());
+    writer.set_connection_status(b, 1);
+  }
+}
+
+struct SCREEN
+{
+  std::unique_ptr<HRV_FRAME_INFO> m_info;
+  std::unique_ptr<WEXA_FRAME_WND> m_frame;
+  WEXA_VIEW* m_view = nullptr;
+  KRN_DATA_LOG* m_log = nullptr;
+  int m_data = -1;
 };
 
-std::vector<ROW> screen_rows()
+std::map<int, SCREEN>& screens()
 {
-  std::vector<ROW> rows;
-  ROW wide{true, {}, -1};
-  for (int b = NODES - 1; b >= 0; --b)
-  {
-    wide.m_members.m_bits.push_back(b);
-    wide.m_members.m_inverted.push_back(0);
-  }
-  rows.push_back(wide);
-  int next_bus = 0;
-  int next_bit = NODES;
-  const int count = (HEIGHT - HEADER) / ROW_HEIGHT;
-  while (static_cast<int>(rows.size()) < count)
-  {
-    if (rows.size() % 4 == 1)
-    {
-      ROW bus{true, {}, -1};
-      for (int k = 31; k >= 0; --k)
-      {
-        bus.m_members.m_bits.push_back(NODES + next_bus * 32 + k);
-        bus.m_members.m_inverted.push_back(0);
-      }
-      ++next_bus;
-      rows.push_back(bus);
-    }
-    else
-      rows.push_back({false, {}, next_bit++});
-  }
-  return rows;
+  static std::map<int, SCREEN> made;
+  return made;
 }
 
-bool hex_text(const WEXA_NUMBER& value, QString* text)
+// One shown frame per depth, made on first use; its log refilled with the data asked for.
+SCREEN& screen_of(int depth, DATA data)
 {
-  *text = QString::fromLatin1(value.to_hexadecimal_string(false));
-  return false;
+  static QTemporaryDir dir;
+  SCREEN& screen = screens()[depth];
+  if (!screen.m_view)
+  {
+    const std::string path = write_setup(dir.path(), depth);
+    screen.m_info = std::make_unique<HRV_FRAME_INFO>(LMT_CLSID_WEX_DEFAULT_DOC, QStringLiteral("New Trovik File"));
+    screen.m_frame =
+        std::make_unique<WEXA_FRAME_WND>(screen.m_info.get(), HRV_FW_STATE_ATTACHED, nullptr, Qt::WindowFlags());
+    screen.m_frame->resize(1920, 1200);
+    screen.m_frame->show();
+    pump();
+    check(screen.m_frame->open_file(QString::fromStdString(path)), "open " + path);
+    pump();
+    WEXA_TX_MANAGER* manager = screen.m_frame->get_tx_manager();
+    KRN_DATA_LOG* log = manager->get_tx_session()->create_new_log(0);
+    check(log != nullptr, "make a log");
+    log->set_data_trigger_position(depth / 2);
+    log->set_data_available(true);
+    manager->refresh_tx_cache();
+    screen.m_log = manager->get_data_log();
+    check(screen.m_log == log, "view the log");
+    screen.m_frame->get_layout_widget()->get_data_setup_tab_widget(-1)->setCurrentIndex(0);
+    pump();
+    screen.m_view = screen.m_frame->get_layout_widget()->get_view();
+    screen.m_view->resize(1920, 1080);
+    pump();
+  }
+  if (screen.m_data != data)
+  {
+    fill(screen.m_log, data);
+    screen.m_data = data;
+  }
+  return screen;
 }
 
-void paint(QImage* image, const KRN_DATA_LOG& log, const WEXA_WAVE_SPAN& span, const std::vector<ROW>& rows)
+void paint(WEXA_VIEW* view, QImage* image)
 {
   QPainter painter(image);
-  const WEXA_WAVE_STYLE style = WEXA_WAVE_STYLE::from_resources(false);
-  const WEXA_WAVE_PAINTER waves(log, span);
-  int y = HEADER;
-  for (const ROW& row : rows)
-  {
-    const QRect content(WAVE_LEFT, y + 2, WIDTH - WAVE_LEFT - 4, ROW_HEIGHT - 3);
-    if (row.m_bus)
-      waves.paint_bus_values(row.m_members, content, style, hex_text, &painter);
-    else
-      waves.paint_bit_waveform(row.m_bit, false, content, style, &painter);
-    y += ROW_HEIGHT;
-  }
+  view->paint(&painter, 0, view, image->rect(), true);
 }
 
-void BM_repaint(benchmark::State& state)
+// Zoomed out fully, or in until a sample takes at least a pixel and scrolled near the end.
+void set_zoom(WEXA_VIEW* view, bool zoomed_out)
+{
+  view->on_fit_in_window();
+  if (zoomed_out)
+    return;
+  while (view->get_pixels_per_sample() < 1.0 && view->zoom_in(nullptr))
+  {
+  }
+  QScrollBar* bar = view->get_horizontal_scroll_bar();
+  bar->setValue(bar->maximum() - 100);
+}
+
+void view_repaint(benchmark::State& state)
 {
   const DATA data = static_cast<DATA>(state.range(0));
   const int depth = static_cast<int>(state.range(1));
-  const bool zoomed_out = state.range(2) == 0;
-  const KRN_DATA_LOG& log = log_of(data, depth);
-  const std::vector<ROW> rows = screen_rows();
-  const int width = WIDTH - WAVE_LEFT - 4;
-  WEXA_WAVE_SPAN span;
-  span.m_left = WAVE_LEFT;
-  span.m_depth = depth;
-  if (zoomed_out)
-  {
-    span.m_first = 0;
-    span.m_end = depth;
-    span.m_pps = (width - 2) / static_cast<double>(depth);
-  }
-  else
-  {
-    span.m_pps = 1.0;
-    span.m_end = depth - 100;
-    span.m_first = span.m_end - (width - 2);
-  }
-  QImage image(WIDTH, HEIGHT, QImage::Format_RGB32);
+  SCREEN& screen = screen_of(depth, data);
+  set_zoom(screen.m_view, state.range(2) == 0);
+  QImage image(1920, 1080, QImage::Format_RGB32);
+  paint(screen.m_view, &image);  // the caches of the log's revision
   for (auto _ : state)
-  {
-    image.fill(Qt::white);
-    paint(&image, log, span, rows);
-    benchmark::DoNotOptimize(image.constBits());
-  }
-  state.SetLabel(std::to_string(rows.size()) + " rows");
+    paint(screen.m_view, &image);
+  state.counters["pixels_per_sample"] = screen.m_view->get_pixels_per_sample();
+  state.counters["rows"] = screen.m_view->get_painted_node_rows();
 }
-
-// Next Transition with every node considered and no change after the master:
-// the search answers the depth.
-void BM_next_transition_worst_case(benchmark::State& state)
-{
-  const int depth = static_cast<int>(state.range(0));
-  const KRN_DATA_LOG& log = log_of(CONSTANT, depth);
-  std::vector<int> bits(NODES * 2);
-  for (int b = 0; b < NODES * 2; ++b)
-    bits[static_cast<size_t>(b)] = b;
-  int found = 0;
-  for (auto _ : state)
-  {
-    found = WEXA_SAMPLE_SEARCH::next_transition(log, bits, 0);
-    benchmark::DoNotOptimize(found);
-  }
-  state.SetLabel(std::to_string(bits.size()) + " bits, found " + std::to_string(found));
-}
-
-BENCHMARK(BM_next_transition_worst_case)->Arg(4096)->Arg(32768)->Arg(131072)->Unit(benchmark::kMicrosecond);
-
-// Find Bus Value over the 2048-bit bus of random data for a value it never holds.
-void BM_find_bus_value_absent(benchmark::State& state)
-{
-  const int depth = static_cast<int>(state.range(0));
-  const KRN_DATA_LOG& log = log_of(RANDOM, depth);
-  const ROW wide = screen_rows().front();
-  const QString value(NODES, QLatin1Char('1'));
-  for (auto _ : state)
-    benchmark::DoNotOptimize(WEXA_SAMPLE_SEARCH::find_bus_value(log, wide.m_members, value, 0, true));
-}
-
-BENCHMARK(BM_find_bus_value_absent)->Arg(4096)->Arg(32768)->Arg(131072)->Unit(benchmark::kMicrosecond);
-
-const char* const DATA_NAMES[] = {"constant", "clock", "counter", "random"};
 
 void repaint_args(benchmark::internal::Benchmark* b)
 {
@@ -230,7 +247,63 @@ void repaint_args(benchmark::internal::Benchmark* b)
         b->Args({data, depth, zoom});
 }
 
-BENCHMARK(BM_repaint)->Apply(repaint_args)->Unit(benchmark::kMillisecond);
+BENCHMARK(view_repaint)->Apply(repaint_args)->Unit(benchmark::kMillisecond);
+
+void view_scroll_page(benchmark::State& state)
+{
+  const int depth = static_cast<int>(state.range(0));
+  SCREEN& screen = screen_of(depth, RANDOM);
+  WEXA_VIEW* view = screen.m_view;
+  view->on_fit_in_window();
+  for (int i = 0; i < 6; ++i)
+    view->zoom_in(nullptr);
+  QScrollBar* bar = view->get_horizontal_scroll_bar();
+  QImage image(1920, 1080, QImage::Format_RGB32);
+  for (auto _ : state)
+  {
+    bar->setValue(bar->value() + bar->pageStep() > bar->maximum() ? 0 : bar->value() + bar->pageStep());
+    paint(view, &image);
+  }
+}
+
+BENCHMARK(view_scroll_page)->Arg(4096)->Arg(32768)->Arg(131072)->Unit(benchmark::kMillisecond);
+
+// Every node considered, nothing changing after the master bar: the search answers the depth.
+void next_transition_worst_case(benchmark::State& state)
+{
+  const int depth = static_cast<int>(state.range(0));
+  SCREEN& screen = screen_of(depth, CONSTANT);
+  WEXA_VIEW* view = screen.m_view;
+  view->select_all_rows(false);
+  for (auto _ : state)
+  {
+    state.PauseTiming();
+    view->remove_all_time_bars();
+    view->add_time_bar(0);
+    state.ResumeTiming();
+    view->on_next_transition();
+  }
+  state.counters["master"] = view->get_time_bar(0);
+}
+
+BENCHMARK(next_transition_worst_case)->Arg(4096)->Arg(32768)->Arg(131072)->Unit(benchmark::kMicrosecond);
+
+void find_bus_value_absent(benchmark::State& state)
+{
+  const int depth = static_cast<int>(state.range(0));
+  SCREEN& screen = screen_of(depth, RANDOM);
+  WEXA_WAVE_BUS wide;
+  for (int b = NODES - 1; b >= 0; --b)
+  {
+    wide.m_bits.push_back(b);
+    wide.m_inverted.push_back(0);
+  }
+  const QString value(NODES, QLatin1Char('1'));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(WEXA_SAMPLE_SEARCH::find_bus_value(*screen.m_log, wide, value, 0, true));
+}
+
+BENCHMARK(find_bus_value_absent)->Arg(4096)->Arg(32768)->Arg(131072)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -242,6 +315,6 @@ int main(int argc, char** argv)
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  (void)DATA_NAMES;
+  screens().clear();  // the frames go before the application
   return 0;
 }

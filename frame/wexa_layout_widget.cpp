@@ -153,6 +153,7 @@ WEXA_LAYOUT_WIDGET::~WEXA_LAYOUT_WIDGET()
              &WEXA_INSTANCE_WIDGET::on_sel_change_instance_tab);
   disconnect(m_instance_tab_widget, &QTabWidget::currentChanged, this, &WEXA_LAYOUT_WIDGET::on_sel_change_instance_tab);
   m_data_setup_tab_widget_map.clear();
+  m_page_instance_index.clear();
   m_hierarchy_widget_map.clear();
   for (int i = m_instance_tab_widget->count() - 1; i >= 0; --i)
     delete m_instance_tab_widget->widget(i);
@@ -254,6 +255,7 @@ QWidget* WEXA_LAYOUT_WIDGET::build_instance_page(int instance_index)
   connect(hierarchy_log, &QSplitter::splitterMoved, this, &WEXA_LAYOUT_WIDGET::on_hierarchy_log_splitter_moved);
 
   page->setProperty(INSTANCE_INDEX_PROPERTY, instance_index);
+  m_page_instance_index.insert(page, instance_index);
   connect(page, &QSplitter::splitterMoved, this, &WEXA_LAYOUT_WIDGET::on_instance_splitter_moved);
   return page;
 }
@@ -342,6 +344,7 @@ QWidget* WEXA_LAYOUT_WIDGET::build_state_flow_page(int instance_index)
 void WEXA_LAYOUT_WIDGET::update_instance_tabs()
 {
   m_data_setup_tab_widget_map.clear();
+  m_page_instance_index.clear();
   m_hierarchy_widget_map.clear();
   {
     const QSignalBlocker blocker(m_instance_tab_widget);
@@ -361,7 +364,10 @@ QTabWidget* WEXA_LAYOUT_WIDGET::get_data_setup_tab_widget(int instance_index) co
   if (instance_index == -1)
   {
     QWidget* page = m_instance_tab_widget->currentWidget();
-    instance_index = page ? page->property(INSTANCE_INDEX_PROPERTY).toInt() : 0;
+    const auto known = m_page_instance_index.constFind(page);
+    instance_index = !page                                       ? 0
+                     : known != m_page_instance_index.constEnd() ? known.value()
+                                                                 : page->property(INSTANCE_INDEX_PROPERTY).toInt();
   }
   WEXA_ASSERT(this->m_data_setup_tab_widget_map.contains(instance_index));
   return m_data_setup_tab_widget_map.value(instance_index);

@@ -5,6 +5,7 @@
 
 #include "core/wexa_tx_window.h"
 
+#include <QHash>
 #include <QMap>
 #include <QPointer>
 #include <QSplitter>
@@ -113,6 +114,10 @@ private:
   // Guarded: a page deleted from outside (a host closing it) leaves no
   // dangling entry behind.
   QMap<int, QPointer<QTabWidget>> m_data_setup_tab_widget_map;
+  // The instance index of each instance page (its "instance index"
+  // property), asked for by every query of the current page: a property
+  // lookup by name costs a search of the page's meta-object.
+  QHash<const QWidget*, int> m_page_instance_index;
   QMap<int, QPointer<WEXA_HIERARCHY_WIDGET>> m_hierarchy_widget_map;
   QMap<int, WEXA_SPLITTER*> m_splitter_hub_map;
 };

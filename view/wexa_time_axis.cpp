@@ -388,36 +388,14 @@ void WEXA_TIME_AXIS::paint_trigger_marker(const QRect& area, QPainter* painter) 
   const QPen dashed(Qt::black, 1.0, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin);
   const QColor trigger = LMTQ_COLOR(297).get_color();
   const QColor boundary = LMTQ_BRUSH(26).get_brush().color();
-  // Every line has the same length and top, so the same dashes: set them
-  // as pixels where the painter allows, else drawn line by line.
-  const bool exact = WEXA_WAVE_CANVAS::is_pixel_exact(painter) && trigger.alpha() == 255 && boundary.alpha() == 255;
-  WEXA_WAVE_CANVAS canvas;
-  std::vector<int> rows;
-  painter->save();
-  if (exact)
+  // The lines in drawing order: segment starts, then trigger samples.
+  struct LINE
   {
-    QPen a = dashed, b = dashed;
-    a.setColor(boundary);
-    b.setColor(trigger);
-    canvas.begin(
-        painter,
-        QRect(QPoint(area.left() - 1, y0 - 1), QPoint(std::max(span.get_x(span.m_end), area.right()) + 1, y1 + 1)), a,
-        b);
-    rows = WEXA_WAVE_CANVAS::column_pattern(painter, dashed, y0, y1);
-  }
-  auto line = [&](bool is_trigger, int s)
-  {
-    const int x = span.get_x(s);
-    if (exact)
-      canvas.column(is_trigger ? 1 : 0, x, rows);
-    else
-    {
-      QPen pen = dashed;
-      pen.setColor(is_trigger ? trigger : boundary);
-      painter->setPen(pen);
-      painter->drawLine(x, y0, x, y1);
-    }
+    bool m_trigger;
+    int m_x;
   };
+  std::vector<LINE> lines;
+  auto line = [&](bool is_trigger, int s) { lines.push_back({is_trigger, span.get_x(s)}); };
   // Lines at the marked samples, one per pixel column (each would give the
   // same pixels); with size, not at multiples of it (segment starts).
   auto marked =
@@ -467,8 +445,41 @@ void WEXA_TIME_AXIS::paint_trigger_marker(const QRect& area, QPainter* painter) 
     marked(log->get_trigger_mark_index(), &KRN_DATA_LOG::is_bit_trigger, true, 0);
     break;
   }
-  if (exact)
+  if (lines.empty())
+    return;
+  painter->save();
+  // Every line has the same length and top, so the same dashes: many are
+  // set as pixels of one image where the painter allows, a few drawn.
+  const int few = 8;
+  if (static_cast<int>(lines.size()) > few && WEXA_WAVE_CANVAS::is_pixel_exact(painter) && trigger.alpha() == 255 &&
+      boundary.alpha() == 255)
+  {
+    QPen a = dashed, b = dashed;
+    a.setColor(boundary);
+    b.setColor(trigger);
+    WEXA_WAVE_CANVAS canvas;
+    int left = lines.front().m_x, right = left;
+    for (const LINE& l : lines)
+    {
+      left = std::min(left, l.m_x);
+      right = std::max(right, l.m_x);
+    }
+    canvas.begin(painter, QRect(QPoint(left, y0 - 1), QPoint(right, y1 + 1)), a, b);
+    const std::vector<int> rows = WEXA_WAVE_CANVAS::column_pattern(painter, dashed, y0, y1);
+    for (const LINE& l : lines)
+      canvas.column(l.m_trigger ? 1 : 0, l.m_x, rows);
     canvas.end();
+  }
+  else
+  {
+    for (const LINE& l : lines)
+    {
+      QPen pen = dashed;
+      pen.setColor(l.m_trigger ? trigger : boundary);
+      painter->setPen(pen);
+      painter->drawLine(l.m_x, y0, l.m_x, y1);
+    }
+  }
   painter->restore();
 }
 

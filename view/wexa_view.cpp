@@ -757,9 +757,16 @@ int WEXA_VIEW::get_segment_sample(int sample, int* segment)
   const int depth = get_sample_depth();
   if (log && sample < depth && size != 0)
   {
-    // The first trigger sample of the segment, never past the depth.
+    // The first trigger sample of the segment, never past the depth; the
+    // log's index of trigger marks finds it without a walk.
+    const int start = std::max(index * size, 0);
     const int end = std::min((index + 1) * size, depth);
-    for (int s = std::max(index * size, 0); s < end; ++s)
+    if (const KRN_TRANSITION_INDEX* marks = log->get_trigger_mark_index())
+    {
+      const int s = marks->get_next(start);
+      return s < end ? offset - (s - index * size) : offset;
+    }
+    for (int s = start; s < end; ++s)
     {
       if (log->is_bit_trigger(s))
         return offset - (s - index * size);

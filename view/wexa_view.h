@@ -60,8 +60,11 @@ class WEXA_VIEW;
 class WEXA_WAVE_PAINTER;
 struct WEXA_EDIT_STATE;
 enum WEXA_CHECK_COMPILATION_STATUS : int;
+struct WEXA_PRINT_STATE;
+class WEXA_NUMBER;
 struct WEXA_TIME_AXIS_STATE;
 struct WEXA_WAVE_BUS;
+struct WEXA_WAVE_SPAN;
 struct WEXA_EDIT_NODE;
 struct WEXA_IMAGE_EXPORT_STATUS;
 
@@ -249,6 +252,11 @@ public:
   // searched bus holds the binary value; false with a message when none.
   bool find_bus_value(const QString& binary_value, bool forward);
   const WEXA_TIME_FORMAT& get_time_format() const { return m_time_format; }
+  // What the printed cells (WEXA_PRINT_PAINTER) of a page are drawn from.
+  WEXA_PRINT_STATE get_print_state();
+  // The text a bus row shows for a value (its display format or a mnemonic
+  // symbol); true for a symbol.
+  bool get_bus_value_text(int node, const WEXA_NUMBER& value, QString* text);
 
   // The child widgets, for the layout and for tests.
   QComboBox* get_lock_mode_combo() const { return m_lock_mode_combo; }
@@ -398,6 +406,9 @@ public Q_SLOTS:
   void on_time_units();
   void on_next_transition();
   void on_previous_transition();
+  void on_update_alignment();
+  void on_view_align_left();
+  void on_view_align_right();
   void on_update_edit_menu();
   void on_update_name_menu();
   void on_update_alias_menu();
@@ -541,8 +552,9 @@ protected:
   QString get_master_offset_text(int sample);
 
 private:
-  // What the time axis is drawn from at this moment.
+  // What the time axis is drawn from at this moment, and the waveform column's samples.
   WEXA_TIME_AXIS_STATE get_time_axis_state();
+  WEXA_WAVE_SPAN get_wave_span();
   // The bits of a bus row's members (row order, or the most significant
   // first); false when a member has no connected data bit.
   bool get_bus_members(int node, bool msb_first, int max_members, WEXA_WAVE_BUS* bus);

@@ -11,6 +11,7 @@
 #include "core/wexa_number.h"
 #include "core/wexa_tx_manager.h"
 #include "frame/wexa_frame_wnd.h"
+#include "view/wexa_print_painter.h"
 #include "view/wexa_sample_search.h"
 #include "view/wexa_time_axis.h"
 #include "view/wexa_view_dialogs.h"
@@ -45,18 +46,26 @@ void show_message(int number) { wexa_show(wexa_msg_build<MSG_O>(number)); }
 
 // ---------------------------------------------------------------- what the column shows
 
+WEXA_WAVE_SPAN WEXA_VIEW::get_wave_span()
+{
+  WEXA_WAVE_SPAN span;
+  const int depth = get_sample_depth();
+  const int first = m_hscroll->isHidden() ? 0 : m_hscroll->value();
+  const WEXA_SAMPLE_MAPPING mapping = get_sample_mapping();
+  span.m_depth = depth;
+  span.m_first = first;
+  span.m_end = std::min(get_zoom_end_sample(), depth);
+  span.m_pps = mapping.get_pixels_per_sample();
+  span.m_left = mapping.sample_to_x(first);
+  return span;
+}
+
 WEXA_TIME_AXIS_STATE WEXA_VIEW::get_time_axis_state()
 {
   WEXA_TIME_AXIS_STATE state;
   KRN_DATA_LOG* log = m_tx_manager->get_data_log();
   state.m_log = log && log->is_data_available(true) ? log : nullptr;
-  const int depth = get_sample_depth();
-  const int first = m_hscroll->isHidden() ? 0 : m_hscroll->value();
-  state.m_span.m_depth = depth;
-  state.m_span.m_first = first;
-  state.m_span.m_end = std::min(get_zoom_end_sample(), depth);
-  state.m_span.m_pps = get_pixels_per_sample();
-  state.m_span.m_left = sample_to_x(first);
+  state.m_span = get_wave_span();
   state.m_format = m_time_format;
   state.m_trigger = log ? std::max(log->get_data_trigger_position(), 0) : 0;
   const int size = m_tx_manager->get_data_segment_size();
@@ -76,8 +85,7 @@ WEXA_TIME_AXIS_STATE WEXA_VIEW::get_time_axis_state()
 const WEXA_WAVE_PAINTER& WEXA_VIEW::get_wave_painter()
 {
   const KRN_DATA_LOG* log = m_tx_manager->get_data_log();
-  const WEXA_TIME_AXIS_STATE state = get_time_axis_state();
-  const WEXA_WAVE_SPAN& span = state.m_span;
+  const WEXA_WAVE_SPAN span = get_wave_span();
   const bool same = m_wave_painter && m_wave_log == log && m_wave_revision == log->get_revision() &&
                     m_wave_painter->get_span().m_first == span.m_first &&
                     m_wave_painter->get_span().m_end == std::min(span.m_end, log->get_data_sample_depth()) &&
@@ -99,9 +107,13 @@ bool WEXA_VIEW::get_bus_members(int node, bool msb_first, int max_members, WEXA_
     return false;
   bus->m_bits.clear();
   bus->m_inverted.clear();
-  const int count = get_node_count();
-  for (int member = node + 1; member < count && is_member_item(member); ++member)
+  // The list's own queries: one call each per member, however wide the bus.
+  const int count = nodes->get_node_count();
+  for (int member = node + 1; member < count; ++member)
   {
+    const int kind = nodes->get_node_display_type(member);
+    if (kind != KRN_NTYPE_MEMBER && kind != KRN_NTYPE_LAST_MEMBER)
+      break;
     const int bit = nodes->get_node_data_index(member);
     if (bit < 0 || log->get_connection_status(bit) == 0)
       return false;  // a member without data: the bus is left empty
@@ -164,15 +176,8 @@ void WEXA_VIEW::paint_waveform_cell(int row, int column, const QRect& cell, QPai
     get_wave_painter().paint_chart(static_cast<int>(type), bus, cell, style, painter);
     return;
   }
-  WEXA_TX_MANAGER* manager = m_tx_manager;
-  const WEXA_BUS_TEXT text = [manager, node](const WEXA_NUMBER& value, QString* shown)
-  {
-    WEXA_NUMBER number(value);
-    char* start = nullptr;
-    const bool mnemonic = number.get_display_string(manager, node, &start, true, false, nullptr, -1);
-    *shown = QString::fromUtf8(start ? start : "");
-    return mnemonic;
-  };
+  const WEXA_BUS_TEXT text = [this, node](const WEXA_NUMBER& value, QString* shown)
+  { return get_bus_value_text(node, value, shown); };
   if (value_column)
     WEXA_WAVE_PAINTER::paint_bus_value(*log, bus, master, cell, style, text, painter);
   else
@@ -226,6 +231,30 @@ void WEXA_VIEW::paint_data_bounds(const QRect& rect, QPainter* painter)
 
 // ---------------------------------------------------------------- texts
 
+bool WEXA_VIEW::get_bus_value_text(int node, const WEXA_NUMBER& value, QString* text)
+{
+  WEXA_NUMBER number(value);
+  char* start = nullptr;
+  const bool mnemonic = number.get_display_string(m_tx_manager, node, &start, true, false, nullptr, -1);
+  *text = QString::fromUtf8(start ? start : "");
+  return mnemonic;
+}
+
+WEXA_PRINT_STATE WEXA_VIEW::get_print_state()
+{
+  WEXA_PRINT_STATE state;
+  // The depth of the samples printed: the viewed log's when it holds data.
+  state.m_depth = get_sample_depth();
+  KRN_DATA_LOG* log = m_tx_manager->get_data_log();
+  state.m_trigger = log ? log->get_data_trigger_position() : -1;
+  if (!m_tx_manager->is_empty())
+    state.m_segment_size = m_tx_manager->get_segment_size();
+  state.m_data_segment_size = m_tx_manager->get_data_segment_size();
+  state.m_segmented = m_tx_manager->is_segmented_acquisition_enabled();
+  state.m_format = m_time_format;
+  return state;
+}
+
 void WEXA_VIEW::format_sample_offset(QString* text, int offset, bool plus_sign, bool force_samples)
 {
   *text = m_time_format.format_sample_offset(offset, plus_sign, force_samples);
@@ -257,6 +286,35 @@ int WEXA_VIEW::get_segment_index(int sample)
 {
   const WEXA_TIME_AXIS_STATE state = get_time_axis_state();
   return WEXA_TIME_AXIS(state).get_segment_index(sample);
+}
+
+// ---------------------------------------------------------------- name alignment
+
+void WEXA_VIEW::on_view_align_left()
+{
+  m_tx_manager->set_cfg_align_left(true);
+  update();
+}
+
+void WEXA_VIEW::on_view_align_right()
+{
+  m_tx_manager->set_cfg_align_left(false);
+  update();
+}
+
+void WEXA_VIEW::on_update_alignment()
+{
+  if (this->m_frame_wnd == NULL)
+    WEXA_INTERNAL_ERROR("this->m_frame_wnd != NULL");
+  QAction* left = m_tx_manager->get_action(LMTQ_ALIGN_LEFT_ACTION);
+  QAction* right = m_tx_manager->get_action(LMTQ_ALIGN_RIGHT_ACTION);
+  const bool instance = !m_tx_manager->is_empty();
+  left->setCheckable(true);
+  right->setCheckable(true);
+  left->setEnabled(instance);
+  right->setEnabled(instance);
+  left->setChecked(instance && m_tx_manager->cfg_align_left());
+  right->setChecked(instance && !m_tx_manager->cfg_align_left());
 }
 
 // ---------------------------------------------------------------- time bars

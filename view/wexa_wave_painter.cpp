@@ -20,6 +20,7 @@
 
 #include <kernov/krn_data_log.h>
 
+#include <QFont>
 #include <QFontMetrics>
 #include <QLine>
 #include <QPainter>
@@ -32,6 +33,13 @@ namespace
 {
 
 int popcount(uint64_t v) { return __builtin_popcountll(v); }
+
+// The high pixels of a stretch of edge columns, reused from row to row.
+std::vector<int>& dense_highs()
+{
+  static std::vector<int> highs;
+  return highs;
+}
 int ctz(uint64_t v) { return __builtin_ctzll(v); }
 
 // Words scanned for a change before a search asks the index instead.
@@ -184,10 +192,13 @@ public:
   virtual void vline(bool high, int x, int ya, int yb) = 0;
   // The Value column's level text at a sample starting at x.
   virtual void level_text(bool level, int x) = 0;
+  // Columns x0 to x1 from the top line to the low line in the low pen, and
+  // the high pen at (x, top) for each x of highs.
+  virtual void edge_block(int, int, int, int, const std::vector<int>&) {}
 };
 
 // Strokes drawn one by one.
-class DIRECT_BIT_STROKES : public BIT_STROKES
+class DIRECT_BIT_STROKES final : public BIT_STROKES
 {
 public:
   DIRECT_BIT_STROKES(QPainter* painter, const WEXA_WAVE_STYLE& style, int top, int low, double pps)
@@ -224,13 +235,19 @@ private:
 };
 
 // Strokes set as pixels of the canvas; pen 0 draws the high level.
-class CANVAS_BIT_STROKES : public BIT_STROKES
+class CANVAS_BIT_STROKES final : public BIT_STROKES
 {
 public:
   explicit CANVAS_BIT_STROKES(WEXA_WAVE_CANVAS* canvas) : m_canvas(canvas) {}
   void hline(bool high, int y, int xa, int xb) override { m_canvas->line(high ? 0 : 1, xa, y, xb, y); }
   void vline(bool high, int x, int ya, int yb) override { m_canvas->line(high ? 0 : 1, x, ya, x, yb); }
   void level_text(bool, int) override {}
+  void edge_block(int x0, int x1, int top, int low, const std::vector<int>& highs) override
+  {
+    m_canvas->fill(1, QRect(QPoint(x0, top), QPoint(x1, low)));
+    for (int x : highs)
+      m_canvas->line(0, x, top, x, top);
+  }
 
 private:
   WEXA_WAVE_CANVAS* m_canvas;
@@ -238,8 +255,9 @@ private:
 
 // The strokes of a bit waveform over the span, in the order the sample by
 // sample description draws them.
+template <class STROKES>
 void walk_bit(const BIT_VALUES& bits, const CHANGES& changes, const VALIDITY& validity, const WEXA_WAVE_SPAN& span,
-              const COLUMNS& columns, int top, int low, bool value_cell, BIT_STROKES* out)
+              const COLUMNS& columns, int top, int low, bool value_cell, bool edges_cover_low, STROKES* out)
 {
   const int first = span.m_first;
   const int end = span.m_end;
@@ -288,6 +306,39 @@ void walk_bit(const BIT_VALUES& bits, const CHANGES& changes, const VALIDITY& va
     if (gap < s)
       gap = validity.next_invalid(s, end);
     const int c = changes.next(s, gap);
+    if (c < gap && collapse && edges_cover_low && span.get_x(c) > left)
+    {
+      // A stretch of pixel columns each holding a change. With edges over
+      // both level lines each column ends up an edge whose top pixel is high
+      // when the column ends high (the next run starts there): drawn as one
+      // block and its high pixels.
+      const int x0 = span.get_x(c);
+      int x = x0;
+      int column_end = std::min(columns.end_of(x), gap);
+      std::vector<int>& highs = dense_highs();
+      highs.clear();
+      for (;;)
+      {
+        if (bits.get(column_end - 1))
+          highs.push_back(x);
+        if (column_end >= gap)
+          break;
+        const int next_end = std::min(columns.end_of(x + 1), gap);
+        if (changes.next(column_end, next_end) >= next_end)
+          break;
+        ++x;
+        column_end = next_end;
+      }
+      if (x > x0)
+      {
+        out->hline(level, y(level), run, x_end(c));
+        out->edge_block(x0, x, top, low, highs);
+        level = bits.get(column_end - 1);
+        run = std::max(x, left + 1);
+        s = column_end;
+        continue;
+      }
+    }
     if (c < gap)
     {
       // The run ends before the change; an edge at the change.
@@ -308,11 +359,13 @@ void walk_bit(const BIT_VALUES& bits, const CHANGES& changes, const VALIDITY& va
         {
           // Each further change draws a dot of its run and the edge again.
           // Every edge of the column covers the same pixels, and the last
-          // one comes after every dot: one edge after the dots gives them all.
+          // one comes after every dot: one edge after the dots gives them
+          // all. An edge that covers both level lines covers every dot.
           const int drawn = more <= 3 ? more : (more % 2 ? 3 : 2);
           for (int i = 0; i < drawn; ++i)
           {
-            out->hline(level, y(level), run, run);
+            if (!edges_cover_low)
+              out->hline(level, y(level), run, run);
             level = !level;
           }
           out->vline(false, x, y(level), y(!level));
@@ -359,6 +412,12 @@ public:
   // The text of the run holding the value of sample `sample`, between x_from
   // and x_to; set 0 for a run ended by a change.
   virtual void text(int sample, int x_from, int x_to, int set) = 0;
+  // Vertical lines from the top to the bottom in columns x0 to x1.
+  virtual void block(int x0, int x1, int top, int bottom)
+  {
+    for (int x = x0; x <= x1; ++x)
+      line(x, top, x, bottom);
+  }
 };
 
 // The value texts of a bus.
@@ -371,30 +430,77 @@ public:
   {
   }
 
-  void draw(QPainter* painter, int sample, int x_from, int x_to, int set) const
+  // The text of the run with the value of `sample` when it fits between
+  // x_from and x_to (false without drawing anything otherwise); then draw().
+  bool fits(QPainter* painter, int sample, int x_from, int x_to) const
   {
     const int width = static_cast<int>(m_bus.m_bits.size());
-    m_value.resize(static_cast<size_t>(width + 63) / 64);
-    m_log.get_bus_values(m_bus.m_bits.data(), width, sample + m_offset, 1, m_value.data());
-    // Bit p of the value (the first member most significant) as row p of a one-column matrix;
-    // a bus wider than a value can be is refused by the value.
+    if (m_planes.empty())
+    {
+      for (int bit : m_bus.m_bits)
+        m_planes.push_back(m_log.get_sample_words(bit));
+    }
+    // Bit p of the value (the first member most significant) as row p of a
+    // one-column matrix; a bus wider than a value can be is refused by the value.
     static unsigned char bytes[MAX_BUS_WIDTH];
     static const unsigned char* rows[MAX_BUS_WIDTH];
+    const int s = sample + m_offset;
+    const bool inside = s >= 0 && s < m_log.get_data_sample_depth();
+    const size_t word = inside ? static_cast<size_t>(s) >> 6 : 0;
+    const int shift = s & 63;
     for (int p = 0; p < width && p < MAX_BUS_WIDTH; ++p)
     {
-      const bool bit = (m_value[static_cast<size_t>(p) >> 6] >> (p & 63)) & 1;
+      const uint64_t* plane = m_planes[static_cast<size_t>(p)];
+      const bool bit = inside && plane && ((plane[word] >> shift) & 1);
       bytes[p] = static_cast<unsigned char>(bit != (m_bus.m_inverted[static_cast<size_t>(p)] != 0));
       rows[p] = &bytes[p];
     }
     const WEXA_NUMBER number(rows, width, 0);
-    QString shown;
-    const bool mnemonic = m_text(number, &shown);
-    const QRect box(QPoint(x_from, m_top + 1), QPoint(x_to, m_bottom));
-    if (painter->fontMetrics().boundingRect(shown).width() <= box.width())
+    m_mnemonic = m_text(number, &m_shown);
+    m_box = QRect(QPoint(x_from, m_top + 1), QPoint(x_to, m_bottom));
+    // Measuring a long text costs far more than making it: a text whose
+    // characters alone are well wider than the box is left out unmeasured.
+    if (is_surely_wider(painter, m_shown, m_box.width()))
+      return false;
+    return painter->fontMetrics().boundingRect(m_shown).width() <= m_box.width();
+  }
+
+  // The text fits() found fitting, centred in its box.
+  void draw(QPainter* painter, int set) const
+  {
+    painter->setPen(m_mnemonic ? m_style.m_mnemonic_pen[set] : m_style.m_text_pen);
+    painter->drawText(m_box, Qt::AlignCenter, m_shown);
+  }
+
+  // Whether the text's advance less a tenth, its bearings and 2 pixels still
+  // exceeds the width (printable ASCII only; other texts are measured).
+  static bool is_surely_wider(QPainter* painter, const QString& text, int width)
+  {
+    struct ADVANCES
     {
-      painter->setPen(mnemonic ? m_style.m_mnemonic_pen[set] : m_style.m_text_pen);
-      painter->drawText(box, Qt::AlignCenter, shown);
+      QString m_key;
+      int m_advance[128] = {};
+      int m_bearings = 0;
+    };
+    static ADVANCES advances;
+    const QFont& font = painter->font();
+    if (advances.m_key != font.key())
+    {
+      const QFontMetrics metrics(font);
+      advances.m_key = font.key();
+      for (int c = 32; c < 127; ++c)
+        advances.m_advance[c] = metrics.horizontalAdvance(QChar(c));
+      advances.m_bearings = std::min(metrics.minLeftBearing(), 0) + std::min(metrics.minRightBearing(), 0);
     }
+    long long sum = 0;
+    for (QChar c : text)
+    {
+      const ushort u = c.unicode();
+      if (u < 32 || u >= 127)
+        return false;
+      sum += advances.m_advance[u];
+    }
+    return sum - sum / 10 + advances.m_bearings - 2 > width;
   }
 
 private:
@@ -405,11 +511,14 @@ private:
   const WEXA_BUS_TEXT& m_text;
   int m_top;
   int m_bottom;
-  mutable std::vector<uint64_t> m_value;
+  mutable std::vector<const uint64_t*> m_planes;  // each member's words, found once
+  mutable QString m_shown;
+  mutable bool m_mnemonic = false;
+  mutable QRect m_box;
 };
 
 // Lines batched into one drawLines per text they lead up to.
-class BATCH_BUS_STROKES : public BUS_STROKES
+class BATCH_BUS_STROKES final : public BUS_STROKES
 {
 public:
   BATCH_BUS_STROKES(QPainter* painter, const WEXA_WAVE_STYLE& style, const BUS_TEXTS& texts, int top, int mid,
@@ -435,8 +544,10 @@ public:
   }
   void text(int sample, int x_from, int x_to, int set) override
   {
+    if (!m_texts.fits(m_painter, sample, x_from, x_to))
+      return;
     flush();
-    m_texts.draw(m_painter, sample, x_from, x_to, set);
+    m_texts.draw(m_painter, set);
   }
   void flush()
   {
@@ -458,7 +569,7 @@ private:
 };
 
 // Lines set as pixels of the canvas, drawn before each text and at the end.
-class CANVAS_BUS_STROKES : public BUS_STROKES
+class CANVAS_BUS_STROKES final : public BUS_STROKES
 {
 public:
   CANVAS_BUS_STROKES(WEXA_WAVE_CANVAS* canvas, QPainter* painter, const BUS_TEXTS& texts, int top, int mid, int bottom)
@@ -482,8 +593,14 @@ public:
   }
   void text(int sample, int x_from, int x_to, int set) override
   {
+    if (!m_texts.fits(m_painter, sample, x_from, x_to))
+      return;
     m_canvas->flush();
-    m_texts.draw(m_painter, sample, x_from, x_to, set);
+    m_texts.draw(m_painter, set);
+  }
+  void block(int x0, int x1, int top, int bottom) override
+  {
+    m_canvas->fill(0, QRect(QPoint(x0, top), QPoint(x1, bottom)));
   }
 
 private:
@@ -497,8 +614,9 @@ private:
 
 // The lines and texts of a bus over the span, in the order the sample by
 // sample description draws them.
+template <class STROKES>
 void walk_bus(const CHANGES& changes, const VALIDITY& validity, const WEXA_WAVE_SPAN& span, const COLUMNS& columns,
-              int top, int mid, int bottom, BUS_STROKES* out)
+              int top, int mid, int bottom, STROKES* out)
 {
   const int first = span.m_first;
   const int end = span.m_end;
@@ -571,6 +689,29 @@ void walk_bus(const CHANGES& changes, const VALIDITY& validity, const WEXA_WAVE_
           if (text)
             out->line(xc, top, xc, bottom);
           value = s = limit - 1;
+        }
+        if (xc == span.get_x(c))
+        {
+          // The following columns that each hold a change draw nothing but
+          // their crossing from the top to the bottom and the stubs of their
+          // runs: one block (the last stub, one column past it, lies under
+          // the lines of the run that follows).
+          int x = xc;
+          int column_end = limit;
+          while (column_end < gap)
+          {
+            const int next_end = std::min(columns.end_of(x + 1), gap);
+            if (changes.next(column_end, next_end) >= next_end)
+              break;
+            ++x;
+            column_end = next_end;
+          }
+          if (x > xc)
+          {
+            out->block(xc + 1, x, top, bottom);
+            run = x + 1;
+            value = s = column_end - 1;
+          }
         }
       }
       continue;
@@ -667,13 +808,15 @@ void WEXA_WAVE_PAINTER::paint_bit_waveform(int bit, bool inverted, const QRect& 
   {
     m_canvas.begin(painter, get_canvas_area(rect), style.m_high_pen, style.m_low_pen);
     CANVAS_BIT_STROKES out(&m_canvas);
-    walk_bit(values, changes, validity, m_span, COLUMNS(m_span, &m_column_ends), top, low, false, &out);
+    const bool edges_cover_low = style.m_low_pen.capStyle() != Qt::FlatCap;
+    walk_bit(values, changes, validity, m_span, COLUMNS(m_span, &m_column_ends), top, low, false, edges_cover_low,
+             &out);
     m_canvas.end();
   }
   else
   {
     DIRECT_BIT_STROKES out(painter, style, top, low, m_span.m_pps);
-    walk_bit(values, changes, validity, m_span, COLUMNS(m_span, &m_column_ends), top, low, false, &out);
+    walk_bit(values, changes, validity, m_span, COLUMNS(m_span, &m_column_ends), top, low, false, false, &out);
   }
 }
 
@@ -722,7 +865,7 @@ void WEXA_WAVE_PAINTER::paint_bit_value(const KRN_DATA_LOG& log, int bit, bool i
   const CHANGES changes(&bits, 3, true, nullptr);
   const VALIDITY validity(&window.m_valid, 3, nullptr);
   DIRECT_BIT_STROKES out(painter, style, top, low, span.m_pps);
-  walk_bit(values, changes, validity, span, COLUMNS(span, nullptr), top, low, true, &out);
+  walk_bit(values, changes, validity, span, COLUMNS(span, nullptr), top, low, true, false, &out);
 }
 
 void WEXA_WAVE_PAINTER::paint_bus_value(const KRN_DATA_LOG& log, const WEXA_WAVE_BUS& bus, int sample,
@@ -767,7 +910,7 @@ public:
   virtual void line(int pen, int x1, int y1, int x2, int y2) = 0;
 };
 
-class DIRECT_CHART_STROKES : public CHART_STROKES
+class DIRECT_CHART_STROKES final : public CHART_STROKES
 {
 public:
   DIRECT_CHART_STROKES(QPainter* painter, const QPen& shape, const QPen& zero) : m_painter(painter), m_pens{shape, zero}
@@ -785,7 +928,7 @@ private:
   QPen m_pens[2];
 };
 
-class CANVAS_CHART_STROKES : public CHART_STROKES
+class CANVAS_CHART_STROKES final : public CHART_STROKES
 {
 public:
   explicit CANVAS_CHART_STROKES(WEXA_WAVE_CANVAS* canvas) : m_canvas(canvas) {}

@@ -354,3 +354,24 @@ TEST_F(VIEW_WAVEFORM_TEST, TheWaveformMenuFollowsTheContextSampleAndTheFocus)
 }
 
 }  // namespace
+
+namespace
+{
+
+TEST_F(VIEW_WAVEFORM_TEST, NameAlignmentCommands)
+{
+  WEXA_VIEW* view = open_capture(128);
+  view->on_view_align_right();
+  EXPECT_FALSE(manager()->cfg_align_left());
+  view->on_update_alignment();
+  EXPECT_TRUE(action(LMTQ_ALIGN_LEFT_ACTION)->isEnabled());
+  EXPECT_FALSE(action(LMTQ_ALIGN_LEFT_ACTION)->isChecked());
+  EXPECT_TRUE(action(LMTQ_ALIGN_RIGHT_ACTION)->isChecked());
+  view->on_view_align_left();
+  EXPECT_TRUE(manager()->cfg_align_left());
+  view->on_update_alignment();
+  EXPECT_TRUE(action(LMTQ_ALIGN_LEFT_ACTION)->isChecked());
+  EXPECT_FALSE(action(LMTQ_ALIGN_RIGHT_ACTION)->isChecked());
+}
+
+}  // namespace

@@ -432,6 +432,7 @@ TEST_P(WavePainterAgainstLiteral, BusValuesArePixelForPixelTheLiteralOnes)
   unsigned seed = 101;
   const LOG_CASE buses[] = {
       {"slow bus", {PATTERN_RUNS, PATTERN_RUNS, PATTERN_SLOW}, VALIDITY_ALL},
+      {"random bus", {PATTERN_RANDOM, PATTERN_CLOCK}, VALIDITY_ALL},
       {"two bits with gaps", {PATTERN_RUNS, PATTERN_RUNS}, VALIDITY_GAPS},
       {"random bits, sparse invalid", {PATTERN_RUNS, PATTERN_RANDOM, PATTERN_CONSTANT, PATTERN_RUNS}, VALIDITY_SPARSE},
       {"one bit, dense invalid", {PATTERN_RUNS}, VALIDITY_DENSE},
