@@ -176,9 +176,7 @@ void WEXA_VIEW::on_update_name_menu()
                                                          log->is_data_available(false) &&
                                                          m_tx_manager->is_data_mode(-1));
   on_update_invert_signal(m_tx_manager->get_action(LMTQ_INVERT_SIGNAL_ACTION));
-  // The alignment actions follow the waveform column's setting.
-  if (metaObject()->indexOfSlot("on_update_alignment()") >= 0)
-    QMetaObject::invokeMethod(this, "on_update_alignment", Qt::DirectConnection);
+  on_update_alignment();
 }
 
 void WEXA_VIEW::on_update_alias_menu()
