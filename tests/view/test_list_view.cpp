@@ -321,7 +321,7 @@ TEST_F(LIST_VIEW_TEST, the_default_file_opens_without_waiting_in_the_viewer_or_t
 
   // A viewer that cannot start: the file is there, the user is told.
   starts.m_refusal = QStringLiteral("No such file or directory");
-  wexa_test::responder().expect(268181, MSG_ANSWER_OK);
+  wexa_test::responder().expect(268186, MSG_ANSWER_OK);
   QString error;
   EXPECT_FALSE(view()->show_list_view(QString(), &error));
   EXPECT_EQ(
@@ -364,7 +364,7 @@ TEST_F(LIST_VIEW_TEST, without_data_or_a_writable_file_nothing_is_written_or_ope
   // A file that cannot be made: said, and nothing left behind.
   make_log({A}, 0);
   const QString unwritable = wexa_test::temp_path(QStringLiteral("no such folder/out.txt"));
-  wexa_test::responder().expect(268180, MSG_ANSWER_OK);
+  wexa_test::responder().expect(268185, MSG_ANSWER_OK);
   EXPECT_FALSE(view()->show_list_view(unwritable, &error));
   EXPECT_TRUE(error.startsWith(QStringLiteral("the list file %1 cannot be written: ").arg(unwritable)))
       << error.toStdString();

@@ -327,7 +327,7 @@ TEST_F(PRINT_TEST, nothing_is_printed_without_samples_and_many_pages_are_asked_f
   manager()->set_view_log(0, log);
   pump();
   // 4096 samples at 30 a page: 137 pages.
-  wexa_test::responder().expect(268182, MSG_ANSWER_NO);
+  wexa_test::responder().expect(268187, MSG_ANSWER_NO);
   EXPECT_FALSE(QFile::exists(print()));
   EXPECT_EQ(wexa_test::responder().asked().back().m_text,
             QStringLiteral("The print has 137 pages. Do you want to print all of them?"));
