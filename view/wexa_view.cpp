@@ -466,7 +466,7 @@ void WEXA_VIEW::ensure_geometry()
   m_geometry.set_vertical_scroll(m_vscroll->isHidden() ? 0 : m_vscroll->value());
 
   WEXA_TABLE_AREA area;
-  area.m_view_width = width();
+  area.m_view_width = get_layout_width();
   area.m_vertical_bar_width = m_vscroll->isHidden() ? 0 : m_vscroll->width();
   const bool table_scrolls = m_hscroll_table && !m_hscroll->isHidden();
   area.m_table_scrolled = table_scrolls && m_hscroll->value() != 0;
@@ -512,10 +512,14 @@ bool WEXA_VIEW::get_column_rect(int column, QRect* rect)
   {
     *rect = cell;
     rect->setTop(get_row_height(0) + get_row_height(1) + get_row_height(2) + 3);
-    rect->setBottom(height() - 1);
+    rect->setBottom(get_layout_height() - 1);
   }
   return shown;
 }
+
+int WEXA_VIEW::get_layout_width() const { return m_picture_size.isEmpty() ? width() : m_picture_size.width(); }
+
+int WEXA_VIEW::get_layout_height() const { return m_picture_size.isEmpty() ? height() : m_picture_size.height(); }
 
 void WEXA_VIEW::set_scroll_bar(QScrollBar* bar, int maximum, int page, int value)
 {
@@ -534,7 +538,7 @@ void WEXA_VIEW::resizeEvent(QResizeEvent* event)
 void WEXA_VIEW::update_layout()
 {
   invalidate_geometry();
-  const int view_width = width();
+  const int view_width = get_layout_width();
   auto table_width = [this]
   {
     int total = 0;
@@ -569,8 +573,8 @@ void WEXA_VIEW::update_layout()
   place_horizontal(view_width);
   invalidate_geometry();
 
-  const int area = height() - 1 - (m_hscroll->isHidden() ? 0 : m_hscroll->sizeHint().height()) - get_row_height(0) -
-                   get_row_height(1) - get_row_height(2);
+  const int area = get_layout_height() - 1 - (m_hscroll->isHidden() ? 0 : m_hscroll->sizeHint().height()) -
+                   get_row_height(0) - get_row_height(1) - get_row_height(2);
   const int kept = m_vscroll->value();
   {
     const QSignalBlocker blocker(m_vscroll);

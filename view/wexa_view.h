@@ -148,6 +148,10 @@ public:
   // The column's extent from row 0, vertically the node area down to the
   // view's bottom.
   bool get_column_rect(int column, QRect* rect);
+  // The size the table is laid out for: the view's own, or the picture's
+  // while a picture of the whole table is drawn.
+  int get_layout_width() const;
+  int get_layout_height() const;
   // Forgets the cached row and column geometry; the next query rebuilds it.
   // The view does it itself on every update hint, resize, scroll and paint.
   void invalidate_geometry() { m_geometry_valid = false; }
@@ -695,6 +699,9 @@ private:
   bool m_geometry_valid = false;
   bool m_painting = false;
   WEXA_TABLE_PAGE m_painted_page = WEXA_TABLE_PAGE_OTHER;
+  // The size of the picture being drawn, in place of the view's own; empty
+  // otherwise. The live widget keeps its size while a picture is drawn.
+  QSize m_picture_size;
   // The style's check boxes by state, drawn once (dropped when the style,
   // palette or window activation changes).
   QHash<quint64, QImage> m_check_box_images;

@@ -1,7 +1,8 @@
 // The picture of the waveform display that the Export command saves: every
 // node row, and all data at the current sample spacing, drawn by the
-// view's own painting into an image of that size. The view's size, zoom
-// and scroll positions are put back afterwards.
+// view's own painting into an image of that size. The table is laid out for
+// the picture's width without resizing the widget; zoom and scroll
+// positions are put back afterwards.
 #include "view/wexa_view.h"
 
 #include "core/wexa_tx_manager.h"
@@ -53,7 +54,7 @@ bool WEXA_VIEW::export_image(const QString& path, WEXA_IMAGE_EXPORT_STATUS* stat
   // Everything beside the waveform column keeps its width; the column is
   // 4 pixels wider than the samples it draws.
   const int bar = m_vscroll->isHidden() ? 0 : m_vscroll->width();
-  const int fixed = width() - waveform_width - bar;
+  const int fixed = get_layout_width() - waveform_width - bar;
   double spacing = get_pixels_per_sample();
   if (spacing <= 0)
     spacing = 1;
@@ -92,7 +93,6 @@ bool WEXA_VIEW::export_image(const QString& path, WEXA_IMAGE_EXPORT_STATUS* stat
     return false;
   }
 
-  const QSize size = this->size();
   const WEXA_ZOOM_STATE zoom = m_zoom;
   const int first_sample = m_hscroll->value();
   const int first_row = m_vscroll->value();
@@ -105,7 +105,8 @@ bool WEXA_VIEW::export_image(const QString& path, WEXA_IMAGE_EXPORT_STATUS* stat
     normalize_zoom(false);
   }
   m_vscroll->setValue(0);
-  resize(image_width, widget_height);
+  // Laid out for the picture's size; the widget itself is not resized.
+  m_picture_size = QSize(image_width, widget_height);
   update_layout();
   if (keep_view)
     m_hscroll->setValue(first_sample);
@@ -114,7 +115,7 @@ bool WEXA_VIEW::export_image(const QString& path, WEXA_IMAGE_EXPORT_STATUS* stat
     paint(&painter, 0, this, image.rect(), false);
   }
   m_zoom = zoom;
-  resize(size);
+  m_picture_size = QSize();
   update_layout();
   m_hscroll->setValue(first_sample);
   m_vscroll->setValue(first_row);

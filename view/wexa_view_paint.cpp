@@ -246,7 +246,7 @@ void WEXA_VIEW::paint(QPainter* painter, int, QWidget*, const QRect& area, bool)
   }
   m_painted_node_rows = stopped ? m_geometry.get_node_rows_counted_at(last_painted) : m_geometry.get_shown_node_count();
 
-  if (last_painted >= 0 && last_bottom + 1 <= area.bottom() && last_bottom + 1 < height())
+  if (last_painted >= 0 && last_bottom + 1 <= area.bottom() && last_bottom + 1 < get_layout_height())
     painter->fillRect(QRect(QPoint(area.left(), last_bottom + 1), area.bottomRight()), background);
 
   const int node_count = get_node_count();
@@ -646,7 +646,7 @@ void WEXA_VIEW::paint_bus_pattern_cell(int node, int level, const QRect& rect, b
 void WEXA_VIEW::paint_title_band(const QRect& cell, QPainter* painter)
 {
   QRect band = cell.adjusted(-2, -2, 0, 2);
-  band.setRight(width() - 1);
+  band.setRight(get_layout_width() - 1);
   painter->fillRect(band, LMTQ_BRUSH(26).get_brush());
   painter->fillRect(band.adjusted(0, 0, 0, -1), LMTQ_BRUSH(22).get_brush());
 
@@ -678,7 +678,7 @@ void WEXA_VIEW::paint_title_band(const QRect& cell, QPainter* painter)
 void WEXA_VIEW::paint_lock_mode_label(const QRect& cell, QPainter* painter)
 {
   QRect band = cell.adjusted(-2, -2, 0, 2);
-  band.setRight(width() - 1);
+  band.setRight(get_layout_width() - 1);
   painter->fillRect(band.adjusted(0, 0, 0, -1), LMTQ_BRUSH(22).get_brush());
   fill_line(painter, band.left(), band.top(), band.left(), band.bottom(), LMTQ_BRUSH(26).get_brush().color());
   painter->save();

@@ -195,7 +195,7 @@ void WEXA_VIEW::paint_time_bar_header(const QRect& cell, QPainter* painter)
   band.m_row1_height = get_row_height(1);
   band.m_row2_height = get_row_height(2);
   band.m_data_page_bands = is_data_page() && get_row_height(1) > 0 && get_row_height(2) > 0 && !band.m_bars.empty();
-  band.m_bottom = height() - 1;
+  band.m_bottom = get_layout_height() - 1;
   band.m_show_vertical_grid = WEXA_TX_MANAGER::cfg_show_vert_grid();
   band.m_show_time_bars = WEXA_TX_MANAGER::cfg_show_time_bars();
   WEXA_TIME_AXIS(state).paint_time_bar_band(cell, band, painter);

@@ -48,6 +48,18 @@ QStringList files_in(const QString& folder)
   return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
+// Notes whether a watched widget was resized.
+class RESIZE_WATCH : public QObject
+{
+public:
+  bool eventFilter(QObject*, QEvent* event) override
+  {
+    m_resized = m_resized || event->type() == QEvent::Resize;
+    return false;
+  }
+  bool m_resized = false;
+};
+
 // ---------------------------------------------------------------- the export settings
 
 TEST(WaveformExportData, SettersKeepOrRefuseAndTheExportWritesTheFile)
@@ -461,8 +473,8 @@ TEST_F(ExportFrameTest, TheDefaultFileNameComesFromTheSetupFile)
 }
 
 // Pictures open as what their extension says at the size of the table with
-// all data at the current spacing; the view's size, zoom and scroll
-// positions are as they were.
+// all data at the current spacing, drawn without resizing the view or its
+// window; the view's zoom and scroll positions are as they were.
 TEST_F(ExportFrameTest, PicturesHoldAllDataAtTheCurrentSpacing)
 {
   WEXA_VIEW* v = open_with_data(128);
@@ -484,7 +496,13 @@ TEST_F(ExportFrameTest, PicturesHoldAllDataAtTheCurrentSpacing)
     SCOPED_TRACE(name);
     const QString path = wexa_test::temp_path(name);
     WEXA_IMAGE_EXPORT_STATUS status;
+    RESIZE_WATCH watch;
+    v->installEventFilter(&watch);
+    m_frame->installEventFilter(&watch);
     ASSERT_TRUE(v->export_image(path, &status));
+    v->removeEventFilter(&watch);
+    m_frame->removeEventFilter(&watch);
+    EXPECT_FALSE(watch.m_resized);
     EXPECT_EQ(status.m_result, WEXA_IMAGE_EXPORT_STATUS::EXPORTED);
     QImageReader reader(path);
     EXPECT_EQ(reader.format(), QByteArray(name).endsWith("bmp") ? QByteArray("bmp") : QByteArray("jpeg"));
