@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -49,15 +50,16 @@ bool is_member_kind(int kind) { return kind == KRN_NTYPE_MEMBER || kind == KRN_N
 class OUTPUT
 {
 public:
-  explicit OUTPUT(QFile* file) : m_file(file) { m_buffer.reserve(OUTPUT_BLOCK + 4096); }
+  explicit OUTPUT(QFile* file) : m_file(file), m_buffer(new char[OUTPUT_BLOCK]) {}
 
+  // Room for n more bytes, n at most OUTPUT_BLOCK.
   char* reserve(std::size_t n)
   {
-    if (m_buffer.size() + n > OUTPUT_BLOCK)
+    if (m_size + n > OUTPUT_BLOCK)
       flush();
-    const std::size_t at = m_buffer.size();
-    m_buffer.resize(at + n);
-    return m_buffer.data() + at;
+    char* const at = m_buffer.get() + m_size;
+    m_size += n;
+    return at;
   }
   void put(const char* text, std::size_t n) { std::memcpy(reserve(n), text, n); }
   void put(const std::string& text) { put(text.data(), text.size()); }
@@ -70,18 +72,19 @@ public:
 
   bool flush()
   {
-    if (!m_buffer.empty() && !m_failed)
+    if (m_size != 0 && !m_failed)
     {
-      const qint64 size = static_cast<qint64>(m_buffer.size());
-      m_failed = m_file->write(m_buffer.data(), size) != size;
+      const qint64 size = static_cast<qint64>(m_size);
+      m_failed = m_file->write(m_buffer.get(), size) != size;
     }
-    m_buffer.clear();
+    m_size = 0;
     return !m_failed;
   }
 
 private:
   QFile* m_file;
-  std::vector<char> m_buffer;
+  std::unique_ptr<char[]> m_buffer;
+  std::size_t m_size = 0;
   bool m_failed = false;
 };
 
@@ -116,9 +119,46 @@ struct WEXA_LIST_VIEW::PLAN
 namespace
 {
 
+// Words of the log (64 samples each) whose values a bus turns into one value
+// per sample at a time: a member's 8 words are one cache line.
+constexpr std::size_t BLOCK_WORDS = 8;
+
+// Transposes a 64 x 64 bit matrix: bit j of a[s] becomes bit s of a[j].
+void transpose_64(uint64_t* a)
+{
+  uint64_t mask = 0x00000000FFFFFFFFull;
+  for (int j = 32; j != 0; j >>= 1, mask ^= mask << j)
+  {
+    for (int k = 0; k < 64; k = ((k | j) + 1) & ~j)
+    {
+      const uint64_t t = ((a[k] >> j) ^ a[k | j]) & mask;
+      a[k] ^= t << j;
+      a[k | j] ^= t;
+    }
+  }
+}
+
+// The bits of a digit of `bits` bits from bit `first` of a value held least
+// significant word first (the words past the value's width are 0).
+unsigned digit_at(const uint64_t* words, int first, int bits)
+{
+  const int word = first >> 6;
+  const int shift = first & 63;
+  uint64_t value = words[word] >> shift;
+  if (shift + bits > 64)
+    value |= words[word + 1] << (64 - shift);
+  return static_cast<unsigned>(value & ((uint64_t(1) << bits) - 1));
+}
+
 // The value texts of one group, sample after sample. A text is made only
 // where the group's value changes (the log's index of its members'
 // changes); between changes it stays.
+//
+// Binary, octal, hexadecimal and unsigned decimal texts are written here
+// straight from the group's values, BLOCK_WORDS x 64 samples at a time (the
+// members' sample words turned into one value per sample), as the node table
+// writes them; the other display types go through the bus value
+// conversions.
 class GROUP_TEXTS
 {
 public:
@@ -126,13 +166,34 @@ public:
       : m_manager(manager), m_column(column)
   {
     const std::size_t width = column.m_member_bits.size();
-    m_matrix.resize(width * 64);
     for (std::size_t k = 0; k < width; ++k)
-    {
       m_words.push_back(log.get_sample_words(column.m_member_bits[k]));
-      m_rows.push_back(&m_matrix[k * 64]);
-    }
+    m_log_words = static_cast<std::size_t>(log.words_per_bit());
     m_changes = log.make_change_index(column.m_member_bits);
+
+    KRN_DATA_GROUP_DISPLAY_TYPE type = KRN_GTYPE_INVALID;
+    manager->get_node_group_display_type(column.m_row, &type);
+    manager->get_node_lsb_to_msb(column.m_row, &m_lsb_to_msb);
+    m_digit_bits = type == KRN_GTYPE_BINARY ? 1 : type == KRN_GTYPE_OCTAL ? 3 : type == KRN_GTYPE_HEX ? 4 : 0;
+    m_suffix = type == KRN_GTYPE_BINARY ? 'b' : type == KRN_GTYPE_OCTAL ? 'o' : 'h';
+    m_decimal = type == KRN_GTYPE_UNSIGNED;
+    m_packed = m_digit_bits != 0 || m_decimal;
+    if (m_packed)
+    {
+      m_chunks = (width + 63) / 64;
+      // One word more per sample: an octal digit may reach past the last one.
+      m_stride = m_chunks + 1;
+      m_values.assign(64 * BLOCK_WORDS * m_stride, 0);
+      m_text.reserve(width + 2);
+      // Decimal: fewer digits than a third of the bits, and one.
+      m_digits.resize(width / 3 + 2);
+    }
+    else
+    {
+      m_matrix.resize(width * 64);
+      for (std::size_t k = 0; k < width; ++k)
+        m_rows.push_back(&m_matrix[k * 64]);
+    }
   }
 
   // The text at sample s; samples are asked in increasing order.
@@ -149,9 +210,70 @@ public:
   // The first sample after the last one asked whose text may differ.
   int get_next() const { return m_next; }
 
+  // The characters of the widest text of the samples before `depth`.
+  int get_widest(int depth)
+  {
+    int widest = 0;
+    if (m_decimal)
+    {
+      // The largest value has the most digits: values are compared, and
+      // only that one is written.
+      std::vector<uint64_t> largest(m_chunks, 0);
+      for (int s = 0; s < depth; s = m_changes.get_next(s + 1))
+      {
+        const uint64_t* const value = value_at(s);
+        if (std::lexicographical_compare(largest.rbegin(), largest.rend(),
+                                         std::reverse_iterator<const uint64_t*>(value + m_chunks),
+                                         std::reverse_iterator<const uint64_t*>(value)))
+          largest.assign(value, value + m_chunks);
+      }
+      return static_cast<int>(
+          WEXA_NUMBER::write_unsigned_decimal(largest.data(), static_cast<int>(m_chunks), m_digits.data()) -
+          m_digits.data());
+    }
+    if (m_digit_bits == 0)
+    {
+      // A text stays until the value changes.
+      for (int s = 0; s < depth; s = get_next())
+      {
+        at(s);
+        widest = std::max(widest, get_characters());
+      }
+      return widest;
+    }
+    // Binary, octal, hexadecimal: all digits with leading zeros shown, else
+    // as many as the highest value bit ever set needs, and the suffix.
+    const int width = static_cast<int>(m_words.size());
+    if (WEXA_TX_MANAGER::cfg_show_leading_zeroes() || depth <= 0)
+      return get_digits(width) + 1;
+    const std::size_t words = (static_cast<std::size_t>(depth) + 63) / 64;
+    const uint64_t last_mask = (depth & 63) == 0 ? ~uint64_t(0) : (uint64_t(1) << (depth & 63)) - 1;
+    int highest = 0;
+    for (std::size_t k = 0; k < m_words.size(); ++k)
+    {
+      const int v = m_lsb_to_msb ? static_cast<int>(k) : width - 1 - static_cast<int>(k);
+      if (v + 1 <= highest)
+        continue;
+      uint64_t any = 0;
+      for (std::size_t w = 0; w < words && any == 0; ++w)
+        any = member_word(k, w) & (w + 1 == words ? last_mask : ~uint64_t(0));
+      if (any != 0)
+        highest = v + 1;
+    }
+    return get_digits(highest) + 1;
+  }
+
 private:
-  // Row k of the matrix: member k's bits (inverted where the member is) of
-  // the 64 samples of one word of the log, a byte each.
+  // A member's bits (inverted where the member is) of the 64 samples of one
+  // word of the log.
+  uint64_t member_word(std::size_t k, std::size_t word) const
+  {
+    const uint64_t bits = m_words[k] ? m_words[k][word] : 0;
+    return m_column.m_member_invert[k] ? ~bits : bits;
+  }
+
+  // Row k of the matrix: member k's bits of the 64 samples of one word of
+  // the log, a byte each.
   void fill_matrix(std::size_t word)
   {
     // The bytes of 8 bits, 0 or 1 each.
@@ -165,9 +287,7 @@ private:
     }();
     for (std::size_t k = 0; k < m_words.size(); ++k)
     {
-      uint64_t bits = m_words[k] ? m_words[k][word] : 0;
-      if (m_column.m_member_invert[k])
-        bits = ~bits;
+      const uint64_t bits = member_word(k, word);
       unsigned char* const row = &m_matrix[k * 64];
       for (int b = 0; b < 8; ++b)
       {
@@ -175,14 +295,74 @@ private:
         std::memcpy(row + 8 * b, &bytes, sizeof bytes);
       }
     }
-    m_matrix_word = word;
+  }
+
+  // The values of the samples of BLOCK_WORDS words of the log, least
+  // significant word first: bit v of the value is the first member row's
+  // for v = width - 1 (the first row is the most significant) unless the
+  // group lists its least significant bit first.
+  void fill_values(std::size_t block)
+  {
+    const std::size_t width = m_words.size();
+    const std::size_t first_word = block * BLOCK_WORDS;
+    const std::size_t words = std::min(BLOCK_WORDS, m_log_words - first_word);
+    uint64_t lines[BLOCK_WORDS][64];
+    for (std::size_t c = 0; c < m_chunks; ++c)
+    {
+      for (std::size_t j = 0; j < 64; ++j)
+      {
+        const std::size_t v = c * 64 + j;
+        if (v >= width)
+        {
+          for (std::size_t w = 0; w < words; ++w)
+            lines[w][j] = 0;
+          continue;
+        }
+        const std::size_t k = m_lsb_to_msb ? v : width - 1 - v;
+        const uint64_t flip = m_column.m_member_invert[k] ? ~uint64_t(0) : 0;
+        const uint64_t* const source = m_words[k];
+        if (!source)
+        {
+          for (std::size_t w = 0; w < words; ++w)
+            lines[w][j] = flip;
+          continue;
+        }
+        // The member's next block is asked for ahead of its use.
+        if (first_word + BLOCK_WORDS < m_log_words)
+          __builtin_prefetch(source + first_word + BLOCK_WORDS);
+        for (std::size_t w = 0; w < words; ++w)
+          lines[w][j] = source[first_word + w] ^ flip;
+      }
+      for (std::size_t w = 0; w < words; ++w)
+      {
+        transpose_64(lines[w]);
+        for (std::size_t s = 0; s < 64; ++s)
+          m_values[(w * 64 + s) * m_stride + c] = lines[w][s];
+      }
+    }
   }
 
   void make(int s)
   {
     const std::size_t word = static_cast<std::size_t>(s) >> 6;
-    if (word != m_matrix_word)
+    if (m_packed)
+    {
+      const uint64_t* const value = value_at(s);
+      if (m_decimal)
+      {
+        char* const end = WEXA_NUMBER::write_unsigned_decimal(value, static_cast<int>(m_chunks), m_digits.data());
+        m_text.assign(m_digits.data(), static_cast<std::size_t>(end - m_digits.data()));
+      }
+      else
+        make_power_of_two_text(value);
+      m_characters = static_cast<int>(m_text.size());
+      return;
+    }
+    if (word != m_block)
+    {
+      m_block = word;
       fill_matrix(word);
+    }
     WEXA_NUMBER number(m_rows.data(), static_cast<int>(m_rows.size()), s & 63);
     char* start = nullptr;
     number.get_display_string(m_manager, m_column.m_row, &start, true, true, nullptr, -1);
@@ -190,13 +370,89 @@ private:
     m_characters = characters_of(m_text.data(), m_text.size());
   }
 
+  // The value at sample s, least significant word first.
+  const uint64_t* value_at(int s)
+  {
+    const std::size_t word = static_cast<std::size_t>(s) >> 6;
+    if (word / BLOCK_WORDS != m_block)
+    {
+      m_block = word / BLOCK_WORDS;
+      fill_values(m_block);
+    }
+    return &m_values[static_cast<std::size_t>(s) % (64 * BLOCK_WORDS) * m_stride];
+  }
+
+  // The digits of a binary, octal or hexadecimal text of `bits` bits.
+  int get_digits(int bits) const { return bits <= 0 ? 1 : (bits - 1) / m_digit_bits + 1; }
+
+  // The digits, most significant first, and the suffix; leading zeros are
+  // left out, down to one digit, unless the user shows them.
+  void make_power_of_two_text(const uint64_t* value)
+  {
+    const int bits = m_digit_bits;
+    const int digits = get_digits(static_cast<int>(m_words.size()));
+    int first = digits - 1;
+    if (!WEXA_TX_MANAGER::cfg_show_leading_zeroes())
+      while (first > 0 && digit_at(value, first * bits, bits) == 0)
+        --first;
+    m_text.resize(static_cast<std::size_t>(first) + 2);
+    char* out = &m_text[0];
+    if (bits == 4)
+    {
+      // Two digits a byte.
+      static const std::vector<uint16_t> pairs = []
+      {
+        static const char DIGITS[] = "0123456789ABCDEF";
+        std::vector<uint16_t> table(256);
+        for (unsigned v = 0; v < 256; ++v)
+        {
+          const char two[2] = {DIGITS[v >> 4], DIGITS[v & 15]};
+          std::memcpy(&table[v], two, 2);
+        }
+        return table;
+      }();
+      int d = first;
+      if ((d & 1) == 0)
+        *out++ = "0123456789ABCDEF"[digit_at(value, d-- * 4, 4)];
+      // Digits d and d - 1 of an odd d are byte (d - 1) / 2 of the value.
+      for (; d > 0; d -= 2)
+      {
+        const std::size_t at = static_cast<std::size_t>(d - 1) / 2;
+        const unsigned byte = static_cast<unsigned>(value[at / 8] >> (8 * (at % 8))) & 0xFFu;
+        std::memcpy(out, &pairs[byte], 2);
+        out += 2;
+      }
+    }
+    else
+    {
+      for (int d = first; d >= 0; --d)
+        *out++ = static_cast<char>('0' + digit_at(value, d * bits, bits));
+    }
+    *out = m_suffix;
+  }
+
   WEXA_TX_MANAGER* m_manager;
   const WEXA_LIST_COLUMN& m_column;
   std::vector<const uint64_t*> m_words;
-  std::vector<unsigned char> m_matrix;
-  std::size_t m_matrix_word = static_cast<std::size_t>(-1);
-  std::vector<const unsigned char*> m_rows;
   KRN_TRANSITION_INDEX m_changes;
+  std::size_t m_log_words = 0;
+  // The block of words the values (or the matrix) hold.
+  std::size_t m_block = static_cast<std::size_t>(-1);
+  // Binary, octal, hexadecimal: the digit's bits, the suffix, the bit order
+  // and the values of the current 64 samples.
+  int m_digit_bits = 0;
+  char m_suffix = 'h';
+  bool m_lsb_to_msb = false;
+  // Unsigned decimal texts are made from the values too.
+  bool m_decimal = false;
+  bool m_packed = false;
+  std::vector<char> m_digits;
+  std::size_t m_chunks = 0;
+  std::size_t m_stride = 0;
+  std::vector<uint64_t> m_values;
+  // Other types: the members' bytes of the current 64 samples.
+  std::vector<unsigned char> m_matrix;
+  std::vector<const unsigned char*> m_rows;
   int m_next = 0;  // the first sample the text is not known for
   std::string m_text;
   int m_characters = 0;
@@ -380,14 +636,7 @@ bool WEXA_LIST_VIEW::write_file(const QString& path, QString* error)
       continue;
     }
     GROUP_TEXTS texts(m_manager, log, column);
-    int widest = 0;
-    // A text stays until the value changes.
-    for (int s = 0; s < depth; s = texts.get_next())
-    {
-      texts.at(s);
-      widest = std::max(widest, texts.get_characters());
-    }
-    column.m_width = std::max(column.m_width, widest);
+    column.m_width = std::max(column.m_width, texts.get_widest(depth));
   }
 
   QFile file(path);

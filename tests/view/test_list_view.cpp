@@ -11,6 +11,7 @@
 #include <kernov/krn_data.h>
 #include <kernov/krn_data_log.h>
 #include <kernov/krn_data_log_writer.h>
+#include <rendal/rndq_wexa_keys.h>
 #include <sotmir/gen_text_viewer.h>
 
 #include <QApplication>
@@ -18,7 +19,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFocusEvent>
+#include <QSettings>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -177,6 +180,115 @@ TEST_F(LIST_VIEW_TEST, the_legend_numbers_the_listed_rows_and_the_table_has_a_li
                                           "5         1 7h 1 1 1 3 0 x x x 0  x  \n"));
   // A path given is written, not opened; list-view mode is off again.
   EXPECT_FALSE(manager()->is_list_view_mode());
+}
+
+// Bus texts of a 70-bit bus (past one 64-bit word; an octal digit takes
+// bits 63 to 65) in each radix and bit order, with leading zeros shown and
+// hidden. The samples hold bits 63 and 64; nothing; bit 0; bit 69. A ninth
+// bus, in hexadecimal, only ever holds bit 0: its column is as wide as its
+// widest text.
+TEST_F(LIST_VIEW_TEST, bus_values_in_every_radix_and_bit_order_with_and_without_leading_zeros)
+{
+  constexpr int WIDTH = 70;
+  const std::vector<std::vector<int>> set_bits = {{63, 64}, {}, {0}, {69}};
+  const std::vector<std::vector<int>> low_bits = {{}, {}, {0}, {}};
+  const int types[] = {KRN_GTYPE_HEX, KRN_GTYPE_OCTAL, KRN_GTYPE_BINARY, KRN_GTYPE_UNSIGNED};
+  // Member row k of a group holds value bit WIDTH - 1 - k, or k when the
+  // group lists its least significant bit first.
+  std::vector<std::string> names;
+  std::vector<std::string> bits;
+  for (int group = 0; group < 9; ++group)
+  {
+    const bool lsb_first = group >= 4 && group < 8;
+    for (int k = 0; k < WIDTH; ++k)
+    {
+      const int v = lsb_first ? k : WIDTH - 1 - k;
+      names.push_back("g" + std::to_string(group) + "[" + std::to_string(v) + "]");
+      std::string samples;
+      for (const std::vector<int>& sample : group < 8 ? set_bits : low_bits)
+        samples += std::find(sample.begin(), sample.end(), v) != sample.end() ? '1' : '0';
+      bits.push_back(samples);
+    }
+  }
+  std::vector<LIST_NODE> nodes;
+  for (std::size_t b = 0; b < names.size(); ++b)
+    nodes.push_back({names[b].c_str(), bits[b].c_str()});
+  open_with(
+      [&](KRN_TX_SESSION& session)
+      {
+        KRN_TX_SIGNAL_SET* set = session.get_signal_set_at(0);
+        for (int group = 0; group < 9; ++group)
+        {
+          const int first = set->get_node_count();
+          add_group(set, {group < 4   ? "msb"
+                          : group < 8 ? "lsb"
+                                      : "low",
+                          group < 8 ? types[group % 4] : KRN_GTYPE_HEX, false,
+                          std::vector<LIST_NODE>(nodes.begin() + group * WIDTH, nodes.begin() + (group + 1) * WIDTH)});
+          EXPECT_TRUE(set->set_node_lsb_to_msb(first, group >= 4 && group < 8));
+        }
+      });
+  make_log(nodes, 0);
+
+  const std::string z17(17, '0');
+  const std::string z21(21, '0');
+  const std::string z23(23, '0');
+  const std::string z63(63, '0');
+  const std::string z69(69, '0');
+  struct CASE
+  {
+    bool m_zeros_shown;
+    std::vector<std::vector<std::string>> m_texts;  // by type, by sample
+    std::vector<std::string> m_low;                 // the ninth bus's, by sample
+    int m_line_length;
+  };
+  const CASE cases[] = {
+      {true,
+       {{"018000000000000000h", "000000000000000000h", "000000000000000001h", "200000000000000000h"},
+        {"003" + z21 + "o", "0" + z23 + "o", z23 + "1o", "1" + z23 + "o"},
+        {"0000011" + z63 + "b", "0" + z69 + "b", z69 + "1b", "1" + z69 + "b"},
+        {"27670116110564327424", "0", "1", "590295810358705651712"}},
+       {z17 + "0h", z17 + "0h", z17 + "1h", z17 + "0h"},
+       // The label, the eight buses' 19 + 25 + 71 + 21 characters and a
+       // space each, twice, and the ninth bus's 19 and a space.
+       10 + 2 * (20 + 26 + 72 + 22) + 20},
+      {false,
+       {{"18000000000000000h", "0h", "1h", "200000000000000000h"},
+        {"3" + z21 + "o", "0o", "1o", "1" + z23 + "o"},
+        {"11" + z63 + "b", "0b", "1b", "1" + z69 + "b"},
+        {"27670116110564327424", "0", "1", "590295810358705651712"}},
+       {"0h", "0h", "1h", "0h"},
+       10 + 2 * (20 + 26 + 72 + 22) + 3},
+  };
+  for (const CASE& c : cases)
+  {
+    SCOPED_TRACE(c.m_zeros_shown ? "leading zeros shown" : "leading zeros hidden");
+    {
+      QSettings settings(wexa_test::settings_file_path(), QSettings::IniFormat);
+      settings.setValue(QStringLiteral("key32/%1").arg(RNDQ_WEXA_SHOW_LEADING_ZEROES_STR), c.m_zeros_shown);
+      settings.sync();
+    }
+    manager()->cfg_initialize_user_registry_settings();
+    const QString path = wexa_test::temp_path(QStringLiteral("radix.txt"));
+    ASSERT_TRUE(view()->show_list_view(path));
+    const QStringList lines = text_of(path).split(QLatin1Char('\n'));
+    const int first = static_cast<int>(lines.indexOf(QStringLiteral("sample"))) + 2;
+    ASSERT_GT(first, 1);
+    for (int s = 0; s < 4; ++s)
+    {
+      SCOPED_TRACE("sample " + std::to_string(s));
+      EXPECT_EQ(lines.value(first + s).size(), c.m_line_length);
+      const QStringList cells = lines.value(first + s).mid(10).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+      ASSERT_EQ(cells.size(), 9);
+      EXPECT_EQ(cells[8].toStdString(), c.m_low[static_cast<std::size_t>(s)]);
+      for (int group = 0; group < 8; ++group)
+      {
+        SCOPED_TRACE("group " + std::to_string(group));
+        EXPECT_EQ(cells[group].toStdString(),
+                  c.m_texts[static_cast<std::size_t>(group % 4)][static_cast<std::size_t>(s)]);
+      }
+    }
+  }
 }
 
 TEST_F(LIST_VIEW_TEST, segments_label_their_samples_and_every_row_of_the_signal_set_is_listed_from_any_page)
