@@ -307,13 +307,22 @@ int wexa_delete_all_node_in_view(ClientData, Tcl_Interp* interp, int argc, const
   WEXA_TCL_CALL call(WEXA_TCL_DELETE_ALL_NODE_IN_VIEW, interp, argc, argv);
   if (!call.is_work())
     return call.get_code();
-  if (document_manager(call) == nullptr)
+  WEXA_TX_MANAGER* const manager = document_manager(call);
+  if (manager == nullptr)
     return TCL_ERROR;
   WEXA_VIEW* const view = call.get_view();
   view->setFocus(Qt::OtherFocusReason);
   view->select_all_rows(true);
   view->on_update_edit_menu();
-  view->on_edit_delete();
+  // Deleted whether or not the window has the focus; a list that cannot be
+  // changed now is the script's error, not a silent success.
+  if (manager->get_node_count(-1) > 0 && !view->delete_selected_nodes())
+  {
+    view->select_all_rows(false);
+    return call.fail(QStringLiteral("the nodes cannot be deleted now: the Setup page deletes them, outside the "
+                                    "advanced view, the power-up trigger and the trigger-condition lock mode, while "
+                                    "the trigger may change"));
+  }
   return call.done();
 }
 

@@ -446,6 +446,10 @@ public Q_SLOTS:
   bool can_find_next_bus_value();
   // Node commands.
   void on_edit_delete();
+  // What Delete does, wherever the focus is (for scripts): the selected
+  // nodes go in one undo step. False, deleting nothing, where Delete is
+  // not available.
+  bool delete_selected_nodes();
   void on_edit_select_all();
   void on_edit_find();
   void on_edit_find_next();

@@ -521,9 +521,15 @@ void WEXA_VIEW::deselect_plugin_group_members()
 
 void WEXA_VIEW::on_edit_delete()
 {
+  if (hasFocus())
+    delete_selected_nodes();
+}
+
+bool WEXA_VIEW::delete_selected_nodes()
+{
   // The Delete key and the Edit menu's command ask what the menu asks.
-  if (!hasFocus() || !on_update_edit_delete())
-    return;
+  if (!on_update_edit_delete())
+    return false;
   m_tx_manager->begin_action(-1);
   deselect_plugin_group_members();
   WEXA_MANAGER_ORDER_LIST list(m_tx_manager);
@@ -533,6 +539,7 @@ void WEXA_VIEW::on_edit_delete()
   if (m_frame_wnd)
     on_update_edit_menu();
   m_tx_manager->update_all_views(nullptr, WEXA_VIEW_HINT_ROWS);
+  return true;
 }
 
 void WEXA_VIEW::on_edit_select_all()

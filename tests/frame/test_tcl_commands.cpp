@@ -304,14 +304,37 @@ TEST_F(TCL_COMMAND_TEST, do_locate_adds_each_object_of_the_location_in_order_as_
   EXPECT_EQ(nodes(other), 2);
 }
 
-TEST_F(TCL_COMMAND_TEST, delete_all_node_in_view_selects_every_row_and_deletes)
+// Every node goes in one undo step, and one undo brings them all back.
+// Where the list cannot change (here the trigger-condition lock mode) the
+// script is told.
+TEST_F(TCL_COMMAND_TEST, delete_all_node_in_view_deletes_every_row_in_one_undo_step)
 {
   open_main();
   ok(QStringLiteral("wexa_add_node -filename {%1} -nodename b").arg(m_path));
   pump();
+  const int before = manager()->get_node_count(-1);
+  ASSERT_GE(before, 2);
+  manager()->set_lock_mode(WEXA_LOCK_MODE_TRIGGER_CONDITION, true);
+  pump();
+  error("wexa_delete_all_node_in_view",
+        "wexa_delete_all_node_in_view: the nodes cannot be deleted now: the Setup page deletes them, outside the "
+        "advanced view, the power-up trigger and the trigger-condition lock mode, while the trigger may change");
+  EXPECT_EQ(manager()->get_node_count(-1), before);
+  EXPECT_FALSE(view()->is_node_selected(0));
+
+  manager()->set_lock_mode(WEXA_LOCK_MODE_ALL, true);
+  pump();
+  view()->clearFocus();
   ok("wexa_delete_all_node_in_view");
-  EXPECT_TRUE(view()->is_node_selected(0));
-  EXPECT_TRUE(view()->is_node_selected(1));
+  pump();
+  EXPECT_EQ(manager()->get_node_count(-1), 0);
+  ok("wexa_undo_view");
+  pump();
+  EXPECT_EQ(manager()->get_node_count(-1), before);
+  // An empty list: nothing to delete, nothing refused.
+  ok("wexa_redo_view");
+  pump();
+  ok("wexa_delete_all_node_in_view");
 }
 
 // ---------------------------------------------------------------- setup commands
