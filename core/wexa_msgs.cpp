@@ -165,6 +165,9 @@ const WEXA_MSG_DEF WEXA_MSG_CATALOGUE[] = {
     {268171, MSG_KIND::O, "Cannot export a picture of %1!d! x %2!d! pixels -- it is larger than a picture can be/OWEXA_EXPORT_IMAGE_TOO_LARGE"},
     {268172, MSG_KIND::O, "Enter the name of the file to export the data to/OWEXA_EXPORT_NO_FILE_NAME"},
     {268190, MSG_KIND::O, "Cannot show the help -- %1!s!/OWEXA_HELP_NOT_AVAILABLE"},
+    {268200, MSG_KIND::O, "A name cannot be empty -- the name is not changed/OWEXA_EMPTY_NAME"},
+    {268201, MSG_KIND::O, "A name can have at most %1!d! characters -- the name is not changed/OWEXA_NAME_TOO_LONG"},
+    {268202, MSG_KIND::O, "Cannot delete the signal set or trigger that the instance uses -- make another one active first/OWEXA_CANNOT_DELETE_ACTIVE_ITEM"},
 };
 // clang-format on
 
@@ -370,6 +373,9 @@ MSG_YN* wexa_msg_yn_start_of_document_reached() { return make<MSG_YN>(268078); }
 MSG_YN* wexa_msg_yn_end_of_document_reached() { return make<MSG_YN>(268079); }
 MSG_YNC* wexa_msg_ync_enable_current_trovik_file_on_save(const char* path) { return make<MSG_YNC>(268080, path); }
 MSG_YNC* wexa_msg_ync_recompile_before_run() { return make<MSG_YNC>(268160); }
+MSG_O* wexa_msg_o_empty_name() { return make<MSG_O>(268200); }
+MSG_O* wexa_msg_o_name_too_long(int limit) { return make<MSG_O>(268201, limit); }
+MSG_O* wexa_msg_o_cannot_delete_active_item() { return make<MSG_O>(268202); }
 MSG_O* wexa_msg_o_file_not_found(const char* path) { return make<MSG_O>(268081, path); }
 MSG_O* wexa_msg_o_invalid_tvk_file_structure(const char* path) { return make<MSG_O>(268082, path); }
 MSG_I* wexa_msg_i_parameter_shift_type() { return make_posted<MSG_I, MSG_I_NULL>(268083); }

@@ -18,6 +18,11 @@ QPalette with_brush(QPalette::ColorRole role, const QBrush& brush)
 
 }  // namespace
 
+QPalette wexa_create_solid_palette(QPalette::ColorRole role, const QColor& color)
+{
+  return with_brush(role, QBrush(color, Qt::SolidPattern));
+}
+
 const QPalette& wexa_read_only_palette()
 {
   static const QPalette palette = with_brush(QPalette::Base, QBrush());

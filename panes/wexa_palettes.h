@@ -2,8 +2,10 @@
 // first use (a palette needs the application) and kept for the process.
 #pragma once
 
+#include <QPalette>
+
 class QBrush;
-class QPalette;
+class QColor;
 
 // Base without a brush, in every colour group: read-only fields and the
 // "Ready to acquire" status line.
@@ -16,3 +18,6 @@ const QPalette& wexa_red_base_palette();
 const QPalette& wexa_red_text_palette();
 // The highlight of power-up entries and states (WEXA_POWER_UP_BRUSH).
 const QBrush& wexa_highlight_brush();
+// A default palette whose role holds a solid brush of the colour in every
+// colour group.
+QPalette wexa_create_solid_palette(QPalette::ColorRole role, const QColor& color);

@@ -1,5 +1,18 @@
 #include "view/wexa_edit_permissions.h"
 
+#include "core/wexa_tx_manager.h"
+
+WEXA_EDIT_STATE WEXA_EDIT_PERMISSIONS::get_state(const WEXA_TX_MANAGER* manager)
+{
+  WEXA_EDIT_STATE state;
+  state.m_has_frame = manager->get_frame_wnd() != nullptr;
+  state.m_has_instance = !manager->is_empty();
+  state.m_lock_mode = manager->get_lock_mode(false);
+  state.m_power_up_view = state.m_has_instance && manager->is_powerup_trigger(manager->get_current_instance_index());
+  state.m_acquiring = state.m_has_instance && manager->is_instance_acquiring(-1);
+  return state;
+}
+
 bool WEXA_EDIT_PERMISSIONS::is_trigger_change_allowed(const WEXA_EDIT_STATE& state)
 {
   if (!state.m_has_instance)

@@ -3,6 +3,8 @@
 // document's state, so that tests ask them without a document.
 #pragma once
 
+class WEXA_TX_MANAGER;
+
 // The state the checks read.
 struct WEXA_EDIT_STATE
 {
@@ -35,6 +37,8 @@ struct WEXA_EDIT_NODE
 class WEXA_EDIT_PERMISSIONS
 {
 public:
+  // The document's state as the manager reports it now.
+  static WEXA_EDIT_STATE get_state(const WEXA_TX_MANAGER* manager);
   // Trigger conditions may change: not while acquiring, and in a frame's
   // power-up view only under lock mode 2; always without an instance.
   static bool is_trigger_change_allowed(const WEXA_EDIT_STATE& state);

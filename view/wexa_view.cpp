@@ -797,17 +797,7 @@ void WEXA_VIEW::update_transition_buttons()
 
 // ---------------------------------------------------------------- permissions
 
-WEXA_EDIT_STATE WEXA_VIEW::get_edit_state() const
-{
-  WEXA_EDIT_STATE state;
-  state.m_has_frame = m_tx_manager->get_frame_wnd() != nullptr;
-  state.m_has_instance = !m_tx_manager->is_empty();
-  state.m_lock_mode = m_tx_manager->get_lock_mode(false);
-  state.m_power_up_view =
-      state.m_has_instance && m_tx_manager->is_powerup_trigger(m_tx_manager->get_current_instance_index());
-  state.m_acquiring = state.m_has_instance && m_tx_manager->is_instance_acquiring(-1);
-  return state;
-}
+WEXA_EDIT_STATE WEXA_VIEW::get_edit_state() const { return WEXA_EDIT_PERMISSIONS::get_state(m_tx_manager); }
 
 bool WEXA_VIEW::is_trigger_change_allowed()
 {

@@ -353,6 +353,12 @@ const CATALOGUE_ROW CATALOGUE[] =
         {268190, MSG_KIND::O, "OWEXA_HELP_NOT_AVAILABLE",
          [] { return wexa_msg_o_help_not_available("cannot load libtelvaq.so"); },
          "Cannot show the help -- cannot load libtelvaq.so"},
+        {268200, MSG_KIND::O, "OWEXA_EMPTY_NAME", [] { return wexa_msg_o_empty_name(); },
+         "A name cannot be empty -- the name is not changed"},
+        {268201, MSG_KIND::O, "OWEXA_NAME_TOO_LONG", [] { return wexa_msg_o_name_too_long(255); },
+         "A name can have at most 255 characters -- the name is not changed"},
+        {268202, MSG_KIND::O, "OWEXA_CANNOT_DELETE_ACTIVE_ITEM", [] { return wexa_msg_o_cannot_delete_active_item(); },
+         "Cannot delete the signal set or trigger that the instance uses -- make another one active first"},
 };
 
 // Past every number the catalogue may hold.

@@ -77,6 +77,9 @@ protected:
 
 // ---------------------------------------------------------------- one undo step each
 
+// Every edit the manager offers has a row here, in the setup-command table or
+// in the state-flow table (test_core_setup_commands.cpp, test_core_state_flow.cpp);
+// a new edit joins one of them. Each row runs in the normal and the power-up view.
 TEST_F(EDIT_TEST, EveryEditIsOneUndoStepThatUndoRevertsExactly)
 {
   FAKE_FINDER finder(WEXA_FAKE_NODE_FINDER_DIR);

@@ -574,6 +574,22 @@ TEST_F(LAYOUT_TEST, APowerUpViewShowsOnItsInstancesTab)
     EXPECT_EQ(hints.size() > 1 && hints[1] == 0x60000010u, row.m_after != row.m_current);
     EXPECT_EQ(pages(base)->currentIndex(), 0);
   }
+
+  // Undo of the switch takes the power-up view away again; redo brings it back.
+  manager()->set_instance(1);
+  pump();
+  manager()->on_edit_undo();
+  pump();
+  EXPECT_EQ(session()->get_num_instances(), 2);
+  EXPECT_EQ(manager()->get_current_instance_index(), 0);
+  EXPECT_EQ(instance_tabs()->count(), 2);
+  EXPECT_NE(instance_page(0)->palette().color(QPalette::Window), power_up);
+  EXPECT_EQ(layout()->get_hierarchy_widget(), hierarchy_log(0)->widget(0));
+  manager()->on_edit_redo();
+  pump();
+  EXPECT_EQ(session()->get_num_instances(), 3);
+  EXPECT_EQ(manager()->get_current_instance_index(), 1);
+  EXPECT_EQ(instance_page(0)->palette().color(QPalette::Window), power_up);
 }
 
 // ---------------------------------------------------------------- the shown page

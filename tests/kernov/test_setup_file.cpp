@@ -740,6 +740,8 @@ TEST(SetupFileRead, RefusesMalformedInputWithAReason)
       {"sample depth", sub("sample_depth=\"128\"", "sample_depth=\"2097152\""),
        "sample_depth 2097152 is out of range 0..1048576"},
       {"ram type", sub("ram_type=\"0\"", "ram_type=\"4\""), "ram_type 4 is out of range 0..3"},
+      {"storage qualifier type", sub("storage_qualifier_type=\"0\"", "storage_qualifier_type=\"6\""),
+       "storage_qualifier_type 6 is out of range 0..5"},
       {"tap mode 1", sub("tap_mode=\"0\"", "tap_mode=\"1\""), "tap_mode 1 is not 0 or 2"},
       {"trigger-out level", sub("level=\"1\" latency", "level=\"3\" latency"), "level 3 is out of range 1..2"},
       {"tree kind", sub("kind=\"1\"", "kind=\"2\""), "kind 2 is out of range 0..1"},

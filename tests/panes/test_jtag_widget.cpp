@@ -418,7 +418,15 @@ TEST_F(JTAG_TEST, CommandsAreEnabledBySelectionAndChain)
     EXPECT_EQ(action(LMTQ_KBF_EXTRACT_ACTION)->isEnabled(), row.m_rename);
     EXPECT_EQ(action(LMTQ_KBF_PROGRAM_ACTION)->isEnabled(), row.m_program);
   }
-  EXPECT_EQ(pane()->get_kbf_tree()->actions().size(), 6);
+  // The list's context menu: Delete, a separator, then Attach, Rename, Extract and Program.
+  const QList<QAction*> menu = pane()->get_kbf_tree()->actions();
+  ASSERT_EQ(menu.size(), 6);
+  EXPECT_EQ(menu[0], action(LMTQ_KBF_DELETE_ACTION));
+  EXPECT_TRUE(menu[1]->isSeparator());
+  EXPECT_EQ(menu[2], action(LMTQ_KBF_ATTACH_ACTION));
+  EXPECT_EQ(menu[3], action(LMTQ_KBF_RENAME_ACTION));
+  EXPECT_EQ(menu[4], action(LMTQ_KBF_EXTRACT_ACTION));
+  EXPECT_EQ(menu[5], action(LMTQ_KBF_PROGRAM_ACTION));
 }
 
 TEST_F(JTAG_TEST, RenameDeleteAndExtract)

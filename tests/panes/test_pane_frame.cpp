@@ -13,6 +13,7 @@
 
 #include <lumtor/lmtq_style.h>
 
+#include <QAbstractButton>
 #include <QBoxLayout>
 #include <QLabel>
 #include <QSignalSpy>
@@ -84,9 +85,12 @@ TEST_F(PANE_FRAME_TEST, EveryPaneHasTheSharedShape)
     {
       EXPECT_EQ(header->spacing(), row.m_header_spacing);
     }
-    QLabel* title = qobject_cast<QLabel*>(header->itemAt(0)->widget());
+    // A label, or the data log pane's check box.
+    QWidget* title = header->itemAt(0)->widget();
     ASSERT_NE(title, nullptr);
-    EXPECT_EQ(title->text(), row.m_title);
+    const QLabel* label = qobject_cast<QLabel*>(title);
+    const QAbstractButton* check = qobject_cast<QAbstractButton*>(title);
+    EXPECT_EQ(label ? label->text() : check ? check->text() : QString(), row.m_title);
     EXPECT_EQ(box->stretch(0), 0);
 
     QLayoutItem* last = header->itemAt(header->count() - 1);

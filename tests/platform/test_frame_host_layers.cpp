@@ -150,7 +150,8 @@ TEST(LumtorStyles, IconsAndCursorsById)
       }
     }
   }
-  for (int id : {5, 6, 163, 164, 191, 192, 493, 494, 495, 496})
+  for (int id : {5,  6,  163, 164, 191, 192, 493, 494, 495, 496, 52,  53, 54,
+                 57, 58, 59,  60,  149, 415, 548, 549, 550, 551, 552, 553})
   {
     EXPECT_FALSE(lmtq_get_icon(id).isNull()) << id;
     EXPECT_EQ(lmtq_get_icon(id).cacheKey(), lmtq_get_icon(id).cacheKey()) << id;

@@ -1096,7 +1096,8 @@ bool KRN_SETUP_READER::read_trigger_setup(KRN_TRIGGER_SETUP* s, const KRN_DATA_S
   s->levels.clear();
   if (!charge(sizeof(KRN_TRIGGER_SETUP)))
     return false;
-  if (!get(a, "storage_qualifier_type", KRN_SQTYPE_CONTINUOUS, KRN_SQTYPE_INVALID_TYPE, &s->storage_qualifier_type) ||
+  // KRN_SQTYPE_INVALID_TYPE names no type: no setter takes it, and the editor cannot show it.
+  if (!get(a, "storage_qualifier_type", KRN_SQTYPE_CONTINUOUS, KRN_SQTYPE_INPUT_PORT, &s->storage_qualifier_type) ||
       !get_flag(a, "disable_storage_qualifier", &s->disable_storage_qualifier) ||
       !get_flag(a, "storage_qualifier_gap_record", &s->storage_qualifier_gap_record) ||
       !get_text(a, "storage_qualifier_port", &s->storage_qualifier_port) ||

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <cstddef>
+#include <initializer_list>
 
 namespace
 {
@@ -195,6 +196,34 @@ QIcon condition_icon(const QPolygon& line, bool cross)
   return QIcon(pixmap);
 }
 
+// A trigger position or storage-qualifier window: a line with upright marks
+// at the given x positions of a 16 x 16 transparent square.
+QIcon marker_icon(std::initializer_list<int> marks)
+{
+  QPixmap pixmap(16, 16);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setPen(QPen(QColor(0, 0, 0), 1));
+  painter.drawLine(1, 12, 14, 12);
+  painter.setPen(QPen(QColor(200, 0, 0), 2));
+  for (int x : marks)
+    painter.drawLine(x, 2, x, 13);
+  return QIcon(pixmap);
+}
+
+// An item of the data log tree: a rounded square of the colour, filled for
+// the item the document shows and drawn as an outline otherwise.
+QIcon log_tree_icon(const QColor& color, bool current)
+{
+  QPixmap pixmap(16, 16);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setPen(QPen(color.darker(150), 2));
+  painter.setBrush(current ? QBrush(color) : QBrush(Qt::NoBrush));
+  painter.drawRoundedRect(2, 2, 11, 11, 3, 3);
+  return QIcon(pixmap);
+}
+
 // A node type: a coloured shape, drawn twice (offset) for a bus or group.
 QIcon node_type_icon(const QColor& color, int shape, bool group)
 {
@@ -304,6 +333,40 @@ QIcon make_icon(int id)
   case 556:
   case 571:
     return node_type_icon(QColor(96, 96, 96), 2, id == 556);
+  // The setup panes: data log tree items (instance, log, shown log, signal
+  // set, shown signal set, trigger, shown trigger), a hierarchy level, save
+  // to log, the trigger-out levels and the trigger positions.
+  case 52:
+    return log_tree_icon(QColor(0, 96, 192), true);
+  case 53:
+  case 54:
+    return log_tree_icon(QColor(0, 160, 0), id == 54);
+  case 57:
+  case 58:
+    return log_tree_icon(QColor(192, 128, 0), id == 58);
+  case 59:
+  case 60:
+    return log_tree_icon(QColor(160, 0, 160), id == 60);
+  case 149:
+    return style->standardIcon(QStyle::SP_DirIcon);
+  case 415:
+    return style->standardIcon(QStyle::SP_DialogSaveButton);
+  case 548:  // active high: a wide high pulse
+    return condition_icon(QPolygon(QVector<QPoint>{QPoint(1, 12), QPoint(3, 12), QPoint(3, 3), QPoint(12, 3),
+                                                   QPoint(12, 12), QPoint(14, 12)}),
+                          false);
+  case 549:  // active low: a wide low pulse
+    return condition_icon(QPolygon(QVector<QPoint>{QPoint(1, 3), QPoint(3, 3), QPoint(3, 12), QPoint(12, 12),
+                                                   QPoint(12, 3), QPoint(14, 3)}),
+                          false);
+  case 550:  // centre position, conditional storage
+    return marker_icon({8});
+  case 551:  // start/stop storage
+    return marker_icon({4, 11});
+  case 552:  // post-trigger position
+    return marker_icon({3});
+  case 553:  // pre-trigger position
+    return marker_icon({13});
   default:
     return QIcon();
   }

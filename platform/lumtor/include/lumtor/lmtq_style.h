@@ -101,6 +101,13 @@ void lmtq_styles_changed();
 //   493..496  advanced trigger, data, setup and state-based trigger pages
 //   542..547  trigger conditions: don't care, either edge, falling edge,
 //             high, low, rising edge
+//   548, 549  trigger-out levels: active high, active low
+//   550..553  centre position (and conditional storage), start/stop
+//             storage, post-trigger and pre-trigger position
+//   52        a data log tree's instance; 53/54 a log, 57/58 a signal set,
+//             59/60 a trigger (each: other, and the one the document shows)
+//   149       a hierarchy level
+//   415       save to log
 //   node types, a bus or group first, then a single node: 160/162 input
 //   pin, 332/334 output pin, 15/17 bidirectional pin, 202/204 memory,
 //   381/383 registered, 36/38 combinatorial, 195/197 state machine,
