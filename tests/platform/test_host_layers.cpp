@@ -714,9 +714,9 @@ TEST(WolmarFamilies, MemoryBlocksAgreeWithTheTraits)
     bool m_small_kinds_only;
     int m_counts[3];  // small, medium, large
   } rows[] = {
-      {DEV_FAMILY_CORVANA, false, {0, 48, 0}},      {DEV_FAMILY_CORVANA_II, false, {0, 240, 4}},
-      {DEV_FAMILY_LYSTRA, false, {1500, 860, 12}},  {DEV_FAMILY_TAVIK_GX, true, {6000, 2560, 0}},
-      {DEV_FAMILY_PELVIA_LP, false, {0, 120, 0}},   {DEV_FAMILY_NONE, false, {0, 0, 0}},
+      {DEV_FAMILY_CORVANA, false, {0, 48, 0}},     {DEV_FAMILY_CORVANA_II, false, {0, 240, 4}},
+      {DEV_FAMILY_LYSTRA, false, {1500, 860, 12}}, {DEV_FAMILY_TAVIK_GX, true, {6000, 2560, 0}},
+      {DEV_FAMILY_PELVIA_LP, false, {0, 120, 0}},  {DEV_FAMILY_NONE, false, {0, 0, 0}},
   };
   for (const auto& row : rows)
   {
@@ -725,7 +725,9 @@ TEST(WolmarFamilies, MemoryBlocksAgreeWithTheTraits)
     for (int kind = DEV_MEMORY_SMALL; kind <= DEV_MEMORY_LARGE; ++kind)
       EXPECT_EQ(DEV_FAMILY_MANAGER::get_memory_blocks(row.m_family, kind).m_count, row.m_counts[kind]) << kind;
     if (row.m_small_kinds_only)
+    {
       EXPECT_EQ(DEV_FAMILY_MANAGER::get_memory_blocks(row.m_family, DEV_MEMORY_LARGE).m_count, 0);
+    }
   }
 }
 
