@@ -182,6 +182,8 @@ MSG_O* wexa_msg_o_value_out_of_range(const char* low, const char* high);
 MSG_YN* wexa_msg_yn_post_fitting_invalid_other_partition_assignments();
 MSG_W* wexa_msg_w_too_many_time_bars(const char* instance, int count, int limit);
 MSG_O* wexa_msg_o_node_finder_not_available(const char* reason);
+MSG_O* wexa_msg_o_bus_value_too_long(int limit, int length);
+MSG_O* wexa_msg_o_row_limit_passed(int limit);
 MSG_O* wexa_msg_o_help_not_available(const char* reason);
 MSG_W* wexa_msg_w_plugin_not_loaded(const char* file, const char* reason);
 MSG_W* wexa_msg_w_plugin_wrong_version(const char* file);
