@@ -437,6 +437,8 @@ public Q_SLOTS:
   void on_invert_signal();
   void on_bus_order(QAction* action);
   void on_bus_display_format(QAction* action);
+  // Adds the nodes of the plug-in named by the action's text.
+  void on_plugin(QAction* action);
   void on_plugin_options();
   void on_mnemonic_table_setup();
   void on_node_add_state_machine();

@@ -39,6 +39,8 @@ namespace
 // formats and their separators.
 const int FIXED_FORMAT_ENTRIES = 13;
 const char* const TABLE_NAME_PROPERTY = "mnemonic table";
+const char* const ACTIVE_TAB_KEY = "active tab";
+const int SETUP_PAGE = 1;
 
 // The format actions by display type (1 to 11).
 const std::map<int, LMTQ_ACTION_ENUM>& format_actions()
@@ -662,6 +664,20 @@ void WEXA_VIEW::on_bus_display_format(QAction* action)
       m_tx_manager->set_node_mnemonics_table_name(node, table);
   }
   end_step(WEXA_CHECK_COMPILATION_STATUS_NO);
+  m_tx_manager->update_all_views(nullptr, WEXA_VIEW_HINT_TRIGGER_SETUP);
+}
+
+void WEXA_VIEW::on_plugin(QAction* action)
+{
+  KRN_TX_INSTANCE* return_value = m_tx_manager->get_tx_instance();
+  if (return_value == nullptr)
+    WEXA_INTERNAL_ERROR("return_value != NULL");
+  // The nodes go into the trigger's list, which the Setup page shows.
+  return_value->set_position_data(ACTIVE_TAB_KEY, SETUP_PAGE);
+  m_tx_manager->update_all_views(nullptr, WEXA_VIEW_HINT_LAYOUT);
+  m_tx_manager->begin_action(-1);
+  m_tx_manager->open_plugin(action->text());
+  end_step(WEXA_CHECK_COMPILATION_STATUS_YES);
   m_tx_manager->update_all_views(nullptr, WEXA_VIEW_HINT_TRIGGER_SETUP);
 }
 

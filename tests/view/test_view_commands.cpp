@@ -4,19 +4,27 @@
 // condition, bus format and level-type menus.
 #include "interact_fixture.h"
 
+#include "core/wexa_tx_dialogs.h"
 #include "view/wexa_view_dialogs.h"
 
+#include <gelvan/glvn_manager.h>
 #include <kernov/krn_data.h>
 #include <kernov/krn_tx.h>
 #include <lumtor/lmtq_action.h>
+#include <morvik/mrv_instance_name.h>
+#include <sotmir/gen_module_path.h>
+#include <tirvol/trv_manager.h>
 
 #include <QAction>
 #include <QActionGroup>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QMenu>
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -592,4 +600,76 @@ TEST_F(COMMAND_TEST, ChoosingAdvancedInALevelCombosOpensThatLevelsPage)
   manager()->update_all_views(nullptr, static_cast<int>(WEXA_UPDATE_VALUES | WEXA_UPDATE_VIEW));
   pump();
   EXPECT_FALSE(instance()->is_undo_available());
+}
+
+// ---------------------------------------------------------------- adding nodes with a plug-in
+
+namespace
+{
+
+// The document manager's dialogs as the user answers them: the first
+// hierarchy offered; the plug-in's options left as they are.
+class FIRST_HIERARCHY : public WEXA_TX_DIALOGS
+{
+public:
+  bool choose_plugin_hierarchy(const QStringList& items, QString* result) override
+  {
+    if (items.isEmpty())
+      return false;
+    *result = items.first();
+    return true;
+  }
+  void edit_plugin_user_options(WEXA_TX_MANAGER*, QList<WEXA_TX_MANAGER::WEXA_PLUGIN_STRUCT*>*) override {}
+};
+
+std::vector<std::string> row_names(KRN_TX_SIGNAL_NODES* list, int first)
+{
+  std::vector<std::string> out;
+  for (int row = first; row < list->get_node_count(); ++row)
+    out.push_back(list->get_node_name(row));
+  return out;
+}
+
+}  // namespace
+
+TEST_F(COMMAND_TEST, APlugInChosenInItsMenuAddsItsNodesOnTheSetupPageInOneUndoStep)
+{
+  // The test plug-in where plug-ins are looked for, a design holding the
+  // block it serves, and an open project.
+  const QString modules = wexa_test::temp_path(QStringLiteral("modules"));
+  ASSERT_TRUE(QDir().mkpath(modules));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(WEXA_TEST_PLUGIN_GOOD), modules + QStringLiteral("/libpxd_wex_good.so")));
+  gen_set_module_path(modules);
+  auto db = std::make_unique<GLVN_DESIGN_DATABASE>();
+  MRV_CMP_ACTION_PT_INSTANCE* netlist = db->create_netlist(MRV_NETLIST_PRE_SYNTHESIS, "top");
+  ASSERT_NE(netlist->add("u_fifo", 0, "fifo_ctrl"), nullptr);
+  for (const char* node : {"u_fifo|state[1]", "u_fifo|state[0]", "u_fifo|count[1]", "u_fifo|count[0]"})
+    ASSERT_NE(netlist->add(node, MRV_FLAG_TAPPABLE), nullptr) << node;
+  GLVN_MANAGER::get_glvn_manager(0)->install_database(std::move(db));
+  FIRST_HIERARCHY dialogs;
+  wexa_set_tx_dialogs(&dialogs);
+  ASSERT_TRUE(TRV_MANAGER::get_instance()->open_project(
+      wexa_test::write_temp_file(QStringLiteral("p.prj"), QByteArrayLiteral("[project]\n"))));
+
+  // Chosen while the Data page shows.
+  WEXA_VIEW* view = open_in(MODE_DATA);
+  QMenu* plugins = m_frame->get_plugin_menu();
+  view->on_update_plugin_menu();
+  ASSERT_EQ(plugins->actions().size(), 1);
+  QAction* action = plugins->actions().first();
+  EXPECT_EQ(action->text(), QStringLiteral("TEST_FIFO"));
+  ASSERT_TRUE(action->isEnabled());
+  const INSTANCE_SNAPSHOT before = INSTANCE_SNAPSHOT::of(instance());
+  QSignalSpy spy(manager(), &WEXA_TX_MANAGER::updated);
+  action->trigger();
+  pump();
+  EXPECT_EQ(instance()->get_position_data("active tab"), 1);
+  EXPECT_TRUE(manager()->is_setup_mode());
+  // The small setup's six rows, then the block's group and its nodes.
+  EXPECT_EQ(row_names(trigger(), 6),
+            (std::vector<std::string>{"u_fifo|ctrl_state", "u_fifo|state[1]", "u_fifo|state[0]", "u_fifo|count[1]",
+                                      "u_fifo|count[0]"}));
+  EXPECT_EQ(change_hints(spy), (HINTS{0x20000040, STEP_END, 0x20000001}));
+  expect_one_undo_step(before);
+  wexa_set_tx_dialogs(nullptr);
 }

@@ -306,6 +306,50 @@ TEST_F(DROP_TEST, AnInstanceListDroppedOnTheDataPageShowsTheSetupPageAndInsertsT
   EXPECT_TRUE(instance()->is_undo_available());
 }
 
+TEST_F(DROP_TEST, DroppedNamesStopAtTheNodeLimitWithItsMessage)
+{
+  struct CASE
+  {
+    const char* m_name;
+    std::function<void(QMimeData*)> m_fill;
+  };
+  const CASE cases[] = {
+      {"names as text", [](QMimeData* data) { data->setText(QStringLiteral("top|a top|b top|c")); }},
+      {"an instance list",
+       [](QMimeData* data)
+       {
+         LMTQ_INSTANCE_NAME_LIST list;
+         for (const char* name : {"top|a", "top|b", "top|c"})
+           list.append(LMTQ_INSTANCE_NAME(QString::fromLatin1(name), LMTQ_INAME_KIND_NODE, 0));
+         LMTQ_DATA_TRANSFER_MANAGER::get_instance()->set_instance_name_list_transfer_data(data, list);
+       }},
+  };
+  for (const CASE& c : cases)
+  {
+    SCOPED_TRACE(c.m_name);
+    // Two nodes short of the limit: the small setup's five and 2041 more.
+    open_on_setup_page(
+        1,
+        [](KRN_TX_SESSION& s)
+        {
+          KRN_TX_TRIGGER* trigger = s.get_trigger_at(0);
+          for (int i = 0; i < 2041; ++i)
+            EXPECT_GE(trigger->insert_node(("n" + std::to_string(i)).c_str(), 4, KRN_TAP_PRE_SYNTHESIS, false), 0);
+        });
+    ASSERT_EQ(trigger()->get_wire_count(), 2046);
+    instance()->clear_undo();
+    QMimeData data;
+    c.m_fill(&data);
+    wexa_test::responder().expect(268068, MSG_ANSWER_OK);
+    EXPECT_TRUE(drop_from_outside(view(), data));
+    EXPECT_EQ(trigger()->get_wire_count(), 2048);
+    const int rows = trigger()->get_node_count();
+    EXPECT_EQ(std::string(trigger()->get_node_name(rows - 2)), "top|a");
+    EXPECT_EQ(std::string(trigger()->get_node_name(rows - 1)), "top|b");
+    EXPECT_TRUE(instance()->is_undo_available());
+  }
+}
+
 TEST_F(DROP_TEST, DropsFromOutsideAreRefusedWhereTheyCannotBeTaken)
 {
   struct CASE

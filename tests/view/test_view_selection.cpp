@@ -663,6 +663,43 @@ TEST_F(WAVEFORM_MOUSE_TEST, AClickOnTheBandAddsABarAndADragMovesIt)
   EXPECT_TRUE(instance()->get_position_data_array("timebars").empty());
 }
 
+TEST_F(WAVEFORM_MOUSE_TEST, AShiftDragMovesEveryBarAndABarDroppedOnAnotherMergesUnlessItIsTheMaster)
+{
+  WEXA_VIEW* view = open_capture(128);
+  view->remove_all_time_bars();
+  for (int sample : {20, 40, 60})
+    ASSERT_TRUE(view->add_time_bar(sample));
+  pump();
+  view->invalidate_geometry();
+  const auto bars = [view]
+  {
+    std::vector<int> out;
+    for (int i = 0; i < view->get_time_bar_count(); ++i)
+      out.push_back(view->get_time_bar(i));
+    return out;
+  };
+  // Moves the bar at one sample to another, with the modifiers held at the press.
+  const auto drag_bar = [this, view](int from, int to, Qt::KeyboardModifiers modifiers)
+  {
+    QTest::mouseMove(view, at_sample(from, -3) + QPoint(0, 1));
+    ASSERT_EQ(view->get_offered_cursor(), WEXA_VIEW_CURSOR_SIZE) << "no bar at " << from;
+    view->set_keyboard_modifiers(modifiers);
+    QTest::mousePress(view, Qt::LeftButton, modifiers, at_sample(from, -3));
+    view->set_keyboard_modifiers(Qt::NoModifier);
+    drag_to(at_sample(to, -3));
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, at_sample(to, -3));
+  };
+  drag_bar(40, 50, Qt::ShiftModifier);
+  EXPECT_EQ(bars(), (std::vector<int>{30, 50, 70}));
+  EXPECT_EQ(instance()->get_position_data_array("timebars"), (std::vector<int>{30, 50, 70}));
+  // An ordinary bar let go on another goes into it.
+  drag_bar(70, 50, Qt::NoModifier);
+  EXPECT_EQ(bars(), (std::vector<int>{30, 50}));
+  // The master let go on another bar: both stay there.
+  drag_bar(30, 50, Qt::NoModifier);
+  EXPECT_EQ(bars(), (std::vector<int>{50, 50}));
+}
+
 TEST_F(WAVEFORM_MOUSE_TEST, ClicksInTheWaveformsZoomInAndOutAndABandZoomsToItsSamples)
 {
   WEXA_VIEW* view = open_capture(1024);
@@ -673,6 +710,18 @@ TEST_F(WAVEFORM_MOUSE_TEST, ClicksInTheWaveformsZoomInAndOutAndABandZoomsToItsSa
   EXPECT_EQ(visible_span(), 512);
   // The right button: one step out.
   click(at_sample(300, 1), Qt::NoModifier, Qt::RightButton);
+  EXPECT_EQ(visible_span(), 1024);
+  // With Shift held the cursor offers a step out, and a click takes it.
+  click(at_sample(300, 1));
+  ASSERT_EQ(visible_span(), 512);
+  QMouseEvent shift_move(QEvent::MouseMove, at_sample(301, 1), view->mapToGlobal(at_sample(301, 1)), Qt::NoButton,
+                         Qt::NoButton, Qt::ShiftModifier);
+  QApplication::sendEvent(view, &shift_move);
+  EXPECT_EQ(view->get_offered_cursor(), WEXA_VIEW_CURSOR_ZOOM_OUT);
+  view->set_keyboard_modifiers(Qt::ShiftModifier);
+  QTest::mousePress(view, Qt::LeftButton, Qt::ShiftModifier, at_sample(301, 1));
+  QTest::mouseRelease(view, Qt::LeftButton, Qt::ShiftModifier, at_sample(301, 1));
+  view->set_keyboard_modifiers(Qt::NoModifier);
   EXPECT_EQ(visible_span(), 1024);
 
   // A band over about a hundred samples shows about those.
