@@ -365,8 +365,6 @@ QComboBox* WEXA_VIEW::get_advanced_trigger_combo(int index) const
 
 // ---------------------------------------------------------------- commands the frame forwards
 
-void WEXA_VIEW::on_print(QPrinter*) {}
-
 // ---------------------------------------------------------------- document reads
 
 bool WEXA_VIEW::is_setup_page() const

@@ -361,9 +361,23 @@ public:
   // into that width. True when the file was written; *status tells why not.
   bool export_image(const QString& path, WEXA_IMAGE_EXPORT_STATUS* status = nullptr);
 
+  // The list file (wexa_view_output.cpp).
+  // Writes the list file of the current data to path and, when path is
+  // empty, under its default name beside the setup, which is then opened
+  // for the user without waiting (in the host's editor inside the suite,
+  // else in the platform's text viewer). False, with the reason in *error,
+  // when nothing was written or the file could not be opened; the user has
+  // been told.
+  bool show_list_view(const QString& path, QString* error = nullptr);
+  // Writes the list file of the current data to path; false, after telling
+  // the user and with the reason in *error, when it was not written.
+  bool write_list_file(const QString& path, QString* error = nullptr);
+
 public Q_SLOTS:
   void on_update(QObject* sender, int hint);
   void on_print(QPrinter* printer);
+  // The List View command: the list file under its default name, opened.
+  void show_list_view();
   void on_update_waveform_menu();
   void update_advanced_trigger_combo_positions();
 
@@ -554,6 +568,11 @@ protected:
   QString get_master_offset_text(int sample);
 
 private:
+  // The waveform column of a printed node row, and the type letters of
+  // its type column (wexa_view_output.cpp).
+  void print_waveform_cell(const WEXA_PRINT_STATE& state, int node, const QRect& rect, int first, int last,
+                           QPainter* painter);
+  void paint_print_node_type(int signal_type, bool group, const QRect& rect, QPainter* painter);
   // What the time axis is drawn from at this moment, and the waveform column's samples.
   WEXA_TIME_AXIS_STATE get_time_axis_state();
   WEXA_WAVE_SPAN get_wave_span();
