@@ -164,6 +164,11 @@ const WEXA_MSG_DEF WEXA_MSG_CATALOGUE[] = {
     {268170, MSG_KIND::O, "Cannot write the file \"%1!s!\" -- %2!s!/OWEXA_EXPORT_NOT_WRITTEN"},
     {268171, MSG_KIND::O, "Cannot export a picture of %1!d! x %2!d! pixels -- it is larger than a picture can be/OWEXA_EXPORT_IMAGE_TOO_LARGE"},
     {268172, MSG_KIND::O, "Enter the name of the file to export the data to/OWEXA_EXPORT_NO_FILE_NAME"},
+    {268180, MSG_KIND::O, "A bus value can have at most %1!d! characters, but the value typed has %2!d!; the trigger condition is not changed./OWEXA_BUS_VALUE_TOO_LONG"},
+    {268181, MSG_KIND::O, "A node list can have at most %1!d! rows; the rows that did not fit were not copied./OWEXA_ROW_LIMIT_PASSED"},
+    {268185, MSG_KIND::O, "The list file \"%1!s!\" cannot be written: %2!s!/OWEXA_LIST_FILE_NOT_WRITTEN"},
+    {268186, MSG_KIND::O, "The list file \"%1!s!\" was written but cannot be shown: %2!s!/OWEXA_LIST_FILE_NOT_SHOWN"},
+    {268187, MSG_KIND::YN, "The print has %1!d! pages. Do you want to print all of them?/YNWEXA_PRINT_MANY_PAGES"},
     {268190, MSG_KIND::O, "Cannot show the help -- %1!s!/OWEXA_HELP_NOT_AVAILABLE"},
     {268200, MSG_KIND::O, "A name cannot be empty -- the name is not changed/OWEXA_EMPTY_NAME"},
     {268201, MSG_KIND::O, "A name can have at most %1!d! characters -- the name is not changed/OWEXA_NAME_TOO_LONG"},
@@ -432,6 +437,8 @@ MSG_W* wexa_msg_w_too_many_time_bars(const char* instance, int count, int limit)
   return make_posted<MSG_W, MSG_W_NULL>(268128, instance, count, limit);
 }
 MSG_O* wexa_msg_o_node_finder_not_available(const char* reason) { return make<MSG_O>(268150, reason); }
+MSG_O* wexa_msg_o_bus_value_too_long(int limit, int length) { return make<MSG_O>(268180, limit, length); }
+MSG_O* wexa_msg_o_row_limit_passed(int limit) { return make<MSG_O>(268181, limit); }
 MSG_O* wexa_msg_o_help_not_available(const char* reason) { return make<MSG_O>(268190, reason); }
 MSG_W* wexa_msg_w_plugin_not_loaded(const char* file, const char* reason)
 {
@@ -452,3 +459,12 @@ MSG_W* wexa_msg_w_mnemonic_entry_not_added(const char* table, const char* symbol
   return make_posted<MSG_W, MSG_W_NULL>(268135, table, symbol, value);
 }
 MSG_E* wexa_msg_e_setup_file_not_read(const char* reason) { return make<MSG_E>(268140, reason); }
+MSG_O* wexa_msg_o_list_file_not_written(const char* path, const char* reason)
+{
+  return make<MSG_O>(268185, path, reason);
+}
+MSG_O* wexa_msg_o_list_file_not_shown(const char* path, const char* reason)
+{
+  return make<MSG_O>(268186, path, reason);
+}
+MSG_YN* wexa_msg_yn_print_many_pages(int pages) { return make<MSG_YN>(268187, pages); }

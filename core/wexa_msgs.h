@@ -182,6 +182,8 @@ MSG_O* wexa_msg_o_value_out_of_range(const char* low, const char* high);
 MSG_YN* wexa_msg_yn_post_fitting_invalid_other_partition_assignments();
 MSG_W* wexa_msg_w_too_many_time_bars(const char* instance, int count, int limit);
 MSG_O* wexa_msg_o_node_finder_not_available(const char* reason);
+MSG_O* wexa_msg_o_bus_value_too_long(int limit, int length);
+MSG_O* wexa_msg_o_row_limit_passed(int limit);
 MSG_O* wexa_msg_o_help_not_available(const char* reason);
 MSG_W* wexa_msg_w_plugin_not_loaded(const char* file, const char* reason);
 MSG_W* wexa_msg_w_plugin_wrong_version(const char* file);
@@ -191,6 +193,12 @@ MSG_W* wexa_msg_w_plugin_invalid_output(const char* plugin, const char* function
 MSG_W* wexa_msg_w_mnemonic_entry_not_added(const char* table, const char* symbol, const char* value);
 // The reason comes from the data library: what is wrong and where.
 MSG_E* wexa_msg_e_setup_file_not_read(const char* reason);
+// The list file could not be written, or written but not opened for the
+// user; the reason is the system's.
+MSG_O* wexa_msg_o_list_file_not_written(const char* path, const char* reason);
+MSG_O* wexa_msg_o_list_file_not_shown(const char* path, const char* reason);
+// Asked before a print of more pages than a user would print by mistake.
+MSG_YN* wexa_msg_yn_print_many_pages(int pages);
 
 // ---------------------------------------------------------------- implementation
 

@@ -244,6 +244,7 @@ public:
   bool is_empty() const { return m_tx_trigger == nullptr && m_tx_signals == nullptr; }
   unsigned int& progress_var() { return m_progress; }
   void set_list_view_mode(bool on) { m_list_view_mode = on; }
+  bool is_list_view_mode() const { return m_list_view_mode; }
   void set_modified_flag(bool modified);
   // Re-reads the session's modified state into the frame's mark and
   // announces WEXA_UPDATE_MODIFIED | WEXA_UPDATE_JTAG.

@@ -5,6 +5,7 @@
 #include "dialogs/wexa_trigger_value_dlg.h"
 #include "view/wexa_view.h"
 
+#include <QLineEdit>
 #include <QString>
 
 namespace
@@ -68,4 +69,15 @@ void WEXA_WAVEFORM_DIALOGS::find_bus_value(WEXA_VIEW* owner, int width, int* rad
   if (!dialog.get_last_searched_value().isNull())
     *value = dialog.get_last_searched_value();
   *radix = dialog.get_radix();
+}
+
+bool WEXA_WAVEFORM_DIALOGS::get_trigger_value(WEXA_VIEW* view, int width, int radix, QString* binary_value,
+                                              QString* mnemonic)
+{
+  WEXA_TRIGGER_VALUE_DLG dialog(binary_value, width, view, radix);
+  if (dialog.exec() != QDialog::Accepted)
+    return false;
+  *binary_value = dialog.get_value_text();
+  *mnemonic = dialog.is_mnemonic_mode() ? dialog.get_mnemonic_edit()->text() : QString();
+  return true;
 }

@@ -1,5 +1,5 @@
-// The editor's dialogs for the waveform commands of the view
-// (WEXA_VIEW_DIALOGS), the default from the time the library is loaded.
+// The editor's dialogs for the commands of the view (WEXA_VIEW_DIALOGS),
+// the default from the time the library is loaded.
 #pragma once
 
 #include "view/wexa_view_dialogs.h"
@@ -12,4 +12,5 @@ public:
                                bool* make_master, int* offset) override;
   bool edit_time_units(QWidget* parent, double* period, QString* unit) override;
   void find_bus_value(WEXA_VIEW* owner, int width, int* radix, QString* value) override;
+  bool get_trigger_value(WEXA_VIEW* view, int width, int radix, QString* binary_value, QString* mnemonic) override;
 };

@@ -71,6 +71,21 @@ public:
   bool nvrq_msg_post_notify_flow_finish(unsigned long long flow, bool succeeded) override;
   bool nvrq_msg_user_settings_changed(unsigned long long id, bool changed) override;
 
+  // ------------------------------------------------------------ what scripts ask (wexa_frame_wnd_script.cpp)
+
+  // Adds one node of a design location to the document as one undo step
+  // (post-fitting under incremental compilation, else pre-synthesis) and
+  // refreshes the node table. An empty name adds nothing and is no failure.
+  // False, with the reason in *error, when no instance is current, an
+  // acquisition runs, the instance holds the most nodes it takes, or the
+  // name is refused.
+  bool insert_location_node(const QString& name, QString* error = nullptr);
+  // Fires a context-menu action of the advanced-trigger canvas by its name
+  // ("insert", "properties", ...) at a point of the canvas, as the user
+  // would: a right-button press there, the canvas's enablers, then the
+  // action. False for a name the canvas's menu does not hold.
+  bool fire_object_menu_action(const QString& action, int x, int y);
+
   QStringList get_predefined_toolbar_buttons(const QString& category) override;
   QMap<QString, QStringList> get_toolbar_categories() override;
 

@@ -2,6 +2,11 @@
 
 #include "base/wexa_internal_error.h"
 #include "frame/wexa_tcl_args_auto.h"
+#include "frame/wexa_tcl_commands.h"
+
+#include <harvek/hrv_modal_test.h>
+#include <pirnol/msg_debug.h>
+#include <sotmir/gen_ui.h>
 
 #include <vobrin/ktcl_interp.h>
 #include <vobrin/ktcl_package.h>
@@ -9,39 +14,64 @@
 namespace
 {
 
-// The skeleton of every command: parse the options, and only when that
-// succeeded and showed no help, do the work. A parse error or a help request
-// is answered by the binding.
-template <class WORK>
-int run_command(int command, int argc, const char* argv[], WORK&& work)
-{
-  KTCL_ARGS args;
-  bool help_shown = false;
-  const int code = args.process_tcl_command_arguments(wexa_tcl_command(command), &help_shown, argc, argv);
-  if (code != TCL_OK || help_shown)
-    return code;
-  return work(args);
-}
-
-// The property dialog's accept hook only answers "1": the dialog's own hook
-// chain accepts the dialog.
-int wexa_dlg_trigger_property_dialog_accept(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
-{
-  return run_command(WEXA_TCL_DLG_TRIGGER_PROPERTY_DIALOG_ACCEPT, argc, argv,
-                     [interp](const KTCL_ARGS&)
-                     {
-                       Tcl_SetObjResult(interp, Tcl_NewStringObj("1", -1));
-                       return TCL_OK;
-                     });
-}
-
-// The commands this library registers, in the order of the command
-// definitions. The commands that work on the frame, its view, canvas and
-// dialogs join them together with those.
+// The commands, in the order of the command definitions.
 const KTCL_CALLBACK COMMANDS[] = {
+    {wexa_do_locate, "wexa_do_locate", nullptr},
+    {wexa_show_list_view, "wexa_show_list_view", nullptr},
+    {wexa_open_file, "wexa_open_file", nullptr},
+    {wexa_on_print_file, "wexa_on_print_file", nullptr},
+    {wexa_add_node, "wexa_add_node", nullptr},
+    {wexa_on_mnemonic_dialog, "wexa_on_mnemonic_dialog", nullptr},
+    {wexa_dlg_trigger_add_table_dialog, "wexa_dlg_trigger_add_table_dialog", nullptr},
+    {wexa_dlg_trigger_add_table_dialog_accept, "wexa_dlg_trigger_add_table_dialog_accept", nullptr},
+    {wexa_dlg_trigger_add_entry_dialog, "wexa_dlg_trigger_add_entry_dialog", nullptr},
+    {wexa_dlg_trigger_add_entry_dialog_accept, "wexa_dlg_trigger_add_entry_dialog_accept", nullptr},
+    {wexa_dlg_trigger_file_dialog, "wexa_dlg_trigger_file_dialog", nullptr},
+    {wexa_dlg_trigger_file_dialog_accept, "wexa_dlg_trigger_file_dialog_accept", nullptr},
+    {wexa_dlg_trigger_import_dialog_accept, "wexa_dlg_trigger_import_dialog_accept", nullptr},
+    {wexa_dlg_trigger_delete_table, "wexa_dlg_trigger_delete_table", nullptr},
+    {wexa_dlg_trigger_delete_entry, "wexa_dlg_trigger_delete_entry", nullptr},
+    {wexa_switch_to_advanced_view, "wexa_switch_to_advanced_view", nullptr},
+    {wexa_on_property_dialog, "wexa_on_property_dialog", nullptr},
+    {wexa_dlg_trigger_property_dialog, "wexa_dlg_trigger_property_dialog", nullptr},
     {wexa_dlg_trigger_property_dialog_accept, "wexa_dlg_trigger_property_dialog_accept", nullptr},
+    {wexa_test_advanced_menu_actions, "wexa_test_advanced_menu_actions", nullptr},
+    {wexa_test_advanced_focus_in, "wexa_test_advanced_focus_in", nullptr},
+    {wexa_dlg_trigger_property_dialog_insert, "wexa_dlg_trigger_property_dialog_insert", nullptr},
+    {wexa_on_time_units_dialog, "wexa_on_time_units_dialog", nullptr},
+    {wexa_dlg_trigger_time_units_dialog, "wexa_dlg_trigger_time_units_dialog", nullptr},
+    {wexa_on_insert_time_bar_dialog, "wexa_on_insert_time_bar_dialog", nullptr},
+    {wexa_dlg_trigger_insert_time_bar_dialog, "wexa_dlg_trigger_insert_time_bar_dialog", nullptr},
+    {wexa_on_advanced_key_press, "wexa_on_advanced_key_press", nullptr},
+    {wexa_find, "wexa_find", nullptr},
+    {wexa_dlg_trigger_find_dialog, "wexa_dlg_trigger_find_dialog", nullptr},
+    {wexa_check_locate_enable, "wexa_check_locate_enable", nullptr},
+    {wexa_set_storage_qualifier, "wexa_set_storage_qualifier", nullptr},
+    {wexa_undo_view, "wexa_undo_view", nullptr},
+    {wexa_redo_view, "wexa_redo_view", nullptr},
+    {wexa_set_active, "wexa_set_active", nullptr},
+    {wexa_delete_all_node_in_view, "wexa_delete_all_node_in_view", nullptr},
+    {wexa_test_update_waveform_menu, "wexa_test_update_waveform_menu", nullptr},
     {nullptr, nullptr, nullptr},
 };
+static_assert(sizeof(COMMANDS) / sizeof(COMMANDS[0]) == WEXA_TCL_COMMAND_COUNT + 1, "one record per command");
+
+// Runs a command a test hook announced, in the interpreter of the package,
+// as the host's test machinery asks from a modal dialog's event loop. The
+// result of the command that opened the dialog is left as it was.
+bool run_announced_command(const QString& command)
+{
+  Tcl_Interp* const interp = ktcl_get_interpreter();
+  if (interp == nullptr)
+    return false;
+  const QByteArray script = command.toUtf8();
+  Tcl_InterpState state = Tcl_SaveInterpState(interp, TCL_OK);
+  const bool succeeded = Tcl_EvalEx(interp, script.constData(), script.size(), TCL_EVAL_GLOBAL) == TCL_OK;
+  if (!succeeded)
+    msg_local_debug("WEXA", 2, "announced command failed: %s", Tcl_GetStringResult(interp));
+  Tcl_RestoreInterpState(interp, state);
+  return succeeded;
+}
 
 // Declares the static package "Wexa" when the library comes with the
 // program, so that `load {} Wexa` works in any interpreter of the process. A
@@ -97,6 +127,8 @@ int wexa_wexa_register_tcl()
   ktcl_end_package_setup();
   if (ktcl_get_interpreter() == nullptr)
     WEXA_INTERNAL_ERROR("A Tcl interpreter must exist before registering ::zelmora::wexa!");
+  if (!hrv_has_test_command_runner())
+    hrv_set_test_command_runner(run_announced_command);
   return Tcl_PkgProvide(ktcl_get_interpreter(), WEXA_TCL_PACKAGE, WEXA_TCL_VERSION);
 }
 
@@ -112,6 +144,9 @@ void wexa_wexa_unregister_tcl()
 
 void wexa_tcl_release_at_unload()
 {
+  // Only a host that runs with its Qt user interface unregisters here.
+  if (!gen_get_is_qt())
+    return;
   Tcl_Interp* const interp = ktcl_get_interpreter();
   if (ktcl_package_has_commands(interp, WEXA_TCL_PACKAGE))
     wexa_wexa_unregister_tcl();

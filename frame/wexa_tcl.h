@@ -40,8 +40,9 @@ extern "C"
   WEXA_EXPORT void wexa_wexa_unregister_tcl();
 }
 
-// What the library does about the package when it is unloaded: the commands
-// go from the current interpreter if they are still registered there, and
-// nothing happens when the interpreter is gone (deleted, or Tcl finalised at
-// process exit).
+// What the library does about the package when it is unloaded: when the
+// host runs with its Qt user interface (gen_get_is_qt), the commands go from
+// the current interpreter if they are still registered there; nothing
+// happens without that interface or when the interpreter is gone (deleted,
+// or Tcl finalised at process exit).
 void wexa_tcl_release_at_unload();

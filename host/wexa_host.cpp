@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QPrinter>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
@@ -137,6 +138,7 @@ QString wexa_host_usage()
                         "                     then quit.\n"
                         "  --project FILE     open the project FILE (its device, compiled design and\n"
                         "                     simulated JTAG chain) before the setup files.\n"
+                        "  --printer-file FILE  the host's printer prints to the PDF file FILE.\n"
                         "  --editor-main      run the editor frame as the main window (stand-alone);\n"
                         "                     takes at most one setup file.\n"
                         "  -h, --help         show this text.\n"
@@ -173,7 +175,7 @@ WEXA_HOST_PARSE wexa_host_parse_arguments(const QStringList& arguments, WEXA_HOS
     // Options with a file: "--script FILE" or "--script=FILE".
     const QString name = argument.section('=', 0, 0);
     if (name != QLatin1String("--script") && name != QLatin1String("--screenshot") &&
-        name != QLatin1String("--project"))
+        name != QLatin1String("--project") && name != QLatin1String("--printer-file"))
     {
       *error = QStringLiteral("unknown option \"%1\"").arg(argument);
       return WEXA_HOST_PARSE::BAD;
@@ -203,6 +205,15 @@ WEXA_HOST_PARSE wexa_host_parse_arguments(const QStringList& arguments, WEXA_HOS
         return WEXA_HOST_PARSE::BAD;
       }
       options->m_project = value;
+    }
+    else if (name == QLatin1String("--printer-file"))
+    {
+      if (!options->m_printer_file.isEmpty())
+      {
+        *error = QStringLiteral("--printer-file is given more than once");
+        return WEXA_HOST_PARSE::BAD;
+      }
+      options->m_printer_file = value;
     }
     else if (!options->m_screenshot.isEmpty())
     {
@@ -553,6 +564,8 @@ HRV_FRAME_WND* WEXA_HOST::create_frame(HRV_FW_STATE_ENUM state)
     return nullptr;
   }
   m_frames << frame;
+  if (!m_options.m_printer_file.isEmpty())
+    frame->get_printer()->setOutputFileName(QFileInfo(m_options.m_printer_file).absoluteFilePath());
   if (state == HRV_FW_STATE_MAIN_WINDOW)
   {
     // The host's message window moves into the editor's main window.

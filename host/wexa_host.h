@@ -27,6 +27,7 @@ struct WEXA_HOST_OPTIONS
   // The design suite's project the editor works in (its device, compiled
   // design and JTAG chain); empty for none.
   QString m_project;
+  QString m_printer_file;  // the PDF file the host's printer prints to
   bool m_editor_main = false;
 };
 

@@ -32,6 +32,26 @@ public:
   void set_all(bool selected);
   // Makes the press-time copy equal to the selection.
   void save_press_selection() { m_at_press = m_selected; }
+  // Clears the flags of both copies from node_count on, so that a list that
+  // shrank (or a Select All over the whole table) leaves no flag behind its
+  // last node.
+  void clear_from(int node_count);
+  // Removes the entry of both copies: later entries move up by one, the
+  // last entry of the table keeps its flag.
+  void remove_entry(int node);
+
+  // The click rules, with the keyboard modifiers as the caller read them.
+  // One node's flag by the modifier rules (nodes from node_count on are
+  // left alone): with Shift it becomes its press-time flag OR selected,
+  // else with Ctrl its press-time flag XOR selected, else selected.
+  void select_by_modifiers(int node, bool selected, int node_count, bool shift, bool ctrl);
+  // A click on node: negative above the first node, node_count and more
+  // below the last. With Shift the nodes from the anchor to the clicked one
+  // replace the selection and the anchor stays. Without Shift the clicked
+  // node is selected by the modifier rules and becomes the anchor; a click
+  // above the nodes makes node 0 the anchor, one below them the last node,
+  // and selects nothing.
+  void click(int node, int node_count, int* anchor, bool shift, bool ctrl);
 
 private:
   static bool is_index(int node) { return node >= 0 && node < WEXA_MAX_SELECTED_NODES; }

@@ -365,18 +365,6 @@ QComboBox* WEXA_VIEW::get_advanced_trigger_combo(int index) const
 
 // ---------------------------------------------------------------- commands the frame forwards
 
-void WEXA_VIEW::on_print(QPrinter*) {}
-
-void WEXA_VIEW::on_update_edit_menu() {}
-
-void WEXA_VIEW::on_edit_find_next() {}
-
-void WEXA_VIEW::on_edit_find() {}
-
-void WEXA_VIEW::on_edit_delete() {}
-
-void WEXA_VIEW::on_edit_select_all() { select_all_rows(true); }
-
 // ---------------------------------------------------------------- document reads
 
 bool WEXA_VIEW::is_setup_page() const

@@ -7,7 +7,12 @@
 // mapping and permissions (wexa_view.cpp); notifications, action binding
 // and persisted view state (wexa_view_update.cpp); the node table's picture
 // (wexa_view_paint.cpp); tool tips (wexa_view_tool_tips.cpp); the waveform
-// column, its time axis and the time bars (wexa_view_waveform.cpp).
+// column, its time axis and the time bars (wexa_view_waveform.cpp); the
+// mouse, keyboard and selection (wexa_view_input.cpp); drag and drop
+// (wexa_view_drag.cpp); the in-place editor's commands
+// (wexa_view_edit.cpp); the context menu and node commands
+// (wexa_view_commands.cpp); the trigger-setup commands
+// (wexa_view_trigger_setup.cpp).
 #pragma once
 
 #include "view/wexa_node_selection.h"
@@ -15,8 +20,10 @@
 #include "view/wexa_table_model.h"
 #include "view/wexa_time_bars.h"
 #include "view/wexa_time_format.h"
+#include "view/wexa_view_dialogs.h"
 #include "view/wexa_zoom_state.h"
 
+#include <lumtor/lmtq_action.h>
 #include <nuvrel/nvrq_notify_target.h>
 
 #include <QHash>
@@ -29,16 +36,22 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 class KRN_DATA_LOG;
+class QAction;
+class QActionGroup;
 class QComboBox;
+class QDrag;
 class QMenu;
+class QMimeData;
 class QPainter;
 class QPrinter;
 class QRubberBand;
 class QScrollBar;
+class QTimer;
 class QToolButton;
 class WEXA_EDIT;
 class WEXA_FRAME_WND;
@@ -46,6 +59,7 @@ class WEXA_TX_MANAGER;
 class WEXA_VIEW;
 class WEXA_WAVE_PAINTER;
 struct WEXA_EDIT_STATE;
+enum WEXA_CHECK_COMPILATION_STATUS : int;
 struct WEXA_PRINT_STATE;
 class WEXA_NUMBER;
 struct WEXA_TIME_AXIS_STATE;
@@ -64,6 +78,34 @@ public:
 
 private:
   WEXA_VIEW* m_owner = nullptr;
+};
+
+// Runs a node drag the view started: QDrag::exec in the window system;
+// tests install a runner that delivers the drag's events themselves.
+class WEXA_DRAG_RUNNER
+{
+public:
+  virtual ~WEXA_DRAG_RUNNER() = default;
+  // The action the drop took; Qt::IgnoreAction when nothing was dropped.
+  virtual Qt::DropAction run(QDrag* drag, Qt::DropActions actions) = 0;
+
+protected:
+  WEXA_DRAG_RUNNER() = default;
+  WEXA_DRAG_RUNNER(const WEXA_DRAG_RUNNER&) = default;
+  WEXA_DRAG_RUNNER& operator=(const WEXA_DRAG_RUNNER&) = default;
+};
+
+// The cursor a pointer move offered over a cell; the next press acts on
+// what the last move offered.
+enum WEXA_VIEW_CURSOR : int
+{
+  WEXA_VIEW_CURSOR_ARROW = 0,
+  WEXA_VIEW_CURSOR_IBEAM = 1,          // an editable cell
+  WEXA_VIEW_CURSOR_SPLIT = 2,          // a column border in the header bands
+  WEXA_VIEW_CURSOR_SIZE = 3,           // a time bar
+  WEXA_VIEW_CURSOR_POINTING_HAND = 4,  // a free place of the time-bar band
+  WEXA_VIEW_CURSOR_ZOOM_IN = 5,        // the waveforms
+  WEXA_VIEW_CURSOR_ZOOM_OUT = 6,       // the waveforms, Shift held
 };
 
 class WEXA_VIEW : public QWidget
@@ -148,7 +190,6 @@ public:
   // Selects (true) or clears every node row.
   void select_all_rows(bool select);
   bool is_node_selected(int node) const { return m_selection.is_selected(node); }
-  bool select_node(int node, bool selected) { return m_selection.set_selected(node, selected); }
   WEXA_NODE_SELECTION& get_selection() { return m_selection; }
   // A group's bus trigger pattern at a level (storage-qualifier patterns
   // -3..-1 included): one character per member, and whether the bus's own
@@ -231,6 +272,86 @@ public:
   // The text the tool tip shows at a point; empty where none shows.
   QString get_tool_tip_text(const QPoint& point);
 
+  // ------------------------------------------------------------ mouse, keyboard and selection (wexa_view_input.cpp)
+
+  // The keyboard modifiers the click rules read: the application's, unless
+  // a caller fixed them (nullopt gives the application's back).
+  Qt::KeyboardModifiers get_keyboard_modifiers() const;
+  void set_keyboard_modifiers(std::optional<Qt::KeyboardModifiers> modifiers) { m_fixed_modifiers = modifiers; }
+  WEXA_VIEW_CURSOR get_offered_cursor() const { return m_offered_cursor; }
+  // Shows the cursor and remembers it as the one offered.
+  void set_offered_cursor(WEXA_VIEW_CURSOR cursor);
+  // One node's flag by the modifier rules (Shift: OR with the flag at the
+  // press, Ctrl: XOR), then the frame's menus follow. No repaint.
+  void select_node(int node, bool selected);
+  // The click selection at a point (a Shift click selects the range from
+  // the anchor); the node index under it, the node count below the rows.
+  int select_node_at(const QPoint& point);
+  int get_anchor_node() const { return m_anchor_node; }
+  // Makes the node the only selection, opens its collapsed group and
+  // scrolls it to the top (Find, Find Bus Value).
+  void show_node(int node);
+  // Whether the point lies in the cell's small box: the expand box of a
+  // group row (column 2), a check box (columns 3, 5 to 8) or a level's
+  // enable box (row 2, columns 12 to 21).
+  bool hit_cell_box(int row, int column, const QPoint& point, const QRect& cell);
+  // Expands or collapses a group row (one undo step) or, with toggle false,
+  // only tells whether it is collapsed.
+  bool toggle_node_expansion(int node, bool toggle);
+  // Makes the column end at the point (at least 10 pixels wide) and stores
+  // the widths in the document; the new width.
+  int resize_column(int column, const QPoint& point);
+  int get_stored_column_width(int column) const;
+  int get_resize_column() const { return m_resize_column; }
+
+  // ------------------------------------------------------------ drag and drop (wexa_view_drag.cpp)
+
+  // Installs the runner of the view's node drags (not owned; null: the
+  // window system's).
+  void set_drag_runner(WEXA_DRAG_RUNNER* runner) { m_drag_runner = runner; }
+  // The node before (or after) which a drop at the point lands: the node
+  // count below the rows, negative over the upper header bands.
+  int get_drop_position(const QPoint& point, bool* before);
+  int get_drop_node() const { return m_drop_node; }
+  bool is_drop_before() const { return m_drop_before; }
+  // The mime type of the view's node drags: the dragged nodes are the
+  // dragging view's selection.
+  static const char* const NODE_FORMAT;
+  // The host's lists of design instance names.
+  static const char* const INSTANCE_NAME_LIST_FORMAT;
+
+  // ------------------------------------------------------------ in-place editor (wexa_view_edit.cpp)
+
+  WEXA_EDIT* get_edit() const;
+  // Closes the undo step a command of the table opened on the current
+  // instance (announcing the end of the step as the status asks). A node
+  // that takes no part in the trigger keeps no conditions: the data library
+  // drops them whenever the instance is refreshed (undo, redo, another
+  // instance), so they go within the step, and redo gives back exactly
+  // what the step made.
+  void end_step(WEXA_CHECK_COMPILATION_STATUS status);
+  // Opens the in-place editor on a cell (node -1: the level header).
+  void open_edit(int node, int column);
+  // The editor tells the view that it closes.
+  void release_edit(WEXA_EDIT* edit);
+  int get_edit_node() const { return m_edit_node; }
+  // The only selected node; -1 when none or several are selected.
+  int get_single_selected_node();
+  // The only selected row that is no group row; -1 when none or several.
+  int get_single_selected_leaf();
+
+  // ------------------------------------------------------------ context menu and node commands (wexa_view_commands.cpp)
+
+  // Everything the context menu does at a point but run it: the submenu
+  // it would show (NULL for none), with the selection and the clicked level
+  // and sample set as for the menu.
+  QMenu* prepare_context_menu(const QPoint& point);
+  int get_clicked_level() const { return m_clicked_level; }
+  // Drops the selected members of plug-in buses from the selection, saying
+  // so when there were any.
+  void deselect_plugin_group_members();
+  const WEXA_VIEW_FIND_STATE& get_find_state() const { return m_find; }
+
   // ------------------------------------------------------------ output (wexa_view_export.cpp)
 
   // Saves a picture of the waveform display (every node row, all data at
@@ -240,10 +361,36 @@ public:
   // into that width. True when the file was written; *status tells why not.
   bool export_image(const QString& path, WEXA_IMAGE_EXPORT_STATUS* status = nullptr);
 
+  // The list file (wexa_view_output.cpp).
+  // Writes the list file of the current data to path and, when path is
+  // empty, under its default name beside the setup, which is then opened
+  // for the user without waiting (in the host's editor inside the suite,
+  // else in the platform's text viewer). False, with the reason in *error,
+  // when nothing was written or the file could not be opened; the user has
+  // been told.
+  bool show_list_view(const QString& path, QString* error = nullptr);
+  // Writes the list file of the current data to path; false, after telling
+  // the user and with the reason in *error, when it was not written.
+  bool write_list_file(const QString& path, QString* error = nullptr);
+
 public Q_SLOTS:
   void on_update(QObject* sender, int hint);
   void on_print(QPrinter* printer);
+  // The List View command: the list file under its default name, opened.
+  void show_list_view();
   void on_update_waveform_menu();
+  void update_advanced_trigger_combo_positions();
+
+  // Drag and drop: the auto-scroll step while the view's own drag runs.
+  void on_drag_scroll();
+
+  // The in-place editor and Insert Value.
+  void on_node_set_alias();
+  void on_node_rename();
+  bool on_update_insert_trigger_value();
+  void on_insert_trigger_value();
+
+  // Menu enablers of the context submenus and the host's Edit menu.
   // The waveform commands and their enablers (wexa_view_waveform.cpp).
   void on_find_bus_value();
   void on_find_next_bus_value();
@@ -277,11 +424,65 @@ public Q_SLOTS:
   void on_view_align_left();
   void on_view_align_right();
   void on_update_edit_menu();
-  void on_edit_find_next();
-  void on_edit_find();
+  void on_update_name_menu();
+  void on_update_alias_menu();
+  void on_update_plugin_menu();
+  void on_update_bus_display_format_menu();
+  void on_update_invert_signal(QAction* action);
+  void on_update_bus_order(LMTQ_ACTION_ENUM id);
+  bool on_update_edit_delete();
+  bool on_update_edit_select_all();
+  bool on_update_node_set_alias();
+  bool on_update_node_remove_alias();
+  bool on_update_node_group();
+  bool on_update_node_ungroup();
+  bool on_update_node_rename();
+  bool on_update_plugin_options();
+  bool can_find_bus_value();
+  bool can_find_next_bus_value();
+  // Node commands.
   void on_edit_delete();
   void on_edit_select_all();
-  void update_advanced_trigger_combo_positions();
+  void on_edit_find();
+  void on_edit_find_next();
+  void on_node_remove_alias();
+  void on_node_group();
+  void on_node_ungroup();
+  void on_invert_signal();
+  void on_bus_order(QAction* action);
+  void on_bus_display_format(QAction* action);
+  // Adds the nodes of the plug-in named by the action's text.
+  void on_plugin(QAction* action);
+  void on_plugin_options();
+  void on_mnemonic_table_setup();
+  void on_node_add_state_machine();
+  void on_node_recreate_state_machine_mnemonics();
+
+  // Trigger-setup enablers and commands.
+  void on_update_data_menu();
+  void on_update_trigger_menu();
+  void on_update_storage_menu();
+  void on_update_transition_menu();
+  void on_update_trigger_condition_menu();
+  bool on_update_data_enable();
+  bool on_update_data_disable();
+  bool on_update_trigger_enable();
+  bool on_update_trigger_disable();
+  bool on_update_storage_enable();
+  bool on_update_storage_disable();
+  bool on_update_transition_enable();
+  bool on_update_transition_disable();
+  void on_data_enable();
+  void on_data_disable();
+  void on_trigger_enable();
+  void on_trigger_disable();
+  void on_storage_enable();
+  void on_storage_disable();
+  void on_transition_enable();
+  void on_transition_disable();
+  void on_trigger_condition(QAction* action);
+  void on_mnemonic(QAction* action);
+  void on_sel_change_advanced_trigger_combo(const QString& text);
 
 protected:
   bool event(QEvent* event) override;
@@ -290,6 +491,17 @@ protected:
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dragLeaveEvent(QDragLeaveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
   // ------------------------------------------------------------ painting
 
@@ -356,6 +568,11 @@ protected:
   QString get_master_offset_text(int sample);
 
 private:
+  // The waveform column of a printed node row, and the type letters of
+  // its type column (wexa_view_output.cpp).
+  void print_waveform_cell(const WEXA_PRINT_STATE& state, int node, const QRect& rect, int first, int last,
+                           QPainter* painter);
+  void paint_print_node_type(int signal_type, bool group, const QRect& rect, QPainter* painter);
   // What the time axis is drawn from at this moment, and the waveform column's samples.
   WEXA_TIME_AXIS_STATE get_time_axis_state();
   WEXA_WAVE_SPAN get_wave_span();
@@ -377,7 +594,6 @@ private:
   void fill_lock_mode_combo();
   void refresh_lock_mode_combo(bool acquiring);
   void refresh_advanced_trigger_combos(bool acquiring);
-  void on_advanced_trigger_combo_changed(int combo, int index);
   void update_layout();
   // The page shown: the Setup page, the Data page (the current instance's
   // tab widget shows page 0). While the table is drawn, as at its start.
@@ -393,7 +609,27 @@ private:
   int get_node_count() const;
   void set_scroll_bar(QScrollBar* bar, int maximum, int page, int value);
 
-  WEXA_EDIT* m_edit = nullptr;
+  // Input (wexa_view_input.cpp): the press's two endings, and the cursor a
+  // move over a cell offers.
+  void clear_selection_after_press();
+  void select_after_press(int row, const QPoint& point);
+  WEXA_VIEW_CURSOR choose_cursor(const QPoint& point, bool shift);
+  // Whether a group row's condition cell at a level opens the editor.
+  bool is_bus_condition_editable(int node, int level);
+  // One undo step of the current instance around a toggle of the row's
+  // enable in a column (5 to 8).
+  void toggle_enable(int node, int column);
+  // Drag and drop (wexa_view_drag.cpp): a press on a selected row.
+  void start_node_drag(const QPoint& point);
+  void clear_drop_marker();
+  // Whether the drag is the view's own node drag.
+  bool is_own_drag(const QDropEvent* event) const;
+  // The trigger-setup families (wexa_view_trigger_setup.cpp).
+  bool can_offer_family(int family, bool enable);
+  void set_family(int family, bool on);
+  void update_family_menu(int family);
+
+  QPointer<WEXA_EDIT> m_edit;
   QRect m_rubber_rect;
   int m_anchor_node = 0;
   WEXA_NODE_SELECTION m_selection;
@@ -422,17 +658,7 @@ private:
   QScrollBar* m_vscroll = nullptr;
   QScrollBar* m_hscroll = nullptr;
   QRubberBand* m_rubber_band = nullptr;
-  bool m_find_match_case = false;
-  bool m_find_whole_word = false;
-  bool m_find_regular_expression = false;
-  QString m_find_direction = QStringLiteral("All");
-  bool m_find_in_node_names = true;
-  bool m_find_in_bus_names = true;
-  std::string m_find_text;
-  size_t m_find_target_index = 0;
-  size_t m_find_position = 0;
-  size_t m_find_length = 0;
-  const void* m_find_last_target = nullptr;
+  WEXA_VIEW_FIND_STATE m_find;
   int m_painted_node_rows = 0;
   bool m_find_bus_step = false;
   int m_find_bus_node = -1;
@@ -449,6 +675,19 @@ private:
   };
   std::vector<ACTION_SLOT> m_action_slots;
   bool m_actions_bound = false;
+
+  // Input state: the modifiers a caller fixed, the cursor the last move
+  // offered, the runner of node drags and the auto-scroll timer of the
+  // drag in progress (null while none runs).
+  std::optional<Qt::KeyboardModifiers> m_fixed_modifiers;
+  // A press in the waveforms started the zoom band.
+  bool m_zoom_band = false;
+  WEXA_VIEW_CURSOR m_offered_cursor = WEXA_VIEW_CURSOR_ARROW;
+  WEXA_DRAG_RUNNER* m_drag_runner = nullptr;
+  QTimer* m_drag_timer = nullptr;
+  bool m_own_drag = false;
+  // The mnemonic entries the condition menu shows last.
+  QActionGroup* m_mnemonic_group = nullptr;
 
   // The row and column geometry of the last rebuild, valid until the next
   // update hint, resize, scroll or paint.

@@ -1,13 +1,40 @@
-// The dialogs the waveform commands of the view run: Insert Time Bar (by
-// sample number or by time), the time-units settings and Find Bus Value.
+// The dialogs the commands of the view run: Insert Time Bar (by sample
+// number or by time), the time-units settings and Find Bus Value for the
+// waveform column; Insert Value, the node search of Find and Find Next,
+// Mnemonic Table Setup and the state-machine dialogs for the node table.
 // The editor's dialogs are the default from the time the library is
 // loaded; tests install scripted ones. Without any, every dialog counts as
-// cancelled.
+// cancelled, and so does one that the installed dialogs do not offer.
 #pragma once
 
-class QString;
+#include <QString>
+
+#include <cstddef>
+#include <string>
+
 class QWidget;
 class WEXA_VIEW;
+
+// The state of the last node search: kept by the view across searches,
+// handed to the Find dialog for each one and written back by it.
+struct WEXA_VIEW_FIND_STATE
+{
+  bool m_match_case = false;
+  bool m_whole_word = false;
+  bool m_regular_expression = false;
+  // "Up", "Down" or "All".
+  QString m_direction = QStringLiteral("All");
+  bool m_in_node_names = true;
+  bool m_in_bus_names = true;
+  std::string m_text;
+  // The place of the last match: its target (node), the position and
+  // length of the match in the target's text, and the target as the
+  // dialog keeps it.
+  size_t m_target_index = 0;
+  size_t m_position = 0;
+  size_t m_length = 0;
+  const void* m_last_target = nullptr;
+};
 
 class WEXA_VIEW_DIALOGS
 {
@@ -32,6 +59,28 @@ public:
   // owner->find_bus_value with the typed value as binary text; when it
   // closes, *radix and *value hold what was searched for last.
   virtual void find_bus_value(WEXA_VIEW* owner, int width, int* radix, QString* value) = 0;
+
+  // WEXA_TRIGGER_VALUE_DLG, value form ("Insert Value"), over a binary
+  // value (one character per bit, most significant first; 'X' and edge
+  // letters allowed) of the width, shown in the radix (a
+  // KRN_DATA_GROUP_DISPLAY_TYPE). True when accepted, with *binary_value
+  // the value as binary text of the width and *mnemonic the symbol typed
+  // (empty when none).
+  virtual bool get_trigger_value(WEXA_VIEW* view, int width, int radix, QString* binary_value, QString* mnemonic)
+  {
+    return false;
+  }
+  // WEXA_FIND_DLG in node mode: shown (next false) or only its next
+  // search (next true). It writes the options and each match back into the
+  // state and selects the matched node with the view's show_node.
+  virtual void find_node(WEXA_VIEW* view, WEXA_VIEW_FIND_STATE* state, bool next) {}
+  // WEXA_MNEMONIC_DLG over the document's user tables; it makes its own
+  // document changes.
+  virtual void edit_mnemonic_tables(WEXA_VIEW* view) {}
+  // WEXA_STATE_MACHINE_DLG: Add State Machine Nodes (recreate false) or
+  // Recreate State Machine Mnemonics (recreate true); it makes its own
+  // document changes.
+  virtual void add_state_machine(WEXA_VIEW* view, bool recreate) {}
 
 protected:
   WEXA_VIEW_DIALOGS() = default;

@@ -30,7 +30,7 @@ proc run {args} {
 
 lassign [run --help] status output
 check "--help status" $status 0
-foreach option {--script --screenshot --project --editor-main --help} {
+foreach option {--script --screenshot --project --printer-file --editor-main --help} {
     contains "--help" $output $option
 }
 
@@ -39,6 +39,8 @@ foreach {arguments message} {
     {--script}                     {--script needs a file name}
     {--screenshot=}                {--screenshot needs a file name}
     {--screenshot a.png --screenshot b.png} {--screenshot is given more than once}
+    {--printer-file}               {--printer-file needs a file name}
+    {--printer-file a.pdf --printer-file=b.pdf} {--printer-file is given more than once}
     {--editor-main a.tvk b.tvk}    {--editor-main opens at most one setup file}
     {--project}                    {--project needs a file name}
     {--project a --project b}      {--project is given more than once}

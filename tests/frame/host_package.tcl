@@ -8,7 +8,7 @@ proc check {what got expected} {
 
 set command wexa_dlg_trigger_property_dialog_accept
 check "provided version" [package present ::zelmora::wexa] 1.0
-check "commands" [info commands wexa_*] $command
+check "commands" [llength [info commands wexa_*]] 36
 check "result" [$command] 1
 check "bad option" [catch {$command -bogus} message] 1
 check "message" $message "$command: unknown option \"-bogus\": must be -h, -help or -long_help"

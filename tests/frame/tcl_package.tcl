@@ -15,11 +15,34 @@ proc check {what got expected} {
 load $library Wexa
 check "provided version" [package present ::zelmora::wexa] 1.0
 check "require" [package require ::zelmora::wexa 1.0] 1.0
-check "commands" [info commands wexa_*] $command
-check "qualified" [info commands ::zelmora::wexa::*] ::zelmora::wexa::$command
+check "commands" [llength [info commands wexa_*]] 36
+check "qualified" [info commands ::zelmora::wexa::$command] ::zelmora::wexa::$command
 check "result" [$command] 1
 check "bad option" [catch {$command -bogus} message] 1
 check "message" $message "$command: unknown option \"-bogus\": must be -h, -help or -long_help"
+
+# Every command answers from a stock tclsh, where no analyzer window is the
+# host's: help, refused options and the missing window are answers, never a
+# stop.
+foreach name [info commands wexa_*] {
+    check "$name help" [string match "usage: $name*" [$name -h]] 1
+    check "$name bogus" [catch {$name -bogus 1} message] 1
+    check "$name bogus message" [string match "$name: unknown option \"-bogus\"*" $message] 1
+}
+check "open" [catch {wexa_open_file -filename /x.tvk} message] 1
+check "open message" $message "wexa_open_file: the host has no main window to work in"
+check "open needs its file" [catch {wexa_open_file} message] 1
+check "find" [catch {wexa_find -filename x} message] 1
+check "find message" $message "wexa_find: unknown option \"-filename\": must be -direction, -find_string, -h, -help or -long_help"
+check "add node" [wexa_add_node -filename /x.tvk -nodename n] ""
+check "locate" [catch {wexa_do_locate -schema {-object n}} message] 1
+check "locate message" $message "wexa_do_locate: the location cannot be read: the location names no -source"
+check "list" [catch {wexa_show_list_view -filename /tmp/x.txt} message] 1
+check "list message" $message "wexa_show_list_view: the host has no main window to work in"
+check "hook" [catch {wexa_find -direction 1 -find_string x} message] 1
+check "hook message" $message "wexa_find: the Find dialog is not available in this editor"
+check "dialog hook" [catch {wexa_dlg_trigger_time_units_dialog -time 1 -time_unit_index 0} message] 1
+check "dialog hook message" $message "wexa_dlg_trigger_time_units_dialog: no Time Units dialog is open"
 
 # The only interpreter that has it: unload detaches the library from the
 # process, and Tcl's exit later must not call into it.

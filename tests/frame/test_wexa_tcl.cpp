@@ -8,6 +8,7 @@
 
 #include <vobrin/ktcl_interp.h>
 #include <vobrin/ktcl_package.h>
+#include <sotmir/gen_ui.h>
 
 #include <QStringList>
 
@@ -41,6 +42,20 @@ protected:
 
   Tcl_Interp* m_interp = nullptr;
 };
+
+// Every command of the package, as `lsort [info commands wexa_*]` lists them.
+const QString ALL_COMMANDS = QStringLiteral(
+    "wexa_add_node wexa_check_locate_enable wexa_delete_all_node_in_view wexa_dlg_trigger_add_entry_dialog "
+    "wexa_dlg_trigger_add_entry_dialog_accept wexa_dlg_trigger_add_table_dialog "
+    "wexa_dlg_trigger_add_table_dialog_accept wexa_dlg_trigger_delete_entry wexa_dlg_trigger_delete_table "
+    "wexa_dlg_trigger_file_dialog wexa_dlg_trigger_file_dialog_accept wexa_dlg_trigger_find_dialog "
+    "wexa_dlg_trigger_import_dialog_accept wexa_dlg_trigger_insert_time_bar_dialog "
+    "wexa_dlg_trigger_property_dialog wexa_dlg_trigger_property_dialog_accept "
+    "wexa_dlg_trigger_property_dialog_insert wexa_dlg_trigger_time_units_dialog wexa_do_locate wexa_find "
+    "wexa_on_advanced_key_press wexa_on_insert_time_bar_dialog wexa_on_mnemonic_dialog wexa_on_print_file "
+    "wexa_on_property_dialog wexa_on_time_units_dialog wexa_open_file wexa_redo_view wexa_set_active "
+    "wexa_set_storage_qualifier wexa_show_list_view wexa_switch_to_advanced_view wexa_test_advanced_focus_in "
+    "wexa_test_advanced_menu_actions wexa_test_update_waveform_menu wexa_undo_view");
 
 // ---------------------------------------------------------------- option tables
 
@@ -273,7 +288,7 @@ TEST_F(WEXA_TCL, registration_provides_the_package_and_its_commands)
   ktcl_set_interpreter(m_interp);
   EXPECT_EQ(wexa_wexa_register_tcl(), TCL_OK);
   EXPECT_EQ(eval("package present ::zelmora::wexa").second, "1.0");
-  EXPECT_EQ(commands(), "wexa_dlg_trigger_property_dialog_accept");
+  EXPECT_EQ(commands(), ALL_COMMANDS);
 
   struct CASE
   {
@@ -296,6 +311,7 @@ TEST_F(WEXA_TCL, registration_provides_the_package_and_its_commands)
   wexa_wexa_unregister_tcl();
   EXPECT_EQ(commands(), "");
   EXPECT_EQ(eval("info commands ::zelmora::wexa::*").second, "");
+  EXPECT_EQ(ALL_COMMANDS.split(' ').size(), 36);
 }
 
 TEST_F(WEXA_TCL, registration_needs_an_interpreter)
@@ -309,7 +325,7 @@ TEST_F(WEXA_TCL, init_registers_in_the_interpreter_tcl_names_or_else_the_current
 {
   // A plain tclsh names no host interpreter: the one Tcl loads into is used.
   EXPECT_EQ(Wexa_Init(m_interp), TCL_OK);
-  EXPECT_EQ(commands(), "wexa_dlg_trigger_property_dialog_accept");
+  EXPECT_EQ(commands(), ALL_COMMANDS);
   EXPECT_EQ(ktcl_get_interpreter(), nullptr);
 
   Tcl_Interp* const host = Tcl_CreateInterp();
@@ -320,7 +336,7 @@ TEST_F(WEXA_TCL, init_registers_in_the_interpreter_tcl_names_or_else_the_current
   // Unloading one interpreter leaves the other's commands.
   EXPECT_EQ(Wexa_Unload(m_interp, 0), TCL_OK);
   EXPECT_EQ(commands(), "");
-  EXPECT_EQ(commands(host), "wexa_dlg_trigger_property_dialog_accept");
+  EXPECT_EQ(commands(host), ALL_COMMANDS);
   EXPECT_EQ(Wexa_Unload(nullptr, 1), TCL_OK);
   EXPECT_EQ(commands(host), "");
   Tcl_DeleteInterp(host);
@@ -336,9 +352,14 @@ TEST_F(WEXA_TCL, init_reports_a_conflicting_version_and_leaves_no_commands)
 
 TEST_F(WEXA_TCL, unloading_the_library_never_touches_a_deleted_interpreter)
 {
-  // Registered in a live host interpreter: the commands go.
+  // Registered in a live host interpreter: the commands go, when the host
+  // runs with its Qt user interface.
   ktcl_set_interpreter(m_interp);
   wexa_wexa_register_tcl();
+  gen_set_is_qt(false);
+  wexa_tcl_release_at_unload();
+  EXPECT_EQ(commands(), ALL_COMMANDS);
+  gen_set_is_qt(true);
   wexa_tcl_release_at_unload();
   EXPECT_EQ(commands(), "");
 

@@ -35,6 +35,11 @@ HRV_FRAME_WND* HRV_FRAME_MGR::find_frame_wnd(const QString& path) const
   return nullptr;
 }
 
+bool HRV_FRAME_MGR::open_file(const QString& path, bool flag1, bool flag2, bool flag3)
+{
+  return hrv_get_host()->open_file(path, flag1, flag2, flag3);
+}
+
 void HRV_FRAME_MGR::add_frame_wnd(HRV_FRAME_WND* frame)
 {
   if (!m_frames.contains(frame))

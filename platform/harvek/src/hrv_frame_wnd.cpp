@@ -55,6 +55,8 @@ bool HRV_HOST::start_flow(HRV_FRAME_WND&, int, const char*, bool, bool, bool) { 
 
 bool HRV_HOST::save_modified(HRV_FRAME_WND& frame, bool ask) { return hrv_ask_save_modified(frame, ask); }
 
+bool HRV_HOST::open_file(const QString&, bool, bool, bool) { return false; }
+
 HRV_HOST* hrv_set_host(HRV_HOST* host)
 {
   HRV_HOST* const previous = hrv_get_host();

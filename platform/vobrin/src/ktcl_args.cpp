@@ -251,6 +251,15 @@ const KTCL_ARGS::VALUE* KTCL_ARGS::find_value(int id, int kind) const
   return nullptr;
 }
 
+bool KTCL_ARGS::is_given(int id) const
+{
+  MSG_ASSERT("VOBRIN", m_command != nullptr && m_command->find_option(id) != nullptr);
+  for (const VALUE& value : m_values)
+    if (value.m_id == id)
+      return true;
+  return false;
+}
+
 const char* KTCL_ARGS::get_one_arg_option(int id) const
 {
   const VALUE* const value = find_value(id, KTCL_ARG_STRING);

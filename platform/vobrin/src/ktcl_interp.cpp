@@ -2,6 +2,7 @@
 
 #include "ktcl_state.h"
 
+#include <talsek/tsk_handle.h>
 #include <talsek/tsk_process_state.h>
 
 #include <QByteArray>
@@ -130,4 +131,16 @@ void ktcl_set_result(Tcl_Interp* interp, const QString& text)
   Tcl_ExternalToUtfDString(encoding, utf8.constData(), utf8.size(), &internal);
   Tcl_DStringResult(interp, &internal);
   Tcl_FreeEncoding(encoding);
+}
+
+int ktcl_get_ptr(Tcl_Interp* interp, const char* handle, void** pointer)
+{
+  void* const object = tsk_find_handle(handle);
+  if (pointer)
+    *pointer = object;
+  if (object)
+    return TCL_OK;
+  if (interp)
+    ktcl_set_result(interp, QStringLiteral("\"%1\" names no object").arg(ktcl_to_qstring(handle)));
+  return TCL_ERROR;
 }

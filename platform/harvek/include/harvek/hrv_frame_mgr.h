@@ -23,6 +23,9 @@ public:
   // The first open frame that shows the file (compared as full paths); null
   // when none.
   HRV_FRAME_WND* find_frame_wnd(const QString& path) const;
+  // Opens a file in the host's own editor window, through the installed
+  // host (HRV_HOST::open_file); true when it did.
+  bool open_file(const QString& path, bool flag1, bool flag2, bool flag3);
 
   // Called by HRV_FRAME_WND.
   void add_frame_wnd(HRV_FRAME_WND* frame);

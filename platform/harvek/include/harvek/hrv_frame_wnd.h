@@ -44,6 +44,10 @@ public:
   // marked modified; true when the caller may go on (saved, or the user
   // chose not to save). Default: hrv_ask_save_modified.
   virtual bool save_modified(HRV_FRAME_WND& frame, bool ask);
+
+  // Opens a file in the host's own editor window (HRV_FRAME_MGR::open_file
+  // with its three flags); true when it did. Default: nothing, false.
+  virtual bool open_file(const QString& path, bool flag1, bool flag2, bool flag3);
 };
 
 // Installs the host and returns the previous one; nullptr installs the

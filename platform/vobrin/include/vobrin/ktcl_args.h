@@ -121,6 +121,8 @@ public:
   const char* get_one_arg_option(int id) const;
   // The same as a QString.
   QString get_qstring_arg_option(int id) const;
+  // Whether the call gave the option (an optional one may be absent).
+  bool is_given(int id) const;
   // The value of an int or unsigned option; 0 when absent.
   int get_int_arg_option(int id) const;
   unsigned get_uint_arg_option(int id) const;

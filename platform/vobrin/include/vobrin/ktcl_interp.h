@@ -38,3 +38,8 @@ private:
 QString ktcl_to_qstring(const char* text);
 // Sets the interpreter's result to the text.
 void ktcl_set_result(Tcl_Interp* interp, const QString& text);
+
+// The object a handle names: a handle a library left as a script's result
+// (tsk_make_handle). TCL_OK with *pointer set; for a text that is no live
+// handle TCL_ERROR, *pointer null and the reason as the interpreter's result.
+int ktcl_get_ptr(Tcl_Interp* interp, const char* handle, void** pointer);

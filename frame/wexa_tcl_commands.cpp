@@ -1,0 +1,330 @@
+// The script commands that serve the suite's other tools and scripts:
+// locate and add nodes, open, print and list files, choose the active signal
+// set, trigger and log, set the storage qualifier, undo, redo, delete every
+// node, and the view's two test commands.
+#include "frame/wexa_tcl_commands.h"
+
+#include "base/wexa_internal_error.h"
+#include "core/wexa_tx_manager.h"
+#include "frame/wexa_frame_wnd.h"
+#include "frame/wexa_layout_widget.h"
+#include "frame/wexa_tcl_args_auto.h"
+#include "frame/wexa_tcl_call.h"
+#include "view/wexa_view.h"
+
+#include <harvek/hrv_frame_mgr.h>
+#include <harvek/hrv_frame_wnd.h>
+#include <harvek/hrv_menu.h>
+#include <lumtor/lmt_clsid.h>
+#include <pirnol/msg_debug.h>
+#include <pirnol/msg_location_schema.h>
+#include <vobrin/ktcl_interp.h>
+
+#include <QAction>
+#include <QMetaObject>
+#include <QPrinter>
+
+namespace
+{
+
+// The texts -type of wexa_set_storage_qualifier takes.
+const char* const STORAGE_QUALIFIER_TYPES[] = {"Continuous",   "Conditional", "Start/Stop",
+                                               "Transitional", "State-based", "Input port"};
+
+QString storage_qualifier_choices()
+{
+  QString text;
+  const int count = static_cast<int>(sizeof STORAGE_QUALIFIER_TYPES / sizeof STORAGE_QUALIFIER_TYPES[0]);
+  for (int i = 0; i < count; ++i)
+  {
+    if (i > 0)
+      text += i + 1 == count ? QStringLiteral(" or ") : QStringLiteral(", ");
+    text += QLatin1Char('"') + QString::fromLatin1(STORAGE_QUALIFIER_TYPES[i]) + QLatin1Char('"');
+  }
+  return text;
+}
+
+// The host's open analyzer frames, in the host's order.
+QList<HRV_FRAME_WND*> analyzer_frames()
+{
+  return HRV_FRAME_MGR::get_frame_mgr()->get_opened_frame_wnd_list(LMT_CLSID_WEX_DEFAULT_DOC);
+}
+
+// A frame that can take nodes; null, with the reason, for another kind.
+WEXA_FRAME_WND* as_analyzer_frame(WEXA_TCL_CALL& call, HRV_FRAME_WND* frame)
+{
+  WEXA_FRAME_WND* const analyzer = qobject_cast<WEXA_FRAME_WND*>(frame);
+  if (analyzer == nullptr)
+    call.fail(QStringLiteral("the window that shows %1 is no logic analyzer window").arg(frame->get_file_path()));
+  return analyzer;
+}
+
+// Commands that change the document need one with a current instance.
+WEXA_TX_MANAGER* document_manager(WEXA_TCL_CALL& call)
+{
+  WEXA_TX_MANAGER* const manager = call.get_manager();
+  if (manager != nullptr && manager->get_tx_instance() == nullptr)
+  {
+    call.fail(QStringLiteral("no document is open in the logic analyzer window"));
+    return nullptr;
+  }
+  return manager;
+}
+
+}  // namespace
+
+MSG_GEN_LOCATION_SCHEMA* wexa_get_location_schema(const char* text, QString* error)
+{
+  Tcl_Interp* const interp = ktcl_get_interpreter();
+  WEXA_ASSERT(interp != NULL);
+  const QByteArray command = QByteArray("func ") + text;
+  int count = 0;
+  const char** words = nullptr;
+  MSG_GEN_LOCATION_SCHEMA* schema = nullptr;
+  if (Tcl_SplitList(interp, command.constData(), &count, &words) != TCL_OK)
+    *error = ktcl_to_qstring(Tcl_GetStringResult(interp));
+  else if (MSG_LOCATION_SCHEMA::from_tcl_string(nullptr, interp, count, words) != TCL_OK)
+    *error = ktcl_to_qstring(Tcl_GetStringResult(interp));
+  else
+  {
+    void* pointer = nullptr;
+    ktcl_get_ptr(interp, Tcl_GetStringResult(interp), &pointer);
+    MSG_LOCATION_SCHEMA* const loc_schema = static_cast<MSG_LOCATION_SCHEMA*>(pointer);
+    WEXA_ASSERT(loc_schema != NULL);
+    if (loc_schema->get_location_type() != MSG_LOCATION_TYPE_GEN)
+      WEXA_INTERNAL_ERROR("Qt code should only create MSG_GEN_LOCATION_SCHEMAs.");
+    schema = loc_schema->cast_to_gen();
+  }
+  if (words != nullptr)
+    Tcl_Free(reinterpret_cast<char*>(words));
+  // The location's handle is no result of the command.
+  Tcl_ResetResult(interp);
+  return schema;
+}
+
+int wexa_do_locate(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
+{
+  WEXA_TCL_CALL call(WEXA_TCL_DO_LOCATE, interp, argc, argv);
+  if (!call.is_work())
+    return call.get_code();
+  const QList<HRV_FRAME_WND*> frames = analyzer_frames();
+  QString reason;
+  MSG_GEN_LOCATION_SCHEMA* const schema =
+      wexa_get_location_schema(call.get_text(WEXA_AUTO_ARGUMENT_SCHEMA).toUtf8().constData(), &reason);
+  if (schema == nullptr)
+    return call.fail(QStringLiteral("the location cannot be read: %1").arg(reason));
+  const QString source = ktcl_to_qstring(schema->get_source().get_string());
+  const bool untitled = source == QLatin1String(WEXA_TCL_UNTITLED_FILE);
+  int code = TCL_OK;
+  for (HRV_FRAME_WND* frame : frames)
+  {
+    HRV_FRAME_WND* const target = untitled ? frames.last() : frame;
+    if (!untitled && source != target->get_file_path())
+      continue;
+    WEXA_FRAME_WND* const analyzer = as_analyzer_frame(call, target);
+    for (auto object = schema->get_objects_begin(); analyzer && object != schema->get_objects_end(); ++object)
+    {
+      const MSG_LOCATION_NODE* const loc_node = object->get();
+      WEXA_ASSERT(loc_node != NULL);
+      QString error;
+      if (!analyzer->insert_location_node(ktcl_to_qstring(loc_node->get_label()), &error))
+      {
+        code = call.fail(error);
+        break;
+      }
+    }
+    if (!analyzer)
+      code = TCL_ERROR;
+    break;
+  }
+  MSG_LOCATION_SCHEMA::destroy(schema);
+  return code;
+}
+
+int wexa_show_list_view(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
+{
+  WEXA_TCL_CALL call(WEXA_TCL_SHOW_LIST_VIEW, interp, argc, argv);
+  if (!call.is_work())
+    return call.get_code();
+  WEXA_VIEW* const view = call.get_view();
+  if (view == nullptr)
+    return TCL_ERROR;
+  QString error;
+  if (!view->show_list_view(call.get_text(WEXA_AUTO_ARGUMENT_FILENAME), &error))
+    return call.fail(error);
+  return call.done();
+}
+
+int wexa_open_file(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
+{
+  WEXA_TCL_CALL call(WEXA_TCL_OPEN_FILE, interp, argc, argv);
+  if (!call.is_work())
+    return call.get_code();
+  HRV_FRAME_WND* const frame = call.get_host_frame();
+  if (frame == nullptr)
+    return TCL_ERROR;
+  const QString path = call.get_text(WEXA_AUTO_ARGUMENT_FILENAME);
+  // As the host's Open command opens it: the window then names the file,
+  // so that later commands find the frame by its path.
+  if (!frame->open_file(path, false, false, false, true, true))
+    return call.fail(QStringLiteral("cannot open %1").arg(path));
+  return call.done();
+}
+
+int wexa_on_print_file(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
+{
+  WEXA_TCL_CALL call(WEXA_TCL_ON_PRINT_FILE, interp, argc, argv);
+  if (!call.is_work())
+    return call.get_code();
+  HRV_FRAME_WND* const frame = call.get_host_frame();
+  if (frame == nullptr)
+    return TCL_ERROR;
+  QPrinter* const printer = frame->get_printer();
+  if (printer->outputFileName().isEmpty())
+    return call.fail(QStringLiteral("the host's printer names no file to print to"));
+  // PDF for this print only: the host's printer keeps its own format for
+  // the user's next print.
+  const QPrinter::OutputFormat format = printer->outputFormat();
+  printer->setOutputFormat(QPrinter::PdfFormat);
+  QMetaObject::invokeMethod(frame, "on_print_file", Qt::DirectConnection);
+  printer->setOutputFormat(format);
+  return call.done();
+}
+
+int wexa_add_node(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
+{
+  WEXA_TCL_CALL call(WEXA_TCL_ADD_NODE, interp, argc, argv);
+  if (!call.is_work())
+    return call.get_code();
+  const QString path = call.get_text(WEXA_AUTO_ARGUMENT_FILENAME);
+  for (HRV_FRAME_WND* frame : analyzer_frames())
+  {
+    if (frame->get_file_path() != path)
+      continue;
+    WEXA_FRAME_WND* const analyzer = as_analyzer_frame(call, frame);
+    if (analyzer == nullptr)
+      return TCL_ERROR;
+    QString error;
+    if (!analyzer->insert_location_node(call.get_text(WEXA_AUTO_ARGUMENT_NODENAME), &error))
+      return call.fail(error);
+    break;
+  }
+  return call.done();
+}
+
+int wexa_check_locate_enable(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
+{
+  WEXA_TCL_CALL call(WEXA_TCL_CHECK_LOCATE_ENABLE, interp, argc, argv);
+  if (!call.is_work())
+    return call.get_code();
+  WEXA_FRAME_WND* const frame = call.get_frame();
+  if (frame == nullptr)
+    return TCL_ERROR;
+  WEXA_VIEW* const view = frame->get_layout_widget()->get_view();
+  view->setFocus(Qt::OtherFocusReason);
+  view->select_node(0, true);
+  if (view->metaObject()->indexOfSlot("on_update_locate()") >= 0)
+    QMetaObject::invokeMethod(view, "on_update_locate", Qt::DirectConnection);
+  // The first action of the host's Locate menu tells.
+  bool enabled = false;
+  if (QAction* const locate = frame->get_host_action(QStringLiteral("LMTQ_LOCATE_MENU")))
+    enabled = locate->menu() && !locate->menu()->actions().isEmpty() && locate->menu()->actions().first()->isEnabled();
+  msg_local_debug("WEXA", 2, "%s", enabled ? "locate enabled" : "locate disabled");
+  return call.done();
+}
+
+int wexa_set_storage_qualifier(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
+{
+  WEXA_TCL_CALL call(WEXA_TCL_SET_STORAGE_QUALIFIER, interp, argc, argv);
+  if (!call.is_work())
+    return call.get_code();
+  const QString type = call.get_text(WEXA_AUTO_ARGUMENT_TYPE);
+  bool known = false;
+  for (const char* text : STORAGE_QUALIFIER_TYPES)
+    known = known || type == QLatin1String(text);
+  if (!known)
+    return call.fail(
+        QStringLiteral("bad storage qualifier type \"%1\": must be %2").arg(type, storage_qualifier_choices()));
+  WEXA_TX_MANAGER* const manager = document_manager(call);
+  if (manager == nullptr)
+    return TCL_ERROR;
+  manager->set_storage_qualifier_type(type);
+  QString now;
+  manager->get_storage_qualifier_type(&now, -1);
+  if (now != type)
+    return call.fail(QStringLiteral("the storage qualifier cannot be \"%1\" in this trigger").arg(type));
+  return call.done();
+}
+
+int wexa_undo_view(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
+{
+  WEXA_TCL_CALL call(WEXA_TCL_UNDO_VIEW, interp, argc, argv);
+  if (!call.is_work())
+    return call.get_code();
+  WEXA_TX_MANAGER* const manager = call.get_manager();
+  if (manager == nullptr)
+    return TCL_ERROR;
+  manager->on_edit_undo();
+  return call.done();
+}
+
+int wexa_redo_view(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
+{
+  WEXA_TCL_CALL call(WEXA_TCL_REDO_VIEW, interp, argc, argv);
+  if (!call.is_work())
+    return call.get_code();
+  WEXA_TX_MANAGER* const manager = call.get_manager();
+  if (manager == nullptr)
+    return TCL_ERROR;
+  manager->on_edit_redo();
+  return call.done();
+}
+
+int wexa_set_active(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
+{
+  WEXA_TCL_CALL call(WEXA_TCL_SET_ACTIVE, interp, argc, argv);
+  if (!call.is_work())
+    return call.get_code();
+  WEXA_TX_MANAGER* const manager = document_manager(call);
+  if (manager == nullptr)
+    return TCL_ERROR;
+  const QString signal_set = call.get_text(WEXA_AUTO_ARGUMENT_SIGNAL_SET_NAME);
+  const QString trigger = call.get_text(WEXA_AUTO_ARGUMENT_TRIGGER_NAME);
+  const QString log = call.get_text(WEXA_AUTO_ARGUMENT_LOG_NAME);
+  const bool activated = manager->set_active(signal_set, trigger, log);
+  // The pages too: another trigger may have other advanced levels or flow.
+  Q_EMIT manager->updated(
+      nullptr, static_cast<int>(WEXA_UPDATE_VALUES | WEXA_UPDATE_LAYOUT | WEXA_UPDATE_CONFIG | WEXA_UPDATE_VIEW));
+  if (!activated)
+    return call.fail(QStringLiteral("the instance has no signal set \"%1\" with a trigger \"%2\" and a log \"%3\", or "
+                                    "its unsaved changes were kept")
+                         .arg(signal_set, trigger, log));
+  return call.done();
+}
+
+int wexa_delete_all_node_in_view(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
+{
+  WEXA_TCL_CALL call(WEXA_TCL_DELETE_ALL_NODE_IN_VIEW, interp, argc, argv);
+  if (!call.is_work())
+    return call.get_code();
+  if (document_manager(call) == nullptr)
+    return TCL_ERROR;
+  WEXA_VIEW* const view = call.get_view();
+  view->setFocus(Qt::OtherFocusReason);
+  view->select_all_rows(true);
+  view->on_update_edit_menu();
+  view->on_edit_delete();
+  return call.done();
+}
+
+int wexa_test_update_waveform_menu(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
+{
+  WEXA_TCL_CALL call(WEXA_TCL_TEST_UPDATE_WAVEFORM_MENU, interp, argc, argv);
+  if (!call.is_work())
+    return call.get_code();
+  WEXA_VIEW* const view = call.get_view();
+  if (view == nullptr)
+    return TCL_ERROR;
+  view->on_update_waveform_menu();
+  return call.done();
+}

@@ -1,0 +1,393 @@
+// The GUI test hooks: commands that open the editor's dialogs and fill them
+// while they are modal, and that send events to the advanced-trigger canvas.
+//
+// A hook that opens a modal dialog first announces the hook that is to run
+// inside it (hrv_prepare_for_modal_dlg_if_in_test); the host's test
+// machinery runs that one from the dialog's event loop. A hook that needs a
+// dialog this editor does not have yet parses its options all the same and
+// answers with a Tcl error saying so.
+#include "frame/wexa_tcl_commands.h"
+
+#include "advanced_trigger/wexa_object_widget.h"
+#include "dialogs/wexa_insert_time_bar_dlg.h"
+#include "dialogs/wexa_time_units_dlg.h"
+#include "frame/wexa_frame_wnd.h"
+#include "frame/wexa_layout_widget.h"
+#include "frame/wexa_tcl_args_auto.h"
+#include "frame/wexa_tcl_call.h"
+#include "view/wexa_view.h"
+
+#include <harvek/hrv_modal_test.h>
+#include <lumtor/lmtq_file_dlg.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+
+#include <cstring>
+
+namespace
+{
+
+// How long the host's test machinery leaves a dialog open for the
+// announced hook.
+constexpr int ANNOUNCED_TIMEOUT_MS = 1000;
+
+void announce(const QString& command) { hrv_prepare_for_modal_dlg_if_in_test(command, ANNOUNCED_TIMEOUT_MS); }
+
+// The answer of a hook whose dialog the editor does not have.
+int not_available(WEXA_TCL_CALL& call, const char* dialog)
+{
+  return call.fail(QStringLiteral("the %1 dialog is not available in this editor").arg(QLatin1String(dialog)));
+}
+
+// A hook of a dialog the editor does not have: the options parse, then the
+// error.
+int unavailable_hook(int command, const char* dialog, Tcl_Interp* interp, int argc, const char* argv[])
+{
+  WEXA_TCL_CALL call(command, interp, argc, argv);
+  if (!call.is_work())
+    return call.get_code();
+  return not_available(call, dialog);
+}
+
+const char* const MNEMONIC_DIALOG = "Mnemonic Table Setup";
+const char* const ADD_TABLE_DIALOG = "Add Table";
+const char* const VALUE_DIALOG = "value entry";
+const char* const IMPORT_DIALOG = "Import Table";
+const char* const PROPERTIES_DIALOG = "Object Properties";
+const char* const FIND_DIALOG = "Find";
+
+struct KEY
+{
+  const char* m_text;
+  Qt::Key m_key;
+};
+
+const KEY KEYS[] = {
+    {"D", Qt::Key_D},       {"I", Qt::Key_I},         {"R", Qt::Key_R},
+    {"A", Qt::Key_A},       {"Up", Qt::Key_Up},       {"Down", Qt::Key_Down},
+    {"Left", Qt::Key_Left}, {"Right", Qt::Key_Right}, {"Enter", Qt::Key_Enter},
+};
+
+}  // namespace
+
+QString wexa_tcl_announced_command(const char* command, const std::vector<std::pair<const char*, QString>>& options)
+{
+  std::vector<QByteArray> words{QByteArray(command)};
+  for (const auto& option : options)
+  {
+    words.push_back(QByteArray("-") + option.first);
+    words.push_back(option.second.toUtf8());
+  }
+  std::vector<const char*> argv;
+  for (const QByteArray& word : words)
+    argv.push_back(word.constData());
+  char* const merged = Tcl_Merge(static_cast<int>(argv.size()), argv.data());
+  const QString line = QString::fromUtf8(merged);
+  Tcl_Free(merged);
+  return line;
+}
+
+// ---------------------------------------------------------------- Mnemonic Table Setup
+
+int wexa_on_mnemonic_dialog(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
+{
+  return unavailable_hook(WEXA_TCL_ON_MNEMONIC_DIALOG, MNEMONIC_DIALOG, interp, argc, argv);
+}
+
+int wexa_dlg_trigger_add_table_dialog(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
+{
+  return unavailable_hook(WEXA_TCL_DLG_TRIGGER_ADD_TABLE_DIALOG, MNEMONIC_DIALOG, interp, argc, argv);
+}
+
+int wexa_dlg_trigger_add_table_dialog_accept(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
+{
+  return unavailable_hook(WEXA_TCL_DLG_TRIGGER_ADD_TABLE_DIALOG_ACCEPT, ADD_TABLE_DIALOG, interp, argc, argv);
+}
+
+int wexa_dlg_trigger_add_entry_dialog(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
+{
+  return unavailable_hook(WEXA_TCL_DLG_TRIGGER_ADD_ENTRY_DIALOG, MNEMONIC_DIALOG, interp, argc, argv);
+}
+
+int wexa_dlg_trigger_add_entry_dialog_accept(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
+{
+  return unavailable_hook(WEXA_TCL_DLG_TRIGGER_ADD_ENTRY_DIALOG_ACCEPT, VALUE_DIALOG, interp, argc, argv);
+}
+
+int wexa_dlg_trigger_file_dialog(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
+{
+  return unavailable_hook(WEXA_TCL_DLG_TRIGGER_FILE_DIALOG, MNEMONIC_DIALOG, interp, argc, argv);
+}
+
+int wexa_dlg_trigger_file_dialog_accept(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
+{
+  WEXA_TCL_CALL call(WEXA_TCL_DLG_TRIGGER_FILE_DIALOG_ACCEPT, interp, argc, argv);
+  if (!call.is_work())
+    return call.get_code();
+  // Inside the host's file dialog: its file name field takes the name.
+  LMTQ_FILE_DLG* const file_dlg = qobject_cast<LMTQ_FILE_DLG*>(QApplication::activeModalWidget());
+  if (file_dlg == nullptr)
+    return call.fail(QStringLiteral("no file dialog is open"));
+  QLineEdit* const field = file_dlg->findChild<QLineEdit*>();
+  if (field == nullptr)
+    return call.fail(QStringLiteral("the file dialog has no file name field"));
+  announce(wexa_tcl_announced_command("wexa_dlg_trigger_import_dialog_accept", {}));
+  field->setText(call.get_text(WEXA_AUTO_ARGUMENT_IMPORT_FILENAME));
+  return call.done_with_one();
+}
+
+int wexa_dlg_trigger_import_dialog_accept(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
+{
+  return unavailable_hook(WEXA_TCL_DLG_TRIGGER_IMPORT_DIALOG_ACCEPT, IMPORT_DIALOG, interp, argc, argv);
+}
+
+int wexa_dlg_trigger_delete_table(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
+{
+  return unavailable_hook(WEXA_TCL_DLG_TRIGGER_DELETE_TABLE, MNEMONIC_DIALOG, interp, argc, argv);
+}
+
+int wexa_dlg_trigger_delete_entry(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
+{
+  return unavailable_hook(WEXA_TCL_DLG_TRIGGER_DELETE_ENTRY, MNEMONIC_DIALOG, interp, argc, argv);
+}
+
+// ---------------------------------------------------------------- the view's level-type combos
+
+int wexa_switch_to_advanced_view(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
+{
+  WEXA_TCL_CALL call(WEXA_TCL_SWITCH_TO_ADVANCED_VIEW, interp, argc, argv);
+  if (!call.is_work())
+    return call.get_code();
+  WEXA_VIEW* const view = call.get_view();
+  if (view == nullptr)
+    return TCL_ERROR;
+  const int number = call.get_int(WEXA_AUTO_ARGUMENT_COMBOBOX_TYPE);
+  QComboBox* const combo = view->get_advanced_trigger_combo(number);
+  if (combo == nullptr)
+    return call.fail(QStringLiteral("bad level-type combo %1: must be 0 to %2")
+                         .arg(number)
+                         .arg(WEXA_VIEW::ADVANCED_TRIGGER_COMBO_COUNT - 1));
+  if (combo->count() < 3)
+    return call.fail(QStringLiteral("level-type combo %1 offers no \"Advanced\"").arg(number));
+  // Its change signal makes that level advanced; one showing "Advanced"
+  // already emits nothing.
+  combo->setCurrentIndex(2);
+  return call.done();
+}
+
+// ---------------------------------------------------------------- the canvas and Object Properties
+
+int wexa_on_property_dialog(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
+{
+  return unavailable_hook(WEXA_TCL_ON_PROPERTY_DIALOG, PROPERTIES_DIALOG, interp, argc, argv);
+}
+
+int wexa_dlg_trigger_property_dialog(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
+{
+  return unavailable_hook(WEXA_TCL_DLG_TRIGGER_PROPERTY_DIALOG, PROPERTIES_DIALOG, interp, argc, argv);
+}
+
+int wexa_dlg_trigger_property_dialog_accept(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
+{
+  // The dialog's own hook chain accepts it: this one only answers.
+  WEXA_TCL_CALL call(WEXA_TCL_DLG_TRIGGER_PROPERTY_DIALOG_ACCEPT, interp, argc, argv);
+  if (!call.is_work())
+    return call.get_code();
+  return call.done_with_one();
+}
+
+int wexa_test_advanced_menu_actions(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
+{
+  WEXA_TCL_CALL call(WEXA_TCL_TEST_ADVANCED_MENU_ACTIONS, interp, argc, argv);
+  if (!call.is_work())
+    return call.get_code();
+  WEXA_FRAME_WND* const frame = call.get_frame();
+  if (frame == nullptr)
+    return TCL_ERROR;
+  const QString action = call.get_text(WEXA_AUTO_ARGUMENT_ACTION);
+  if (action == QLatin1String("properties"))
+    announce(wexa_tcl_announced_command("wexa_dlg_trigger_property_dialog_accept", {}));
+  else if (action == QLatin1String("insert") || action == QLatin1String("append"))
+    announce(wexa_tcl_announced_command("wexa_dlg_trigger_property_dialog_insert", {}));
+  else
+    announce(QString());
+  if (!frame->fire_object_menu_action(action, call.get_int(WEXA_AUTO_ARGUMENT_X_COORD),
+                                      call.get_int(WEXA_AUTO_ARGUMENT_Y_COORD)))
+    return call.fail(QStringLiteral("bad action \"%1\": must be \"arrange all objects\", \"detach\", \"insert\", "
+                                    "\"remove\", \"append\", \"move up\", \"move down\", \"expand\", \"collapse\" or "
+                                    "\"properties\"")
+                         .arg(action));
+  return call.done();
+}
+
+int wexa_test_advanced_focus_in(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
+{
+  WEXA_TCL_CALL call(WEXA_TCL_TEST_ADVANCED_FOCUS_IN, interp, argc, argv);
+  if (!call.is_work())
+    return call.get_code();
+  WEXA_OBJECT_WIDGET* const canvas = call.get_canvas();
+  if (canvas == nullptr)
+    return TCL_ERROR;
+  QFocusEvent event(QEvent::FocusIn, Qt::OtherFocusReason);
+  QApplication::sendEvent(canvas, &event);
+  return call.done();
+}
+
+int wexa_dlg_trigger_property_dialog_insert(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
+{
+  return unavailable_hook(WEXA_TCL_DLG_TRIGGER_PROPERTY_DIALOG_INSERT, PROPERTIES_DIALOG, interp, argc, argv);
+}
+
+int wexa_on_advanced_key_press(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
+{
+  WEXA_TCL_CALL call(WEXA_TCL_ON_ADVANCED_KEY_PRESS, interp, argc, argv);
+  if (!call.is_work())
+    return call.get_code();
+  WEXA_OBJECT_WIDGET* const canvas = call.get_canvas();
+  if (canvas == nullptr)
+    return TCL_ERROR;
+  const QByteArray text = call.get_text(WEXA_AUTO_ARGUMENT_KEYBOARD_KEY).toUtf8();
+  const unsigned modifier_code = call.get_unsigned(WEXA_AUTO_ARGUMENT_KEYBOARD_MODIFIER);
+  Qt::Key key = Qt::Key_Escape;
+  for (const KEY& entry : KEYS)
+    if (std::strcmp(entry.m_text, text.constData()) == 0)
+      key = entry.m_key;
+  const Qt::KeyboardModifiers modifiers = modifier_code == 1   ? Qt::NoModifier
+                                          : modifier_code == 2 ? Qt::ShiftModifier
+                                          : modifier_code == 3 ? Qt::AltModifier
+                                                               : Qt::ControlModifier;
+  if (key == Qt::Key_Enter && modifier_code == 1)
+    announce(wexa_tcl_announced_command("wexa_dlg_trigger_property_dialog_accept", {}));
+  else if (key == Qt::Key_I || key == Qt::Key_A)
+    announce(wexa_tcl_announced_command("wexa_dlg_trigger_property_dialog_insert", {}));
+  else
+    announce(QString());
+  QKeyEvent event(QEvent::KeyPress, key, modifiers, QString(), false, 1);
+  QApplication::sendEvent(canvas, &event);
+  return call.done();
+}
+
+// ---------------------------------------------------------------- Time Units, Insert Time Bar, Find
+
+namespace
+{
+
+// The modal dialog a hook works inside: the last one shown of every dialog
+// of the application (a hidden one that is not yet deleted does not count).
+QDialog* active_modal_dialog()
+{
+  QDialog* found = nullptr;
+  for (QWidget* window : QApplication::topLevelWidgets())
+  {
+    QList<QDialog*> dialogs = window->findChildren<QDialog*>();
+    if (QDialog* itself = qobject_cast<QDialog*>(window))
+      dialogs.prepend(itself);
+    for (QDialog* dialog : dialogs)
+      if (dialog->isModal() && dialog->isVisible())
+        found = dialog;
+  }
+  return found;
+}
+
+// A list item's number as text, read in base 10 (text that is no number is
+// 0); false, with the error as the result, for one the list does not hold.
+bool choose_item(WEXA_TCL_CALL& call, QComboBox* list, const QString& text, const char* option)
+{
+  bool is_number = false;
+  int item = text.trimmed().toInt(&is_number, 10);
+  if (!is_number)
+    item = 0;
+  if (item < 0 || item >= list->count())
+  {
+    call.fail(QStringLiteral("bad %1 %2: must be 0 to %3").arg(QLatin1String(option)).arg(item).arg(list->count() - 1));
+    return false;
+  }
+  list->setCurrentIndex(item);
+  return true;
+}
+
+// Inside Time Units (either use): the time and its unit.
+int fill_time_units(WEXA_TCL_CALL& call, WEXA_TIME_UNITS_DLG* dialog)
+{
+  if (!choose_item(call, dialog->get_unit_combo(), call.get_text(WEXA_AUTO_ARGUMENT_TIME_UNIT_INDEX),
+                   "-time_unit_index"))
+    return TCL_ERROR;
+  dialog->get_value_edit()->setText(call.get_text(WEXA_AUTO_ARGUMENT_TIME));
+  return call.done_with_one();
+}
+
+}  // namespace
+
+int wexa_on_time_units_dialog(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
+{
+  WEXA_TCL_CALL call(WEXA_TCL_ON_TIME_UNITS_DIALOG, interp, argc, argv);
+  if (!call.is_work())
+    return call.get_code();
+  WEXA_VIEW* const view = call.get_view();
+  if (view == nullptr)
+    return TCL_ERROR;
+  announce(wexa_tcl_announced_command("wexa_dlg_trigger_time_units_dialog",
+                                      {{"time", call.get_text(WEXA_AUTO_ARGUMENT_TIME)},
+                                       {"time_unit_index", call.get_text(WEXA_AUTO_ARGUMENT_TIME_UNIT_INDEX)}}));
+  view->on_time_units();
+  return call.done();
+}
+
+int wexa_dlg_trigger_time_units_dialog(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
+{
+  WEXA_TCL_CALL call(WEXA_TCL_DLG_TRIGGER_TIME_UNITS_DIALOG, interp, argc, argv);
+  if (!call.is_work())
+    return call.get_code();
+  WEXA_TIME_UNITS_DLG* const dialog = qobject_cast<WEXA_TIME_UNITS_DLG*>(active_modal_dialog());
+  if (dialog == nullptr)
+    return call.fail(QStringLiteral("no Time Units dialog is open"));
+  return fill_time_units(call, dialog);
+}
+
+int wexa_on_insert_time_bar_dialog(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
+{
+  WEXA_TCL_CALL call(WEXA_TCL_ON_INSERT_TIME_BAR_DIALOG, interp, argc, argv);
+  if (!call.is_work())
+    return call.get_code();
+  WEXA_VIEW* const view = call.get_view();
+  if (view == nullptr)
+    return TCL_ERROR;
+  announce(wexa_tcl_announced_command("wexa_dlg_trigger_insert_time_bar_dialog",
+                                      {{"time", call.get_text(WEXA_AUTO_ARGUMENT_TIME)},
+                                       {"time_unit_index", call.get_text(WEXA_AUTO_ARGUMENT_TIME_UNIT_INDEX)},
+                                       {"sample_number", call.get_text(WEXA_AUTO_ARGUMENT_SAMPLE_NUMBER)}}));
+  view->on_insert_time_bar();
+  return call.done();
+}
+
+int wexa_dlg_trigger_insert_time_bar_dialog(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
+{
+  WEXA_TCL_CALL call(WEXA_TCL_DLG_TRIGGER_INSERT_TIME_BAR_DIALOG, interp, argc, argv);
+  if (!call.is_work())
+    return call.get_code();
+  // While the view shows time units, the bar is given as a time.
+  QDialog* const dialog = active_modal_dialog();
+  if (WEXA_TIME_UNITS_DLG* const by_time = qobject_cast<WEXA_TIME_UNITS_DLG*>(dialog))
+    return fill_time_units(call, by_time);
+  WEXA_INSERT_TIME_BAR_DLG* const by_sample = qobject_cast<WEXA_INSERT_TIME_BAR_DLG*>(dialog);
+  if (by_sample == nullptr)
+    return call.fail(QStringLiteral("no Insert Time Bar dialog is open"));
+  by_sample->get_sample_edit()->setText(call.get_text(WEXA_AUTO_ARGUMENT_SAMPLE_NUMBER));
+  return call.done_with_one();
+}
+
+int wexa_find(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
+{
+  return unavailable_hook(WEXA_TCL_FIND, FIND_DIALOG, interp, argc, argv);
+}
+
+int wexa_dlg_trigger_find_dialog(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
+{
+  return unavailable_hook(WEXA_TCL_DLG_TRIGGER_FIND_DIALOG, FIND_DIALOG, interp, argc, argv);
+}

@@ -1,0 +1,595 @@
+// The package's commands from a script, in a process that shows analyzer
+// frames as a host does: every command with good and bad options, what each
+// changes, and the machinery that runs test hooks inside modal dialogs.
+#include "frame_fixture.h"
+
+#include "advanced_trigger/wexa_object_widget.h"
+#include "dialogs/wexa_waveform_dialogs.h"
+#include "frame/wexa_tcl.h"
+#include "frame/wexa_tcl_args_auto.h"
+#include "frame/wexa_tcl_commands.h"
+#include "view/wexa_view.h"
+
+#include <harvek/hrv_frame_mgr.h>
+#include <harvek/hrv_modal_test.h>
+#include <kernov/krn_data_log.h>
+#include <kernov/krn_data_log_writer.h>
+#include <kernov/krn_tx.h>
+#include <lumtor/lmtq_file_dlg.h>
+#include <pirnol/msg_location_schema.h>
+#include <vobrin/ktcl_interp.h>
+#include <wendra/tst_regtest.h>
+
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QPrinter>
+#include <QTimer>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// A Tcl interpreter with the package, as the host's.
+class TCL_COMMAND_TEST : public FRAME_TEST
+{
+protected:
+  static void SetUpTestSuite() { Tcl_FindExecutable(nullptr); }
+
+  void SetUp() override
+  {
+    m_interp = Tcl_CreateInterp();
+    ktcl_set_interpreter(m_interp);
+    ASSERT_EQ(Wexa_Init(m_interp), TCL_OK);
+  }
+  void TearDown() override
+  {
+    m_others.clear();
+    FRAME_TEST::TearDown();
+    Tcl_DeleteInterp(m_interp);
+  }
+
+  std::pair<int, QString> eval(const QString& script)
+  {
+    const QByteArray text = script.toUtf8();
+    const int code = Tcl_EvalEx(m_interp, text.constData(), text.size(), TCL_EVAL_GLOBAL);
+    return {code, ktcl_to_qstring(Tcl_GetStringResult(m_interp))};
+  }
+  // The script succeeds with an empty result.
+  void ok(const QString& script) { EXPECT_EQ(eval(script), std::make_pair(TCL_OK, QString())) << script.toStdString(); }
+  void error(const QString& script, const QString& message)
+  {
+    EXPECT_EQ(eval(script), std::make_pair(TCL_ERROR, message)) << script.toStdString();
+  }
+
+  // The editor as the host's main window, on a setup of one node.
+  void open_main(const QString& name = QStringLiteral("a.tvk"))
+  {
+    make_frame(HRV_FW_STATE_MAIN_WINDOW);
+    show_frame();
+    m_path = write_setup_with_nodes(name, 1);
+    ok(QStringLiteral("wexa_open_file -filename {%1}").arg(m_path));
+  }
+  // One more analyzer frame inside the host, showing a setup.
+  WEXA_FRAME_WND* open_other(const QString& name)
+  {
+    m_others.push_back(std::make_unique<WEXA_FRAME_WND>(&m_info, HRV_FW_STATE_ATTACHED, nullptr, Qt::WindowFlags()));
+    WEXA_FRAME_WND* frame = m_others.back().get();
+    EXPECT_TRUE(frame->open_file(write_setup_with_nodes(name, 1), false, false, false, true, true));
+    pump();
+    return frame;
+  }
+  static int nodes(WEXA_FRAME_WND* frame) { return frame->get_tx_manager()->get_trigger_node_count(-1); }
+  static QString node_name(WEXA_FRAME_WND* frame, int row)
+  {
+    return QString::fromUtf8(frame->get_tx_manager()->get_tx_trigger()->get_node_name(row));
+  }
+  WEXA_VIEW* view() const { return layout()->get_view(); }
+
+  Tcl_Interp* m_interp = nullptr;
+  QString m_path;
+  std::vector<std::unique_ptr<WEXA_FRAME_WND>> m_others;
+};
+
+// ---------------------------------------------------------------- every command
+
+TEST_F(TCL_COMMAND_TEST, every_command_gives_its_help_and_refuses_what_it_does_not_take_without_doing_work)
+{
+  for (int command = 0; command < WEXA_TCL_COMMAND_COUNT; ++command)
+  {
+    const QString name = QString::fromUtf8(wexa_tcl_command_definition(command).m_name);
+    SCOPED_TRACE(name.toStdString());
+    // Neither needs a window: the binding answers before any work.
+    const std::pair<int, QString> help = eval(name + " -h");
+    EXPECT_EQ(help.first, TCL_OK);
+    EXPECT_TRUE(help.second.startsWith("usage: " + name)) << help.second.toStdString();
+    const std::pair<int, QString> bogus = eval(name + " -bogus 1");
+    EXPECT_EQ(bogus.first, TCL_ERROR);
+    EXPECT_TRUE(bogus.second.startsWith(name + ": unknown option \"-bogus\"")) << bogus.second.toStdString();
+    EXPECT_EQ(eval(name + " word").first, TCL_ERROR);
+  }
+}
+
+TEST_F(TCL_COMMAND_TEST, a_command_needs_an_analyzer_window_as_the_hosts_main_window)
+{
+  // No window, and then the host's own main window: errors, never a stop.
+  const char* const lines[] = {
+      "wexa_show_list_view",
+      "wexa_open_file -filename /x.tvk",
+      "wexa_on_print_file",
+      "wexa_switch_to_advanced_view -combobox_type 3",
+      "wexa_test_advanced_menu_actions -action insert -x_coord 1 -y_coord 1",
+      "wexa_test_advanced_focus_in",
+      "wexa_on_advanced_key_press -keyboard_key I -keyboard_modifier 1",
+      "wexa_check_locate_enable",
+      "wexa_set_storage_qualifier -type Continuous",
+      "wexa_undo_view",
+      "wexa_redo_view",
+      "wexa_set_active",
+      "wexa_delete_all_node_in_view",
+      "wexa_test_update_waveform_menu",
+  };
+  for (const char* line : lines)
+  {
+    const QString command = QString::fromLatin1(line).section(' ', 0, 0);
+    error(line, command + ": the host has no main window to work in");
+  }
+  HRV_FRAME_WND host(nullptr, HRV_FW_STATE_MAIN_WINDOW, nullptr, Qt::WindowFlags());
+  host.get_printer()->setOutputFileName(wexa_test::temp_path(QStringLiteral("host.pdf")));
+  for (const char* line : lines)
+  {
+    const QString command = QString::fromLatin1(line).section(' ', 0, 0);
+    // Opening and printing are the host's own commands.
+    if (command == "wexa_open_file" || command == "wexa_on_print_file")
+      continue;
+    error(line, command + ": the host's main window is no logic analyzer window");
+  }
+  // Without analyzer frames, adding and locating find no frame: nothing happens.
+  ok("wexa_add_node -filename /x.tvk -nodename n");
+  ok("wexa_do_locate -schema {-source /x.tvk -object n}");
+}
+
+// ---------------------------------------------------------------- files
+
+TEST_F(TCL_COMMAND_TEST, open_file_opens_as_the_hosts_open_does_and_says_when_it_cannot)
+{
+  open_main();
+  EXPECT_EQ(m_frame->get_file_path(), m_path);
+  EXPECT_EQ(nodes(m_frame.get()), 1);
+  // Options may be abbreviated; names keep their non-ASCII letters.
+  const QString other = write_setup_with_nodes(QString::fromUtf8("Gr\xc3\xbc\xc3\x9f"
+                                                                 "e.tvk"),
+                                               1);
+  ok(QStringLiteral("wexa_open_file -fil {%1}").arg(other));
+  EXPECT_EQ(m_frame->get_file_path(), other);
+  const QString missing = wexa_test::temp_path(QStringLiteral("missing.tvk"));
+  error(QStringLiteral("wexa_open_file -filename {%1}").arg(missing),
+        QStringLiteral("wexa_open_file: cannot open %1").arg(missing));
+  error("wexa_open_file", "wexa_open_file: missing option -filename; usage: wexa_open_file -filename <string>");
+}
+
+TEST_F(TCL_COMMAND_TEST, print_file_prints_to_the_hosts_pdf_file_and_leaves_its_printer_as_it_was)
+{
+  open_main();
+  error("wexa_on_print_file", "wexa_on_print_file: the host's printer names no file to print to");
+  QPrinter* printer = m_frame->get_printer();
+  const QString pdf = wexa_test::temp_path(QStringLiteral("out.pdf"));
+  printer->setOutputFileName(pdf);
+  printer->setOutputFormat(QPrinter::NativeFormat);
+  const QPrinter::OutputFormat before = printer->outputFormat();
+  ok("wexa_on_print_file");
+  EXPECT_EQ(printer->outputFormat(), before);
+  EXPECT_EQ(printer->outputFileName(), pdf);
+}
+
+TEST_F(TCL_COMMAND_TEST, show_list_view_writes_the_list_file_or_says_why_not)
+{
+  open_main();
+  const QString list = wexa_test::temp_path(QStringLiteral("list.txt"));
+  wexa_test::responder().expect(268027, MSG_ANSWER_OK);
+  error(QStringLiteral("wexa_show_list_view -filename {%1}").arg(list),
+        "wexa_show_list_view: there is no acquired data to list");
+  EXPECT_FALSE(QFile::exists(list));
+
+  KRN_DATA_LOG* log = session()->create_new_log(0);
+  ASSERT_TRUE(log->allocate(1, 2));
+  KRN_DATA_LOG_WRITER(log).set_bits(0, 0, 2, reinterpret_cast<const unsigned char*>("\x01\x00"));
+  KRN_DATA_LOG_WRITER(log).set_connection_status(0, 1);
+  log->set_data_available(true);
+  manager()->set_view_log(0, log);
+  ok(QStringLiteral("wexa_show_list_view -filename {%1}").arg(list));
+  EXPECT_EQ(file_bytes(list), QByteArray("Signal Legend:\n\nKey        Signal Name\n\n0        = counter[0]\n\n"
+                                         "Data Table:\n\nSignals-> 0 \n\nsample\n\n0         1 \n1         0 \n"));
+}
+
+// ---------------------------------------------------------------- nodes
+
+TEST_F(TCL_COMMAND_TEST, add_node_adds_one_node_to_the_frame_that_shows_the_file_as_one_undo_step)
+{
+  open_main();
+  QSignalSpy hints(manager(), &WEXA_TX_MANAGER::updated);
+  ok(QStringLiteral("wexa_add_node -filename {%1} -nodename {top|cnt[3]}").arg(m_path));
+  ASSERT_EQ(nodes(m_frame.get()), 2);
+  EXPECT_EQ(node_name(m_frame.get(), 1), QStringLiteral("top|cnt[3]"));
+  // The document's modified mark, the step's end, then the node table's
+  // refresh.
+  EXPECT_EQ(hints_of(hints), (HINTS{0x80000020u, 0x4000010u, 0x20000007u}));
+  pump();
+  EXPECT_EQ(manager()->get_node_count(-1), 2);
+
+  // Only the exact path counts; an empty name adds nothing.
+  ok(QStringLiteral("wexa_add_node -filename {%1} -nodename other").arg(m_path.toUpper()));
+  ok(QStringLiteral("wexa_add_node -filename {%1} -nodename {}").arg(m_path));
+  EXPECT_EQ(nodes(m_frame.get()), 2);
+  // A name the list holds is refused.
+  error(QStringLiteral("wexa_add_node -filename {%1} -nodename {top|cnt[3]}").arg(m_path),
+        "wexa_add_node: the node \"top|cnt[3]\" cannot be added: the list holds a node of that name, or has no room "
+        "for all of its bits");
+
+  ok("wexa_undo_view");
+  EXPECT_EQ(nodes(m_frame.get()), 1);
+  ok("wexa_redo_view");
+  EXPECT_EQ(nodes(m_frame.get()), 2);
+  error("wexa_add_node -filename x", "wexa_add_node: missing option -nodename; usage: wexa_add_node -filename <string> "
+                                     "-nodename <string>");
+}
+
+TEST_F(TCL_COMMAND_TEST, add_node_stops_at_the_node_limit_and_while_an_acquisition_runs)
+{
+  open_main();
+  KRN_TX_TRIGGER* trigger = manager()->get_tx_trigger();
+  for (int i = trigger->get_wire_count(); i < KRN_MAX_NODES - 1; ++i)
+    ASSERT_GE(trigger->insert_node(("n" + std::to_string(i)).c_str(), KRN_STYPE_UNKNOWN, KRN_TAP_PRE_SYNTHESIS, false),
+              0);
+  // The last one that fits, then one past the limit.
+  ok(QStringLiteral("wexa_add_node -filename {%1} -nodename last").arg(m_path));
+  EXPECT_EQ(trigger->get_wire_count(), 2048);
+  error(QStringLiteral("wexa_add_node -filename {%1} -nodename past").arg(m_path),
+        "wexa_add_node: the instance holds 2048 nodes, the most it takes");
+  EXPECT_EQ(trigger->get_wire_count(), 2048);
+
+  ok("wexa_undo_view");
+  manager()->set_instance_acq_state(0, WEXA_ACQ_STATE_STARTED);
+  error(QStringLiteral("wexa_add_node -filename {%1} -nodename late").arg(m_path),
+        "wexa_add_node: an acquisition of the instance is running");
+  EXPECT_EQ(trigger->get_wire_count(), 2047);
+}
+
+TEST_F(TCL_COMMAND_TEST, do_locate_adds_each_object_of_the_location_in_order_as_its_own_undo_step)
+{
+  open_main();
+  WEXA_FRAME_WND* other = open_other(QStringLiteral("b.tvk"));
+  // The location names the other frame's file.
+  ok(QStringLiteral("wexa_do_locate -schema {-source {%1} -object u|a -object {} -object u|b -object u|c}")
+         .arg(other->get_file_path()));
+  ASSERT_EQ(nodes(other), 4);
+  EXPECT_EQ(node_name(other, 1), QStringLiteral("u|a"));
+  EXPECT_EQ(node_name(other, 3), QStringLiteral("u|c"));
+  EXPECT_EQ(nodes(m_frame.get()), 1);
+  KRN_TX_INSTANCE* instance = other->get_tx_manager()->get_tx_instance();
+  for (int left = 3; left >= 1; --left)
+  {
+    ASSERT_TRUE(instance->undo());
+    EXPECT_EQ(nodes(other), left);
+  }
+  EXPECT_FALSE(instance->undo());
+
+  // The untitled file: the last analyzer frame opened.
+  ok("wexa_do_locate -schema {-source {New Trovik File} -object u|z}");
+  EXPECT_EQ(nodes(other), 2);
+  // A location of no frame changes nothing.
+  ok("wexa_do_locate -schema {-source /nowhere.tvk -object u|y}");
+
+  const struct
+  {
+    const char* m_schema;
+    const char* m_error;
+  } bad[] = {
+      {"-object u|a", "the location names no -source"},
+      {"-source a -source b", "the location names its -source more than once"},
+      {"-source a -object", "the location's option \"-object\" needs a value"},
+      {"-source a -where x", "unknown option \"-where\" in the location: must be -source or -object"},
+      {"-source {a", "unmatched open brace in list"},
+  };
+  for (const auto& b : bad)
+  {
+    Tcl_SetVar(m_interp, "schema", b.m_schema, TCL_GLOBAL_ONLY);
+    error("wexa_do_locate -schema $schema",
+          QStringLiteral("wexa_do_locate: the location cannot be read: %1").arg(b.m_error));
+  }
+  EXPECT_EQ(nodes(other), 2);
+}
+
+TEST_F(TCL_COMMAND_TEST, delete_all_node_in_view_selects_every_row_and_deletes)
+{
+  open_main();
+  ok(QStringLiteral("wexa_add_node -filename {%1} -nodename b").arg(m_path));
+  pump();
+  ok("wexa_delete_all_node_in_view");
+  EXPECT_TRUE(view()->is_node_selected(0));
+  EXPECT_TRUE(view()->is_node_selected(1));
+}
+
+// ---------------------------------------------------------------- setup commands
+
+TEST_F(TCL_COMMAND_TEST, set_storage_qualifier_takes_the_panes_texts_only)
+{
+  open_main();
+  KRN_TX_TRIGGER* trigger = manager()->get_tx_trigger();
+  ok("wexa_set_storage_qualifier -type Conditional");
+  EXPECT_EQ(trigger->get_storage_qualifier_type(), KRN_SQTYPE_CONDITIONAL);
+  ok("wexa_set_storage_qualifier -t {Start/Stop}");
+  EXPECT_EQ(trigger->get_storage_qualifier_type(), KRN_SQTYPE_START_STOP);
+  const QString choices = "must be \"Continuous\", \"Conditional\", \"Start/Stop\", \"Transitional\", \"State-based\" "
+                          "or \"Input port\"";
+  error("wexa_set_storage_qualifier", "wexa_set_storage_qualifier: bad storage qualifier type \"\": " + choices);
+  error("wexa_set_storage_qualifier -type conditional",
+        "wexa_set_storage_qualifier: bad storage qualifier type \"conditional\": " + choices);
+  // State-based needs the state-based flow: the user is told, and so is the script.
+  wexa_test::responder().expect(268123, MSG_ANSWER_OK);
+  error("wexa_set_storage_qualifier -type State-based",
+        "wexa_set_storage_qualifier: the storage qualifier cannot be \"State-based\" in this trigger");
+  EXPECT_EQ(trigger->get_storage_qualifier_type(), KRN_SQTYPE_START_STOP);
+}
+
+TEST_F(TCL_COMMAND_TEST, set_active_chooses_by_name_and_refreshes_the_pages)
+{
+  open_main();
+  QSignalSpy hints(manager(), &WEXA_TX_MANAGER::updated);
+  ok("wexa_set_active");
+  ASSERT_FALSE(hints.isEmpty());
+  EXPECT_EQ(hints_of(hints).back(), 0x20000045u);
+  const QString signal_set = QString::fromUtf8(manager()->get_signal_set());
+  ok(QStringLiteral("wexa_set_active -signal_set_name {%1}").arg(signal_set));
+  error(
+      "wexa_set_active -trigger_name nothing",
+      "wexa_set_active: the instance has no signal set \"\" with a trigger \"nothing\" and a log \"\", or its unsaved "
+      "changes were kept");
+  error("wexa_set_active -l x", "wexa_set_active: ambiguous option \"-l\": could be -log_name or -long_help");
+}
+
+TEST_F(TCL_COMMAND_TEST, switch_to_advanced_view_makes_the_combos_level_advanced)
+{
+  open_main();
+  ASSERT_TRUE(manager()->get_tx_trigger()->set_trigger_level_count(2));
+  pump();
+  ok("wexa_switch_to_advanced_view -combobox_type 4");
+  pump();
+  EXPECT_EQ(view()->get_advanced_trigger_combo(4)->currentIndex(), 2);
+  EXPECT_EQ(view()->get_advanced_trigger_combo(3)->currentIndex(), 0);
+  for (const char* number : {"-1", "13"})
+    error(QStringLiteral("wexa_switch_to_advanced_view -combobox_type %1").arg(number),
+          QStringLiteral("wexa_switch_to_advanced_view: bad level-type combo %1: must be 0 to 12").arg(number));
+  error("wexa_switch_to_advanced_view -combobox_type x",
+        "wexa_switch_to_advanced_view: bad value \"x\" for option -combobox_type: expected an integer");
+  ok("wexa_test_update_waveform_menu");
+}
+
+// ---------------------------------------------------------------- test hooks
+
+TEST_F(TCL_COMMAND_TEST, hooks_of_dialogs_the_editor_lacks_parse_and_then_say_so)
+{
+  open_main();
+  struct CASE
+  {
+    const char* m_line;
+    const char* m_dialog;
+  };
+  const CASE cases[] = {
+      {"wexa_on_mnemonic_dialog -action {add table} -table_name T -table_width 8", "Mnemonic Table Setup"},
+      {"wexa_dlg_trigger_add_table_dialog -table_name T", "Mnemonic Table Setup"},
+      {"wexa_dlg_trigger_add_table_dialog_accept -table_width 8", "Add Table"},
+      {"wexa_dlg_trigger_add_entry_dialog -entry_r 2", "Mnemonic Table Setup"},
+      {"wexa_dlg_trigger_add_entry_dialog_accept -entry_value 3", "value entry"},
+      {"wexa_dlg_trigger_file_dialog -import_filename x", "Mnemonic Table Setup"},
+      {"wexa_dlg_trigger_import_dialog_accept", "Import Table"},
+      {"wexa_dlg_trigger_delete_table", "Mnemonic Table Setup"},
+      {"wexa_dlg_trigger_delete_entry -entry_row 1", "Mnemonic Table Setup"},
+      {"wexa_on_property_dialog -x_coord 10 -y_coord 20", "Object Properties"},
+      {"wexa_dlg_trigger_property_dialog", "Object Properties"},
+      {"wexa_dlg_trigger_property_dialog_insert", "Object Properties"},
+      {"wexa_find -direction 1 -find_string x", "Find"},
+      {"wexa_dlg_trigger_find_dialog", "Find"},
+  };
+  for (const CASE& c : cases)
+  {
+    const QString command = QString::fromLatin1(c.m_line).section(' ', 0, 0);
+    error(c.m_line, command + QStringLiteral(": the %1 dialog is not available in this editor").arg(c.m_dialog));
+  }
+  // Their options still count.
+  error("wexa_on_mnemonic_dialog -table_name T", "wexa_on_mnemonic_dialog: missing option -action; usage: "
+                                                 "wexa_on_mnemonic_dialog -action <string> ?-entry_mnemonic <string>? "
+                                                 "?-entry_radix <string>? ?-entry_row <string>? ?-entry_value "
+                                                 "<string>? ?-import_filename <string>? ?-table_name <string>? "
+                                                 "?-table_width <string>?");
+  error("wexa_on_property_dialog -x_coord a -y_coord 1",
+        "wexa_on_property_dialog: bad value \"a\" for option -x_coord: expected an integer");
+  EXPECT_EQ(eval("wexa_dlg_trigger_property_dialog_accept"), std::make_pair(TCL_OK, QStringLiteral("1")));
+}
+
+TEST_F(TCL_COMMAND_TEST, canvas_hooks_send_their_events_and_announce_the_hook_of_the_dialog_they_open)
+{
+  open_main();
+  tst_set_regtest_mode(true);
+  struct CASE
+  {
+    const char* m_key;
+    unsigned m_modifier;
+    const char* m_announced;
+  };
+  const CASE keys[] = {
+      {"Enter", 1, "wexa_dlg_trigger_property_dialog_accept"},
+      {"Enter", 2, ""},
+      {"I", 3, "wexa_dlg_trigger_property_dialog_insert"},
+      {"A", 9, "wexa_dlg_trigger_property_dialog_insert"},
+      {"D", 1, ""},
+      {"X", 1, ""},
+  };
+  for (const CASE& k : keys)
+  {
+    ok(QStringLiteral("wexa_on_advanced_key_press -keyboard_key %1 -keyboard_modifier %2")
+           .arg(k.m_key)
+           .arg(k.m_modifier));
+    EXPECT_EQ(hrv_get_prepared_modal_dlg_command(), QString::fromLatin1(k.m_announced)) << k.m_key;
+  }
+  // The script's next command takes back an announcement no dialog took.
+  ok("wexa_test_advanced_focus_in");
+  EXPECT_EQ(hrv_get_prepared_modal_dlg_command(), QString());
+  error("wexa_on_advanced_key_press -keyboard_key I -keyboard_modifier -1",
+        "wexa_on_advanced_key_press: bad value \"-1\" for option -keyboard_modifier: expected an unsigned integer");
+
+  // Menu actions by name: the action fires after the canvas's press.
+  QSignalSpy append(manager()->get_action(static_cast<LMTQ_ACTION_ENUM>(7)), &QAction::triggered);
+  QSignalSpy properties(manager()->get_action(static_cast<LMTQ_ACTION_ENUM>(15)), &QAction::triggered);
+  manager()->get_action(static_cast<LMTQ_ACTION_ENUM>(7))->setEnabled(true);
+  manager()->get_action(static_cast<LMTQ_ACTION_ENUM>(15))->setEnabled(true);
+  ok("wexa_test_advanced_menu_actions -action append -x_coord 30 -y_coord 40");
+  EXPECT_EQ(append.count(), 1);
+  EXPECT_EQ(hrv_get_prepared_modal_dlg_command(), QStringLiteral("wexa_dlg_trigger_property_dialog_insert"));
+  EXPECT_EQ(layout()->get_object_widget()->get_mouse_press_point(), QPoint(30, 40));
+  ok("wexa_test_advanced_menu_actions -action properties -x_coord 1 -y_coord 2");
+  EXPECT_EQ(properties.count(), 1);
+  EXPECT_EQ(hrv_get_prepared_modal_dlg_command(), QStringLiteral("wexa_dlg_trigger_property_dialog_accept"));
+  error("wexa_test_advanced_menu_actions -action Properties -x_coord 1 -y_coord 2",
+        "wexa_test_advanced_menu_actions: bad action \"Properties\": must be \"arrange all objects\", \"detach\", "
+        "\"insert\", \"remove\", \"append\", \"move up\", \"move down\", \"expand\", \"collapse\" or \"properties\"");
+}
+
+TEST_F(TCL_COMMAND_TEST, check_locate_enable_tells_the_debug_channel)
+{
+  open_main();
+  static QStringList lines;
+  lines.clear();
+  QLoggingCategory::setFilterRules(QStringLiteral("WEXA.debug=true"));
+  const QtMessageHandler previous =
+      qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) { lines << text; });
+  ok("wexa_check_locate_enable");
+  qInstallMessageHandler(previous);
+  QLoggingCategory::setFilterRules(QString());
+  EXPECT_TRUE(lines.contains(QStringLiteral("[WEXA:2] locate disabled"))) << lines.join('|').toStdString();
+  EXPECT_TRUE(view()->is_node_selected(0));
+}
+
+TEST_F(TCL_COMMAND_TEST, the_file_dialog_hook_fills_the_open_file_dialog)
+{
+  open_main();
+  error("wexa_dlg_trigger_file_dialog_accept -import_filename x.txt",
+        "wexa_dlg_trigger_file_dialog_accept: no file dialog is open");
+  tst_set_regtest_mode(true);
+  LMTQ_FILE_DLG dialog(m_frame.get());
+  std::pair<int, QString> answer;
+  QString field;
+  QString announced;
+  QTimer::singleShot(0, &dialog,
+                     [&]
+                     {
+                       answer = eval(QString::fromUtf8("wexa_dlg_trigger_file_dialog_accept -import_filename "
+                                                       "{t\xc3\xa4"
+                                                       "ble [x].txt}"));
+                       field = dialog.findChild<QLineEdit*>()->text();
+                       announced = hrv_get_prepared_modal_dlg_command();
+                       dialog.reject();
+                     });
+  dialog.exec();
+  EXPECT_EQ(answer, std::make_pair(TCL_OK, QStringLiteral("1")));
+  EXPECT_EQ(field, QString::fromUtf8("t\xc3\xa4"
+                                     "ble [x].txt"));
+  EXPECT_EQ(announced, QStringLiteral("wexa_dlg_trigger_import_dialog_accept"));
+}
+
+TEST_F(TCL_COMMAND_TEST, the_time_bar_and_time_unit_hooks_fill_their_dialogs_inside_them)
+{
+  open_main();
+  error("wexa_dlg_trigger_time_units_dialog -time 1 -time_unit_index 0",
+        "wexa_dlg_trigger_time_units_dialog: no Time Units dialog is open");
+  error("wexa_dlg_trigger_insert_time_bar_dialog -sample_number 1",
+        "wexa_dlg_trigger_insert_time_bar_dialog: no Insert Time Bar dialog is open");
+  WEXA_WAVEFORM_DIALOGS dialogs;
+  wexa_set_view_dialogs(&dialogs);
+  tst_set_regtest_mode(true);
+  // By sample number: the bar stands 5 samples after the trigger (sample 0).
+  ok("wexa_on_insert_time_bar_dialog -sample_number 5");
+  ASSERT_EQ(view()->get_time_bar_count(), 1);
+  EXPECT_EQ(view()->get_time_bar(0), 5);
+
+  // A unit the list does not hold: the hook inside fails, the dialog is
+  // cancelled and nothing changes.
+  QAction* time_units = manager()->get_action(LMTQ_TIME_UNITS_ACTION);
+  ok("wexa_on_time_units_dialog -time 2.5 -time_unit_index 9");
+  view()->on_update_time_units();
+  EXPECT_FALSE(time_units->isChecked());
+  ok("wexa_on_time_units_dialog -time 2.5 -time_unit_index 0");
+  view()->on_update_time_units();
+  EXPECT_TRUE(time_units->isChecked());
+
+  // With time units the bar is given as a time, in the units' dialog.
+  ok("wexa_on_insert_time_bar_dialog -time 25 -time_unit_index 0");
+  ASSERT_EQ(view()->get_time_bar_count(), 2);
+  EXPECT_EQ(view()->get_time_bar(1), 10);
+}
+
+// ---------------------------------------------------------------- announcing and running hooks
+
+TEST(TCL_ANNOUNCED_COMMAND, each_value_reaches_the_hook_as_given)
+{
+  Tcl_Interp* interp = Tcl_CreateInterp();
+  const QString nasty = QString::fromUtf8("a\"b [set x 1] $y \\n {c \xc3\xbc");
+  const QString line = wexa_tcl_announced_command("wexa_dlg_trigger_add_table_dialog_accept",
+                                                  {{"table_name", nasty}, {"table_width", QString()}});
+  int count = 0;
+  const char** words = nullptr;
+  const QByteArray text = line.toUtf8();
+  ASSERT_EQ(Tcl_SplitList(interp, text.constData(), &count, &words), TCL_OK) << text.constData();
+  ASSERT_EQ(count, 5);
+  EXPECT_STREQ(words[0], "wexa_dlg_trigger_add_table_dialog_accept");
+  EXPECT_STREQ(words[1], "-table_name");
+  EXPECT_EQ(QString::fromUtf8(words[2]), nasty);
+  EXPECT_STREQ(words[3], "-table_width");
+  EXPECT_STREQ(words[4], "");
+  Tcl_Free(reinterpret_cast<char*>(words));
+  // Run as a script: nothing in it is substituted.
+  Tcl_SetVar(interp, "x", "0", 0);
+  ASSERT_EQ(
+      Tcl_Eval(interp, ("proc wexa_dlg_trigger_add_table_dialog_accept {args} {return $args}\n" + text).constData()),
+      TCL_OK);
+  EXPECT_STREQ(Tcl_GetVar(interp, "x", 0), "0");
+  EXPECT_EQ(wexa_tcl_announced_command("wexa_dlg_trigger_delete_table", {}), "wexa_dlg_trigger_delete_table");
+  Tcl_DeleteInterp(interp);
+}
+
+TEST_F(TCL_COMMAND_TEST, an_announced_command_runs_inside_the_next_modal_dialog_in_test_mode_only)
+{
+  // Outside test mode nothing is announced.
+  hrv_prepare_for_modal_dlg_if_in_test(QStringLiteral("set ::ran outside"), 10);
+  EXPECT_EQ(hrv_get_prepared_modal_dlg_command(), QString());
+
+  tst_set_regtest_mode(true);
+  Tcl_SetResult(m_interp, const_cast<char*>("outer result"), TCL_VOLATILE);
+  hrv_prepare_for_modal_dlg_if_in_test(QStringLiteral("set ::ran {inside [the] dialog}"), 10);
+  QDialog dialog;
+  dialog.setModal(true);
+  // The hook succeeds: the dialog is accepted, as its OK would.
+  EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+  EXPECT_STREQ(Tcl_GetVar(m_interp, "::ran", TCL_GLOBAL_ONLY), "inside [the] dialog");
+  EXPECT_STREQ(Tcl_GetStringResult(m_interp), "outer result");
+  EXPECT_EQ(hrv_get_prepared_modal_dlg_command(), QString());
+  // A hook that fails cancels it.
+  hrv_prepare_for_modal_dlg_if_in_test(QStringLiteral("error {no such field}"), 10);
+  EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+  // A dialog that refuses its OK is cancelled once the time is up.
+  class STUBBORN : public QDialog
+  {
+  public:
+    void accept() override {}
+  } stubborn;
+  stubborn.setModal(true);
+  hrv_prepare_for_modal_dlg_if_in_test(QStringLiteral("set ::ran again"), 10);
+  EXPECT_EQ(stubborn.exec(), QDialog::Rejected);
+  EXPECT_STREQ(Tcl_GetVar(m_interp, "::ran", TCL_GLOBAL_ONLY), "again");
+}
+
+}  // namespace

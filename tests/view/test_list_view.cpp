@@ -1,0 +1,439 @@
+// The list file: its text for a small log (written out in full here), its
+// file name, where it opens, its failures, and a large log streamed through
+// many output blocks.
+#include "view_fixture.h"
+
+#include "view/wexa_list_view.h"
+
+#include <harvek/hrv_frame_mgr.h>
+#include <harvek/hrv_frame_wnd.h>
+#include <harvek/hrv_prj_ui_mgr.h>
+#include <kernov/krn_data.h>
+#include <kernov/krn_data_log.h>
+#include <kernov/krn_data_log_writer.h>
+#include <sotmir/gen_text_viewer.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFocusEvent>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+struct LIST_NODE
+{
+  const char* m_name;
+  const char* m_bits;  // one '0'/'1' per sample; empty for a trigger-only node
+  bool m_inverted = false;
+  bool m_connected = true;
+};
+
+// A group of the signal set: its members follow it.
+struct LIST_GROUP
+{
+  const char* m_name;
+  int m_display_type;
+  bool m_expanded;
+  std::vector<LIST_NODE> m_members;
+};
+
+class LIST_VIEW_TEST : public VIEW_TEST
+{
+protected:
+  // Opens a setup whose signal set holds the rows the edit adds, in a
+  // shown frame, and gives the current instance a log of `depth` samples.
+  void open_with(const std::function<void(KRN_TX_SESSION&)>& edit)
+  {
+    const QString path = write_setup(QStringLiteral("list.tvk"), 1,
+                                     [&](KRN_TX_SESSION& session)
+                                     {
+                                       session.get_signal_set_at(0)->set_clock_name("clk");
+                                       edit(session);
+                                     });
+    make_frame();
+    show_frame();
+    ASSERT_TRUE(open(path));
+  }
+
+  static void add_node(KRN_TX_SIGNAL_SET* set, const LIST_NODE& node)
+  {
+    const int row = set->insert_node(node.m_name, KRN_STYPE_UNKNOWN, KRN_TAP_PRE_SYNTHESIS, false);
+    ASSERT_GE(row, 0) << node.m_name;
+    EXPECT_TRUE(set->set_capture_type(row, *node.m_bits ? KRN_CTYPE_DATA : KRN_CTYPE_TRIGGER));
+    EXPECT_TRUE(set->set_inverted(row, node.m_inverted));
+  }
+  static void add_group(KRN_TX_SIGNAL_SET* set, const LIST_GROUP& group)
+  {
+    const int first = set->get_node_count();
+    for (const LIST_NODE& member : group.m_members)
+      add_node(set, member);
+    ASSERT_TRUE(set->group_node(first, set->get_node_count() - 1, 0));
+    EXPECT_TRUE(set->set_group_node_name(first, group.m_name));
+    EXPECT_TRUE(set->set_group_display_type(first, group.m_display_type));
+    if (set->is_node_expanded(first) != group.m_expanded)
+    {
+      EXPECT_TRUE(set->toggle_node(first));
+    }
+  }
+
+  // The viewed log: one data bit per node with samples, in order.
+  KRN_DATA_LOG* make_log(const std::vector<LIST_NODE>& bits, int trigger)
+  {
+    KRN_DATA_LOG* log = session()->create_new_log(0);
+    const int depth = static_cast<int>(std::strlen(bits.front().m_bits));
+    EXPECT_TRUE(log->allocate(static_cast<int>(bits.size()), depth));
+    KRN_DATA_LOG_WRITER writer(log);
+    for (std::size_t b = 0; b < bits.size(); ++b)
+    {
+      for (int s = 0; s < depth; ++s)
+        writer.set_bit(static_cast<int>(b), s, bits[b].m_bits[s] == '1');
+      writer.set_connection_status(static_cast<int>(b), bits[b].m_connected ? 1 : 0);
+    }
+    log->set_data_trigger_position(trigger);
+    log->set_data_available(true);
+    manager()->set_view_log(0, log);
+    pump();
+    return log;
+  }
+
+  static QString text_of(const QString& path) { return QString::fromUtf8(file_bytes(path)); }
+};
+
+// The rows: a standalone node, an expanded bus, a collapsed bus with an
+// inverted member, an inverted standalone node, a node the acquisition
+// reports unconnected, a node without data, and an expanded bus with one
+// unconnected member. Keys reach two digits.
+const LIST_NODE A{"a", "01100101"};
+const LIST_NODE CNT2{"cnt[2]", "00001111"};
+const LIST_NODE CNT1{"cnt[1]", "00110011"};
+const LIST_NODE CNT0{"cnt[0]", "01010101"};
+const LIST_NODE STS1{"sts[1]", "00110011"};
+const LIST_NODE STS0{"sts[0]", "11110000", true};
+const LIST_NODE B{"b", "11001100", true};
+const LIST_NODE LOST{"lost", "11111111", false, false};
+const LIST_NODE TRIGGER_ONLY{"trigger_only", ""};
+const LIST_NODE HALF1{"half[1]", "10101010"};
+const LIST_NODE HALF0{"half[0]", "00000000", false, false};
+
+TEST_F(LIST_VIEW_TEST, the_legend_numbers_the_listed_rows_and_the_table_has_a_line_per_sample)
+{
+  open_with(
+      [](KRN_TX_SESSION& session)
+      {
+        KRN_TX_SIGNAL_SET* set = session.get_signal_set_at(0);
+        add_node(set, A);
+        add_group(set, {"cnt", KRN_GTYPE_HEX, true, {CNT2, CNT1, CNT0}});
+        add_group(set, {"sts", KRN_GTYPE_UNSIGNED, false, {STS1, STS0}});
+        add_node(set, B);
+        add_node(set, LOST);
+        add_node(set, TRIGGER_ONLY);
+        add_group(set, {"half", KRN_GTYPE_HEX, true, {HALF1, HALF0}});
+      });
+  make_log({A, CNT2, CNT1, CNT0, STS1, STS0, B, LOST, HALF1, HALF0}, 2);
+  const QString path = wexa_test::temp_path(QStringLiteral("out.txt"));
+  ASSERT_TRUE(view()->show_list_view(path));
+
+  // cnt shows its value in hexadecimal; sts, collapsed, in unsigned decimal
+  // with sts[0] inverted; b is written raw although inverted; half has an
+  // unconnected member, so its value is unknown and its legend line has no
+  // note.
+  EXPECT_EQ(text_of(path), QStringLiteral("Signal Legend:\n"
+                                          "\n"
+                                          "Key        Signal Name\n"
+                                          "\n"
+                                          "0        = a\n"
+                                          "1        = cnt\n"
+                                          "2        = cnt[2]\n"
+                                          "3        = cnt[1]\n"
+                                          "4        = cnt[0]\n"
+                                          "5        = sts\n"
+                                          "6        = b\n"
+                                          "7        = lost [failed connection]\n"
+                                          "8        = trigger_only [failed connection]\n"
+                                          "9        = half\n"
+                                          "10       = half[1]\n"
+                                          "11       = half[0] [failed connection]\n"
+                                          "\n"
+                                          "Data Table:\n"
+                                          "\n"
+                                          "Signals-> 0 1  2 3 4 5 6 7 8 9 10 11 \n"
+                                          "\n"
+                                          "sample\n"
+                                          "\n"
+                                          "-2        0 0h 0 0 0 0 1 x x x 1  x  \n"
+                                          "-1        1 1h 0 0 1 0 1 x x x 0  x  \n"
+                                          "0         1 2h 0 1 0 2 0 x x x 1  x  \n"
+                                          "1         0 3h 0 1 1 2 0 x x x 0  x  \n"
+                                          "2         0 4h 1 0 0 1 1 x x x 1  x  \n"
+                                          "3         1 5h 1 0 1 1 1 x x x 0  x  \n"
+                                          "4         0 6h 1 1 0 3 0 x x x 1  x  \n"
+                                          "5         1 7h 1 1 1 3 0 x x x 0  x  \n"));
+  // A path given is written, not opened; list-view mode is off again.
+  EXPECT_FALSE(manager()->is_list_view_mode());
+}
+
+TEST_F(LIST_VIEW_TEST, segments_label_their_samples_and_every_row_of_the_signal_set_is_listed_from_any_page)
+{
+  open_with(
+      [](KRN_TX_SESSION& session)
+      {
+        KRN_TX_SIGNAL_SET* set = session.get_signal_set_at(0);
+        add_node(set, A);
+        // A row of the signal set's list only: the Setup page's list (the
+        // trigger's) is one row shorter.
+        EXPECT_TRUE(set->insert_node_by_name("only_listed", KRN_STYPE_UNKNOWN, KRN_TAP_PRE_SYNTHESIS));
+        KRN_TX_TRIGGER* trigger = session.get_trigger_at(0);
+        EXPECT_TRUE(trigger->set_segmented(true));
+        EXPECT_TRUE(trigger->set_segment_size(4));
+      });
+  make_log({A}, 1);
+  show_page(1);
+  ASSERT_EQ(manager()->get_node_count(-1), 1);
+  const QString path = wexa_test::temp_path(QStringLiteral("segments.txt"));
+  ASSERT_TRUE(view()->show_list_view(path));
+  EXPECT_EQ(text_of(path), QStringLiteral("Signal Legend:\n"
+                                          "\n"
+                                          "Key        Signal Name\n"
+                                          "\n"
+                                          "0        = a\n"
+                                          "1        = only_listed [failed connection]\n"
+                                          "\n"
+                                          "Data Table:\n"
+                                          "\n"
+                                          "Signals-> 0 1 \n"
+                                          "\n"
+                                          "segment/\n"
+                                          "sample\n"
+                                          "\n"
+                                          "0/0       0 x \n"
+                                          "0/1       1 x \n"
+                                          "0/2       1 x \n"
+                                          "0/3       0 x \n"
+                                          "1/0       0 x \n"
+                                          "1/1       1 x \n"
+                                          "1/2       0 x \n"
+                                          "1/3       1 x \n"));
+  EXPECT_EQ(manager()->get_node_count(-1), 1);
+}
+
+}  // namespace
+
+namespace
+{
+
+TEST(LIST_VIEW_NAME, the_default_name_lies_beside_the_setup_and_never_leaves_its_folder)
+{
+  const QString here = QDir::currentPath();
+  struct CASE
+  {
+    const char* m_setup;
+    const char* m_instance;
+    QString m_path;
+  };
+  const CASE cases[] = {
+      {"/d/proj.tvk", "inst0", "/d/proj_inst0.txt"},
+      {"/d/proj", "inst0", "/d/proj_inst0.txt"},
+      {"", "inst0", here + "/TrovikList_inst0.txt"},
+      {"/d/.tvk", "i", "/d/TrovikList_i.txt"},
+      // only the setup's own suffix goes
+      {"/a/x.tvk_old/p.tvk", "i", "/a/x.tvk_old/p_i.txt"},
+      {"/d/p.tvk.tvk", "i", "/d/p.tvk_i.txt"},
+      // the instance's name cannot reach another folder
+      {"/d/p.tvk", "../../etc/x", "/d/p_.._.._etc_x.txt"},
+      {"/d/p.tvk", "a:b\\c*d?e\"f<g>h|i\tj", "/d/p_a_b_c_d_e_f_g_h_i_j.txt"},
+      {"/d/p.tvk", "", "/d/p_.txt"},
+      {"rel/p.tvk", "i", here + "/rel/p_i.txt"},
+      {"/d/Gr\xc3\xbc\xc3\x9f"
+       "e.tvk",
+       "\xe6\x97\xa5",
+       "/d/Gr\xc3\xbc\xc3\x9f"
+       "e_\xe6\x97\xa5.txt"},
+  };
+  for (const CASE& c : cases)
+    EXPECT_EQ(WEXA_LIST_VIEW::get_default_path(QString::fromUtf8(c.m_setup), QString::fromUtf8(c.m_instance)), c.m_path)
+        << c.m_setup << " " << c.m_instance;
+}
+
+// The viewer's starts, recorded instead of run.
+struct STARTS
+{
+  STARTS()
+  {
+    gen_set_process_starter(
+        [this](const QString& program, const QStringList& arguments, QString* error)
+        {
+          m_started.push_back(QStringList{program} + arguments);
+          if (!m_refusal.isEmpty())
+            *error = m_refusal;
+          return m_refusal.isEmpty();
+        });
+  }
+  std::vector<QStringList> m_started;
+  QString m_refusal;
+};
+
+// A host that opens files in its own editor.
+class EDITOR_HOST : public HRV_HOST
+{
+public:
+  bool open_file(const QString& path, bool flag1, bool flag2, bool flag3) override
+  {
+    m_opened.push_back(QStringList{path, QString::number(flag1), QString::number(flag2), QString::number(flag3)});
+    return true;
+  }
+  std::vector<QStringList> m_opened;
+};
+
+TEST_F(LIST_VIEW_TEST, the_default_file_opens_without_waiting_in_the_viewer_or_the_hosts_editor)
+{
+  open_with([](KRN_TX_SESSION& session) { add_node(session.get_signal_set_at(0), A); });
+  make_log({A}, 0);
+  const QString expected = QFileInfo(wexa_test::temp_path(QStringLiteral("list_auto_trovik_0.txt"))).absoluteFilePath();
+  ASSERT_EQ(QString::fromUtf8(manager()->get_instance()), QStringLiteral("auto_trovik_0"));
+
+  // Outside the suite: the platform's viewer, given the path as its one argument.
+  STARTS starts;
+  gen_set_text_viewer(QStringLiteral("my-viewer"));
+  ASSERT_TRUE(view()->show_list_view(QString()));
+  ASSERT_EQ(starts.m_started.size(), 1u);
+  EXPECT_EQ(starts.m_started[0], (QStringList{QStringLiteral("my-viewer"), expected}));
+  EXPECT_TRUE(text_of(expected).startsWith(QStringLiteral("Signal Legend:\n")));
+  EXPECT_FALSE(manager()->is_list_view_mode());
+
+  // The List View action does the same; a path given is only written.
+  QFile::remove(expected);
+  QFocusEvent focus(QEvent::FocusIn, Qt::MouseFocusReason);
+  QApplication::sendEvent(view(), &focus);
+  QAction* const list_view = manager()->get_action(LMTQ_LIST_VIEW_ACTION);
+  list_view->setEnabled(true);
+  list_view->trigger();
+  EXPECT_TRUE(QFile::exists(expected));
+  EXPECT_EQ(starts.m_started.size(), 2u);
+  ASSERT_TRUE(view()->show_list_view(wexa_test::temp_path(QStringLiteral("given.txt"))));
+  EXPECT_EQ(starts.m_started.size(), 2u);
+
+  // A viewer that cannot start: the file is there, the user is told.
+  starts.m_refusal = QStringLiteral("No such file or directory");
+  wexa_test::responder().expect(268186, MSG_ANSWER_OK);
+  QString error;
+  EXPECT_FALSE(view()->show_list_view(QString(), &error));
+  EXPECT_EQ(
+      error,
+      QStringLiteral("the list file %1 was written but cannot be shown: No such file or directory").arg(expected));
+  EXPECT_EQ(
+      wexa_test::responder().asked().back().m_text,
+      QStringLiteral("The list file \"%1\" was written but cannot be shown: No such file or directory").arg(expected));
+
+  // Inside the suite: the host's editor, with its three flags set.
+  EDITOR_HOST host;
+  hrv_set_host(&host);
+  HRV_PRJ_UI_MGR project;
+  HRV_PRJ_UI_MGR::set_prj_ui_mgr(&project);
+  ASSERT_TRUE(view()->show_list_view(QString()));
+  ASSERT_EQ(host.m_opened.size(), 1u);
+  EXPECT_EQ(host.m_opened[0], (QStringList{expected, "1", "1", "1"}));
+  EXPECT_EQ(starts.m_started.size(), 3u);
+  HRV_PRJ_UI_MGR::set_prj_ui_mgr(nullptr);
+  hrv_set_host(nullptr);
+}
+
+TEST_F(LIST_VIEW_TEST, without_data_or_a_writable_file_nothing_is_written_or_opened_and_the_user_is_told)
+{
+  open_with([](KRN_TX_SESSION& session) { add_node(session.get_signal_set_at(0), A); });
+  STARTS starts;
+  const QString expected = QFileInfo(wexa_test::temp_path(QStringLiteral("list_auto_trovik_0.txt"))).absoluteFilePath();
+
+  // No log: an earlier list under the default name is not shown as current.
+  wexa_test::write_temp_file(QStringLiteral("list_auto_trovik_0.txt"), "an earlier list\n");
+  wexa_test::responder().expect(268027, MSG_ANSWER_OK);
+  QString error;
+  EXPECT_FALSE(view()->show_list_view(QString(), &error));
+  EXPECT_EQ(error, QStringLiteral("there is no acquired data to list"));
+  EXPECT_EQ(wexa_test::responder().asked().back().m_text, QStringLiteral("Cannot create List File"));
+  EXPECT_TRUE(starts.m_started.empty());
+  EXPECT_EQ(file_bytes(expected), QByteArray("an earlier list\n"));
+  EXPECT_FALSE(manager()->is_list_view_mode());
+
+  // A file that cannot be made: said, and nothing left behind.
+  make_log({A}, 0);
+  const QString unwritable = wexa_test::temp_path(QStringLiteral("no such folder/out.txt"));
+  wexa_test::responder().expect(268185, MSG_ANSWER_OK);
+  EXPECT_FALSE(view()->show_list_view(unwritable, &error));
+  EXPECT_TRUE(error.startsWith(QStringLiteral("the list file %1 cannot be written: ").arg(unwritable)))
+      << error.toStdString();
+  EXPECT_TRUE(wexa_test::responder().asked().back().m_text.startsWith(
+      QStringLiteral("The list file \"%1\" cannot be written: ").arg(unwritable)));
+  EXPECT_FALSE(QFile::exists(unwritable));
+  EXPECT_TRUE(starts.m_started.empty());
+}
+
+TEST_F(LIST_VIEW_TEST, a_large_log_is_streamed_through_many_output_blocks)
+{
+  // 300 nodes of random bits and one 64-bit bus over 20000 samples: about
+  // 25 MB of text, written in blocks of 1 MiB.
+  constexpr int NODES = 300;
+  constexpr int DEPTH = 20000;
+  std::vector<std::string> names;
+  std::vector<std::string> bits;
+  std::mt19937 random(5);
+  for (int b = 0; b < NODES + 64; ++b)
+  {
+    names.push_back(b < NODES ? "n" + std::to_string(b) : "bus[" + std::to_string(NODES + 63 - b) + "]");
+    std::string samples(DEPTH, '0');
+    for (char& c : samples)
+      c = static_cast<char>('0' + (random() & 1));
+    bits.push_back(samples);
+  }
+  std::vector<LIST_NODE> nodes;
+  for (std::size_t b = 0; b < names.size(); ++b)
+    nodes.push_back({names[b].c_str(), bits[b].c_str()});
+  open_with(
+      [&](KRN_TX_SESSION& session)
+      {
+        KRN_TX_SIGNAL_SET* set = session.get_signal_set_at(0);
+        for (int b = 0; b < NODES; ++b)
+          add_node(set, nodes[b]);
+        add_group(set, {"bus", KRN_GTYPE_HEX, false, std::vector<LIST_NODE>(nodes.begin() + NODES, nodes.end())});
+      });
+  make_log(nodes, 0);
+  const QString path = wexa_test::temp_path(QStringLiteral("large.txt"));
+  ASSERT_TRUE(view()->show_list_view(path));
+
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QList<QByteArray> lines = file.readAll().split('\n');
+  // Legend (4 + 301 lines), 3 lines before the header, header, 3 after,
+  // the samples, and the empty text after the last line end.
+  const int first = 4 + (NODES + 1) + 3 + 1 + 3;
+  ASSERT_EQ(lines.size(), first + DEPTH + 1);
+  EXPECT_EQ(lines[4 + NODES + 1 + 3].left(22), QByteArray("Signals-> 0 1 2 3 4 5 "));
+  // Keys 0..9 take 2 characters, 10..99 take 3, 100..299 take 4; the bus
+  // (key 300, 64 bits in hexadecimal with its suffix) 17 and a space.
+  const int line_length = 10 + 10 * 2 + 90 * 3 + 200 * 4 + 18;
+  for (const int s : {0, 1, 9999, 12345, DEPTH - 1})
+  {
+    SCOPED_TRACE(s);
+    const QByteArray& line = lines[first + s];
+    ASSERT_EQ(line.size(), line_length);
+    EXPECT_EQ(line.left(10), QByteArray::number(s).leftJustified(10, ' '));
+    int at = 10;
+    for (int b = 0; b < NODES; ++b)
+    {
+      EXPECT_EQ(line[at], bits[static_cast<std::size_t>(b)][static_cast<std::size_t>(s)]) << b;
+      at += b < 10 ? 2 : b < 100 ? 3 : 4;
+    }
+    quint64 value = 0;
+    for (int k = 0; k < 64; ++k)
+      value = value << 1 | (bits[static_cast<std::size_t>(NODES + k)][static_cast<std::size_t>(s)] == '1' ? 1 : 0);
+    EXPECT_EQ(line.mid(at), QByteArray::number(value, 16).toUpper().rightJustified(16, '0') + "h ");
+  }
+}
+
+}  // namespace
