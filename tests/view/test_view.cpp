@@ -589,8 +589,8 @@ TEST_F(VIEW_TEST, DeviceCapabilitiesFollowTheProjectAndAnnounceChanges)
   };
   const ROW rows[] = {
       {"Corvana", {false, true, false, true}, {0x20000004}},
-      {"Lystra", {false, false, true, true}, {0x20000004}},
-      {"Lystra", {false, false, true, true}, {}},
+      {"Lystra", {false, false, false, true}, {0x20000004}},
+      {"Lystra", {false, false, false, true}, {}},
       {"Tavik GX", {true, false, true, true}, {0x20000005}},
       {nullptr, {false, false, false, false}, {0x20000005}},
   };
