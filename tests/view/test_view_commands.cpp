@@ -241,6 +241,24 @@ TEST_F(COMMAND_TEST, EveryEnablerOverTheSelectionAndTheMode)
        [](WEXA_VIEW* v) { return v->on_update_transition_disable(); },
        {0},
        {0, 0, 0, 0, 0, 0}},
+      // The Data page's row 1 is a bit of the bus, no bus.
+      {"bus order, a bus",
+       [this](WEXA_VIEW* v)
+       {
+         v->on_update_bus_order(LMTQ_BUS_LSB_FIRST_ACTION);
+         return manager()->get_action(LMTQ_BUS_LSB_FIRST_ACTION)->isEnabled();
+       },
+       {1},
+       {1, 1, 1, 0, 0, 1}},
+      {"invert, a node",
+       [this](WEXA_VIEW* v)
+       {
+         QAction* invert = manager()->get_action(LMTQ_INVERT_SIGNAL_ACTION);
+         v->on_update_invert_signal(invert);
+         return invert->isEnabled();
+       },
+       {0},
+       {0, 0, 0, 1, 0, 0}},
   };
   for (int mode = 0; mode < MODE_COUNT; ++mode)
   {
