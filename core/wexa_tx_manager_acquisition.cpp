@@ -29,6 +29,28 @@ namespace
 // The host's compilation flow, started to recompile the design.
 constexpr int COMPILE_FLOW = 14;
 
+// What a wave query gives: every sample of the log (sample -1), or always
+// three, the samples before, at and after `sample` repeated at the edges
+// (all false for a sample outside the log).
+template <typename SAMPLE_BIT>
+void fill_wave_samples(bool* buffer, int sample, int depth, SAMPLE_BIT bit)
+{
+  if (sample == -1)
+  {
+    for (int s = 0; s < depth; ++s)
+      buffer[s] = bit(s);
+    return;
+  }
+  for (int k = 0; k < 3; ++k)
+    buffer[k] = false;
+  if (sample >= 0 && sample < depth)
+  {
+    const int around[3] = {std::max(sample - 1, 0), sample, std::min(sample + 1, depth - 1)};
+    for (int k = 0; k < 3; ++k)
+      buffer[k] = bit(around[k]);
+  }
+}
+
 }  // namespace
 
 int WEXA_ACQ_STATUS_CALLBACK::find_entry(const KRN_TX_SESSION* session) const
@@ -513,21 +535,7 @@ bool WEXA_TX_MANAGER::get_wave(int row, bool* buffer, int sample, bool acquiring
   int depth = 0;
   get_data_sample_depth(&depth, instance);
   const bool inverted = list->get_inverted(row);
-  if (sample == -1)
-  {
-    for (int s = 0; s < depth; ++s)
-      buffer[s] = log->get_bit(index, s) != inverted;
-    return true;
-  }
-  // Always all three: the samples before, at and after, repeated at the edges.
-  for (int k = 0; k < 3; ++k)
-    buffer[k] = false;
-  if (sample >= 0 && sample < depth)
-  {
-    const int around[3] = {std::max(sample - 1, 0), sample, std::min(sample + 1, depth - 1)};
-    for (int k = 0; k < 3; ++k)
-      buffer[k] = log->get_bit(index, around[k]) != inverted;
-  }
+  fill_wave_samples(buffer, sample, depth, [&](int s) { return log->get_bit(index, s) != inverted; });
   return true;
 }
 
@@ -538,19 +546,6 @@ bool WEXA_TX_MANAGER::get_wave_mask(bool* buffer, int sample, bool acquiring_cou
     return false;
   int depth = 0;
   get_data_sample_depth(&depth, instance);
-  if (sample == -1)
-  {
-    for (int s = 0; s < depth; ++s)
-      buffer[s] = log->is_bit_valid(s);
-    return true;
-  }
-  for (int k = 0; k < 3; ++k)
-    buffer[k] = false;
-  if (sample >= 0 && sample < depth)
-  {
-    const int around[3] = {std::max(sample - 1, 0), sample, std::min(sample + 1, depth - 1)};
-    for (int k = 0; k < 3; ++k)
-      buffer[k] = log->is_bit_valid(around[k]);
-  }
+  fill_wave_samples(buffer, sample, depth, [&](int s) { return log->is_bit_valid(s); });
   return true;
 }

@@ -141,7 +141,7 @@ void WEXA_INSTANCE_WIDGET::refresh_resource_columns()
     }
   }
 
-  // Instances whose memory kind the estimator chooses, in pieces as narrow
+  // Instances whose memory kind the estimator chooses, in slices as narrow
   // as it takes to fit.
   for (ROW_FIGURES& row : rows)
   {

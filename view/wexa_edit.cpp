@@ -139,6 +139,13 @@ void WEXA_EDIT::commit()
     wexa_show(wexa_msg_o_bus_value_too_long(MAX_BUS_WIDTH, typed.size()), m_view);
     return;
   }
+  if (m_kind == KIND_NAME && typed.isEmpty())
+  {
+    // The node lists refuse a row without a name; say so rather than
+    // dropping the edit without a word.
+    wexa_show(wexa_msg_o_empty_name(), m_view);
+    return;
+  }
   m_tx_manager->begin_action(-1);
   switch (m_kind)
   {

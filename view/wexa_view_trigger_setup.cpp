@@ -302,6 +302,9 @@ void WEXA_VIEW::on_mnemonic(QAction* action)
   const int level = m_clicked_level;
   const int count = std::min(get_node_count(), WEXA_MAX_SELECTED_NODES);
   bool set_any = false;
+  // One step for all the buses, so that one undo gives back what the
+  // choice changed.
+  m_tx_manager->begin_action(-1);
   for (int node_index = 0; node_index < count; ++node_index)
   {
     if (!m_selection.is_selected(node_index) || !is_parent_item(node_index))
@@ -318,7 +321,6 @@ void WEXA_VIEW::on_mnemonic(QAction* action)
     if (pattern.size() > width)
       pattern = lsb_to_msb ? pattern.left(width) : pattern.right(width);
     const int first = node_index + 1 + (lsb_to_msb ? 0 : width - pattern.size());
-    m_tx_manager->begin_action(-1);
     m_tx_manager->set_trigger(node_index, level, KRN_COND_DONT_CARE, -1);
     for (int i = 0; i < pattern.size(); ++i)
     {
@@ -331,8 +333,8 @@ void WEXA_VIEW::on_mnemonic(QAction* action)
       m_tx_manager->set_trigger(member, level, static_cast<KRN_DATA_TRIGGER_CONDITION>(condition), -1);
       set_any = true;
     }
-    end_step(WEXA_CHECK_COMPILATION_STATUS_POWER_UP);
   }
+  end_step(WEXA_CHECK_COMPILATION_STATUS_POWER_UP);
   if (set_any)
     m_tx_manager->update_all_views(nullptr, WEXA_VIEW_HINT_TRIGGER_SETUP);
 }

@@ -251,12 +251,10 @@ TEST(ADVANCED_TRIGGER_PROPERTY, attributes_by_key_with_value_names)
 TEST(ADVANCED_TRIGGER_PROPERTY, attributes_round_trip_every_cell)
 {
   const char* const texts[] = {"top|it's \"quoted\" \\ back",
-                               "Gr\xC3\xBC\xC3\x9F"
-                               "e \xE6\x97\xA5\xE6\x9C\xAC",
-                               "line 1\nline 2\r\nline 3",
-                               "<a b='c'>&amp;</a>",
-                               "R0X",
-                               " leading and trailing "};
+                               // One text, cut so that "e" is not read as a hex digit of \x9F.
+                               ("Gr\xC3\xBC\xC3\x9F"
+                                "e \xE6\x97\xA5\xE6\x9C\xAC"),
+                               "line 1\nline 2\r\nline 3", "<a b='c'>&amp;</a>", "R0X", " leading and trailing "};
   WEXA_PROPERTY p;
   for (int id = 0; id < WEXA_TEXT_PROPERTY_COUNT; ++id)
     for (WEXA_PROPERTY_BANK bank : BANKS)

@@ -1,4 +1,4 @@
-// Shared pieces of the node list and trigger setup tests: a manager of a
+// Shared helpers of the node list and trigger setup tests: a manager of a
 // window with a new one-instance document, the page shown chosen by the test,
 // and nodes added through the data library.
 #pragma once

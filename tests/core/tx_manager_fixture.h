@@ -1,4 +1,4 @@
-// Shared pieces of the document manager tests: setup files written through
+// Shared helpers of the document manager tests: setup files written through
 // the data library, a receiver of update hints, a window as the manager sees
 // it, and a wizard-mode manager.
 #pragma once

@@ -453,8 +453,11 @@ TEST(DESIGN_EXAMPLE, TheExampleProjectNamesTheExampleDatabase)
       << error.toStdString();
   MRV_CMP_ACTION_PT_INSTANCE* fit = lender()->get_mrv_cmp_action_pt_instance(BORROWER, MRV_NETLIST_POST_FITTING);
   ASSERT_NE(fit, nullptr) << lender()->get_load_error().toStdString();
-  EXPECT_EQ(fit->get_m_rooted_at()->get_name(), "dut");
-  const MRV_INSTANCE_NAME* count = fit->get_instance_name("count");
+  EXPECT_EQ(fit->get_m_rooted_at()->get_name(), "counter_tb");
+  const MRV_INSTANCE_NAME* dut = fit->get_instance_name("dut");
+  ASSERT_NE(dut, nullptr);
+  EXPECT_EQ(dut->get_unit_name(), "counter");
+  const MRV_INSTANCE_NAME* count = fit->get_instance_name("dut|count");
   ASSERT_NE(count, nullptr);
   EXPECT_EQ(count->get_dimension(0), (MRV_DIMENSION{7, 0}));
   EXPECT_TRUE(count->check_flag(MRV_FLAG_TAPPABLE | MRV_FLAG_POST_FITTING));

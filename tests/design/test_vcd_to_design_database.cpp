@@ -160,12 +160,70 @@ TEST(VCD_TO_DESIGN_DATABASE, TheRootIsTheOneTopScopeOrHoldsThemAll)
   }
 }
 
+// A dump does not name units: the levels get the ones given by scope path.
+TEST(VCD_TO_DESIGN_DATABASE, ScopesGetTheUnitsTheyAreGiven)
+{
+  struct ROW
+  {
+    const char* m_top;
+    QHash<QString, QString> m_units;
+    const char* m_root_unit;
+    const char* m_level;  // a level below the root, and its unit
+    const char* m_level_unit;
+    const char* m_error;  // not null: refused
+  };
+  const ROW rows[] = {
+      {"tb", {}, "", "dut", "", nullptr},
+      {"tb",
+       {{"tb", "bench"}, {"tb.dut", "counter"}, {"tb.dut.blk", "blk_unit"}},
+       "bench",
+       "dut|blk",
+       "blk_unit",
+       nullptr},
+      {"tb", {{"tb", "bench"}, {"tb.dut", "counter"}}, "bench", "dut", "counter", nullptr},
+      {"tb.dut", {{"tb.dut", "counter"}}, "counter", "blk", "", nullptr},
+      {"", {{"tb.dut", "counter"}}, "", "tb|dut", "counter", nullptr},  // the root "top" holds tb and other
+      {"tb",
+       {{"tb.nowhere", "x"}, {"dut", "y"}},
+       nullptr,
+       nullptr,
+       nullptr,
+       "the dump has no scope \"dut\", \"tb.nowhere\" to give a unit"},
+  };
+  for (const ROW& row : rows)
+  {
+    SCOPED_TRACE(std::string(row.m_top) + " " + QStringList(row.m_units.keys()).join(',').toStdString());
+    VCD_TO_DESIGN_DATABASE_OPTIONS options;
+    options.m_top = row.m_top;
+    options.m_units = row.m_units;
+    std::unique_ptr<GLVN_DESIGN_DATABASE> design;
+    QString error;
+    const bool converted = convert(options, &design, nullptr, &error);
+    ASSERT_EQ(converted, row.m_error == nullptr) << error.toStdString();
+    if (!converted)
+    {
+      EXPECT_EQ(error, row.m_error);
+      continue;
+    }
+    for (int kind : {MRV_NETLIST_PRE_SYNTHESIS, MRV_NETLIST_POST_FITTING})
+    {
+      const MRV_CMP_ACTION_PT_INSTANCE* netlist = design->get_netlist(kind);
+      EXPECT_EQ(netlist->get_m_rooted_at()->get_unit_name(), row.m_root_unit);
+      const MRV_INSTANCE_NAME* level = netlist->get_instance_name(row.m_level);
+      ASSERT_NE(level, nullptr);
+      EXPECT_EQ(level->get_kind(), MRV_KIND_INSTANCE);
+      EXPECT_EQ(level->get_unit_name(), row.m_level_unit);
+    }
+  }
+}
+
 TEST(VCD_TO_DESIGN_DATABASE, TheExampleDatabaseIsMadeFromTheExampleDump)
 {
   const QString folder = QStringLiteral(WEXA_SOURCE_DIR "/examples/design");
   VCD_TO_DESIGN_DATABASE_OPTIONS options;
-  options.m_top = "counter_tb.dut";
+  options.m_top = "counter_tb";
   options.m_revision = "counter";
+  options.m_units = {{"counter_tb", "counter_tb"}, {"counter_tb.dut", "counter"}};
   std::unique_ptr<GLVN_DESIGN_DATABASE> design;
   QString error;
   ASSERT_TRUE(vcd_to_design_database(folder + "/counter.vcd", options, &design, nullptr, &error))
@@ -175,9 +233,10 @@ TEST(VCD_TO_DESIGN_DATABASE, TheExampleDatabaseIsMadeFromTheExampleDump)
   EXPECT_EQ(glvn_format_design_database(*design, &error), stored.readAll())
       << "run examples/design/make-design-database";
   const MRV_CMP_ACTION_PT_INSTANCE* fit = design->get_netlist(MRV_NETLIST_POST_FITTING);
-  EXPECT_TRUE(fit->get_instance_name("count[7]")->check_flag(MRV_FLAG_POST_FITTING | TAP));
-  EXPECT_TRUE(fit->get_instance_name("state[0]")->check_flag(MRV_FLAG_POST_FITTING | TAP));
-  EXPECT_FALSE(fit->get_instance_name("done")->check_flag(MRV_FLAG_POST_FITTING));
+  EXPECT_EQ(fit->get_instance_name("dut")->get_unit_name(), "counter");
+  EXPECT_TRUE(fit->get_instance_name("dut|count[7]")->check_flag(MRV_FLAG_POST_FITTING | TAP));
+  EXPECT_TRUE(fit->get_instance_name("dut|state[0]")->check_flag(MRV_FLAG_POST_FITTING | TAP));
+  EXPECT_FALSE(fit->get_instance_name("dut|done")->check_flag(MRV_FLAG_POST_FITTING));
 }
 
 TEST(VCD_TO_DESIGN_DATABASE, CommandLine)
@@ -191,7 +250,13 @@ TEST(VCD_TO_DESIGN_DATABASE, CommandLine)
     const char* output;  // what stderr starts with
   };
   const ROW rows[] = {
+      {{"--top", "tb", "--unit", "tb.dut=counter", dump, database}, 0, "vcd2pxdb: warning: line 10: \"r\" is left out"},
       {{"--top", "tb.dut", dump, database}, 0, "vcd2pxdb: warning: line 10: \"r\" is left out"},
+      {{"--unit", "=counter", dump, database}, 2, "vcd2pxdb: --unit wants <scope>=<unit>, not \"=counter\""},
+      {{"--unit", "tb.dut=", dump, database}, 2, "vcd2pxdb: --unit wants <scope>=<unit>, not \"tb.dut=\""},
+      {{"--unit", "tb", dump, database}, 2, "vcd2pxdb: --unit wants <scope>=<unit>, not \"tb\""},
+      {{"--unit", "tb=a", "--unit", "tb=b", dump, database}, 2, "vcd2pxdb: the scope \"tb\" is given a unit twice"},
+      {{"--unit", "tb.x=a", dump, database}, 1, "vcd2pxdb: the dump has no scope \"tb.x\" to give a unit"},
       {{dump}, 2, "usage: vcd2pxdb"},
       {{"--fast", dump, database}, 2, "usage: vcd2pxdb"},
       {{"--top", "nowhere", dump, database}, 1, "vcd2pxdb: the dump has no scope \"nowhere\""},

@@ -1,4 +1,4 @@
-// Shared pieces of the frame and layout tests: setup files written through
+// Shared helpers of the frame and layout tests: setup files written through
 // the data library, frames in either host mode, and event pumping.
 #pragma once
 

@@ -27,7 +27,7 @@ check "refusal" [string match "*bad storage qualifier type \"Sometimes\"*" $outp
 set f [open [file join $dir counter_list.txt]]
 set lines [split [read $f] \n]
 close $f
-check "legend" [join [lrange $lines 0 7] |] "Signal Legend:||Key        Signal Name||0        = enable|1        = reset|2        = count|3        = count\[7\]"
+check "legend" [join [lrange $lines 0 7] |] "Signal Legend:||Key        Signal Name||0        = dut|enable|1        = dut|reset|2        = count|3        = dut|count\[7\]"
 check "header" [lindex $lines 22] "Signals-> 0 1 2   3 4 5 6 7 8 9 10 11 12 13 14 "
 check "first sample" [lindex $lines 26] "-32       1 0 E0h 1 1 1 0 0 0 0 0  1h 0  1  0  "
 check "lines" [llength $lines] [expr {26 + 64 + 1}]

@@ -498,9 +498,25 @@ TEST_F(CONFIG_TEST, TheDeviceDecidesTheMemoryBlockTypes)
   m_frame.reset();
   TRV_MANAGER::get_instance()->close_project();
 
-  open_setup(1, nullptr, "Lystra");
-  EXPECT_TRUE(combo("ram_type_combo")->isEnabled());
-  EXPECT_EQ(texts_of(combo("ram_type_combo")), (std::vector<QString>{"Auto", "Pebblo/LUTRAM", "Brixo/Brixa"}));
+  // Where the type can be chosen, the device's kinds are offered: only the
+  // two smaller ones where it has no large blocks.
+  const struct
+  {
+    const char* m_family;
+    std::vector<QString> m_types;
+  } rows[] = {
+      {"Tavik GX", {"Auto", "Pebblo/LUTRAM", "Brixo/Brixa"}},
+      {"Lystra", {"Auto", "Pebblo/LUTRAM", "Brixo/Brixa", "Grando/Grandu"}},
+  };
+  for (const auto& row : rows)
+  {
+    SCOPED_TRACE(row.m_family);
+    open_setup(1, nullptr, row.m_family);
+    EXPECT_TRUE(combo("ram_type_combo")->isEnabled());
+    EXPECT_EQ(texts_of(combo("ram_type_combo")), row.m_types);
+    m_frame.reset();
+    TRV_MANAGER::get_instance()->close_project();
+  }
 }
 
 // ---------------------------------------------------------------- the values shown

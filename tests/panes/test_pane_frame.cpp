@@ -215,7 +215,9 @@ TEST(SMALL_EDITORS, IntegerComboReportsAndTakesCounts)
   EXPECT_EQ(combo.currentText(), QStringLiteral("7"));
   combo.setCurrentIndex(7);  // already current
   combo.setCurrentIndex(20);
-  EXPECT_EQ(counts_of(spy), (std::vector<int>{7, 20}));
+  combo.set_current_count(0);  // the first item
+  EXPECT_EQ(combo.currentText(), QStringLiteral("0"));
+  EXPECT_EQ(counts_of(spy), (std::vector<int>{7, 20, 0}));
 
   spy.clear();
   combo.clear();

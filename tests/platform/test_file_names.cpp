@@ -22,7 +22,7 @@
 namespace
 {
 
-// A stream's pieces, in order.
+// A stream's chunks, in order.
 QString read_in_two(QTextDecoder* decoder, const QByteArray& bytes, int cut)
 {
   QString text = decoder->toUnicode(bytes.left(cut));
@@ -100,7 +100,7 @@ TEST(FileNames, TextThatNoBytesGaveIsWrittenAsQuestionMarks)
   EXPECT_EQ(brl_encode_utf8(units({0xDC00, 0xDC80})), QByteArray("?\x80"));
 }
 
-// Read and written in pieces, as streams do, the codec gives what Qt's
+// Read and written in chunks, as streams do, the codec gives what Qt's
 // UTF-8 codec gives for UTF-8, and the kept bytes whatever the cut.
 TEST(FileNames, StreamsCutAnywhereReadAndWriteLikeQtsUtf8)
 {
@@ -136,7 +136,7 @@ TEST(FileNames, StreamsCutAnywhereReadAndWriteLikeQtsUtf8)
     if (c.m_bytes.startsWith("\xEF\xBB\xBF"))
       continue;  // a stream drops its byte-order mark
     // A stream cannot tell a cut sequence at its very end from one that
-    // goes on in the next piece: something follows each name here.
+    // goes on in the next chunk: something follows each name here.
     const QByteArray bytes = c.m_bytes + '.';
     const QString text = c.m_text + QLatin1Char('.');
     for (int cut = 0; cut <= bytes.size(); ++cut)

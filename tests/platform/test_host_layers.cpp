@@ -695,12 +695,40 @@ TEST(WolmarFamilies, NamesAndTraits)
     }
   }
   // Traits are looked up per family and per number.
-  EXPECT_TRUE(DEV_FAMILY_MANAGER::has_trait(DEV_FAMILY_LYSTRA, 14));
+  EXPECT_TRUE(DEV_FAMILY_MANAGER::has_trait(DEV_FAMILY_TAVIK_GX, 14));
+  EXPECT_FALSE(DEV_FAMILY_MANAGER::has_trait(DEV_FAMILY_LYSTRA, 14));
   EXPECT_FALSE(DEV_FAMILY_MANAGER::has_trait(DEV_FAMILY_CORVANA, 14));
   for (int trait : {-1, 0, 63, 64, 1000})
     EXPECT_FALSE(DEV_FAMILY_MANAGER::has_trait(DEV_FAMILY_TAVIK_GX, trait)) << trait;
   EXPECT_FALSE(DEV_FAMILY_MANAGER::has_trait(static_cast<DEV_FAMILY_ENUM>(99), DEV_TRAIT_LOGIC_ANALYZER));
   EXPECT_EQ(DEV_FAMILY_MANAGER::get_family_name(DEV_FAMILY_NONE), QString());
+}
+
+// A family's memory blocks and its traits tell the same story: a family that
+// has only the two smaller kinds (trait 14) has no large blocks.
+TEST(WolmarFamilies, MemoryBlocksAgreeWithTheTraits)
+{
+  const struct
+  {
+    DEV_FAMILY_ENUM m_family;
+    bool m_small_kinds_only;
+    int m_counts[3];  // small, medium, large
+  } rows[] = {
+      {DEV_FAMILY_CORVANA, false, {0, 48, 0}},     {DEV_FAMILY_CORVANA_II, false, {0, 240, 4}},
+      {DEV_FAMILY_LYSTRA, false, {1500, 860, 12}}, {DEV_FAMILY_TAVIK_GX, true, {6000, 2560, 0}},
+      {DEV_FAMILY_PELVIA_LP, false, {0, 120, 0}},  {DEV_FAMILY_NONE, false, {0, 0, 0}},
+  };
+  for (const auto& row : rows)
+  {
+    SCOPED_TRACE(DEV_FAMILY_MANAGER::get_family_name(row.m_family).toStdString());
+    EXPECT_EQ(DEV_FAMILY_MANAGER::has_trait(row.m_family, DEV_TRAIT_SMALL_MEMORY_ONLY), row.m_small_kinds_only);
+    for (int kind = DEV_MEMORY_SMALL; kind <= DEV_MEMORY_LARGE; ++kind)
+      EXPECT_EQ(DEV_FAMILY_MANAGER::get_memory_blocks(row.m_family, kind).m_count, row.m_counts[kind]) << kind;
+    if (row.m_small_kinds_only)
+    {
+      EXPECT_EQ(DEV_FAMILY_MANAGER::get_memory_blocks(row.m_family, DEV_MEMORY_LARGE).m_count, 0);
+    }
+  }
 }
 
 // ---------------------------------------------------------------- zemral

@@ -52,6 +52,7 @@ enum
   MODE_CALLS_FAIL = 5,
   MODE_NULL_HANDLE = 6,
   MODE_OPTION_COMPLAINTS = 7,
+  MODE_NULL_OPTION_NAME = 8,
 };
 
 static int g_mode = MODE_GOOD;
@@ -81,6 +82,7 @@ static PLUGIN_PARAMETER g_ctrl_parameters[] = {{(char*)"encoding", (char*)"gray"
 static PLUGIN_NODE_ENTRY g_level_nodes[] = {
     {(char*)"state[0]", NULL}, {(char*)"count[1]", (char*)"c1"}, {(char*)"count[0]", (char*)"c0"}};
 static PLUGIN_NODE_ENTRY g_bad_nodes[] = {{NULL, NULL}};
+static PLUGIN_USER_OPTION g_bad_options[] = {{NULL, (char*)"described but not named", (char*)"number"}};
 
 static PLUGIN_MNEMONIC_TABLE g_setup_tables[1];
 static PLUGIN_MNEMONIC_TABLE g_data_tables[1];
@@ -175,6 +177,10 @@ PXD_WEX_PLUGIN_EXPORT int plugin_get_mnemonic_tables(PLUGIN_MNEMONIC_TABLE** set
   case MODE_NULL_NODE_NAME:
     g_data_tables[0].nodes = g_bad_nodes;
     g_data_tables[0].node_count = 1;
+    break;
+  case MODE_NULL_OPTION_NAME:
+    g_setup_tables[0].options = g_bad_options;
+    g_setup_tables[0].option_count = 1;
     break;
   default:
     break;

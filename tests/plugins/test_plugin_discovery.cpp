@@ -5,6 +5,10 @@
 
 #include "core/wexa_plugin_registry.h"
 
+#include <gelvan/glvn_manager.h>
+#include <morvik/mrv_cmp_action_pt_instance.h>
+#include <tirvol/trv_manager.h>
+
 #include <QFile>
 
 #include <memory>
@@ -171,6 +175,25 @@ TEST_F(PLUGIN_TEST, example_plugin_names_the_states_of_the_example_design)
   const WEXA_PLUGIN_RECORD* plugin = WEXA_PLUGIN_REGISTRY::get_registry().find("COUNTER_FSM");
   ASSERT_NE(plugin, nullptr);
   EXPECT_EQ(QStringList{"counter"}, plugin->get_unit_names());
+
+  // Its block in the example design: the test bench's instance "dut" of the
+  // unit "counter", with its tappable nodes.
+  QString project_error;
+  ASSERT_TRUE(TRV_MANAGER::get_instance()->open_project(WEXA_EXAMPLES_DIR "/design/counter.project", &project_error))
+      << project_error.toStdString();
+  {
+    GLVN_MANAGER* lender = GLVN_MANAGER::get_glvn_manager(0);
+    MRV_CMP_ACTION_PT_INSTANCE* design = lender->get_mrv_cmp_action_pt_instance("test", MRV_NETLIST_PRE_SYNTHESIS);
+    ASSERT_NE(design, nullptr) << lender->get_load_error().toStdString();
+    QStringList paths;
+    manager.get_plugin_hierarchy_list(&paths, design->get_m_rooted_at(), plugin->get_unit_names());
+    lender->unget_mrv_cmp_action_pt_instance(&design, "test");
+    EXPECT_EQ(QStringList{"dut"}, paths);
+    QStringList nodes;
+    EXPECT_TRUE(manager.get_plugin_discovered_node_list(&nodes, "dut"));
+    EXPECT_EQ((QStringList{"clk", "enable", "reset", "done", "count", "state"}), nodes);
+  }
+  TRV_MANAGER::get_instance()->close_project();
 
   const PLUGIN_MNEMONIC_TABLE* setup = nullptr;
   const PLUGIN_MNEMONIC_TABLE* data = nullptr;

@@ -364,7 +364,8 @@ TEST_F(PLUGIN_TABLE_TEST, OutputThatBreaksTheInterfaceIsNotRead)
     TEST_PLUGIN_MODE m_mode;
   } rows[] = {{"a negative table count", TEST_PLUGIN_NEGATIVE_TABLE_COUNT},
               {"a table wider than any bus, whose entries are not there", TEST_PLUGIN_TABLE_TOO_WIDE},
-              {"a node entry without a name", TEST_PLUGIN_NULL_NODE_NAME}};
+              {"a node entry without a name", TEST_PLUGIN_NULL_NODE_NAME},
+              {"an option without a name", TEST_PLUGIN_NULL_OPTION_NAME}};
   for (const auto& row : rows)
   {
     SCOPED_TRACE(row.m_name);

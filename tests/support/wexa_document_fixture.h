@@ -1,4 +1,4 @@
-// Pieces shared by the tests of the document manager and of the frame: setup
+// Helpers shared by the tests of the document manager and of the frame: setup
 // files written through the data library, and update hints as received.
 // Header-only: the tests that include it link the editor library.
 #pragma once

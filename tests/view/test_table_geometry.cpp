@@ -12,6 +12,7 @@
 #include <QRect>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -330,7 +331,11 @@ TEST_F(TableGeometry, ScrollingSkipsShownNodeRowsAndSidewaysMovesColumns)
   widths.fill(0);
   widths[0] = 34;
   widths[2] = 140;
+  widths[23] = 9;
   m_geometry.set_columns(widths, -20);
+  // Only the 24 columns have widths: none before the first, none after the last.
+  for (const auto& [column, width] : {std::pair{-1, 0}, {0, 34}, {2, 140}, {23, 9}, {24, 0}})
+    EXPECT_EQ(m_geometry.get_column_width(column), width) << column;
   check({
       {0, 10, true, 0, 0, QRect(QPoint(-20, 0), QPoint(15, 24))},
       {20, 65, true, 5, 2, QRect(QPoint(14, 63), QPoint(155, 84))},

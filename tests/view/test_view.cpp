@@ -84,6 +84,13 @@ TEST_F(VIEW_TEST, TheSetupPageShowsItsColumnsBandsAndCombos)
   EXPECT_EQ(column_widths(view),
             (std::vector<int>{34, 34, 140, 74, 0, 70, 88, 88, 0, 0, 88, 88, 110, 101, 101, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(row_heights(view), (std::vector<int>{23, 20, 20, 20, 20, 20, 20, 20, 20}));
+  // Too wide for the view: the horizontal bar scrolls the table by the rest.
+  EXPECT_EQ(view->get_horizontal_scroll_bar()->maximum(), 1017 - view->width());
+  // Widened until the table fits: the page has no samples, so no bar.
+  m_frame->resize(m_frame->width() + 500, m_frame->height());
+  pump();
+  ASSERT_GT(view->width(), 1017);
+  EXPECT_TRUE(view->get_horizontal_scroll_bar()->isHidden());
 
   QComboBox* lock = view->get_lock_mode_combo();
   ASSERT_EQ(lock->count(), 3);
@@ -589,8 +596,8 @@ TEST_F(VIEW_TEST, DeviceCapabilitiesFollowTheProjectAndAnnounceChanges)
   };
   const ROW rows[] = {
       {"Corvana", {false, true, false, true}, {0x20000004}},
-      {"Lystra", {false, false, true, true}, {0x20000004}},
-      {"Lystra", {false, false, true, true}, {}},
+      {"Lystra", {false, false, false, true}, {0x20000004}},
+      {"Lystra", {false, false, false, true}, {}},
       {"Tavik GX", {true, false, true, true}, {0x20000005}},
       {nullptr, {false, false, false, false}, {0x20000005}},
   };

@@ -241,6 +241,24 @@ TEST_F(COMMAND_TEST, EveryEnablerOverTheSelectionAndTheMode)
        [](WEXA_VIEW* v) { return v->on_update_transition_disable(); },
        {0},
        {0, 0, 0, 0, 0, 0}},
+      // The Data page's row 1 is a bit of the bus, no bus.
+      {"bus order, a bus",
+       [this](WEXA_VIEW* v)
+       {
+         v->on_update_bus_order(LMTQ_BUS_LSB_FIRST_ACTION);
+         return manager()->get_action(LMTQ_BUS_LSB_FIRST_ACTION)->isEnabled();
+       },
+       {1},
+       {1, 1, 1, 0, 0, 1}},
+      {"invert, a node",
+       [this](WEXA_VIEW* v)
+       {
+         QAction* invert = manager()->get_action(LMTQ_INVERT_SIGNAL_ACTION);
+         v->on_update_invert_signal(invert);
+         return invert->isEnabled();
+       },
+       {0},
+       {0, 0, 0, 1, 0, 0}},
   };
   for (int mode = 0; mode < MODE_COUNT; ++mode)
   {
@@ -515,6 +533,38 @@ TEST_F(COMMAND_TEST, BusesOfOneMnemonicTableOfferItsEntriesAndAnEntrySetsTheMemb
     Q_EMIT menu->aboutToShow();
     EXPECT_EQ(menu->actions().size(), actions.size());
   }
+}
+
+TEST_F(COMMAND_TEST, AnEntryChosenForTwoBusesSetsBothInOneUndoStep)
+{
+  WEXA_VIEW* view = open_on_setup_page(1,
+                                       [](KRN_TX_SESSION& s)
+                                       {
+                                         add_table(s, "states", 3, {{"RUN", "110"}}, 1);
+                                         // A second bus of the table below: rows 6 to 9.
+                                         KRN_TX_TRIGGER* trigger = s.get_trigger_at(0);
+                                         for (const char* name : {"b[2]", "b[1]", "b[0]"})
+                                           EXPECT_GE(trigger->insert_node(name, 4, KRN_TAP_PRE_SYNTHESIS, false), 0);
+                                         EXPECT_TRUE(trigger->group_node(6, 8, 0));
+                                         EXPECT_TRUE(trigger->set_group_display_type(6, KRN_GTYPE_MNEMONICS));
+                                         EXPECT_TRUE(trigger->set_group_mnemonics_table_name(6, "states"));
+                                         for (int row : {3, 7, 8, 9})
+                                           EXPECT_TRUE(trigger->set_capture_type(row, KRN_CTYPE_DATA_AND_TRIGGER));
+                                         for (int row : {7, 8, 9})
+                                           EXPECT_TRUE(trigger->set_condition(row, 0, KRN_COND_DONT_CARE));
+                                       });
+  instance()->clear_undo();
+  select({1, 6});
+  QMenu* menu = view->prepare_context_menu(centre(1, 12));
+  Q_EMIT menu->aboutToShow();
+  const QList<QAction*> actions = menu->actions();
+  ASSERT_EQ(actions.size(), 8 + 1 + 1);
+  EXPECT_EQ(actions[9]->text(), QStringLiteral("110 : RUN"));
+  const INSTANCE_SNAPSHOT before = INSTANCE_SNAPSHOT::of(instance());
+  actions[9]->trigger();
+  EXPECT_EQ(level_conditions(trigger(), 2, 4), "HHL");
+  EXPECT_EQ(level_conditions(trigger(), 7, 9), "HHL");
+  expect_one_undo_step(before);
 }
 
 TEST_F(COMMAND_TEST, TheBusFormatMenuChecksWhatTheSelectedBusesShare)

@@ -381,10 +381,14 @@ TEST_F(DROP_TEST, DropsFromOutsideAreRefusedWhereTheyCannotBeTaken)
                        });
     c.m_state(manager());
     instance()->clear_undo();
+    // This view's own selection stays where it is.
+    select({0, 5});
+    const std::vector<std::string> rows = names(trigger());
     QMimeData data;
     data.setData(QString::fromLatin1(c.m_format), QByteArrayLiteral("top|z"));
     EXPECT_FALSE(drop_from_outside(view(), data, c.m_actions));
-    EXPECT_EQ(trigger()->get_node_count(), 6);
+    EXPECT_EQ(names(trigger()), rows);
+    EXPECT_EQ(selected(), (std::vector<int>{0, 5}));
     EXPECT_FALSE(instance()->is_undo_available());
   }
 }

@@ -194,6 +194,25 @@ TEST_F(EDIT_TEST, EscapeAndAnUnchangedTextCommitNothing)
   EXPECT_EQ(std::string(trigger()->get_node_alias(0)), "left");
 }
 
+TEST_F(EDIT_TEST, AnEmptyNameIsRefusedWithAMessage)
+{
+  open();
+  // A node row and a bus row.
+  for (int node : {5, 1})
+  {
+    SCOPED_TRACE(node);
+    select({node});
+    view()->on_node_rename();
+    wexa_test::responder().expect(268200, MSG_ANSWER_OK);
+    type(QString());
+    EXPECT_EQ(edit(), nullptr);
+    EXPECT_FALSE(instance()->is_undo_available());
+  }
+  EXPECT_EQ(std::string(trigger()->get_node_name(5)), "reset");
+  EXPECT_EQ(wexa_test::responder().asked().back().m_text,
+            QStringLiteral("A name cannot be empty -- the name is not changed"));
+}
+
 TEST_F(EDIT_TEST, ABusValueUpToTheWidestBusIsTakenAndALongerOneIsRefusedWithAMessage)
 {
   open();

@@ -103,6 +103,8 @@ TEST_F(VIEW_TEST, TheSmallSetupInSampledPixels)
   EXPECT_EQ(image.pixel(level.right() + 30, level.center().y()), BACKGROUND);
   // The title band's face.
   EXPECT_EQ(image.pixel(content_of(view, 0, 2).right(), 5), FACE);
+  // The incremental-route title spans the two lower bands in one sunken face.
+  EXPECT_EQ(image.pixel(content_of(view, 1, 3).topLeft()), FACE);
   // Plain frames around the name cells in the frame colour.
   const QRect name_cell = content_of(view, 3, 2);
   EXPECT_EQ(image.pixel(name_cell.center().x(), name_cell.top() - 2), FRAME);

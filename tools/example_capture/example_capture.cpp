@@ -10,9 +10,11 @@
 namespace
 {
 
-// The example's nodes in data-bit order.
-const char* const NODES[] = {"reset",    "enable",   "count[0]", "count[1]", "count[2]", "count[3]", "count[4]",
-                             "count[5]", "count[6]", "count[7]", "state[0]", "state[1]", "done"};
+// The example's nodes in data-bit order: the design (unit "counter") is the
+// test bench's instance "dut".
+const char* const NODES[] = {"dut|reset",    "dut|enable",   "dut|count[0]", "dut|count[1]", "dut|count[2]",
+                             "dut|count[3]", "dut|count[4]", "dut|count[5]", "dut|count[6]", "dut|count[7]",
+                             "dut|state[0]", "dut|state[1]", "dut|done"};
 
 class CAPTURE_CALLBACK : public QLS_CONTROL_ELA_INT
 {
@@ -45,9 +47,9 @@ KRN_DATA_SESSION* wexa_make_example_setup()
   KRN_DATA_TRIGGER* trigger = instance->get_active_trigger();
   KRN_SIGNAL_SET_SETUP& ss = set->setup();
   KRN_TRIGGER_SETUP& ts = trigger->setup();
-  ss.clock_name = "clk";
+  ss.clock_name = "dut|clk";
   ss.sample_depth = 64;
-  ss.top_entity = "counter";
+  ss.top_entity = "counter_tb";
   for (int b = 0; b < static_cast<int>(sizeof(NODES) / sizeof(NODES[0])); ++b)
   {
     KRN_WIRE w;

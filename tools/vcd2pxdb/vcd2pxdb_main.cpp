@@ -1,6 +1,7 @@
 // vcd2pxdb: writes the design database of a simulation's value change dump.
 //
-//     vcd2pxdb [--top <scope>] [--revision <name>] <dump.vcd> <database.json>
+//     vcd2pxdb [--top <scope>] [--revision <name>] [--unit <scope>=<unit> ...]
+//              <dump.vcd> <database.json>
 #include "vcd_to_design_database.h"
 
 #include <gelvan/glvn_design_database_file.h>
@@ -13,10 +14,33 @@ namespace
 
 int usage()
 {
-  std::fprintf(stderr, "usage: vcd2pxdb [--top <scope>] [--revision <name>] <dump.vcd> <database.json>\n"
-                       "  --top <scope>      the scope that becomes the design's root, levels joined by '.'\n"
-                       "  --revision <name>  the revision name written (default: the root's name)\n");
+  std::fprintf(stderr,
+               "usage: vcd2pxdb [--top <scope>] [--revision <name>] [--unit <scope>=<unit> ...] <dump.vcd> "
+               "<database.json>\n"
+               "  --top <scope>          the scope that becomes the design's root, levels joined by '.'\n"
+               "  --revision <name>      the revision name written (default: the root's name)\n"
+               "  --unit <scope>=<unit>  the unit (module) the scope instantiates; may be given more than once\n");
   return 2;
+}
+
+// "<scope>=<unit>", both not empty, each scope once.
+bool add_unit(const QString& entry, QHash<QString, QString>* units)
+{
+  const int equals = entry.indexOf(QLatin1Char('='));
+  const QString scope = entry.left(equals);
+  const QString unit = entry.mid(equals + 1);
+  if (equals <= 0 || unit.isEmpty())
+  {
+    std::fprintf(stderr, "vcd2pxdb: --unit wants <scope>=<unit>, not \"%s\"\n", qUtf8Printable(entry));
+    return false;
+  }
+  if (units->contains(scope))
+  {
+    std::fprintf(stderr, "vcd2pxdb: the scope \"%s\" is given a unit twice\n", qUtf8Printable(scope));
+    return false;
+  }
+  units->insert(scope, unit);
+  return true;
 }
 
 }  // namespace
@@ -32,6 +56,11 @@ int main(int argc, char** argv)
       options.m_top = QString::fromLocal8Bit(argv[++i]);
     else if (std::strcmp(argv[i], "--revision") == 0 && has_value)
       options.m_revision = QString::fromLocal8Bit(argv[++i]);
+    else if (std::strcmp(argv[i], "--unit") == 0 && has_value)
+    {
+      if (!add_unit(QString::fromLocal8Bit(argv[++i]), &options.m_units))
+        return 2;
+    }
     else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
       return usage() - 2;
     else if (argv[i][0] == '-' && argv[i][1] != '\0')

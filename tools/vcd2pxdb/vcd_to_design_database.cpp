@@ -3,6 +3,7 @@
 #include <vcd/vcd_reader.h>
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <map>
@@ -86,6 +87,7 @@ private:
       *m_warnings << QStringLiteral("line %1: %2").arg(line).arg(what);
   }
   bool find_root(const QString& top, QString* error);
+  bool find_units(const QHash<QString, QString>& units, QString* error);
   void collect_items();
   bool build(MRV_CMP_ACTION_PT_INSTANCE* netlist, bool post_fitting, QString* error);
   bool build_names(MRV_CMP_ACTION_PT_INSTANCE* netlist, bool post_fitting, QString* error);
@@ -95,9 +97,36 @@ private:
   QStringList* m_warnings;
   int m_root_scope = -1;  // -1: a root over every top-level scope
   QString m_root_name;
-  std::vector<bool> m_inside;  // per scope: below the root (or the root)
+  std::vector<bool> m_inside;    // per scope: below the root (or the root)
+  std::vector<QString> m_units;  // per scope: the unit it instantiates
   std::vector<ITEM> m_items;
 };
+
+bool CONVERTER::find_units(const QHash<QString, QString>& units, QString* error)
+{
+  m_units.assign(m_header.m_scopes.size(), QString());
+  QSet<QString> found;
+  for (std::size_t s = 0; s < m_header.m_scopes.size(); ++s)
+  {
+    const QString path = text(m_header.get_scope_path(static_cast<int>(s), '.'));
+    const auto unit = units.constFind(path);
+    if (unit == units.constEnd())
+      continue;
+    m_units[s] = unit.value();
+    found.insert(path);
+  }
+  QStringList missing;
+  for (auto unit = units.constBegin(); unit != units.constEnd(); ++unit)
+  {
+    if (!found.contains(unit.key()))
+      missing << QStringLiteral("\"%1\"").arg(unit.key());
+  }
+  if (missing.isEmpty())
+    return true;
+  missing.sort();
+  *error = QStringLiteral("the dump has no scope %1 to give a unit").arg(missing.join(QStringLiteral(", ")));
+  return false;
+}
 
 bool CONVERTER::find_root(const QString& top, QString* error)
 {
@@ -257,7 +286,7 @@ bool CONVERTER::build_names(MRV_CMP_ACTION_PT_INSTANCE* netlist, bool post_fitti
     if (!has_room(*netlist, 1, scope.m_line, error))
       return false;
     QString reason;
-    levels[s] = netlist->add_instance(parent, name, QString(), 0, &reason);
+    levels[s] = netlist->add_instance(parent, name, m_units[s], 0, &reason);
     if (levels[s] == nullptr)
       warn(scope.m_line, QStringLiteral("the scope \"%1\" and what it holds are left out: %2").arg(name, reason));
   }
@@ -304,13 +333,14 @@ bool CONVERTER::build_names(MRV_CMP_ACTION_PT_INSTANCE* netlist, bool post_fitti
 bool CONVERTER::convert(const VCD_TO_DESIGN_DATABASE_OPTIONS& options, std::unique_ptr<GLVN_DESIGN_DATABASE>* out,
                         QString* error)
 {
-  if (!find_root(options.m_top, error))
+  if (!find_root(options.m_top, error) || !find_units(options.m_units, error))
     return false;
   collect_items();
   auto database = std::make_unique<GLVN_DESIGN_DATABASE>();
   database->set_revision_name(options.m_revision.isEmpty() ? m_root_name : options.m_revision);
-  if (!build(database->create_netlist(MRV_NETLIST_PRE_SYNTHESIS, m_root_name), false, error) ||
-      !build(database->create_netlist(MRV_NETLIST_POST_FITTING, m_root_name), true, error))
+  const QString root_unit = m_root_scope >= 0 ? m_units[static_cast<std::size_t>(m_root_scope)] : QString();
+  if (!build(database->create_netlist(MRV_NETLIST_PRE_SYNTHESIS, m_root_name, root_unit), false, error) ||
+      !build(database->create_netlist(MRV_NETLIST_POST_FITTING, m_root_name, root_unit), true, error))
     return false;
   database->set_partitions(
       {{0, QStringLiteral("Top"), QStringLiteral("|"), GLVN_PARTITION_TYPE_TOP, GLVN_NETLIST_TYPE_SOURCE}},

@@ -5,6 +5,7 @@
 
 #include <gelvan/glvn_design_database.h>
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -20,10 +21,14 @@ struct VCD_TO_DESIGN_DATABASE_OPTIONS
   QString m_top;
   // The revision name; empty: the root's name.
   QString m_revision;
+  // The unit (module or entity) each scope instantiates, by the scope's path
+  // as m_top writes it ("counter_tb.dut" -> "counter"): a dump does not say.
+  // Scopes not named here get no unit.
+  QHash<QString, QString> m_units;
 };
 
-// From a dump's header. False with *error when the top scope is not found
-// or the design is too large for a database; names that cannot be held are
+// From a dump's header. False with *error when the top scope or a scope of
+// m_units is not found, or the design is too large for a database; names that cannot be held are
 // left out with a line in *warnings (when not null).
 bool vcd_header_to_design_database(const VCD_HEADER& header, const VCD_TO_DESIGN_DATABASE_OPTIONS& options,
                                    std::unique_ptr<GLVN_DESIGN_DATABASE>* out, QStringList* warnings, QString* error);

@@ -152,7 +152,7 @@ int encode(const QChar* text, int n, QByteArray* out, bool keep_tail)
 
 // UTF-8 that keeps the bytes that are not UTF-8. As a stream codec (with a
 // converter state) it behaves as Qt's UTF-8 codec: a sequence cut by the end
-// of a piece waits for the next piece, and without IgnoreHeader a leading
+// of a chunk waits for the next chunk, and without IgnoreHeader a leading
 // byte-order mark is dropped on reading and written on writing.
 //
 // State: state_data[0] holds up to three waiting bytes (remainingChars of

@@ -145,7 +145,7 @@ bool KRN_SETUP_READER::once(bool* seen, const std::string& where, const char* el
   return true;
 }
 
-// Hands each piece of the current element's character data to on_text, up to
+// Hands each chunk of the current element's character data to on_text, up to
 // the element's end; child elements are skipped.
 bool KRN_SETUP_READER::read_characters(const std::function<bool(std::string_view)>& on_text)
 {
@@ -409,7 +409,7 @@ bool KRN_SETUP_READER::read_embedded(KRN_DATA_SESSION* session, std::set<std::st
     return fail("embedded file name " + quoted(file.name) + " is not a plain file name");
   if (!names->insert(file.name).second)
     return fail("duplicate embedded file " + quoted(file.name));
-  // The text is decoded where the file holds it when it comes in one piece, as it does unless
+  // The text is decoded where the file holds it when it comes in one chunk, as it does unless
   // references or CDATA split it.
   std::string joined;
   std::string_view single;
@@ -417,8 +417,8 @@ bool KRN_SETUP_READER::read_embedded(KRN_DATA_SESSION* session, std::set<std::st
   if (!read_characters(
           [&](std::string_view text)
           {
-            // A first piece that lies in the file stays where it is; anything else is copied at
-            // once (a decoded piece lives in the XML reader only until the next one).
+            // A first chunk that lies in the file stays where it is; anything else is copied at
+            // once (a decoded chunk lives in the XML reader only until the next one).
             if (!is_joined && single.empty() && m_xml.is_in_input(text))
             {
               single = text;
@@ -449,8 +449,8 @@ bool KRN_SETUP_READER::read_embedded(KRN_DATA_SESSION* session, std::set<std::st
 }
 
 // Exactly `words` little-endian 64-bit words, base64-encoded. The text normally
-// arrives in one piece and is decoded where the file holds it; text in several
-// pieces (character references, CDATA) is joined first.
+// arrives in one chunk and is decoded where the file holds it; text in several
+// chunks (character references, CDATA) is joined first.
 bool KRN_SETUP_READER::read_words(const char* element, size_t words, std::vector<uint64_t>* out)
 {
   size_t bytes = words * 8;

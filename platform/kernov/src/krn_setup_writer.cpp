@@ -164,24 +164,24 @@ void KRN_SETUP_WRITER::table(const char* element, const KRN_DATA_MNEMONICS_TABLE
   end();
 }
 
-// Little-endian bytes of the words, base64-encoded in pieces so that no single
+// Little-endian bytes of the words, base64-encoded in chunks so that no single
 // string of the whole log is ever built.
 void KRN_SETUP_WRITER::words(const char* element, const uint64_t* words, size_t word_count)
 {
   start(element);
-  const size_t WORDS_PER_PIECE = 3 * 16384;  // a multiple of 3 bytes: pieces join without padding
+  const size_t WORDS_PER_CHUNK = 3 * 16384;  // a multiple of 3 bytes: chunks join without padding
   std::vector<uint64_t> le;
-  for (size_t first = 0; first < word_count; first += WORDS_PER_PIECE)
+  for (size_t first = 0; first < word_count; first += WORDS_PER_CHUNK)
   {
-    size_t count = std::min(WORDS_PER_PIECE, word_count - first);
-    const uint64_t* piece = words + first;
+    size_t count = std::min(WORDS_PER_CHUNK, word_count - first);
+    const uint64_t* chunk = words + first;
 #if Q_BYTE_ORDER == Q_BIG_ENDIAN
-    le.assign(piece, piece + count);
+    le.assign(chunk, chunk + count);
     for (uint64_t& w : le)
       w = qToLittleEndian(w);
-    piece = le.data();
+    chunk = le.data();
 #endif
-    encode_base64(reinterpret_cast<const unsigned char*>(piece), count * 8, m_xml.text_space(base64_length(count * 8)));
+    encode_base64(reinterpret_cast<const unsigned char*>(chunk), count * 8, m_xml.text_space(base64_length(count * 8)));
   }
   end();
 }

@@ -10,7 +10,7 @@
 
 namespace
 {
-const size_t FLUSH_AT = size_t(4) << 20;  // with a device, pieces of about 4 MiB
+const size_t FLUSH_AT = size_t(4) << 20;  // with a device, chunks of about 4 MiB
 const size_t MAX_BUFFER = 0x7fff0000;     // a little below what a QByteArray holds
 
 // Whether a character must be escaped: in attributes also tab, line feed and carriage return.

@@ -1,5 +1,5 @@
 // XML output for the setup file: UTF-8 bytes built in one buffer, optionally
-// passed on to a device in large pieces. Indented output puts each element on
+// passed on to a device in large chunks. Indented output puts each element on
 // a line of its own, one space per level; element text stays on the line of
 // its element. Attribute values escape < > & " and tab, line feed and
 // carriage return; text escapes < > & ". The caller gives only text that XML
@@ -18,7 +18,7 @@ class QIODevice;
 class KRN_XML_WRITER
 {
 public:
-  // Output collects in the writer (take_bytes), or goes to device in pieces when one is given.
+  // Output collects in the writer (take_bytes), or goes to device in chunks when one is given.
   KRN_XML_WRITER(bool indent, QIODevice* device = nullptr);
 
   // Room for about this many bytes, asked for once before writing.

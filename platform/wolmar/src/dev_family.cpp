@@ -31,7 +31,7 @@ const FAMILY_ENTRY FAMILY_TABLE[] = {
      {{0, 0, 1}, {240, 4096, 32}, {4, 524288, 128}}},
     {DEV_FAMILY_LYSTRA,
      "Lystra",
-     traits({2, 9, 14, DEV_TRAIT_LOGIC_ANALYZER}),
+     traits({2, 9, DEV_TRAIT_LOGIC_ANALYZER}),
      {{1500, 512, 16}, {860, 8192, 32}, {12, 131072, 64}}},
     {DEV_FAMILY_TAVIK_GX,
      "Tavik GX",

@@ -83,7 +83,7 @@ inline bool fvn_is_single_bit_consumer(FVN_NODE_TYPE type)
          type == FVN_NTYPE_EVENT_COUNTER;
 }
 
-// Parts of a state-based trigger flow that can be changed at run time
+// Elements of a state-based trigger flow that can be changed at run time
 // instead of being fixed in the hardware.
 enum FVN_FLOW_CONTROL_RUNTIME_CONFIG_OPTION : int
 {
