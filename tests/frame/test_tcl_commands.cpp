@@ -384,6 +384,9 @@ TEST_F(TCL_COMMAND_TEST, switch_to_advanced_view_makes_the_combos_level_advanced
   pump();
   EXPECT_EQ(view()->get_advanced_trigger_combo(4)->currentIndex(), 2);
   EXPECT_EQ(view()->get_advanced_trigger_combo(3)->currentIndex(), 0);
+  // Combo 4 is the second trigger level's: that level is advanced now.
+  EXPECT_TRUE(manager()->is_advanced_trigger(1, -1));
+  EXPECT_FALSE(manager()->is_advanced_trigger(0, -1));
   for (const char* number : {"-1", "13"})
     error(QStringLiteral("wexa_switch_to_advanced_view -combobox_type %1").arg(number),
           QStringLiteral("wexa_switch_to_advanced_view: bad level-type combo %1: must be 0 to 12").arg(number));
