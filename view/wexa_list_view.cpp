@@ -12,10 +12,15 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
-#include <iterator>
+#include <numeric>
 #include <string>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -126,6 +131,40 @@ constexpr std::size_t BLOCK_WORDS = 8;
 // Transposes a 64 x 64 bit matrix: bit j of a[s] becomes bit s of a[j].
 void transpose_64(uint64_t* a)
 {
+#if defined(__SSE2__)
+  // Two words at a time: in the swaps of rows j apart for j >= 2 the rows
+  // k and k + 1 go together; for j = 1 the even and odd rows of four are
+  // gathered first.
+  __m128i* const v = reinterpret_cast<__m128i*>(a);
+  uint64_t mask = 0x00000000FFFFFFFFull;
+  for (int j = 32; j != 1; j >>= 1, mask ^= mask << j)
+  {
+    const __m128i m = _mm_set1_epi64x(static_cast<long long>(mask));
+    for (int k = 0; k < 64; k = ((k | j) + 2) & ~j)
+    {
+      __m128i x = _mm_loadu_si128(v + k / 2);
+      __m128i y = _mm_loadu_si128(v + (k | j) / 2);
+      const __m128i t = _mm_and_si128(_mm_xor_si128(_mm_srli_epi64(x, j), y), m);
+      x = _mm_xor_si128(x, _mm_slli_epi64(t, j));
+      y = _mm_xor_si128(y, t);
+      _mm_storeu_si128(v + k / 2, x);
+      _mm_storeu_si128(v + (k | j) / 2, y);
+    }
+  }
+  const __m128i m = _mm_set1_epi64x(0x5555555555555555ll);
+  for (int k = 0; k < 64; k += 4)
+  {
+    const __m128i p = _mm_loadu_si128(v + k / 2);
+    const __m128i q = _mm_loadu_si128(v + k / 2 + 1);
+    __m128i even = _mm_unpacklo_epi64(p, q);
+    __m128i odd = _mm_unpackhi_epi64(p, q);
+    const __m128i t = _mm_and_si128(_mm_xor_si128(_mm_srli_epi64(even, 1), odd), m);
+    even = _mm_xor_si128(even, _mm_slli_epi64(t, 1));
+    odd = _mm_xor_si128(odd, t);
+    _mm_storeu_si128(v + k / 2, _mm_unpacklo_epi64(even, odd));
+    _mm_storeu_si128(v + k / 2 + 1, _mm_unpackhi_epi64(even, odd));
+  }
+#else
   uint64_t mask = 0x00000000FFFFFFFFull;
   for (int j = 32; j != 0; j >>= 1, mask ^= mask << j)
   {
@@ -136,6 +175,7 @@ void transpose_64(uint64_t* a)
       a[k | j] ^= t;
     }
   }
+#endif
 }
 
 // The bits of a digit of `bits` bits from bit `first` of a value held least
@@ -148,6 +188,202 @@ unsigned digit_at(const uint64_t* words, int first, int bits)
   if (shift + bits > 64)
     value |= words[word + 1] << (64 - shift);
   return static_cast<unsigned>(value & ((uint64_t(1) << bits) - 1));
+}
+
+// The index of the highest set bit of a value of `count` words, or -1.
+int highest_bit(const uint64_t* words, std::size_t count)
+{
+  for (std::size_t w = count; w-- > 0;)
+    if (words[w] != 0)
+      return static_cast<int>(64 * w) + 63 - __builtin_clzll(words[w]);
+  return -1;
+}
+
+// The 32 hexadecimal digits of the 128 bits two[1]:two[0], most
+// significant first.
+void write_hex_32(const uint64_t* two, char* out)
+{
+#if defined(__SSE2__)
+  __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(two));
+  // Bytes in reverse order: halves swapped, the 16-bit words of each half
+  // reversed, the bytes of each word swapped.
+  v = _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2));
+  v = _mm_shufflelo_epi16(v, _MM_SHUFFLE(0, 1, 2, 3));
+  v = _mm_shufflehi_epi16(v, _MM_SHUFFLE(0, 1, 2, 3));
+  v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
+  const __m128i nibble = _mm_set1_epi8(0x0F);
+  const __m128i high = _mm_and_si128(_mm_srli_epi16(v, 4), nibble);
+  const __m128i low = _mm_and_si128(v, nibble);
+  const auto ascii = [](__m128i n)
+  {
+    const __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(n, _mm_set1_epi8(9)), _mm_set1_epi8('A' - '0' - 10));
+    return _mm_add_epi8(_mm_add_epi8(n, _mm_set1_epi8('0')), letter);
+  };
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), ascii(_mm_unpacklo_epi8(high, low)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), ascii(_mm_unpackhi_epi8(high, low)));
+#else
+  static const char DIGITS[] = "0123456789ABCDEF";
+  for (int b = 15; b >= 0; --b)
+  {
+    const unsigned byte = static_cast<unsigned>(two[b / 8] >> (8 * (b % 8))) & 0xFFu;
+    *out++ = DIGITS[byte >> 4];
+    *out++ = DIGITS[byte & 15];
+  }
+#endif
+}
+
+__extension__ typedef unsigned __int128 UINT128;
+
+// Decimal texts are made 19 digits at a time: 10^19 is at least 2^63, so a
+// two-word number below 10^19 * 2^64 divides by it with one multiplication
+// by its reciprocal (the 2-by-1 division of Moller and Granlund).
+constexpr uint64_t TEN_19 = 10000000000000000000ull;
+constexpr uint64_t TEN_19_RECIPROCAL = static_cast<uint64_t>(~UINT128(0) / TEN_19);  // less 2^64
+// Remainders of 10^19 a value of MAX_BUS_WIDTH bits has at most: each
+// division takes more than 63 bits off.
+constexpr std::size_t DECIMAL_CHUNKS = MAX_BUS_WIDTH / 63 + 2;
+
+// high:low / 10^19 for high < 10^19; the remainder in *rest.
+inline uint64_t divide_by_ten_19(uint64_t high, uint64_t low, uint64_t* rest)
+{
+  const UINT128 product = UINT128(TEN_19_RECIPROCAL) * high + ((UINT128(high) << 64) | low);
+  uint64_t quotient = static_cast<uint64_t>(product >> 64) + 1;
+  uint64_t remainder = low - quotient * TEN_19;
+  // The first correction is as likely as not: made without a branch.
+  const uint64_t over = uint64_t(0) - static_cast<uint64_t>(remainder > static_cast<uint64_t>(product));
+  quotient += over;
+  remainder += over & TEN_19;
+  if (__builtin_expect(remainder >= TEN_19, 0))
+  {
+    ++quotient;
+    remainder -= TEN_19;
+  }
+  *rest = remainder;
+  return quotient;
+}
+
+// "00" to "99".
+constexpr std::array<char, 200> TWO_DIGITS = []
+{
+  std::array<char, 200> table{};
+  for (int v = 0; v < 100; ++v)
+  {
+    table[static_cast<std::size_t>(2 * v)] = static_cast<char>('0' + v / 10);
+    table[static_cast<std::size_t>(2 * v + 1)] = static_cast<char>('0' + v % 10);
+  }
+  return table;
+}();
+
+// The 8 digits of a value below 10^8, with its leading zeros: halves,
+// quarters and digits split side by side in the lanes of one word.
+inline void write_8_digits(uint32_t value, char* out)
+{
+  // Lanes of 32 bits: the first four digits, the last four.
+  uint64_t lanes = (value / 10000) | (uint64_t(value % 10000) << 32);
+  // Lanes of 16 bits: hundreds (a lane / 100 is (lane * 10486) >> 20 below
+  // 10000), then tens ((lane * 103) >> 10 below 100).
+  uint64_t high = ((lanes * 10486) >> 20) & 0x0000007F0000007Full;
+  lanes = high | ((lanes - high * 100) << 16);
+  high = ((lanes * 103) >> 10) & 0x000F000F000F000Full;
+  lanes = high | ((lanes - high * 10) << 8);
+  lanes |= 0x3030303030303030ull;
+  // The first digit is in the lowest byte.
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  std::memcpy(out, &lanes, 8);
+#else
+  for (int b = 0; b < 8; ++b)
+    out[b] = static_cast<char>(lanes >> (8 * b));
+#endif
+}
+
+// The 19 digits of a value below 10^19, with its leading zeros.
+inline void write_19_digits(uint64_t value, char* out)
+{
+  const uint32_t top = static_cast<uint32_t>(value / 10000000000000000ull);
+  const uint64_t rest = value % 10000000000000000ull;
+  out[0] = static_cast<char>('0' + top / 100);
+  std::memcpy(out + 1, &TWO_DIGITS[2 * (top % 100)], 2);
+  write_8_digits(static_cast<uint32_t>(rest / 100000000u), out + 3);
+  write_8_digits(static_cast<uint32_t>(rest % 100000000u), out + 11);
+}
+
+// The digits of a value below 10^19 without its leading zeros (one for 0).
+inline std::size_t count_digits(uint64_t value)
+{
+  static constexpr uint64_t POWERS[] = {1ull,
+                                        10ull,
+                                        100ull,
+                                        1000ull,
+                                        10000ull,
+                                        100000ull,
+                                        1000000ull,
+                                        10000000ull,
+                                        100000000ull,
+                                        1000000000ull,
+                                        10000000000ull,
+                                        100000000000ull,
+                                        1000000000000ull,
+                                        10000000000000ull,
+                                        100000000000000ull,
+                                        1000000000000000ull,
+                                        10000000000000000ull,
+                                        100000000000000000ull,
+                                        1000000000000000000ull,
+                                        10000000000000000000ull};
+  if (value == 0)
+    return 1;
+  // log10(2) is a little less than 1233 / 4096: with t that many tenths of
+  // the bits, the value has t digits, or t + 1 from 10^t on.
+  const std::size_t t = static_cast<std::size_t>((64 - __builtin_clzll(value)) * 1233) >> 12;
+  return t + (value < POWERS[t] ? 0 : 1);
+}
+
+// The decimal text of a value of `count` words, least significant first,
+// without leading zeros; its length.
+//
+// Each pass divides the value by 10^19 from its most significant word down
+// and leaves a remainder of 19 digits. The passes run side by side, word by
+// word: a pass divides a word as soon as the pass before has made it, so the
+// divisions of one pass do not wait for the whole pass before.
+std::size_t write_decimal(const uint64_t* value, std::size_t count, char* out)
+{
+  const int highest = highest_bit(value, count);
+  if (highest < 0)
+  {
+    *out = '0';
+    return 1;
+  }
+  count = static_cast<std::size_t>(highest) / 64 + 1;
+  // The digits the value may have (1234 / 4096 is more than log10(2)), in
+  // chunks of 19.
+  const std::size_t digits = (static_cast<std::size_t>(highest + 1) * 1234 >> 12) + 1;
+  const std::size_t passes = (digits + 18) / 19;
+  uint64_t chunks[DECIMAL_CHUNKS];
+  std::fill(chunks, chunks + passes, uint64_t(0));
+  const std::size_t bits = static_cast<std::size_t>(highest) + 1;
+  for (std::size_t w = count; w-- > 0;)
+  {
+    // 10^19 is more than 2^63: what pass p divides has at most bits - 63p
+    // bits, so word w of it is 0 (and the pass's remainder still 0) unless
+    // 63p < bits - 64w.
+    const std::size_t active = std::min(passes, (bits - 64 * w + 62) / 63);
+    uint64_t word = value[w];
+    for (std::size_t p = 0; p < active; ++p)
+      word = divide_by_ten_19(chunks[p], word, &chunks[p]);
+  }
+  std::size_t chunk_count = passes;
+  while (chunk_count > 1 && chunks[chunk_count - 1] == 0)
+    --chunk_count;
+  // The most significant chunk without its leading zeros, then 19 digits
+  // each.
+  char top[19];
+  write_19_digits(chunks[chunk_count - 1], top);
+  const std::size_t top_length = count_digits(chunks[chunk_count - 1]);
+  std::memcpy(out, top + 19 - top_length, top_length);
+  char* at = out + top_length;
+  for (std::size_t c = chunk_count - 1; c-- > 0; at += 19)
+    write_19_digits(chunks[c], at);
+  return static_cast<std::size_t>(at - out);
 }
 
 // The value texts of one group, sample after sample. A text is made only
@@ -163,13 +399,12 @@ class GROUP_TEXTS
 {
 public:
   GROUP_TEXTS(WEXA_TX_MANAGER* manager, const KRN_DATA_LOG& log, const WEXA_LIST_COLUMN& column)
-      : m_manager(manager), m_column(column)
+      : m_manager(manager), m_log(log), m_column(column)
   {
     const std::size_t width = column.m_member_bits.size();
     for (std::size_t k = 0; k < width; ++k)
       m_words.push_back(log.get_sample_words(column.m_member_bits[k]));
     m_log_words = static_cast<std::size_t>(log.words_per_bit());
-    m_changes = log.make_change_index(column.m_member_bits);
 
     KRN_DATA_GROUP_DISPLAY_TYPE type = KRN_GTYPE_INVALID;
     manager->get_node_group_display_type(column.m_row, &type);
@@ -178,15 +413,17 @@ public:
     m_suffix = type == KRN_GTYPE_BINARY ? 'b' : type == KRN_GTYPE_OCTAL ? 'o' : 'h';
     m_decimal = type == KRN_GTYPE_UNSIGNED;
     m_packed = m_digit_bits != 0 || m_decimal;
+    m_show_zeros = WEXA_TX_MANAGER::cfg_show_leading_zeroes();
     if (m_packed)
     {
       m_chunks = (width + 63) / 64;
-      // One word more per sample: an octal digit may reach past the last one.
+      // One word more per sample: an octal digit may reach past the last
+      // one, and hexadecimal digits are made 128 bits at a time.
       m_stride = m_chunks + 1;
       m_values.assign(64 * BLOCK_WORDS * m_stride, 0);
       m_text.reserve(width + 2);
-      // Decimal: fewer digits than a third of the bits, and one.
-      m_digits.resize(width / 3 + 2);
+      // Hexadecimal: the digits of whole 128-bit spans.
+      m_digits.resize(32 * (m_stride / 2) + 32);
     }
     else
     {
@@ -196,19 +433,41 @@ public:
     }
   }
 
-  // The text at sample s; samples are asked in increasing order.
-  const std::string& at(int s)
+  // Writes the cell of sample s, `width` characters and a space, to out;
+  // samples are asked in increasing order.
+  void put(OUTPUT* out, int s, int width)
   {
+    if (!m_has_changes)
+    {
+      m_changes = m_log.make_change_index(m_column.m_member_bits);
+      m_has_changes = true;
+    }
+    if (!m_packed)
+    {
+      if (s >= m_next)
+      {
+        make(s);
+        m_next = m_changes.get_next(s + 1);
+      }
+      out->put(m_text);
+      out->spaces(width - m_characters + 1);
+      return;
+    }
+    // Packed texts are ASCII and at most `width` characters long.
+    char* const cell = out->reserve(static_cast<std::size_t>(width) + 1);
+    std::size_t length = m_text.size();
     if (s >= m_next)
     {
-      make(s);
+      length = make_packed_text(value_at(s), cell);
       m_next = m_changes.get_next(s + 1);
+      // Kept only for the samples that show it again.
+      if (m_next != s + 1)
+        m_text.assign(cell, length);
     }
-    return m_text;
+    else
+      std::memcpy(cell, m_text.data(), length);
+    std::memset(cell + length, ' ', static_cast<std::size_t>(width) + 1 - length);
   }
-  int get_characters() const { return m_characters; }
-  // The first sample after the last one asked whose text may differ.
-  int get_next() const { return m_next; }
 
   // The characters of the widest text of the samples before `depth`.
   int get_widest(int depth)
@@ -216,38 +475,31 @@ public:
     int widest = 0;
     if (m_decimal)
     {
-      // The largest value has the most digits: values are compared, and
-      // only that one is written.
-      std::vector<uint64_t> largest(m_chunks, 0);
-      for (int s = 0; s < depth; s = m_changes.get_next(s + 1))
-      {
-        const uint64_t* const value = value_at(s);
-        if (std::lexicographical_compare(largest.rbegin(), largest.rend(),
-                                         std::reverse_iterator<const uint64_t*>(value + m_chunks),
-                                         std::reverse_iterator<const uint64_t*>(value)))
-          largest.assign(value, value + m_chunks);
-      }
-      return static_cast<int>(
-          WEXA_NUMBER::write_unsigned_decimal(largest.data(), static_cast<int>(m_chunks), m_digits.data()) -
-          m_digits.data());
+      // The largest value has the most digits: only that one is written.
+      const std::vector<uint64_t> largest = get_largest(depth);
+      char digits[MAX_BUS_WIDTH / 3 + 2];
+      return static_cast<int>(write_decimal(largest.data(), m_chunks, digits));
     }
     if (m_digit_bits == 0)
     {
       // A text stays until the value changes.
-      for (int s = 0; s < depth; s = get_next())
+      m_changes = m_log.make_change_index(m_column.m_member_bits);
+      m_has_changes = true;
+      for (int s = 0; s < depth; s = m_next)
       {
-        at(s);
-        widest = std::max(widest, get_characters());
+        make(s);
+        m_next = m_changes.get_next(s + 1);
+        widest = std::max(widest, m_characters);
       }
       return widest;
     }
     // Binary, octal, hexadecimal: all digits with leading zeros shown, else
     // as many as the highest value bit ever set needs, and the suffix.
     const int width = static_cast<int>(m_words.size());
-    if (WEXA_TX_MANAGER::cfg_show_leading_zeroes() || depth <= 0)
+    if (m_show_zeros || depth <= 0)
       return get_digits(width) + 1;
     const std::size_t words = (static_cast<std::size_t>(depth) + 63) / 64;
-    const uint64_t last_mask = (depth & 63) == 0 ? ~uint64_t(0) : (uint64_t(1) << (depth & 63)) - 1;
+    const uint64_t last_mask = get_last_mask(depth);
     int highest = 0;
     for (std::size_t k = 0; k < m_words.size(); ++k)
     {
@@ -264,12 +516,54 @@ public:
   }
 
 private:
+  // The samples of the last word of the log before `depth`.
+  static uint64_t get_last_mask(int depth)
+  {
+    return (depth & 63) == 0 ? ~uint64_t(0) : (uint64_t(1) << (depth & 63)) - 1;
+  }
+
   // A member's bits (inverted where the member is) of the 64 samples of one
   // word of the log.
   uint64_t member_word(std::size_t k, std::size_t word) const
   {
     const uint64_t bits = m_words[k] ? m_words[k][word] : 0;
     return m_column.m_member_invert[k] ? ~bits : bits;
+  }
+
+  // The largest value of the samples before `depth`, least significant word
+  // first, found bit by bit from the most significant: a bit is set where a
+  // sample still in the running has it, and only those stay in the running.
+  std::vector<uint64_t> get_largest(int depth) const
+  {
+    std::vector<uint64_t> largest(m_chunks, 0);
+    if (depth <= 0)
+      return largest;
+    const std::size_t words = (static_cast<std::size_t>(depth) + 63) / 64;
+    // The samples in the running, a bit each, and the words holding any.
+    std::vector<uint64_t> running(words, ~uint64_t(0));
+    running.back() = get_last_mask(depth);
+    std::vector<std::size_t> live(words);
+    std::iota(live.begin(), live.end(), std::size_t(0));
+    const std::size_t width = m_words.size();
+    for (std::size_t v = width; v-- > 0;)
+    {
+      const std::size_t k = m_lsb_to_msb ? v : width - 1 - v;
+      bool any = false;
+      for (std::size_t i = 0; i < live.size() && !any; ++i)
+        any = (member_word(k, live[i]) & running[live[i]]) != 0;
+      if (!any)
+        continue;
+      largest[v / 64] |= uint64_t(1) << (v % 64);
+      std::size_t kept = 0;
+      for (const std::size_t w : live)
+      {
+        running[w] &= member_word(k, w);
+        if (running[w] != 0)
+          live[kept++] = w;
+      }
+      live.resize(kept);
+    }
+    return largest;
   }
 
   // Row k of the matrix: member k's bits of the 64 samples of one word of
@@ -342,22 +636,10 @@ private:
     }
   }
 
+  // The text of a type the bus value conversions make.
   void make(int s)
   {
     const std::size_t word = static_cast<std::size_t>(s) >> 6;
-    if (m_packed)
-    {
-      const uint64_t* const value = value_at(s);
-      if (m_decimal)
-      {
-        char* const end = WEXA_NUMBER::write_unsigned_decimal(value, static_cast<int>(m_chunks), m_digits.data());
-        m_text.assign(m_digits.data(), static_cast<std::size_t>(end - m_digits.data()));
-      }
-      else
-        make_power_of_two_text(value);
-      m_characters = static_cast<int>(m_text.size());
-      return;
-    }
     if (word != m_block)
     {
       m_block = word;
@@ -385,64 +667,55 @@ private:
   // The digits of a binary, octal or hexadecimal text of `bits` bits.
   int get_digits(int bits) const { return bits <= 0 ? 1 : (bits - 1) / m_digit_bits + 1; }
 
-  // The digits, most significant first, and the suffix; leading zeros are
-  // left out, down to one digit, unless the user shows them.
-  void make_power_of_two_text(const uint64_t* value)
+  // Writes the text of a binary, octal, hexadecimal or unsigned decimal
+  // value (m_stride words, the last ones 0); its length.
+  std::size_t make_packed_text(const uint64_t* value, char* out)
   {
+    if (m_decimal)
+      return write_decimal(value, m_chunks, out);
+    // The digits, most significant first, and the suffix; leading zeros are
+    // left out, down to one digit, unless the user shows them.
     const int bits = m_digit_bits;
-    const int digits = get_digits(static_cast<int>(m_words.size()));
-    int first = digits - 1;
-    if (!WEXA_TX_MANAGER::cfg_show_leading_zeroes())
-      while (first > 0 && digit_at(value, first * bits, bits) == 0)
-        --first;
-    m_text.resize(static_cast<std::size_t>(first) + 2);
-    char* out = &m_text[0];
+    std::size_t digits = static_cast<std::size_t>(get_digits(static_cast<int>(m_words.size())));
+    if (!m_show_zeros)
+    {
+      const int highest = highest_bit(value, m_chunks);
+      digits = highest < 0 ? 1 : static_cast<std::size_t>(highest / bits + 1);
+    }
     if (bits == 4)
     {
-      // Two digits a byte.
-      static const std::vector<uint16_t> pairs = []
-      {
-        static const char DIGITS[] = "0123456789ABCDEF";
-        std::vector<uint16_t> table(256);
-        for (unsigned v = 0; v < 256; ++v)
-        {
-          const char two[2] = {DIGITS[v >> 4], DIGITS[v & 15]};
-          std::memcpy(&table[v], two, 2);
-        }
-        return table;
-      }();
-      int d = first;
-      if ((d & 1) == 0)
-        *out++ = "0123456789ABCDEF"[digit_at(value, d-- * 4, 4)];
-      // Digits d and d - 1 of an odd d are byte (d - 1) / 2 of the value.
-      for (; d > 0; d -= 2)
-      {
-        const std::size_t at = static_cast<std::size_t>(d - 1) / 2;
-        const unsigned byte = static_cast<unsigned>(value[at / 8] >> (8 * (at % 8))) & 0xFFu;
-        std::memcpy(out, &pairs[byte], 2);
-        out += 2;
-      }
+      // 32 digits of each 128 bits; the value's words past its width are 0.
+      const std::size_t spans = m_stride / 2;
+      char* const all = m_digits.data();
+      for (std::size_t p = 0; p < spans; ++p)
+        write_hex_32(value + 2 * (spans - 1 - p), all + 32 * p);
+      std::memcpy(out, all + 32 * spans - digits, digits);
     }
     else
     {
-      for (int d = first; d >= 0; --d)
-        *out++ = static_cast<char>('0' + digit_at(value, d * bits, bits));
+      for (std::size_t d = 0; d < digits; ++d)
+        out[d] = static_cast<char>('0' + digit_at(value, static_cast<int>(digits - 1 - d) * bits, bits));
     }
-    *out = m_suffix;
+    out[digits] = m_suffix;
+    return digits + 1;
   }
 
   WEXA_TX_MANAGER* m_manager;
+  const KRN_DATA_LOG& m_log;
   const WEXA_LIST_COLUMN& m_column;
   std::vector<const uint64_t*> m_words;
+  // Made on the first cell: the width pass of a packed type needs none.
   KRN_TRANSITION_INDEX m_changes;
+  bool m_has_changes = false;
   std::size_t m_log_words = 0;
   // The block of words the values (or the matrix) hold.
   std::size_t m_block = static_cast<std::size_t>(-1);
   // Binary, octal, hexadecimal: the digit's bits, the suffix, the bit order
-  // and the values of the current 64 samples.
+  // and the values of the current BLOCK_WORDS x 64 samples.
   int m_digit_bits = 0;
   char m_suffix = 'h';
   bool m_lsb_to_msb = false;
+  bool m_show_zeros = false;
   // Unsigned decimal texts are made from the values too.
   bool m_decimal = false;
   bool m_packed = false;
@@ -712,10 +985,7 @@ bool WEXA_LIST_VIEW::write_file(const QString& path, QString* error)
       // The group cell that follows this stretch.
       const int width = group_widths[p];
       if (GROUP_TEXTS* const texts = groups[p].get())
-      {
-        out.put(texts->at(s));
-        out.spaces(width - texts->get_characters() + 1);
-      }
+        texts->put(&out, s, width);
       else
       {
         out.put("x", 1);
