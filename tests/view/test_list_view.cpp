@@ -291,6 +291,84 @@ TEST_F(LIST_VIEW_TEST, bus_values_in_every_radix_and_bit_order_with_and_without_
   }
 }
 
+// 200-bit buses (four words, the last one partly used) in hexadecimal and
+// unsigned decimal: the largest value, decimal texts of several 19-digit
+// chunks with zeros inside and at a chunk's edge, 0, and a value that stays
+// for two samples.
+TEST_F(LIST_VIEW_TEST, wide_bus_values_in_hexadecimal_and_decimal)
+{
+  constexpr int WIDTH = 200;
+  // The values, as 50 hexadecimal digits each.
+  const auto padded = [](const std::string& digits) { return std::string(50 - digits.size(), '0') + digits; };
+  const std::vector<std::string> values = {std::string(50, 'F'),
+                                           padded("4B3B4CA85A86C47A098A224000000000"),
+                                           padded("0"),
+                                           padded("28C87CB5C89A2571EBFDCB54864ADA8349FFFFFFFFFFFFFF"),
+                                           padded("1" + std::string(32, '0')),
+                                           padded("1" + std::string(32, '0'))};
+  // Member row k holds value bit WIDTH - 1 - k.
+  std::vector<std::string> names;
+  std::vector<std::string> bits;
+  for (int group = 0; group < 2; ++group)
+  {
+    for (int k = 0; k < WIDTH; ++k)
+    {
+      const int v = WIDTH - 1 - k;
+      names.push_back("w" + std::to_string(group) + "[" + std::to_string(v) + "]");
+      std::string samples;
+      for (const std::string& value : values)
+      {
+        const char digit = value[static_cast<std::size_t>(49 - v / 4)];
+        const int nibble = digit <= '9' ? digit - '0' : digit - 'A' + 10;
+        samples += (nibble >> (v % 4)) & 1 ? '1' : '0';
+      }
+      bits.push_back(samples);
+    }
+  }
+  std::vector<LIST_NODE> nodes;
+  for (std::size_t b = 0; b < names.size(); ++b)
+    nodes.push_back({names[b].c_str(), bits[b].c_str()});
+  open_with(
+      [&](KRN_TX_SESSION& session)
+      {
+        KRN_TX_SIGNAL_SET* set = session.get_signal_set_at(0);
+        add_group(set, {"hex", KRN_GTYPE_HEX, false, std::vector<LIST_NODE>(nodes.begin(), nodes.begin() + WIDTH)});
+        add_group(set, {"dec", KRN_GTYPE_UNSIGNED, false, std::vector<LIST_NODE>(nodes.begin() + WIDTH, nodes.end())});
+      });
+  make_log(nodes, 0);
+  {
+    QSettings settings(wexa_test::settings_file_path(), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("key32/%1").arg(RNDQ_WEXA_SHOW_LEADING_ZEROES_STR), false);
+    settings.sync();
+  }
+  manager()->cfg_initialize_user_registry_settings();
+
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {std::string(50, 'F') + "h", "1606938044258990275541962092341162602522202993782792835301375"},
+      {"4B3B4CA85A86C47A098A224000000000h", "100000000000000000000000000000000000000"},
+      {"0h", "0"},
+      {"28C87CB5C89A2571EBFDCB54864ADA8349FFFFFFFFFFFFFFh", std::string(57, '9')},
+      {"1" + std::string(32, '0') + "h", "340282366920938463463374607431768211456"},
+      {"1" + std::string(32, '0') + "h", "340282366920938463463374607431768211456"},
+  };
+  const QString path = wexa_test::temp_path(QStringLiteral("wide.txt"));
+  ASSERT_TRUE(view()->show_list_view(path));
+  const QStringList lines = text_of(path).split(QLatin1Char('\n'));
+  const int first = static_cast<int>(lines.indexOf(QStringLiteral("sample"))) + 2;
+  ASSERT_GT(first, 1);
+  for (std::size_t s = 0; s < expected.size(); ++s)
+  {
+    SCOPED_TRACE("sample " + std::to_string(s));
+    const QString line = lines.value(first + static_cast<int>(s));
+    // The label, 51 and 61 characters and a space each.
+    EXPECT_EQ(line.size(), 10 + 52 + 62);
+    const QStringList cells = line.mid(10).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    ASSERT_EQ(cells.size(), 2);
+    EXPECT_EQ(cells[0].toStdString(), expected[s].first);
+    EXPECT_EQ(cells[1].toStdString(), expected[s].second);
+  }
+}
+
 TEST_F(LIST_VIEW_TEST, segments_label_their_samples_and_every_row_of_the_signal_set_is_listed_from_any_page)
 {
   open_with(
