@@ -107,6 +107,26 @@ protected:
   }
 
   static QString text_of(const QString& path) { return QString::fromUtf8(file_bytes(path)); }
+
+  // Nodes named names[b] whose samples are bits[b] (both must outlive them).
+  static std::vector<LIST_NODE> nodes_of(const std::vector<std::string>& names, const std::vector<std::string>& bits)
+  {
+    std::vector<LIST_NODE> nodes;
+    for (std::size_t b = 0; b < names.size(); ++b)
+      nodes.push_back({names[b].c_str(), bits[b].c_str()});
+    return nodes;
+  }
+
+  // The user's choice to show bus values with their leading zeros.
+  void show_leading_zeros(bool shown)
+  {
+    {
+      QSettings settings(wexa_test::settings_file_path(), QSettings::IniFormat);
+      settings.setValue(QStringLiteral("key32/%1").arg(RNDQ_WEXA_SHOW_LEADING_ZEROES_STR), shown);
+      settings.sync();
+    }
+    manager()->cfg_initialize_user_registry_settings();
+  }
 };
 
 // The rows: a standalone node, an expanded bus, a collapsed bus with an
@@ -210,9 +230,7 @@ TEST_F(LIST_VIEW_TEST, bus_values_in_every_radix_and_bit_order_with_and_without_
       bits.push_back(samples);
     }
   }
-  std::vector<LIST_NODE> nodes;
-  for (std::size_t b = 0; b < names.size(); ++b)
-    nodes.push_back({names[b].c_str(), bits[b].c_str()});
+  const std::vector<LIST_NODE> nodes = nodes_of(names, bits);
   open_with(
       [&](KRN_TX_SESSION& session)
       {
@@ -263,12 +281,7 @@ TEST_F(LIST_VIEW_TEST, bus_values_in_every_radix_and_bit_order_with_and_without_
   for (const CASE& c : cases)
   {
     SCOPED_TRACE(c.m_zeros_shown ? "leading zeros shown" : "leading zeros hidden");
-    {
-      QSettings settings(wexa_test::settings_file_path(), QSettings::IniFormat);
-      settings.setValue(QStringLiteral("key32/%1").arg(RNDQ_WEXA_SHOW_LEADING_ZEROES_STR), c.m_zeros_shown);
-      settings.sync();
-    }
-    manager()->cfg_initialize_user_registry_settings();
+    show_leading_zeros(c.m_zeros_shown);
     const QString path = wexa_test::temp_path(QStringLiteral("radix.txt"));
     ASSERT_TRUE(view()->show_list_view(path));
     const QStringList lines = text_of(path).split(QLatin1Char('\n'));
@@ -325,9 +338,7 @@ TEST_F(LIST_VIEW_TEST, wide_bus_values_in_hexadecimal_and_decimal)
       bits.push_back(samples);
     }
   }
-  std::vector<LIST_NODE> nodes;
-  for (std::size_t b = 0; b < names.size(); ++b)
-    nodes.push_back({names[b].c_str(), bits[b].c_str()});
+  const std::vector<LIST_NODE> nodes = nodes_of(names, bits);
   open_with(
       [&](KRN_TX_SESSION& session)
       {
@@ -336,12 +347,7 @@ TEST_F(LIST_VIEW_TEST, wide_bus_values_in_hexadecimal_and_decimal)
         add_group(set, {"dec", KRN_GTYPE_UNSIGNED, false, std::vector<LIST_NODE>(nodes.begin() + WIDTH, nodes.end())});
       });
   make_log(nodes, 0);
-  {
-    QSettings settings(wexa_test::settings_file_path(), QSettings::IniFormat);
-    settings.setValue(QStringLiteral("key32/%1").arg(RNDQ_WEXA_SHOW_LEADING_ZEROES_STR), false);
-    settings.sync();
-  }
-  manager()->cfg_initialize_user_registry_settings();
+  show_leading_zeros(false);
 
   const std::vector<std::pair<std::string, std::string>> expected = {
       {std::string(50, 'F') + "h", "1606938044258990275541962092341162602522202993782792835301375"},
@@ -581,9 +587,7 @@ TEST_F(LIST_VIEW_TEST, a_large_log_is_streamed_through_many_output_blocks)
       c = static_cast<char>('0' + (random() & 1));
     bits.push_back(samples);
   }
-  std::vector<LIST_NODE> nodes;
-  for (std::size_t b = 0; b < names.size(); ++b)
-    nodes.push_back({names[b].c_str(), bits[b].c_str()});
+  const std::vector<LIST_NODE> nodes = nodes_of(names, bits);
   open_with(
       [&](KRN_TX_SESSION& session)
       {
