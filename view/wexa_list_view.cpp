@@ -296,6 +296,33 @@ inline void write_8_digits(uint32_t value, char* out)
 #endif
 }
 
+// The 16 digits of a value below 10^16, with its leading zeros.
+inline void write_16_digits(uint64_t value, char* out)
+{
+  const uint32_t first = static_cast<uint32_t>(value / 100000000u);
+  const uint32_t last = static_cast<uint32_t>(value % 100000000u);
+#if defined(__SSE2__)
+  // The two halves of 8 digits in the two 64-bit lanes, split as in
+  // write_8_digits: into 4 digits (n / 10000 is (n * 0xD1B71759) >> 45
+  // below 10^8), 2 digits ((n * 5243) >> 19 below 10000) and digits
+  // ((n * 6554) >> 16 below 100).
+  const __m128i halves = _mm_set_epi64x(last, first);
+  const __m128i fours = _mm_srli_epi64(_mm_mul_epu32(halves, _mm_set1_epi32(static_cast<int>(0xD1B71759u))), 45);
+  const __m128i rest = _mm_sub_epi32(halves, _mm_mul_epu32(fours, _mm_set1_epi32(10000)));
+  const __m128i by_four = _mm_or_si128(fours, _mm_slli_epi64(rest, 32));
+  const __m128i twos = _mm_srli_epi16(_mm_mulhi_epu16(by_four, _mm_set1_epi16(5243)), 3);
+  const __m128i by_two =
+      _mm_or_si128(twos, _mm_slli_epi32(_mm_sub_epi16(by_four, _mm_mullo_epi16(twos, _mm_set1_epi16(100))), 16));
+  const __m128i tens = _mm_mulhi_epu16(by_two, _mm_set1_epi16(6554));
+  const __m128i ones = _mm_sub_epi16(by_two, _mm_mullo_epi16(tens, _mm_set1_epi16(10)));
+  const __m128i digits = _mm_or_si128(tens, _mm_slli_epi16(ones, 8));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_add_epi8(digits, _mm_set1_epi8('0')));
+#else
+  write_8_digits(first, out);
+  write_8_digits(last, out + 8);
+#endif
+}
+
 // The 19 digits of a value below 10^19, with its leading zeros.
 inline void write_19_digits(uint64_t value, char* out)
 {
@@ -303,8 +330,7 @@ inline void write_19_digits(uint64_t value, char* out)
   const uint64_t rest = value % 10000000000000000ull;
   out[0] = static_cast<char>('0' + top / 100);
   std::memcpy(out + 1, &TWO_DIGITS[2 * (top % 100)], 2);
-  write_8_digits(static_cast<uint32_t>(rest / 100000000u), out + 3);
-  write_8_digits(static_cast<uint32_t>(rest % 100000000u), out + 11);
+  write_16_digits(rest, out + 3);
 }
 
 // The digits of a value below 10^19 without its leading zeros (one for 0).
