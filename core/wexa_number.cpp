@@ -1,6 +1,6 @@
 // Bus values: conversions between bits and the texts of the bus display
 // formats. The decimal forms work on the value packed into machine words
-// (division by 10^9 for bits to text, multiplication by 10^9 for text to
+// (division by 10^19 for bits to text, multiplication by 10^9 for text to
 // bits), so a 2048-bit value costs a few thousand word operations.
 #include "core/wexa_number.h"
 
@@ -11,6 +11,8 @@
 #include <QString>
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -28,9 +30,6 @@ constexpr int WORDS = MAX_BUS_WIDTH / 64;  // 64-bit words of the widest value
 // 32-bit words of the binary value of MAX_BUS_WIDTH decimal digits
 // (log2(10) * 2048 < 6804 bits), with room to spare.
 constexpr int DECIMAL_PARSE_WORDS = 216;
-
-// Decimal chunks (9 digits each) of the widest value: 2^2048 has 617 digits.
-constexpr int DECIMAL_CHUNKS = 72;
 
 constexpr uint32_t CHUNK = 1000000000u;  // 10^9
 
@@ -155,68 +154,200 @@ char* write_binary_words(const uint32_t* w, int count, char* out)
   return out;
 }
 
-// Writes two decimal digits of a value below 100.
-inline char* write_two_digits(unsigned value, char* out)
+// The index of the highest set bit of a value of `count` words, or -1.
+int highest_bit(const uint64_t* words, std::size_t count)
 {
-  out[0] = static_cast<char>('0' + value / 10);
-  out[1] = static_cast<char>('0' + value % 10);
-  return out + 2;
+  for (std::size_t w = count; w-- > 0;)
+    if (words[w] != 0)
+      return static_cast<int>(64 * w) + 63 - __builtin_clzll(words[w]);
+  return -1;
+}
+
+__extension__ typedef unsigned __int128 UINT128;
+
+// Decimal texts are made 19 digits at a time: 10^19 is at least 2^63, so a
+// two-word number below 10^19 * 2^64 divides by it with one multiplication
+// by its reciprocal (the 2-by-1 division of Moller and Granlund).
+constexpr uint64_t TEN_19 = 10000000000000000000ull;
+constexpr uint64_t TEN_19_RECIPROCAL = static_cast<uint64_t>(~UINT128(0) / TEN_19);  // less 2^64
+// Remainders of 10^19 a value of MAX_BUS_WIDTH bits has at most: each
+// division takes more than 63 bits off.
+constexpr std::size_t DECIMAL_CHUNKS = MAX_BUS_WIDTH / 63 + 2;
+
+// high:low / 10^19 for high < 10^19; the remainder in *rest.
+inline uint64_t divide_by_ten_19(uint64_t high, uint64_t low, uint64_t* rest)
+{
+  const UINT128 product = UINT128(TEN_19_RECIPROCAL) * high + ((UINT128(high) << 64) | low);
+  uint64_t quotient = static_cast<uint64_t>(product >> 64) + 1;
+  uint64_t remainder = low - quotient * TEN_19;
+  // The first correction is as likely as not: made without a branch.
+  const uint64_t over = uint64_t(0) - static_cast<uint64_t>(remainder > static_cast<uint64_t>(product));
+  quotient += over;
+  remainder += over & TEN_19;
+  if (__builtin_expect(remainder >= TEN_19, 0))
+  {
+    ++quotient;
+    remainder -= TEN_19;
+  }
+  *rest = remainder;
+  return quotient;
+}
+
+// "00" to "99".
+constexpr std::array<char, 200> TWO_DIGITS = []
+{
+  std::array<char, 200> table{};
+  for (int v = 0; v < 100; ++v)
+  {
+    table[static_cast<std::size_t>(2 * v)] = static_cast<char>('0' + v / 10);
+    table[static_cast<std::size_t>(2 * v + 1)] = static_cast<char>('0' + v % 10);
+  }
+  return table;
+}();
+
+// The 8 digits of a value below 10^8, with its leading zeros: halves,
+// quarters and digits split side by side in the lanes of one word.
+inline void write_8_digits(uint32_t value, char* out)
+{
+  // Lanes of 32 bits: the first four digits, the last four.
+  uint64_t lanes = (value / 10000) | (uint64_t(value % 10000) << 32);
+  // Lanes of 16 bits: hundreds (a lane / 100 is (lane * 10486) >> 20 below
+  // 10000), then tens ((lane * 103) >> 10 below 100).
+  uint64_t high = ((lanes * 10486) >> 20) & 0x0000007F0000007Full;
+  lanes = high | ((lanes - high * 100) << 16);
+  high = ((lanes * 103) >> 10) & 0x000F000F000F000Full;
+  lanes = high | ((lanes - high * 10) << 8);
+  lanes |= 0x3030303030303030ull;
+  // The first digit is in the lowest byte.
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  std::memcpy(out, &lanes, 8);
+#else
+  for (int b = 0; b < 8; ++b)
+    out[b] = static_cast<char>(lanes >> (8 * b));
+#endif
+}
+
+// The 16 digits of a value below 10^16, with its leading zeros.
+inline void write_16_digits(uint64_t value, char* out)
+{
+  const uint32_t first = static_cast<uint32_t>(value / 100000000u);
+  const uint32_t last = static_cast<uint32_t>(value % 100000000u);
+#if defined(__SSE2__)
+  // The two halves of 8 digits in the two 64-bit lanes, split as in
+  // write_8_digits: into 4 digits (n / 10000 is (n * 0xD1B71759) >> 45
+  // below 10^8), 2 digits ((n * 5243) >> 19 below 10000) and digits
+  // ((n * 6554) >> 16 below 100).
+  const __m128i halves = _mm_set_epi64x(last, first);
+  const __m128i fours = _mm_srli_epi64(_mm_mul_epu32(halves, _mm_set1_epi32(static_cast<int>(0xD1B71759u))), 45);
+  const __m128i rest = _mm_sub_epi32(halves, _mm_mul_epu32(fours, _mm_set1_epi32(10000)));
+  const __m128i by_four = _mm_or_si128(fours, _mm_slli_epi64(rest, 32));
+  const __m128i twos = _mm_srli_epi16(_mm_mulhi_epu16(by_four, _mm_set1_epi16(5243)), 3);
+  const __m128i by_two =
+      _mm_or_si128(twos, _mm_slli_epi32(_mm_sub_epi16(by_four, _mm_mullo_epi16(twos, _mm_set1_epi16(100))), 16));
+  const __m128i tens = _mm_mulhi_epu16(by_two, _mm_set1_epi16(6554));
+  const __m128i ones = _mm_sub_epi16(by_two, _mm_mullo_epi16(tens, _mm_set1_epi16(10)));
+  const __m128i digits = _mm_or_si128(tens, _mm_slli_epi16(ones, 8));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_add_epi8(digits, _mm_set1_epi8('0')));
+#else
+  write_8_digits(first, out);
+  write_8_digits(last, out + 8);
+#endif
+}
+
+// The 19 digits of a value below 10^19, with its leading zeros.
+inline void write_19_digits(uint64_t value, char* out)
+{
+  const uint32_t top = static_cast<uint32_t>(value / 10000000000000000ull);
+  const uint64_t rest = value % 10000000000000000ull;
+  out[0] = static_cast<char>('0' + top / 100);
+  std::memcpy(out + 1, &TWO_DIGITS[2 * (top % 100)], 2);
+  write_16_digits(rest, out + 3);
+}
+
+// The digits of a value below 10^19 without its leading zeros (one for 0).
+inline std::size_t count_digits(uint64_t value)
+{
+  static constexpr uint64_t POWERS[] = {1ull,
+                                        10ull,
+                                        100ull,
+                                        1000ull,
+                                        10000ull,
+                                        100000ull,
+                                        1000000ull,
+                                        10000000ull,
+                                        100000000ull,
+                                        1000000000ull,
+                                        10000000000ull,
+                                        100000000000ull,
+                                        1000000000000ull,
+                                        10000000000000ull,
+                                        100000000000000ull,
+                                        1000000000000000ull,
+                                        10000000000000000ull,
+                                        100000000000000000ull,
+                                        1000000000000000000ull,
+                                        10000000000000000000ull};
+  if (value == 0)
+    return 1;
+  // log10(2) is a little less than 1233 / 4096: with t that many tenths of
+  // the bits, the value has t digits, or t + 1 from 10^t on.
+  const std::size_t t = static_cast<std::size_t>((64 - __builtin_clzll(value)) * 1233) >> 12;
+  return t + (value < POWERS[t] ? 0 : 1);
+}
+
+// The decimal text of a value of `count` words, least significant first,
+// without leading zeros; its length.
+//
+// Each pass divides the value by 10^19 from its most significant word down
+// and leaves a remainder of 19 digits. The passes run side by side, word by
+// word: a pass divides a word as soon as the pass before has made it, so the
+// divisions of one pass do not wait for the whole pass before.
+std::size_t write_decimal_words(const uint64_t* value, std::size_t count, char* out)
+{
+  const int highest = highest_bit(value, count);
+  if (highest < 0)
+  {
+    *out = '0';
+    return 1;
+  }
+  count = static_cast<std::size_t>(highest) / 64 + 1;
+  // The digits the value may have (1234 / 4096 is more than log10(2)), in
+  // chunks of 19.
+  const std::size_t digits = (static_cast<std::size_t>(highest + 1) * 1234 >> 12) + 1;
+  const std::size_t passes = (digits + 18) / 19;
+  uint64_t chunks[DECIMAL_CHUNKS];
+  std::fill(chunks, chunks + passes, uint64_t(0));
+  const std::size_t bits = static_cast<std::size_t>(highest) + 1;
+  for (std::size_t w = count; w-- > 0;)
+  {
+    // 10^19 is more than 2^63: what pass p divides has at most bits - 63p
+    // bits, so word w of it is 0 (and the pass's remainder still 0) unless
+    // 63p < bits - 64w.
+    const std::size_t active = std::min(passes, (bits - 64 * w + 62) / 63);
+    uint64_t word = value[w];
+    for (std::size_t p = 0; p < active; ++p)
+      word = divide_by_ten_19(chunks[p], word, &chunks[p]);
+  }
+  std::size_t chunk_count = passes;
+  while (chunk_count > 1 && chunks[chunk_count - 1] == 0)
+    --chunk_count;
+  // The most significant chunk without its leading zeros, then 19 digits
+  // each.
+  char top[19];
+  write_19_digits(chunks[chunk_count - 1], top);
+  const std::size_t top_length = count_digits(chunks[chunk_count - 1]);
+  std::memcpy(out, top + 19 - top_length, top_length);
+  char* at = out + top_length;
+  for (std::size_t c = chunk_count - 1; c-- > 0; at += 19)
+    write_19_digits(chunks[c], at);
+  return static_cast<std::size_t>(at - out);
 }
 
 // Writes the decimal text of the value in words[0..count) (64-bit words,
-// least significant first; they are consumed) and returns the end.
+// least significant first) and returns the end.
 char* write_decimal(const uint64_t* words, int count, char* out)
 {
-  uint32_t w[2 * WORDS];
-  int n = 2 * count;
-  for (int i = 0; i < count; ++i)
-  {
-    w[2 * i] = static_cast<uint32_t>(words[i]);
-    w[2 * i + 1] = static_cast<uint32_t>(words[i] >> 32);
-  }
-  while (n > 0 && w[n - 1] == 0)
-    --n;
-  if (n == 0)
-  {
-    *out++ = '0';
-    return out;
-  }
-  uint32_t chunks[DECIMAL_CHUNKS];
-  int chunk_count = 0;
-  while (n > 0)
-  {
-    uint64_t remainder = 0;
-    for (int i = n - 1; i >= 0; --i)
-    {
-      const uint64_t current = (remainder << 32) | w[i];
-      const uint64_t quotient = current / CHUNK;
-      w[i] = static_cast<uint32_t>(quotient);
-      remainder = current - quotient * CHUNK;
-    }
-    chunks[chunk_count++] = static_cast<uint32_t>(remainder);
-    while (n > 0 && w[n - 1] == 0)
-      --n;
-  }
-  // The most significant chunk without leading zeros, then nine digits each.
-  char first[10];
-  int first_length = 0;
-  for (uint32_t top = chunks[chunk_count - 1]; top != 0 || first_length == 0; top /= 10)
-    first[first_length++] = static_cast<char>('0' + top % 10);
-  while (first_length > 0)
-    *out++ = first[--first_length];
-  for (int c = chunk_count - 2; c >= 0; --c)
-  {
-    uint32_t chunk = chunks[c];
-    *out = static_cast<char>('0' + chunk / 100000000u);
-    chunk %= 100000000u;
-    out = write_two_digits(chunk / 1000000u, out + 1);
-    chunk %= 1000000u;
-    out = write_two_digits(chunk / 10000u, out);
-    chunk %= 10000u;
-    out = write_two_digits(chunk / 100u, out);
-    out = write_two_digits(chunk % 100u, out);
-  }
-  return out;
+  return out + write_decimal_words(words, static_cast<std::size_t>(count), out);
 }
 
 // Keeps the last `width` characters of the NUL-terminated text at the start
