@@ -299,14 +299,7 @@ bool WEXA_TX_MANAGER::insert_node(const QString& name, KRN_DATA_WIRE_TAP_MODE ta
   }
   if (dimensioned || last < first)
     return any;
-  if (!m_tx_trigger->group_node(first, last, 0))
-    return false;
-  const QByteArray group = path.toUtf8();
-  m_tx_trigger->set_group_node_name(first, group.constData());
-  if (m_cfg_link_groups)
-    m_tx_trigger->link_group_node(first, get_link_flags());
-  update_modified_flag();
-  return true;
+  return group_inserted_nodes(first, last, path);
 }
 
 bool WEXA_TX_MANAGER::insert_node(const LMTQ_INSTANCE_NAME& name)
@@ -357,10 +350,14 @@ bool WEXA_TX_MANAGER::insert_node(const LMTQ_INSTANCE_NAME& name)
   const int last = m_tx_trigger->get_node_count() - 1;
   if (last < first)
     return any;
+  return group_inserted_nodes(first, last, short_name);
+}
+
+bool WEXA_TX_MANAGER::group_inserted_nodes(int first, int last, const QString& name)
+{
   if (!m_tx_trigger->group_node(first, last, 0))
     return false;
-  const QByteArray group = short_name.toUtf8();
-  m_tx_trigger->set_group_node_name(first, group.constData());
+  m_tx_trigger->set_group_node_name(first, name.toUtf8().constData());
   if (m_cfg_link_groups)
     m_tx_trigger->link_group_node(first, get_link_flags());
   update_modified_flag();
