@@ -29,12 +29,6 @@ namespace
 
 const char* const BORROWER = "wexa_tx_manager";
 
-void show(MSG_O* message)
-{
-  std::unique_ptr<MSG_O> owned(message);
-  owned->prompt(nullptr);
-}
-
 WEXA_TX_DIALOGS*& installed_dialogs()
 {
   static WEXA_TX_DIALOGS** const dialogs = []
@@ -149,14 +143,14 @@ bool WEXA_TX_MANAGER::get_plugin_hierarchy(QString* hierarchy, const QStringList
   const MRV_INSTANCE_NAME* root = database.get_root();
   if (root == nullptr)
   {
-    show(wexa_msg_o_plugin_missing_node_names());
+    wexa_show(wexa_msg_o_plugin_missing_node_names());
     return false;
   }
   QStringList paths;
   get_plugin_hierarchy_list(&paths, root, unit_names);
   if (paths.isEmpty())
   {
-    show(wexa_msg_o_plugin_missing_hierarchy());
+    wexa_show(wexa_msg_o_plugin_missing_hierarchy());
     return false;
   }
   paths.removeDuplicates();
@@ -190,7 +184,7 @@ bool WEXA_TX_MANAGER::get_plugin_discovered_node_list(QStringList* node_names, c
   const MRV_INSTANCE_NAME* level = root == nullptr ? nullptr : root->find_in_descendants(hierarchy);
   if (level == nullptr)
   {
-    show(wexa_msg_o_plugin_missing_node_names());
+    wexa_show(wexa_msg_o_plugin_missing_node_names());
     return false;
   }
   for (const MRV_INSTANCE_NAME* child : level->get_children())
@@ -658,11 +652,7 @@ bool WEXA_TX_MANAGER::insert_plugin_node(const QString& name, KRN_DATA_WIRE_TAP_
 namespace
 {
 
-void show_add_nodes_failed()
-{
-  std::unique_ptr<MSG_O> message(wexa_msg_build<MSG_O>(WEXA_MSG_PLUGIN_ADD_NODES_FAILED));
-  message->prompt(nullptr);
-}
+void show_add_nodes_failed() { wexa_show(wexa_msg_build<MSG_O>(WEXA_MSG_PLUGIN_ADD_NODES_FAILED)); }
 
 // An entry's alias. A node's alias is the node's in every list: an entry
 // without one leaves the alias another table gave it.
