@@ -43,7 +43,6 @@ public:
   // The binding's answer to the words.
   int get_code() const { return m_code; }
   const char* get_name() const { return m_name; }
-  Tcl_Interp* get_interp() const { return m_interp; }
 
   // Option values: text as Tcl gave it (UTF-8; "" when absent), numbers.
   QString get_text(int option) const { return m_args.get_qstring_arg_option(option); }

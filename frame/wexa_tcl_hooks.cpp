@@ -39,12 +39,6 @@ constexpr int ANNOUNCED_TIMEOUT_MS = 1000;
 
 void announce(const QString& command) { hrv_prepare_for_modal_dlg_if_in_test(command, ANNOUNCED_TIMEOUT_MS); }
 
-// The answer of a hook whose dialog the editor does not have.
-int not_available(WEXA_TCL_CALL& call, const char* dialog)
-{
-  return call.fail(QStringLiteral("the %1 dialog is not available in this editor").arg(QLatin1String(dialog)));
-}
-
 // A hook of a dialog the editor does not have: the options parse, then the
 // error.
 int unavailable_hook(int command, const char* dialog, Tcl_Interp* interp, int argc, const char* argv[])
@@ -52,7 +46,7 @@ int unavailable_hook(int command, const char* dialog, Tcl_Interp* interp, int ar
   WEXA_TCL_CALL call(command, interp, argc, argv);
   if (!call.is_work())
     return call.get_code();
-  return not_available(call, dialog);
+  return call.fail(QStringLiteral("the %1 dialog is not available in this editor").arg(QLatin1String(dialog)));
 }
 
 const char* const MNEMONIC_DIALOG = "Mnemonic Table Setup";

@@ -185,43 +185,26 @@ WEXA_HOST_PARSE wexa_host_parse_arguments(const QStringList& arguments, WEXA_HOS
       value = argument.section('=', 1);
     else if (i + 1 < arguments.size())
       value = arguments.at(++i);
-    else
-    {
-      *error = QStringLiteral("%1 needs a file name").arg(name);
-      return WEXA_HOST_PARSE::BAD;
-    }
     if (value.isEmpty())
     {
       *error = QStringLiteral("%1 needs a file name").arg(name);
       return WEXA_HOST_PARSE::BAD;
     }
     if (name == QLatin1String("--script"))
+    {
       options->m_scripts << value;
-    else if (name == QLatin1String("--project"))
-    {
-      if (!options->m_project.isEmpty())
-      {
-        *error = QStringLiteral("--project is given more than once");
-        return WEXA_HOST_PARSE::BAD;
-      }
-      options->m_project = value;
+      continue;
     }
-    else if (name == QLatin1String("--printer-file"))
+    // The other options with a file are given once.
+    QString* const once = name == QLatin1String("--project")        ? &options->m_project
+                          : name == QLatin1String("--printer-file") ? &options->m_printer_file
+                                                                    : &options->m_screenshot;
+    if (!once->isEmpty())
     {
-      if (!options->m_printer_file.isEmpty())
-      {
-        *error = QStringLiteral("--printer-file is given more than once");
-        return WEXA_HOST_PARSE::BAD;
-      }
-      options->m_printer_file = value;
-    }
-    else if (!options->m_screenshot.isEmpty())
-    {
-      *error = QStringLiteral("--screenshot is given more than once");
+      *error = QStringLiteral("%1 is given more than once").arg(name);
       return WEXA_HOST_PARSE::BAD;
     }
-    else
-      options->m_screenshot = value;
+    *once = value;
   }
   if (options->m_editor_main && options->m_setup_files.size() > 1)
   {

@@ -57,8 +57,6 @@ class WEXA_CONFIG_CHECK_BOX : public QCheckBox
 public:
   WEXA_CONFIG_CHECK_BOX(const QString& text, FVN_FLOW_CONTROL_RUNTIME_CONFIG_OPTION option);
 
-  FVN_FLOW_CONTROL_RUNTIME_CONFIG_OPTION get_option() const { return m_option; }
-
 Q_SIGNALS:
   // The box's option with its new state.
   void toggled(FVN_FLOW_CONTROL_RUNTIME_CONFIG_OPTION option, bool on);

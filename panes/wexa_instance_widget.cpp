@@ -36,8 +36,6 @@ constexpr int CURRENT_INSTANCE_ICON = 164;
 constexpr int STATUS_HELP_ICON = 146;
 constexpr int BACKGROUND_COLOR = 295;
 
-QBrush background_brush() { return QBrush(LMTQ_COLOR(BACKGROUND_COLOR).get_color(), Qt::SolidPattern); }
-
 QStandardItem* make_item(const QString& text, int entry, bool power_up, bool editable)
 {
   auto* item = new QStandardItem(text);
@@ -224,7 +222,7 @@ void WEXA_INSTANCE_WIDGET::update_instance_list()
     {
       ++e;
       QStandardItem* child = make_item(tr("Power-Up Trigger"), e, true, false);
-      child->setBackground(e == current ? wexa_highlight_brush() : background_brush());
+      child->setBackground(e == current ? wexa_highlight_brush() : get_background_brush());
       name->appendRow(child);
       m_tree_view->expand(name->index());
       if (e == current)
@@ -252,7 +250,7 @@ void WEXA_INSTANCE_WIDGET::mark_current_rows(int current_entry, bool tab_rule)
     {
       QStandardItem* child = item->child(c, 0);
       const bool child_current = !tab_rule && child->data(ENTRY_ROLE).toInt() == current_entry;
-      child->setBackground(child_current ? wexa_highlight_brush() : background_brush());
+      child->setBackground(child_current ? wexa_highlight_brush() : get_background_brush());
     }
   }
   connect_item_changed(true);
@@ -266,6 +264,11 @@ QStandardItem* WEXA_INSTANCE_WIDGET::status_item_of(int entry) const
       return m_model.item(r, COLUMN_STATUS);
   }
   return nullptr;
+}
+
+QBrush WEXA_INSTANCE_WIDGET::get_background_brush()
+{
+  return QBrush(LMTQ_COLOR(BACKGROUND_COLOR).get_color(), Qt::SolidPattern);
 }
 
 void WEXA_INSTANCE_WIDGET::set_status_cell(QStandardItem* cell, const QString& text, const QBrush& brush)
@@ -484,7 +487,8 @@ void WEXA_INSTANCE_WIDGET::on_tools_data()
     if (!m_tx_manager->read_data(entry))
     {
       set_status_line(wexa_status_text(WEXA_STATUS_JTAG_COMMUNICATION_ERROR), wexa_yellow_base_palette());
-      set_status_cell(m_model.item(r, COLUMN_STATUS), wexa_status_text(WEXA_STATUS_NOT_RUNNING), background_brush());
+      set_status_cell(m_model.item(r, COLUMN_STATUS), wexa_status_text(WEXA_STATUS_NOT_RUNNING),
+                      get_background_brush());
     }
   }
 }

@@ -116,8 +116,14 @@ private:
   // The status cell of the top-level row of an entry; null when none.
   QStandardItem* status_item_of(int entry) const;
   void set_status_cell(QStandardItem* cell, const QString& text, const QBrush& brush);
+  // The status cell's brush while no acquisition shows its status there.
+  static QBrush get_background_brush();
   // Status events (wexa_instance_widget_status.cpp).
   void handle_status(const WEXA_UPDATE_STATE_EVENT& e);
+  // A live acquisition's status, shown in its cell and kept for a rebuilt
+  // list.
+  void show_status(WEXA_CONTROL_CMD_ELA_INT* sender, QStandardItem* cell, const QString& text,
+                   const QBrush& background);
   void show_trigger_progress(WEXA_CONTROL_CMD_ELA_INT* sender, QStandardItem* cell, int entry, int argument,
                              bool power_up, bool shown);
   void end_acquisition(WEXA_CONTROL_CMD_ELA_INT* callback, unsigned word, bool shown);

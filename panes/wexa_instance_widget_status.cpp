@@ -22,10 +22,8 @@ namespace
 constexpr int PROGRESS_BRUSH = 4;
 constexpr int ERROR_BRUSH = 5;
 constexpr int WAITING_BRUSH = 8;
-constexpr int BACKGROUND_COLOR = 295;
 
 QBrush brush(int id) { return LMTQ_BRUSH(id).get_brush(); }
-QBrush background_brush() { return QBrush(LMTQ_COLOR(BACKGROUND_COLOR).get_color(), Qt::SolidPattern); }
 
 // Whether the log still belongs to the instance: a log removed after its
 // status was posted is not shown.
@@ -88,11 +86,7 @@ void WEXA_INSTANCE_WIDGET::handle_status(const WEXA_UPDATE_STATE_EVENT& e)
   const int current = m_tx_manager->get_current_instance_index();
   const bool shown =
       entry == current || (current == entry + 1 && !m_tx_manager->is_empty() && session->is_power_up_view(current));
-  auto show = [&](const QString& text, const QBrush& b)
-  {
-    set_status_cell(cell, text, b);
-    m_shown_status.insert(sender, {text, b});
-  };
+  auto show = [&](const QString& text, const QBrush& b) { show_status(sender, cell, text, b); };
 
   switch (state)
   {
@@ -153,14 +147,14 @@ void WEXA_INSTANCE_WIDGET::handle_status(const WEXA_UPDATE_STATE_EVENT& e)
     break;
   }
   case WEXA_ACQ_STATE_NOT_RUNNING:
-    set_status_cell(cell, wexa_status_text(WEXA_STATUS_NOT_RUNNING), background_brush());
+    set_status_cell(cell, wexa_status_text(WEXA_STATUS_NOT_RUNNING), get_background_brush());
     end_acquisition(sender, word, shown);
     break;
   case WEXA_ACQ_STATE_JTAG_ERROR:
   {
     const unsigned sub_code = e.m_argument;
     const bool known = sub_code >= 1 && sub_code <= 8;
-    set_status_cell(cell, wexa_jtag_error_status_text(sub_code), known ? brush(ERROR_BRUSH) : background_brush());
+    set_status_cell(cell, wexa_jtag_error_status_text(sub_code), known ? brush(ERROR_BRUSH) : get_background_brush());
     end_acquisition(sender, word, shown);
     break;
   }
@@ -175,7 +169,7 @@ void WEXA_INSTANCE_WIDGET::show_trigger_progress(WEXA_CONTROL_CMD_ELA_INT* sende
 {
   KRN_TX_SESSION* session = m_tx_manager->get_tx_session();
   QString text;
-  QBrush background = LMTQ_BRUSH(PROGRESS_BRUSH).get_brush();
+  QBrush background = brush(PROGRESS_BRUSH);
   if (argument < 0)
   {
     // State-based flow: minus the 1-based number of the current state.
@@ -187,8 +181,7 @@ void WEXA_INSTANCE_WIDGET::show_trigger_progress(WEXA_CONTROL_CMD_ELA_INT* sende
                  .arg(flow->get_state_name(static_cast<int>(number - 1)));
     else
       text = QStringLiteral("Currently in state %1").arg(number);
-    set_status_cell(cell, text, background);
-    m_shown_status.insert(sender, {text, background});
+    show_status(sender, cell, text, background);
     m_tx_manager->update_all_views(nullptr, static_cast<int>(WEXA_UPDATE_VIEW));
     return;
   }
@@ -211,6 +204,12 @@ void WEXA_INSTANCE_WIDGET::show_trigger_progress(WEXA_CONTROL_CMD_ELA_INT* sende
     text = wexa_status_text(WEXA_STATUS_TRIGGER_IN_MET);
   else
     text = QStringLiteral("Trigger level %1 met").arg(trigger_in ? n - 1 : n);
+  show_status(sender, cell, text, background);
+}
+
+void WEXA_INSTANCE_WIDGET::show_status(WEXA_CONTROL_CMD_ELA_INT* sender, QStandardItem* cell, const QString& text,
+                                       const QBrush& background)
+{
   set_status_cell(cell, text, background);
   m_shown_status.insert(sender, {text, background});
 }

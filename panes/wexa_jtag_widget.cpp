@@ -487,19 +487,11 @@ void WEXA_JTAG_WIDGET::drop_temp_kbf()
 
 // ---------------------------------------------------------------- the base's operations
 
-bool WEXA_JTAG_WIDGET::get_chain_name(QString& name)
-{
-  KRN_TX_SESSION* session = m_tx_manager->get_tx_session();
-  name = session ? QString::fromUtf8(session->get_jtag_chain_name()) : QString();
-  return name.isEmpty();
-}
+// The base asks whether a name is empty; the document manager, whether one
+// is stored.
+bool WEXA_JTAG_WIDGET::get_chain_name(QString& name) { return !m_tx_manager->get_jtag_hardware(&name); }
 
-bool WEXA_JTAG_WIDGET::get_device_name(QString& name)
-{
-  KRN_TX_SESSION* session = m_tx_manager->get_tx_session();
-  name = session ? QString::fromUtf8(session->get_jtag_device_name()) : QString();
-  return name.isEmpty();
-}
+bool WEXA_JTAG_WIDGET::get_device_name(QString& name) { return !m_tx_manager->get_jtag_device(&name); }
 
 bool WEXA_JTAG_WIDGET::set_kbf_file_name(const QString& name) { return m_tx_manager->set_jtag_chain(name); }
 
