@@ -30,7 +30,6 @@ public:
   bool place_editor();
   int get_node() const { return m_node; }
   int get_column() const { return m_column; }
-  const QString& get_initial_text() const { return m_initial_text; }
   // False once it has committed or discarded its text (or never showed).
   bool is_open() const { return !m_finished; }
 

@@ -44,8 +44,6 @@ public:
   // 0 for a hidden row and for one that does not exist.
   int get_row_height(int row) const;
   int get_column_width(int column) const;
-  int get_vertical_scroll() const { return m_vertical_scroll; }
-  int get_x_origin() const { return m_x_origin; }
   // Node rows with a height above 0.
   int get_shown_node_count() const { return m_shown_node_count; }
 

@@ -231,8 +231,6 @@ public:
 
   // ------------------------------------------------------------ waveforms, time bars, zoom (wexa_view_waveform.cpp)
 
-  // The bar at a sample or within first to last around it (see WEXA_TIME_BARS::find).
-  int find_time_bar(int sample, int first, int last) const { return m_time_bars.find(sample, first, last); }
   // Dragging a bar: the pointer moved (scrolling when it left the column
   // and scroll is set), the last drag step, the release. True when nothing
   // changed.
@@ -338,7 +336,6 @@ public:
   void open_edit(int node, int column);
   // The editor tells the view that it closes.
   void release_edit(WEXA_EDIT* edit);
-  int get_edit_node() const { return m_edit_node; }
   // The only selected node; -1 when none or several are selected.
   int get_single_selected_node();
   // The only selected row that is no group row; -1 when none or several.
@@ -354,7 +351,6 @@ public:
   // Drops the selected members of plug-in buses from the selection, saying
   // so when there were any.
   void deselect_plugin_group_members();
-  const WEXA_VIEW_FIND_STATE& get_find_state() const { return m_find; }
 
   // ------------------------------------------------------------ output (wexa_view_export.cpp)
 

@@ -3,11 +3,12 @@
 // and the hatch, by sampled pixels.
 #include "view/wexa_print_painter.h"
 
+#include "pixel_compare.h"
+
 #include <wexa_test_support.h>
 
 #include <lumtor/lmtq_style.h>
 
-#include <QFont>
 #include <QImage>
 #include <QPainter>
 
@@ -29,12 +30,7 @@ QImage page(int width = 640, int height = 60)
   return image;
 }
 
-void pin_font(QPainter* painter)
-{
-  QFont font(QStringLiteral("DejaVu Sans"));
-  font.setPixelSize(9);
-  painter->setFont(font);
-}
+using wexa_pixels::pin_font;
 
 TEST(PrintPainter, LabelStep)
 {

@@ -2,6 +2,7 @@
 // and the trigger and segment lines against the literal painters of
 // wexa_literal_painters.cpp pixel for pixel, and the time-bar band by
 // sampled pixels.
+#include "pixel_compare.h"
 #include "wexa_literal_painters.h"
 
 #include "view/wexa_time_axis.h"
@@ -96,31 +97,15 @@ TEST(TimeFormat, RulerLabelStep)
 
 // ---------------------------------------------------------------- against the literal painters
 
-const QColor BACKGROUND(250, 250, 210);
-
-QImage blank(int width = 340, int height = 40)
-{
-  QImage image(width, height, QImage::Format_RGB32);
-  image.fill(BACKGROUND);
-  return image;
-}
-
-testing::AssertionResult same_pixels(const QImage& expected, const QImage& actual)
-{
-  for (int y = 0; y < expected.height(); ++y)
-    for (int x = 0; x < expected.width(); ++x)
-      if (expected.pixel(x, y) != actual.pixel(x, y))
-        return testing::AssertionFailure() << "first difference at (" << x << ", " << y << ")";
-  return testing::AssertionSuccess();
-}
+using wexa_pixels::BACKGROUND;
+using wexa_pixels::blank;
+using wexa_pixels::same_pixels;
 
 // Distinct styles for the axis, and one small font.
 void set_axis_styles()
 {
-  QFont font(QStringLiteral("DejaVu Sans"));
-  font.setPixelSize(9);
   for (int id : {61, 62, 63, 64})
-    lmtq_set_font(id, font);
+    lmtq_set_font(id, wexa_pixels::small_font());
   lmtq_set_color(296, QColor(0, 0, 220));
   lmtq_set_color(297, QColor(220, 0, 0));
   lmtq_set_color(307, QColor(40, 40, 40));
@@ -157,9 +142,7 @@ WEXA_TIME_AXIS_STATE axis_state(const KRN_DATA_LOG* log, double pps, int first, 
   state.m_span.m_depth = depth;
   state.m_span.m_left = RULER.left();
   state.m_span.m_end = std::min(depth, first + static_cast<int>((RULER.width() - 2) / pps));
-  QFont font(QStringLiteral("DejaVu Sans"));
-  font.setPixelSize(9);
-  state.m_font = font;
+  state.m_font = wexa_pixels::small_font();
   return state;
 }
 

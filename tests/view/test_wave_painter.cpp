@@ -2,6 +2,7 @@
 // here, and the painters against the literal sample-by-sample painters of
 // wexa_literal_painters.cpp over random logs, pixel for pixel, at
 // pixels per sample from 0.01 to 40.
+#include "pixel_compare.h"
 #include "wexa_literal_painters.h"
 
 #include "core/wexa_number.h"
@@ -14,7 +15,6 @@
 #include <kernov/krn_data_log.h>
 #include <kernov/krn_data_log_writer.h>
 
-#include <QFont>
 #include <QImage>
 #include <QPainter>
 
@@ -27,8 +27,11 @@ namespace
 {
 
 using wexa_literal::BYTES;
+using wexa_pixels::BACKGROUND;
+using wexa_pixels::blank;
+using wexa_pixels::pin_font;
+using wexa_pixels::same_pixels;
 
-const QColor BACKGROUND(250, 250, 210);
 const QColor HIGH(200, 0, 0);
 const QColor LOW(0, 150, 0);
 const QColor SHAPE(0, 0, 200);
@@ -59,20 +62,6 @@ WEXA_WAVE_STYLE test_style(bool selected)
   return style;
 }
 
-QImage blank(int width = 340, int height = 40)
-{
-  QImage image(width, height, QImage::Format_RGB32);
-  image.fill(BACKGROUND);
-  return image;
-}
-
-void pin_font(QPainter* painter)
-{
-  QFont font(QStringLiteral("DejaVu Sans"));
-  font.setPixelSize(9);
-  painter->setFont(font);
-}
-
 // Hexadecimal, and the mnemonic "three" for the value 3.
 bool hex_text(const WEXA_NUMBER& value, QString* text)
 {
@@ -83,31 +72,6 @@ bool hex_text(const WEXA_NUMBER& value, QString* text)
   }
   *text = QString::fromLatin1(value.to_hexadecimal_string(false));
   return false;
-}
-
-testing::AssertionResult same_pixels(const QImage& expected, const QImage& actual)
-{
-  int differing = 0;
-  int fx = -1, fy = -1;
-  for (int y = 0; y < expected.height(); ++y)
-  {
-    for (int x = 0; x < expected.width(); ++x)
-    {
-      if (expected.pixel(x, y) != actual.pixel(x, y))
-      {
-        if (differing++ == 0)
-        {
-          fx = x;
-          fy = y;
-        }
-      }
-    }
-  }
-  if (differing == 0)
-    return testing::AssertionSuccess();
-  return testing::AssertionFailure() << differing << " pixels differ, the first at (" << fx << ", " << fy
-                                     << "): literal " << std::hex << expected.pixel(fx, fy) << ", painted "
-                                     << actual.pixel(fx, fy);
 }
 
 // A log of one value per bit position from the given samples (sample s of
