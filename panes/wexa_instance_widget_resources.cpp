@@ -86,7 +86,6 @@ void WEXA_INSTANCE_WIDGET::refresh_resource_columns()
   }
   long long le_total = 0, bits_total = 0;
   bool estimate_failed = false;
-  bool any_automatic = false;
 
   KRN_TX_SESSION* session = m_tx_manager->get_tx_session();
   const bool has_document = !m_tx_manager->is_empty();
@@ -123,8 +122,6 @@ void WEXA_INSTANCE_WIDGET::refresh_resource_columns()
       row.m_blocks[NBX_RAM_SMALL] = estimate(NBX_RAM_SMALL);
     else if (row.m_ram_type == RAM_LARGE)
       row.m_blocks[NBX_RAM_LARGE] = estimate(NBX_RAM_LARGE);
-    else if (row.m_ram_type == RAM_AUTO)
-      any_automatic = true;
 
     if (row.m_blocks[0] < 0 || row.m_blocks[1] < 0 || row.m_blocks[2] < 0)
     {
@@ -145,7 +142,7 @@ void WEXA_INSTANCE_WIDGET::refresh_resource_columns()
   // as it takes to fit.
   for (ROW_FIGURES& row : rows)
   {
-    if (!any_automatic || !memory_kinds || row.m_ram_type != RAM_AUTO)
+    if (!memory_kinds || row.m_ram_type != RAM_AUTO)
       continue;
     std::array<int, 3> counts{};
     bool fits = true;

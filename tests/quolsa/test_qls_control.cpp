@@ -19,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <algorithm>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -88,6 +89,13 @@ private:
   std::mutex m_mutex;
   std::vector<STATUS> m_statuses;
 };
+
+// Whether the call journal holds an entry with that detail.
+bool journal_has(const std::string& detail)
+{
+  const std::vector<QLS_JOURNAL_ENTRY> journal = QLS_CONTROL::get_journal();
+  return std::any_of(journal.begin(), journal.end(), [&](const QLS_JOURNAL_ENTRY& e) { return e.m_detail == detail; });
+}
 
 // One instance tapping count[0..3] (data bits 0..3) and pulse (trigger only).
 class QLS_CONTROL_TEST : public ::testing::Test
@@ -450,10 +458,7 @@ TEST_F(QLS_CONTROL_TEST, a_dump_that_breaks_off_ends_the_run_with_a_jtag_error)
   QLS_CONTROL::run_to_end();
   EXPECT_EQ(recorder.codes(), "0 14 4 1/0 16/3");
   // Sub-code 3, invalid data; the journal says why: 15 header lines, 5 per edge, then #300.
-  bool noted = false;
-  for (const QLS_JOURNAL_ENTRY& e : QLS_CONTROL::get_journal())
-    noted = noted || e.m_detail == "the device's behaviour cannot be read on: line 117: unknown identifier code '?'";
-  EXPECT_TRUE(noted);
+  EXPECT_TRUE(journal_has("the device's behaviour cannot be read on: line 117: unknown identifier code '?'"));
 }
 
 TEST_F(QLS_CONTROL_TEST, a_log_deleted_meanwhile_is_not_written)
@@ -466,10 +471,7 @@ TEST_F(QLS_CONTROL_TEST, a_log_deleted_meanwhile_is_not_written)
   log->remove();
   QLS_CONTROL::run_to_end();
   EXPECT_EQ(recorder.codes(), "0 14 4 2/2 6 8 12");
-  bool noted = false;
-  for (const QLS_JOURNAL_ENTRY& e : QLS_CONTROL::get_journal())
-    noted = noted || e.m_detail == "the data log is gone; data ready not given";
-  EXPECT_TRUE(noted);
+  EXPECT_TRUE(journal_has("the data log is gone; data ready not given"));
 }
 
 TEST_F(QLS_CONTROL_TEST, a_script_replaces_the_device_statuses)

@@ -36,19 +36,16 @@ public:
   // fills all of them before the next call.
   char* text_space(size_t size);
 
-  // Output past limit bytes is refused: nothing more reaches the device, and is_ok() is false.
+  // Output past limit bytes is refused: nothing more reaches the device, and flush() and
+  // take_bytes() fail.
   void set_limit(unsigned long long limit) { m_limit = limit; }
   bool is_over_limit() const { return m_over_limit; }
-  // False once the device refused a write, the output outgrew what one byte array holds or
-  // passed the limit.
-  bool is_ok() const { return m_ok; }
   // errno of the write the device refused; 0 when none.
   int get_error_number() const { return m_error_number; }
-  // Bytes produced so far (given to the device or buffered).
-  unsigned long long get_bytes_written() const { return m_flushed + m_used; }
-  // Passes what is buffered on to the device.
+  // Passes what is buffered on to the device; false once the device refused a write, the
+  // output outgrew what one byte array holds or passed the limit.
   bool flush();
-  // The bytes written (without a device).
+  // The bytes written (without a device); empty after such a failure.
   QByteArray take_bytes();
 
 private:

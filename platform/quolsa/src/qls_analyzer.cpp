@@ -3,6 +3,7 @@
 #include <fevlan/fvn_advanced_trigger_factory.h>
 #include <fevlan/fvn_equation.h>
 #include <fevlan/fvn_evaluator.h>
+#include <kernov/krn_types.h>
 
 #include <algorithm>
 #include <cstring>
@@ -10,31 +11,9 @@
 namespace
 {
 
-// Trigger conditions and positions, as the data library numbers them.
 enum
 {
-  COND_ACTIVE_HIGH = 1,
-  COND_ACTIVE_LOW = 2,
-  COND_HIGH = 3,
-  COND_LOW = 4,
-  COND_RISING = 5,
-  COND_FALLING = 6,
-  COND_EITHER = 7,
-  LEVEL_AND = 0,
-  LEVEL_OR = 1,
-  LEVEL_ADVANCED = 2,
-  POSITION_PRE = 0,
-  POSITION_CENTER = 1,
-  POSITION_POST = 2,
-  POSITION_CONTINUOUS = 3,
-  SQ_CONTINUOUS = 0,
-  SQ_CONDITIONAL = 1,
-  SQ_START_STOP = 2,
-  SQ_TRANSITIONAL = 3,
-  SQ_INPUT_PORT = 5,
-  MAX_DEPTH = 1 << 20,
-  MAX_SAMPLE_BITS = 1 << 16,
-  MAX_LEVELS = 10
+  MAX_SAMPLE_BITS = 1 << 16  // the widest sample an analyzer stores
 };
 
 inline bool bit_of(const uint64_t* words, int bit) { return (words[bit >> 6] >> (bit & 63)) & 1; }
@@ -81,7 +60,7 @@ bool QLS_CAPTURE::is_trigger(int sample) const
 // the sample words for basic conditions, or the advanced condition.
 struct QLS_ANALYZER::PATTERN
 {
-  int m_type = LEVEL_AND;
+  int m_type = KRN_LTYPE_BASIC_AND;
   bool m_empty = true;  // no node has a condition
   std::vector<uint64_t> m_high, m_low, m_rise, m_fall, m_either;
   std::unique_ptr<FVN_ADVANCED_TRIGGER_FACTORY> m_tree;
@@ -100,15 +79,16 @@ bool QLS_ANALYZER::configure(const QLS_ANALYZER_SETUP& setup, std::string* error
       *error = why;
     return false;
   };
-  if (setup.m_depth < 1 || setup.m_depth > MAX_DEPTH)
-    return refuse("the sample depth " + std::to_string(setup.m_depth) + " is not 1 to " + std::to_string(MAX_DEPTH));
+  if (setup.m_depth < 1 || setup.m_depth > KRN_MAX_SAMPLE_DEPTH)
+    return refuse("the sample depth " + std::to_string(setup.m_depth) + " is not 1 to " +
+                  std::to_string(KRN_MAX_SAMPLE_DEPTH));
   if (setup.m_data_width < 0 || setup.m_sample_bits < setup.m_data_width || setup.m_sample_bits > MAX_SAMPLE_BITS)
     return refuse("the sample holds " + std::to_string(setup.m_sample_bits) + " bits for " +
                   std::to_string(setup.m_data_width) + " data bits");
   if (setup.m_segmented && (setup.m_segment_size < 1 || setup.m_segment_size > setup.m_depth))
     return refuse("the segment size " + std::to_string(setup.m_segment_size) + " is not 1 to the sample depth " +
                   std::to_string(setup.m_depth));
-  if (setup.m_levels.empty() || setup.m_levels.size() > static_cast<std::size_t>(MAX_LEVELS))
+  if (setup.m_levels.empty() || setup.m_levels.size() > static_cast<std::size_t>(KRN_MAX_TRIGGER_LEVELS))
     return refuse("a trigger has 1 to 10 levels, not " + std::to_string(setup.m_levels.size()));
   auto in_sample = [&](int bit) { return bit >= -1 && bit < setup.m_sample_bits; };
   if (!in_sample(setup.m_storage_port_bit) || !in_sample(setup.m_trigger_in_bit))
@@ -125,20 +105,20 @@ bool QLS_ANALYZER::configure(const QLS_ANALYZER_SETUP& setup, std::string* error
   m_segments = setup.m_segmented ? setup.m_depth / m_segment : 1;
   switch (setup.m_trigger_position)
   {
-  case POSITION_CENTER:
+  case KRN_TPOS_CENTER:
     m_pre = m_segment / 2;
     break;
-  case POSITION_POST:
+  case KRN_TPOS_POST:
     m_pre = m_segment - m_segment / 8 - 1;
     break;
-  case POSITION_CONTINUOUS:
+  case KRN_TPOS_CONTINUOUS:
     m_pre = m_segment;  // the memory keeps the latest samples; no trigger
     break;
   default:
     m_pre = m_segment / 8;
     break;
   }
-  if (setup.m_trigger_position != POSITION_CONTINUOUS)
+  if (setup.m_trigger_position != KRN_TPOS_CONTINUOUS)
     m_pre = std::min(m_pre, m_segment - 1);
 
   // The design nodes the advanced conditions read, by name.
@@ -154,7 +134,7 @@ bool QLS_ANALYZER::configure(const QLS_ANALYZER_SETUP& setup, std::string* error
   {
     auto p = std::make_unique<PATTERN>();
     p->m_type = level.m_type;
-    if (level.m_type == LEVEL_ADVANCED)
+    if (level.m_type == KRN_LTYPE_ADVANCED)
     {
       const std::string what =
           level_index >= 0 ? "trigger level " + std::to_string(level_index + 1) : "the storage-qualifier condition";
@@ -181,21 +161,21 @@ bool QLS_ANALYZER::configure(const QLS_ANALYZER_SETUP& setup, std::string* error
         std::vector<uint64_t>* mask = nullptr;
         switch (c)
         {
-        case COND_ACTIVE_HIGH:
-        case COND_HIGH:
+        case KRN_COND_ACTIVE_HIGH:
+        case KRN_COND_HIGH:
           mask = &p->m_high;
           break;
-        case COND_ACTIVE_LOW:
-        case COND_LOW:
+        case KRN_COND_ACTIVE_LOW:
+        case KRN_COND_LOW:
           mask = &p->m_low;
           break;
-        case COND_RISING:
+        case KRN_COND_RISING_EDGE:
           mask = &p->m_rise;
           break;
-        case COND_FALLING:
+        case KRN_COND_FALLING_EDGE:
           mask = &p->m_fall;
           break;
-        case COND_EITHER:
+        case KRN_COND_EITHER_EDGE:
           mask = &p->m_either;
           break;
         default:  // disabled, don't care
@@ -316,17 +296,17 @@ bool QLS_ANALYZER::condition_met(int condition, bool now, bool before) const
 {
   switch (condition)
   {
-  case COND_ACTIVE_HIGH:
-  case COND_HIGH:
+  case KRN_COND_ACTIVE_HIGH:
+  case KRN_COND_HIGH:
     return now;
-  case COND_ACTIVE_LOW:
-  case COND_LOW:
+  case KRN_COND_ACTIVE_LOW:
+  case KRN_COND_LOW:
     return !now;
-  case COND_RISING:
+  case KRN_COND_RISING_EDGE:
     return now && !before;
-  case COND_FALLING:
+  case KRN_COND_FALLING_EDGE:
     return !now && before;
-  case COND_EITHER:
+  case KRN_COND_EITHER_EDGE:
     return now != before;
   default:  // disabled, don't care
     return true;
@@ -338,7 +318,7 @@ bool QLS_ANALYZER::basic_met(const PATTERN& p, const uint64_t* now) const
   if (p.m_empty)
     return true;
   const uint64_t* before = m_previous.data();
-  if (p.m_type == LEVEL_OR)
+  if (p.m_type == KRN_LTYPE_BASIC_OR)
   {
     for (int w = 0; w < m_words; ++w)
     {
@@ -361,7 +341,7 @@ bool QLS_ANALYZER::basic_met(const PATTERN& p, const uint64_t* now) const
 
 bool QLS_ANALYZER::pattern_met(PATTERN& p, const uint64_t* now)
 {
-  return p.m_type == LEVEL_ADVANCED ? p.m_result : basic_met(p, now);
+  return p.m_type == KRN_LTYPE_ADVANCED ? p.m_result : basic_met(p, now);
 }
 
 // Whether the storage qualifier keeps this sample; the trigger sample is
@@ -373,17 +353,17 @@ bool QLS_ANALYZER::stored(const uint64_t* now, bool trigger_sample)
   {
     switch (m_setup.m_storage_qualifier)
     {
-    case SQ_CONDITIONAL:
+    case KRN_SQTYPE_CONDITIONAL:
       keep = pattern_met(*m_patterns[0], now);
       break;
-    case SQ_START_STOP:
+    case KRN_SQTYPE_START_STOP:
       if (!m_storing && pattern_met(*m_patterns[1], now))
         m_storing = true;
       keep = m_storing;
       if (m_storing && pattern_met(*m_patterns[2], now))
         m_storing = false;
       break;
-    case SQ_TRANSITIONAL:
+    case KRN_SQTYPE_TRANSITIONAL:
     {
       keep = !m_have_previous;
       for (const QLS_NODE_CONDITIONS& n : m_setup.m_nodes)
@@ -391,7 +371,7 @@ bool QLS_ANALYZER::stored(const uint64_t* now, bool trigger_sample)
           keep = true;
       break;
     }
-    case SQ_INPUT_PORT:
+    case KRN_SQTYPE_INPUT_PORT:
       keep = m_setup.m_storage_port_bit >= 0 && bit_of(now, m_setup.m_storage_port_bit);
       break;
     default:  // continuous; state-based flows store every sample
@@ -447,7 +427,7 @@ void QLS_ANALYZER::on_sample(const uint64_t* sample)
   }
 
   bool trigger_now = false;
-  if (m_setup.m_trigger_position != POSITION_CONTINUOUS && !m_triggered)
+  if (m_setup.m_trigger_position != KRN_TPOS_CONTINUOUS && !m_triggered)
   {
     if (!m_trigger_in_met)
     {
@@ -619,7 +599,7 @@ void QLS_ANALYZER::stop()
     return;
   }
   m_stopped = true;
-  const bool continuous = m_setup.m_trigger_position == POSITION_CONTINUOUS;
+  const bool continuous = m_setup.m_trigger_position == KRN_TPOS_CONTINUOUS;
   if (m_triggered || !m_row_valid.empty() || (continuous && m_samples_seen > 0))
   {
     m_captures.push_back(build(true));

@@ -7,6 +7,7 @@
 #include <kernov/krn_data.h>
 #include <kernov/krn_data_log.h>
 #include <kernov/krn_data_log_writer.h>
+#include <kernov/krn_types.h>
 #include <talsek/tsk_process_state.h>
 
 #include <QCoreApplication>
@@ -25,15 +26,9 @@
 namespace
 {
 
-// Trigger-in sources and other data-library numbers this layer reads.
+// Arguments of a JTAG-error status.
 enum
 {
-  SOURCE_PIN = 0,
-  SOURCE_NODE = 1,
-  SOURCE_INSTANCE = 2,
-  CAPTURE_DATA = 1,
-  CAPTURE_TRIGGER = 2,
-  LEVEL_ADVANCED = 2,
   JTAG_ERROR_DATA = 3,
   JTAG_ERROR_NO_INSTANCE = 5
 };
@@ -645,7 +640,7 @@ bool SIMULATION::run(std::vector<QLS_CONTROL::ACQ_PARAMETER>* parameters)
     };
     for (const KRN_WIRE& wire : ss.wires)
     {
-      if (!(wire.capture_type & CAPTURE_TRIGGER))
+      if (!(wire.capture_type & KRN_CTYPE_TRIGGER))
         continue;
       QLS_NODE_CONDITIONS n;
       n.m_name = wire.name;
@@ -668,7 +663,7 @@ bool SIMULATION::run(std::vector<QLS_CONTROL::ACQ_PARAMETER>* parameters)
       QLS_LEVEL_SETUP l;
       l.m_type = level.type;
       l.m_expression = level.advanced_expression;
-      if (l.m_type == LEVEL_ADVANCED && l.m_expression.empty())
+      if (l.m_type == KRN_LTYPE_ADVANCED && l.m_expression.empty())
       {
         const char* stored = r->m_trigger->get_advanced_trigger_expression(number, false);
         l.m_expression = stored ? stored : "";
@@ -692,11 +687,11 @@ bool SIMULATION::run(std::vector<QLS_CONTROL::ACQ_PARAMETER>* parameters)
     a.m_trigger_in_condition = ts.trigger_in.condition;
     if (ts.trigger_in.enabled)
     {
-      if (ts.trigger_in.source == SOURCE_PIN && !ts.trigger_in.pin_name.empty())
+      if (ts.trigger_in.source == KRN_TIO_PIN && !ts.trigger_in.pin_name.empty())
         a.m_trigger_in_bit = bit_of_name(ts.trigger_in.pin_name);
-      else if (ts.trigger_in.source == SOURCE_NODE && !ts.trigger_in.node_name.empty())
+      else if (ts.trigger_in.source == KRN_TIO_NODE && !ts.trigger_in.node_name.empty())
         a.m_trigger_in_bit = bit_of_name(ts.trigger_in.node_name);
-      else if (ts.trigger_in.source == SOURCE_INSTANCE)
+      else if (ts.trigger_in.source == KRN_TIO_INSTANCE)
       {
         r->m_trigger_in_source = ts.trigger_in.source_instance;
         r->m_trigger_in_slot = pass->m_sampler.add_external_slot();
