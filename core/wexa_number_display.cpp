@@ -124,12 +124,7 @@ bool WEXA_NUMBER::get_display_string(WEXA_TX_MANAGER* manager, int row, char** s
   if (!use_display_type && type >= KRN_GTYPE_BINARY && type <= KRN_GTYPE_CHART_LAST)
     type = KRN_GTYPE_BINARY;
   if (valid != nullptr)
-  {
-    KRN_DATA_GROUP_DISPLAY_TYPE real_display_type = KRN_GTYPE_INVALID;
-    if (!wexa_tx_manager->get_node_group_display_type(nItem, &real_display_type))
-      WEXA_INTERNAL_ERROR("wexa_tx_manager->get_node_group_display_type(nItem, &real_display_type)");
-    *valid = valid_characters(real_display_type);
-  }
+    *valid = valid_characters(display_type);
   char* const buffer = result_buffer();
   if (type == KRN_GTYPE_MNEMONICS || type == KRN_GTYPE_PLUGIN)
   {

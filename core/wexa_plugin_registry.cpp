@@ -22,12 +22,6 @@ const char* const WEXA_PLUGIN_FILE_PATTERN = "libpxd_wex_*.so";
 namespace
 {
 
-void post(MSG_W* message)
-{
-  std::unique_ptr<MSG_W> owned(message);
-  owned->post();
-}
-
 // A text a plug-in hands out as a pointer: NULL is allowed only where
 // `may_be_null`, and the text must end within WEXA_PLUGIN_MAX_TEXT_LENGTH.
 bool read_text(const char* text, bool may_be_null, QString* out)
@@ -130,7 +124,7 @@ WEXA_PLUGIN_RECORD::~WEXA_PLUGIN_RECORD()
 
 WEXA_PLUGIN_CALL WEXA_PLUGIN_RECORD::invalid(const char* function) const
 {
-  post(wexa_msg_w_plugin_invalid_output(m_name.toUtf8().constData(), function));
+  wexa_show(wexa_msg_w_plugin_invalid_output(m_name.toUtf8().constData(), function));
   return WEXA_PLUGIN_CALL_INVALID;
 }
 
@@ -293,7 +287,7 @@ void WEXA_PLUGIN_REGISTRY::load_file(const QString& path)
   QLibrary& library = *record->m_library;
   if (!library.load())
   {
-    post(wexa_msg_w_plugin_not_loaded(file.constData(), library.errorString().toUtf8().constData()));
+    wexa_show(wexa_msg_w_plugin_not_loaded(file.constData(), library.errorString().toUtf8().constData()));
     record->m_library.reset();
     return;
   }
@@ -303,15 +297,15 @@ void WEXA_PLUGIN_REGISTRY::load_file(const QString& path)
   if (get_version == nullptr || get_version(&version) != 0 || version != WEXA_PLUGIN_INTERFACE_VERSION)
   {
     if (get_version == nullptr)
-      post(wexa_msg_w_plugin_missing_function(file.constData(), "plugin_get_version"));
+      wexa_show(wexa_msg_w_plugin_missing_function(file.constData(), "plugin_get_version"));
     else
-      post(wexa_msg_w_plugin_wrong_version(file.constData()));
+      wexa_show(wexa_msg_w_plugin_wrong_version(file.constData()));
     return;
   }
   auto open = reinterpret_cast<PLUGIN_OPEN_FN>(library.resolve("plugin_open"));
   if (open == nullptr)
   {
-    post(wexa_msg_w_plugin_missing_function(file.constData(), "plugin_open"));
+    wexa_show(wexa_msg_w_plugin_missing_function(file.constData(), "plugin_open"));
     return;
   }
   QFunctionPointer functions[sizeof(OTHER_FUNCTIONS) / sizeof(OTHER_FUNCTIONS[0])];
@@ -320,7 +314,7 @@ void WEXA_PLUGIN_REGISTRY::load_file(const QString& path)
     functions[i] = library.resolve(OTHER_FUNCTIONS[i]);
     if (functions[i] == nullptr)
     {
-      post(wexa_msg_w_plugin_missing_function(file.constData(), OTHER_FUNCTIONS[i]));
+      wexa_show(wexa_msg_w_plugin_missing_function(file.constData(), OTHER_FUNCTIONS[i]));
       return;
     }
   }
@@ -342,7 +336,7 @@ void WEXA_PLUGIN_REGISTRY::load_file(const QString& path)
     QString text;
     if (record->get_error_text(&text))
       wexa_show_critical_box(text);
-    post(wexa_msg_w_plugin_open_failed(file.constData()));
+    wexa_show(wexa_msg_w_plugin_open_failed(file.constData()));
     return;
   }
   QString plugin_name;
@@ -356,7 +350,7 @@ void WEXA_PLUGIN_REGISTRY::load_file(const QString& path)
   }
   if (!valid)
   {
-    post(wexa_msg_w_plugin_invalid_output(file.constData(), "plugin_open"));
+    wexa_show(wexa_msg_w_plugin_invalid_output(file.constData(), "plugin_open"));
     return;
   }
   record->m_name = plugin_name;

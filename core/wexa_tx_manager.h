@@ -1002,6 +1002,10 @@ private:
   void hand_on_assignment_value();
   // Groups rows of a list as group_node does; false when the list refuses.
   bool group_rows(KRN_TX_SIGNAL_NODES* list, int first, int last);
+  // Makes the trigger rows a bus's or an instance's nodes went to one group
+  // of the name (linked when the user links groups); false when the trigger
+  // refuses the group.
+  bool group_inserted_nodes(int first, int last, const QString& name);
   int get_link_flags() const;
   // Posts the batch's lists and reports a passed row limit.
   void end_node_batch();

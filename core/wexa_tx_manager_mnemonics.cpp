@@ -10,8 +10,6 @@
 #include <kernov/krn_data_log.h>
 #include <kernov/krn_tx.h>
 
-#include <memory>
-
 namespace
 {
 
@@ -158,9 +156,7 @@ void WEXA_TX_MANAGER::create_mnemonic_table(int row, const QString& table_name, 
     if (krn_data_mnemonics_table->get_value(symbol.constData()) ||
         krn_data_mnemonics_table->get_first_symbol(pattern.constData()))
     {
-      std::unique_ptr<MSG_W> warning(
-          wexa_msg_w_mnemonic_entry_not_added(name.constData(), symbol.constData(), pattern.constData()));
-      warning->post();
+      wexa_show(wexa_msg_w_mnemonic_entry_not_added(name.constData(), symbol.constData(), pattern.constData()));
       continue;
     }
     if (!krn_data_mnemonics_table->add_entry(symbol.constData(), pattern.constData()))

@@ -6,6 +6,7 @@
 // Callers that edit for the user open the undo step themselves; these
 // operations change the data model and refresh the modified flag.
 #include "base/wexa_internal_error.h"
+#include "core/wexa_borrowed_netlist.h"
 #include "core/wexa_msgs.h"
 #include "core/wexa_tx_manager.h"
 #include "core/wexa_tx_window.h"
@@ -28,32 +29,12 @@
 namespace
 {
 
-const char* const BORROWER = "wexa_tx_manager";
 const char* const ACTIVE_TAB_KEY = "active tab";
 const int SETUP_PAGE = 1;
 // The project's assignment whose text the signal set keeps.
 const int ASSIGNMENT_VARIABLE = 309;
 // Numbered forms of a name tried before giving up.
 const int MAX_NAME_RETRIES = 4096;
-
-// Borrows one netlist of the current design for the length of a scope.
-class BORROWED_NETLIST
-{
-public:
-  explicit BORROWED_NETLIST(int kind)
-      : m_lender(GLVN_MANAGER::get_glvn_manager(0)), m_netlist(m_lender->get_mrv_cmp_action_pt_instance(BORROWER, kind))
-  {
-  }
-  ~BORROWED_NETLIST() { m_lender->unget_mrv_cmp_action_pt_instance(&m_netlist, BORROWER); }
-  BORROWED_NETLIST(const BORROWED_NETLIST&) = delete;
-  BORROWED_NETLIST& operator=(const BORROWED_NETLIST&) = delete;
-
-  MRV_CMP_ACTION_PT_INSTANCE* get() const { return m_netlist; }
-
-private:
-  GLVN_MANAGER* m_lender;
-  MRV_CMP_ACTION_PT_INSTANCE* m_netlist;
-};
 
 // The order of a bus's or an instance's members: by the text before the
 // first "[" (the greater first), then the first and second index (the
@@ -177,7 +158,7 @@ void WEXA_TX_MANAGER::get_short_name(QString* short_name, const QString& full_na
   if (!short_name)
     return;
   *short_name = full_name;
-  BORROWED_NETLIST netlist(filter_netlist_kind());
+  WEXA_BORROWED_NETLIST netlist(filter_netlist_kind());
   if (!netlist.get())
     return;
   // The root's path ends at a separator: "top" does not begin "topx|a".
@@ -207,7 +188,7 @@ bool WEXA_TX_MANAGER::insert_node(const QString& name, KRN_DATA_SIGNAL_TYPE type
     return false;
   if (TRV_MANAGER::get_instance()->is_project_open())
   {
-    BORROWED_NETLIST netlist(filter_netlist_kind());
+    WEXA_BORROWED_NETLIST netlist(filter_netlist_kind());
     if (netlist.get())
       hand_on_assignment_value();
   }
@@ -241,9 +222,9 @@ bool WEXA_TX_MANAGER::insert_node(const QString& name, KRN_DATA_WIRE_TAP_MODE ta
 {
   if (!m_tx_trigger)
     return false;
-  std::unique_ptr<BORROWED_NETLIST> netlist;
+  std::unique_ptr<WEXA_BORROWED_NETLIST> netlist;
   if (TRV_MANAGER::get_instance()->is_project_open())
-    netlist = std::make_unique<BORROWED_NETLIST>(filter_netlist_kind());
+    netlist = std::make_unique<WEXA_BORROWED_NETLIST>(filter_netlist_kind());
   MRV_INSTANCE_NAME* found = netlist && netlist->get() ? netlist->get()->get_instance_name(name) : nullptr;
   // A name the design does not know goes in as it is; the validity check marks it.
   if (!found)
@@ -299,14 +280,7 @@ bool WEXA_TX_MANAGER::insert_node(const QString& name, KRN_DATA_WIRE_TAP_MODE ta
   }
   if (dimensioned || last < first)
     return any;
-  if (!m_tx_trigger->group_node(first, last, 0))
-    return false;
-  const QByteArray group = path.toUtf8();
-  m_tx_trigger->set_group_node_name(first, group.constData());
-  if (m_cfg_link_groups)
-    m_tx_trigger->link_group_node(first, get_link_flags());
-  update_modified_flag();
-  return true;
+  return group_inserted_nodes(first, last, path);
 }
 
 bool WEXA_TX_MANAGER::insert_node(const LMTQ_INSTANCE_NAME& name)
@@ -357,10 +331,14 @@ bool WEXA_TX_MANAGER::insert_node(const LMTQ_INSTANCE_NAME& name)
   const int last = m_tx_trigger->get_node_count() - 1;
   if (last < first)
     return any;
+  return group_inserted_nodes(first, last, short_name);
+}
+
+bool WEXA_TX_MANAGER::group_inserted_nodes(int first, int last, const QString& name)
+{
   if (!m_tx_trigger->group_node(first, last, 0))
     return false;
-  const QByteArray group = short_name.toUtf8();
-  m_tx_trigger->set_group_node_name(first, group.constData());
+  m_tx_trigger->set_group_node_name(first, name.toUtf8().constData());
   if (m_cfg_link_groups)
     m_tx_trigger->link_group_node(first, get_link_flags());
   update_modified_flag();

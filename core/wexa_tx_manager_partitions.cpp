@@ -4,6 +4,7 @@
 // of nodes is added, and posted when the batch ends; where the user agrees,
 // the partition's netlist type is changed instead.
 #include "base/wexa_internal_error.h"
+#include "core/wexa_borrowed_netlist.h"
 #include "core/wexa_msgs.h"
 #include "core/wexa_tx_manager.h"
 
@@ -19,7 +20,6 @@
 namespace
 {
 
-const char* const BORROWER = "wexa_tx_manager";
 // Nodes named one by one in a list; the next one adds "etc." and the rest are only counted.
 const int NAMED_ITEMS = 100;
 const char* const ETC = "etc.";
@@ -268,21 +268,20 @@ void WEXA_TX_MANAGER::show_post_fitting_invalid_partition_msg(const char* node, 
 bool WEXA_TX_MANAGER::check_node_partition(const QString& name, KRN_DATA_WIRE_TAP_MODE tap_mode)
 {
   const bool post_fitting = tap_mode == KRN_TAP_POST_FITTING;
-  GLVN_MANAGER* lender = GLVN_MANAGER::get_glvn_manager(0);
-  MRV_CMP_ACTION_PT_INSTANCE* netlist = lender->get_mrv_cmp_action_pt_instance(
-      BORROWER, post_fitting ? MRV_NETLIST_POST_FITTING : MRV_NETLIST_PRE_SYNTHESIS);
-  if (!netlist)
-    return false;
   SRN_PARTITION* partition = nullptr;
-  const MRV_INSTANCE_NAME* found = netlist->get_m_rooted_at()->find_in_descendants(name);
-  SRN_PARTITION_MANAGER* partitions = SRN_PARTITION_MANAGER::get_instance();
-  // Without partition settings, or outside incremental compilation, no node lies in a partition.
-  if (found && partitions &&
-      partitions->get_project_info()->get_effective_incremental_compilation_mode() == SRN_INCREMENTAL_ON)
-    for (const MRV_INSTANCE_NAME* level = found->get_parent(); level && !partition; level = level->get_parent())
-      partition = partitions->get_partition_by_short_hpath(level->get_parent() ? level->get_short_hpath()
-                                                                               : QStringLiteral("|"));
-  lender->unget_mrv_cmp_action_pt_instance(&netlist, BORROWER);
+  {
+    const WEXA_BORROWED_NETLIST netlist(post_fitting ? MRV_NETLIST_POST_FITTING : MRV_NETLIST_PRE_SYNTHESIS);
+    if (!netlist.get())
+      return false;
+    const MRV_INSTANCE_NAME* found = netlist.get_root()->find_in_descendants(name);
+    SRN_PARTITION_MANAGER* partitions = SRN_PARTITION_MANAGER::get_instance();
+    // Without partition settings, or outside incremental compilation, no node lies in a partition.
+    if (found && partitions &&
+        partitions->get_project_info()->get_effective_incremental_compilation_mode() == SRN_INCREMENTAL_ON)
+      for (const MRV_INSTANCE_NAME* level = found->get_parent(); level && !partition; level = level->get_parent())
+        partition = partitions->get_partition_by_short_hpath(level->get_parent() ? level->get_short_hpath()
+                                                                                 : QStringLiteral("|"));
+  }
   if (!partition)
     return false;
   const int type = partition->get_netlist_type();

@@ -4,6 +4,7 @@
 #include "core/wexa_tx_manager.h"
 
 #include "base/wexa_internal_error.h"
+#include "core/wexa_borrowed_netlist.h"
 #include "core/wexa_critical_box.h"
 #include "core/wexa_msgs.h"
 #include "core/wexa_plugin_interface.h"
@@ -27,14 +28,6 @@
 namespace
 {
 
-const char* const BORROWER = "wexa_tx_manager";
-
-void show(MSG_O* message)
-{
-  std::unique_ptr<MSG_O> owned(message);
-  owned->prompt(nullptr);
-}
-
 WEXA_TX_DIALOGS*& installed_dialogs()
 {
   static WEXA_TX_DIALOGS** const dialogs = []
@@ -45,27 +38,6 @@ WEXA_TX_DIALOGS*& installed_dialogs()
   }();
   return *dialogs;
 }
-
-// The pre-synthesis design database, borrowed for the life of the object.
-class BORROWED_DATABASE
-{
-public:
-  BORROWED_DATABASE()
-  {
-    m_lender = GLVN_MANAGER::get_glvn_manager(0);
-    WEXA_ASSERT(m_lender != NULL);
-    m_database = m_lender->get_mrv_cmp_action_pt_instance(BORROWER, MRV_NETLIST_PRE_SYNTHESIS);
-  }
-  ~BORROWED_DATABASE() { m_lender->unget_mrv_cmp_action_pt_instance(&m_database, BORROWER); }
-  BORROWED_DATABASE(const BORROWED_DATABASE&) = delete;
-  BORROWED_DATABASE& operator=(const BORROWED_DATABASE&) = delete;
-
-  MRV_INSTANCE_NAME* get_root() const { return m_database == nullptr ? nullptr : m_database->get_m_rooted_at(); }
-
-private:
-  GLVN_MANAGER* m_lender;
-  MRV_CMP_ACTION_PT_INSTANCE* m_database = nullptr;
-};
 
 QString text_of(const char* text) { return text == nullptr ? QString() : QString::fromUtf8(text); }
 
@@ -145,18 +117,18 @@ bool WEXA_TX_MANAGER::show_plugin_error_msg(const QString& plugin_name)
 
 bool WEXA_TX_MANAGER::get_plugin_hierarchy(QString* hierarchy, const QStringList& unit_names)
 {
-  BORROWED_DATABASE database;
+  const WEXA_BORROWED_NETLIST database(MRV_NETLIST_PRE_SYNTHESIS);
   const MRV_INSTANCE_NAME* root = database.get_root();
   if (root == nullptr)
   {
-    show(wexa_msg_o_plugin_missing_node_names());
+    wexa_show(wexa_msg_o_plugin_missing_node_names());
     return false;
   }
   QStringList paths;
   get_plugin_hierarchy_list(&paths, root, unit_names);
   if (paths.isEmpty())
   {
-    show(wexa_msg_o_plugin_missing_hierarchy());
+    wexa_show(wexa_msg_o_plugin_missing_hierarchy());
     return false;
   }
   paths.removeDuplicates();
@@ -185,12 +157,12 @@ void WEXA_TX_MANAGER::get_plugin_hierarchy_list(QStringList* paths, const MRV_IN
 
 bool WEXA_TX_MANAGER::get_plugin_discovered_node_list(QStringList* node_names, const QString& hierarchy)
 {
-  BORROWED_DATABASE database;
+  const WEXA_BORROWED_NETLIST database(MRV_NETLIST_PRE_SYNTHESIS);
   const MRV_INSTANCE_NAME* root = database.get_root();
   const MRV_INSTANCE_NAME* level = root == nullptr ? nullptr : root->find_in_descendants(hierarchy);
   if (level == nullptr)
   {
-    show(wexa_msg_o_plugin_missing_node_names());
+    wexa_show(wexa_msg_o_plugin_missing_node_names());
     return false;
   }
   for (const MRV_INSTANCE_NAME* child : level->get_children())
@@ -658,11 +630,7 @@ bool WEXA_TX_MANAGER::insert_plugin_node(const QString& name, KRN_DATA_WIRE_TAP_
 namespace
 {
 
-void show_add_nodes_failed()
-{
-  std::unique_ptr<MSG_O> message(wexa_msg_build<MSG_O>(WEXA_MSG_PLUGIN_ADD_NODES_FAILED));
-  message->prompt(nullptr);
-}
+void show_add_nodes_failed() { wexa_show(wexa_msg_build<MSG_O>(WEXA_MSG_PLUGIN_ADD_NODES_FAILED)); }
 
 // An entry's alias. A node's alias is the node's in every list: an entry
 // without one leaves the alias another table gave it.

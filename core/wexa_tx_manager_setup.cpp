@@ -34,19 +34,6 @@ const std::pair<const char*, int> STORAGE_QUALIFIER_TYPES[] = {
 };
 const char* const RAM_TYPE_TEXTS[] = {"Auto", "Brixo/Brixa", "Pebblo/LUTRAM", "Grando/Grandu"};
 
-// Sets WEXA_UPDATING for a scope and puts back what it was.
-class UPDATING_SCOPE
-{
-public:
-  UPDATING_SCOPE() : m_was(WEXA_UPDATING) { WEXA_UPDATING = true; }
-  ~UPDATING_SCOPE() { WEXA_UPDATING = m_was; }
-  UPDATING_SCOPE(const UPDATING_SCOPE&) = delete;
-  UPDATING_SCOPE& operator=(const UPDATING_SCOPE&) = delete;
-
-private:
-  bool m_was;
-};
-
 // One undo step around write(): on success (or always, when the write is not
 // tested) the modified flag is refreshed and the hint, when there is one,
 // announced.
@@ -115,7 +102,7 @@ void WEXA_TX_MANAGER::set_clock(const QString& name, WEXA_IS_POST_FITTING_TYPE k
   const QByteArray text = utf8(name);
   WEXA_ACTION_GUARD guard(this);
   // Panes refreshing while the box is open write nothing back.
-  UPDATING_SCOPE updating;
+  WEXA_UPDATING_SCOPE updating;
   if (m_tx_trigger->delete_node(text.constData()))
   {
     wexa_show(wexa_msg_o_clk_conflict(text.constData()));

@@ -1,6 +1,7 @@
 // The document manager: node validity and the node counts that the panes and
 // the IP-core wizard read and write.
 #include "base/wexa_internal_error.h"
+#include "core/wexa_borrowed_netlist.h"
 #include "core/wexa_msgs.h"
 #include "core/wexa_tx_manager.h"
 
@@ -13,7 +14,6 @@
 namespace
 {
 
-const char* const BORROWER = "wexa_tx_manager";
 // The text form of a count that is no decimal number stores the largest count.
 const int DEFAULT_ALLOCATED_COUNT = KRN_MAX_NODES;
 
@@ -56,11 +56,10 @@ bool WEXA_TX_MANAGER::is_incremental_compile() const
 
 bool WEXA_TX_MANAGER::mark_invalid_nodes(int instance, int kind, bool incremental)
 {
-  GLVN_MANAGER* lender = GLVN_MANAGER::get_glvn_manager(0);
-  MRV_CMP_ACTION_PT_INSTANCE* database = lender->get_mrv_cmp_action_pt_instance(BORROWER, kind);
-  if (!database)
+  const WEXA_BORROWED_NETLIST database(kind);
+  if (!database.get())
     return false;
-  const MRV_INSTANCE_NAME* root = database->get_m_rooted_at();
+  const MRV_INSTANCE_NAME* root = database.get_root();
   const bool post_fitting_pass = kind == MRV_NETLIST_POST_FITTING;
   const unsigned flags = post_fitting_pass ? MRV_FLAG_TAPPABLE | MRV_FLAG_POST_FITTING : MRV_FLAG_TAPPABLE;
   bool found = false;
@@ -87,7 +86,6 @@ bool WEXA_TX_MANAGER::mark_invalid_nodes(int instance, int kind, bool incrementa
     trigger->set_node_invalid(row, invalid);
     found = found || invalid;
   }
-  lender->unget_mrv_cmp_action_pt_instance(&database, BORROWER);
   return found;
 }
 

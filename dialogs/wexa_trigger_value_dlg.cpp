@@ -37,26 +37,16 @@ const RADIX_ENTRY ENTRIES[] = {
 };
 constexpr int ENTRY_COUNT = 7;
 
+// The combo entry of a radix: a mnemonic entry takes unsigned decimal, a
+// radix no entry has the first (hexadecimal).
 int entry_of_radix(int radix)
 {
-  switch (radix)
-  {
-  case 1:
-    return 5;
-  case 2:
-    return 2;
-  case 3:
-    return 3;
-  case 4:
-  case WEXA_TRIGGER_VALUE_DLG::MNEMONIC_ENTRY_RADIX:
-    return 1;
-  case 6:
-    return 4;
-  case 7:
-    return 6;
-  default:
-    return 0;
-  }
+  if (radix == WEXA_TRIGGER_VALUE_DLG::MNEMONIC_ENTRY_RADIX)
+    radix = KRN_GTYPE_UNSIGNED;
+  for (int entry = 0; entry < ENTRY_COUNT; ++entry)
+    if (ENTRIES[entry].m_radix == radix)
+      return entry;
+  return 0;
 }
 
 bool is_signed_entry(int entry) { return entry == 2 || entry == 3; }
