@@ -566,6 +566,12 @@ const char* WEXA_NUMBER::to_binary_string(bool with_suffix, int width) const
   return g_result_buffer;
 }
 
+char* WEXA_NUMBER::write_unsigned_decimal(const uint64_t* words, int count, char* out)
+{
+  WEXA_ASSERT(count >= 0 && count <= WORDS);
+  return write_decimal(words, count, out);
+}
+
 const char* WEXA_NUMBER::to_unsigned_decimal_string() const
 {
   uint64_t words[WORDS + 1];

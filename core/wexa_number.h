@@ -70,6 +70,11 @@ public:
   // typed value holding edge letters, or 'X' that does not fill whole digits).
   const char* to_string(int display_type, int width, bool lsb_to_msb);
 
+  // The decimal digits of an unsigned value of `count` (at most
+  // MAX_BUS_WIDTH / 64) 64-bit words, least significant word first, written
+  // from `out` without a NUL; returns the end of the digits.
+  static char* write_unsigned_decimal(const uint64_t* words, int count, char* out);
+
   // Bits read with position 0 as the most significant bit, whatever the bit
   // order says, in 32 bits (a wider value keeps its last 32 positions).
   int to_unsigned_int() const;
