@@ -2,6 +2,9 @@
 #include <kernov/krn_setup_file.h>
 #include <kernov/krn_tx.h>
 
+#include <fevlan/fvn_advanced_trigger_factory.h>
+#include <fevlan/fvn_equation.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -851,6 +854,27 @@ void KRN_TX_SESSION::materialize_trees()
                                   if (tree)
                                     pending.reset();
                                 });
+                 // A level given its equation as text (a host building a setup) gets its
+                 // objects from the compiled tree.
+                 auto from_text = [&](KRN_LEVEL& level)
+                 {
+                   if (level.type != KRN_LTYPE_ADVANCED || level.tree || level.pending ||
+                       level.advanced_expression.empty())
+                     return;
+                   FVN_ADVANCED_TRIGGER_FACTORY factory;
+                   if (!fvn_parse_equation(level.advanced_expression, &factory, nullptr))
+                     return;
+                   KRN_TX_TREE_OBJECT* object = m_root->create_child_object(KRN_TREE_CHILD_TRIGGER);
+                   if (!object)
+                     return;
+                   level.tree = std::make_shared<KRN_TREE_HANDLE>(m_root, object, KRN_TREE_CHILD_TRIGGER);
+                   if (KRN_TX_TREE_OBJECT* result = object->create_child_object(KRN_TREE_CHILD_TRIGGER))
+                     result->generate_tree(&factory);
+                 };
+                 for (KRN_LEVEL& level : t->setup().levels)
+                   from_text(level);
+                 for (KRN_LEVEL& level : t->setup().patterns)
+                   from_text(level);
                });
 }
 
