@@ -3,6 +3,7 @@
 #include "core/wexa_number.h"
 #include "core/wexa_tx_manager.h"
 
+#include <bitword/bwd_bits.h>
 #include <kernov/krn_data_log.h>
 #include <kernov/krn_transition_index.h>
 #include <kernov/krn_tx.h>
@@ -128,56 +129,6 @@ namespace
 // per sample at a time: a member's 8 words are one cache line.
 constexpr std::size_t BLOCK_WORDS = 8;
 
-// Transposes a 64 x 64 bit matrix: bit j of a[s] becomes bit s of a[j].
-void transpose_64(uint64_t* a)
-{
-#if defined(__SSE2__)
-  // Two words at a time: in the swaps of rows j apart for j >= 2 the rows
-  // k and k + 1 go together; for j = 1 the even and odd rows of four are
-  // gathered first.
-  __m128i* const v = reinterpret_cast<__m128i*>(a);
-  uint64_t mask = 0x00000000FFFFFFFFull;
-  for (int j = 32; j != 1; j >>= 1, mask ^= mask << j)
-  {
-    const __m128i m = _mm_set1_epi64x(static_cast<long long>(mask));
-    for (int k = 0; k < 64; k = ((k | j) + 2) & ~j)
-    {
-      __m128i x = _mm_loadu_si128(v + k / 2);
-      __m128i y = _mm_loadu_si128(v + (k | j) / 2);
-      const __m128i t = _mm_and_si128(_mm_xor_si128(_mm_srli_epi64(x, j), y), m);
-      x = _mm_xor_si128(x, _mm_slli_epi64(t, j));
-      y = _mm_xor_si128(y, t);
-      _mm_storeu_si128(v + k / 2, x);
-      _mm_storeu_si128(v + (k | j) / 2, y);
-    }
-  }
-  const __m128i m = _mm_set1_epi64x(0x5555555555555555ll);
-  for (int k = 0; k < 64; k += 4)
-  {
-    const __m128i p = _mm_loadu_si128(v + k / 2);
-    const __m128i q = _mm_loadu_si128(v + k / 2 + 1);
-    __m128i even = _mm_unpacklo_epi64(p, q);
-    __m128i odd = _mm_unpackhi_epi64(p, q);
-    const __m128i t = _mm_and_si128(_mm_xor_si128(_mm_srli_epi64(even, 1), odd), m);
-    even = _mm_xor_si128(even, _mm_slli_epi64(t, 1));
-    odd = _mm_xor_si128(odd, t);
-    _mm_storeu_si128(v + k / 2, _mm_unpacklo_epi64(even, odd));
-    _mm_storeu_si128(v + k / 2 + 1, _mm_unpackhi_epi64(even, odd));
-  }
-#else
-  uint64_t mask = 0x00000000FFFFFFFFull;
-  for (int j = 32; j != 0; j >>= 1, mask ^= mask << j)
-  {
-    for (int k = 0; k < 64; k = ((k | j) + 1) & ~j)
-    {
-      const uint64_t t = ((a[k] >> j) ^ a[k | j]) & mask;
-      a[k] ^= t << j;
-      a[k | j] ^= t;
-    }
-  }
-#endif
-}
-
 // The bits of a digit of `bits` bits from bit `first` of a value held least
 // significant word first (the words past the value's width are 0).
 unsigned digit_at(const uint64_t* words, int first, int bits)
@@ -188,15 +139,6 @@ unsigned digit_at(const uint64_t* words, int first, int bits)
   if (shift + bits > 64)
     value |= words[word + 1] << (64 - shift);
   return static_cast<unsigned>(value & ((uint64_t(1) << bits) - 1));
-}
-
-// The index of the highest set bit of a value of `count` words, or -1.
-int highest_bit(const uint64_t* words, std::size_t count)
-{
-  for (std::size_t w = count; w-- > 0;)
-    if (words[w] != 0)
-      return static_cast<int>(64 * w) + 63 - __builtin_clzll(words[w]);
-  return -1;
 }
 
 // The 32 hexadecimal digits of the 128 bits two[1]:two[0], most
@@ -400,7 +342,7 @@ private:
         any = (member_word(k, live[i]) & running[live[i]]) != 0;
       if (!any)
         continue;
-      largest[v / 64] |= uint64_t(1) << (v % 64);
+      bwd_set_bit(largest.data(), v);
       std::size_t kept = 0;
       for (const std::size_t w : live)
       {
@@ -476,7 +418,7 @@ private:
       }
       for (std::size_t w = 0; w < words; ++w)
       {
-        transpose_64(lines[w]);
+        bwd_transpose_64(lines[w]);
         for (std::size_t s = 0; s < 64; ++s)
           m_values[(w * 64 + s) * m_stride + c] = lines[w][s];
       }
@@ -527,7 +469,7 @@ private:
     std::size_t digits = static_cast<std::size_t>(get_digits(static_cast<int>(m_words.size())));
     if (!m_show_zeros)
     {
-      const int highest = highest_bit(value, m_chunks);
+      const int highest = bwd_highest_bit(value, m_chunks);
       digits = highest < 0 ? 1 : static_cast<std::size_t>(highest / bits + 1);
     }
     if (bits == 4)
