@@ -52,44 +52,66 @@ int characters_of(const char* text, std::size_t bytes)
 bool is_group_kind(int kind) { return kind == KRN_NTYPE_GROUP_EXPANDED || kind == KRN_NTYPE_GROUP_COLLAPSED; }
 bool is_member_kind(int kind) { return kind == KRN_NTYPE_MEMBER || kind == KRN_NTYPE_LAST_MEMBER; }
 
-// Writes to the file in large blocks and remembers the first failure.
+// Writes to the file in large blocks and remembers the first failure. A
+// piece of any size goes through: a text longer than a block is written
+// straight after the block, and room asked for beyond a block is a block of
+// its own size.
 class OUTPUT
 {
 public:
-  explicit OUTPUT(QFile* file) : m_file(file), m_buffer(new char[OUTPUT_BLOCK]) {}
+  explicit OUTPUT(QFile* file) : m_file(file), m_buffer(OUTPUT_BLOCK) {}
 
-  // Room for n more bytes, n at most OUTPUT_BLOCK.
+  // Room for n more bytes, all of which the caller fills.
   char* reserve(std::size_t n)
   {
-    if (m_size + n > OUTPUT_BLOCK)
+    if (m_buffer.size() - m_size < n)
+    {
       flush();
-    char* const at = m_buffer.get() + m_size;
+      if (m_buffer.size() < n)
+        m_buffer.resize(n);
+    }
+    char* const at = m_buffer.data() + m_size;
     m_size += n;
     return at;
   }
-  void put(const char* text, std::size_t n) { std::memcpy(reserve(n), text, n); }
+  void put(const char* text, std::size_t n)
+  {
+    if (n < OUTPUT_BLOCK)
+    {
+      std::memcpy(reserve(n), text, n);
+      return;
+    }
+    flush();
+    write(text, n);
+  }
   void put(const std::string& text) { put(text.data(), text.size()); }
   void put(const QByteArray& text) { put(text.constData(), static_cast<std::size_t>(text.size())); }
   void spaces(int n)
   {
-    if (n > 0)
-      std::memset(reserve(static_cast<std::size_t>(n)), ' ', static_cast<std::size_t>(n));
+    for (std::size_t left = n > 0 ? static_cast<std::size_t>(n) : 0; left > 0;)
+    {
+      const std::size_t part = std::min(left, OUTPUT_BLOCK);
+      std::memset(reserve(part), ' ', part);
+      left -= part;
+    }
   }
 
   bool flush()
   {
-    if (m_size != 0 && !m_failed)
-    {
-      const qint64 size = static_cast<qint64>(m_size);
-      m_failed = m_file->write(m_buffer.get(), size) != size;
-    }
+    write(m_buffer.data(), m_size);
     m_size = 0;
     return !m_failed;
   }
 
 private:
+  void write(const char* data, std::size_t n)
+  {
+    if (n != 0 && !m_failed)
+      m_failed = m_file->write(data, static_cast<qint64>(n)) != static_cast<qint64>(n);
+  }
+
   QFile* m_file;
-  std::unique_ptr<char[]> m_buffer;
+  std::vector<char> m_buffer;
   std::size_t m_size = 0;
   bool m_failed = false;
 };
