@@ -551,6 +551,24 @@ bool KRN_DATA_SIGNAL_SET::set_sample_depth(int depth)
   return true;
 }
 
+void KRN_DATA_SIGNAL_SET::enable_trigger_in(bool on)
+{
+  m_setup.trigger_in_enabled = on;
+  for (const auto& t : m_triggers)
+    for (KRN_DATA_TRIGGER* each : {t.get(), t->get_power_up_trigger()})
+      if (each)
+        each->setup().trigger_in.enabled = on;
+}
+
+void KRN_DATA_SIGNAL_SET::enable_trigger_out(bool on)
+{
+  m_setup.trigger_out_enabled = on;
+  for (const auto& t : m_triggers)
+    for (KRN_DATA_TRIGGER* each : {t.get(), t->get_power_up_trigger()})
+      if (each)
+        each->setup().trigger_out.enabled = on;
+}
+
 bool KRN_DATA_SIGNAL_SET::set_duvessa_ram_type(int type)
 {
   if (type < KRN_RAM_AUTO || type > KRN_RAM_LARGE)

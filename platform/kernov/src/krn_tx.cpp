@@ -835,25 +835,33 @@ void KRN_TX_SESSION::materialize_trees()
   if (!m_root || !m_data)
     return;
   std::map<const KRN_TREE_STORE*, KRN_TREE_REF> made;
+  auto materialize = [&](KRN_TREE_REF& tree, std::shared_ptr<const KRN_TREE_STORE>& pending)
+  {
+    if (!pending || tree)
+      return;
+    KRN_TREE_REF& ref = made[pending.get()];
+    if (!ref)
+    {
+      KRN_TX_TREE_OBJECT* object = krn_restore_store(m_root, *pending);
+      if (object)
+        ref = std::make_shared<KRN_TREE_HANDLE>(m_root, object, pending->kind);
+    }
+    tree = ref;
+    if (tree)
+      pending.reset();
+  };
   each_trigger(m_data,
                [&](KRN_DATA_TRIGGER* t)
                {
-                 each_tree_slot(t->setup(),
-                                [&](KRN_TREE_REF& tree, std::shared_ptr<const KRN_TREE_STORE>& pending)
-                                {
-                                  if (!pending || tree)
-                                    return;
-                                  KRN_TREE_REF& ref = made[pending.get()];
-                                  if (!ref)
-                                  {
-                                    KRN_TX_TREE_OBJECT* object = krn_restore_store(m_root, *pending);
-                                    if (object)
-                                      ref = std::make_shared<KRN_TREE_HANDLE>(m_root, object, pending->kind);
-                                  }
-                                  tree = ref;
-                                  if (tree)
-                                    pending.reset();
-                                });
+                 each_tree_slot(t->setup(), materialize);
+                 // The compiled copy shares the objects of the levels it was compiled from.
+                 if (t->get_stored_setup())
+                 {
+                   KRN_TRIGGER_SETUP copy = *t->get_stored_setup();
+                   const uint32_t crc = t->get_crc_value(0);
+                   each_tree_slot(copy, materialize);
+                   t->set_stored_setup(copy, crc);
+                 }
                  // A level given its equation as text (a host building a setup) gets its
                  // objects from the compiled tree.
                  auto from_text = [&](KRN_LEVEL& level)

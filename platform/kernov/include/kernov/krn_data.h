@@ -197,8 +197,9 @@ public:
   // step). Each refuses (false, nothing changes) a value outside its range.
   bool set_sample_depth(int depth);  // a power of two from 0 (none) to KRN_MAX_SAMPLE_DEPTH
   bool set_duvessa_ram_type(int type);  // KRN_DUVESSA_RAM_TYPE
-  void enable_trigger_in(bool on) { m_setup.trigger_in_enabled = on; }
-  void enable_trigger_out(bool on) { m_setup.trigger_out_enabled = on; }
+  // The signal set's trigger-in (trigger-out) and that of every trigger of it.
+  void enable_trigger_in(bool on);
+  void enable_trigger_out(bool on);
   // The node counts the IP-core wizard fixes, 0 to KRN_MAX_NODES (the editing layer's
   // get_plenwick_*_nodes_allocated read them).
   bool set_plenwick_data_node_size(int count);
