@@ -679,7 +679,7 @@ void comment_lines(std::string* out, const std::string& prefix, const std::strin
   const std::size_t width = 96;
   for (std::size_t at = 0; at < clean.size() || at == 0; at += width)
   {
-    *out += "// " + prefix + clean.substr(at, width) + "\n";
+    *out += "// " + (at == 0 ? prefix : std::string(prefix.size(), ' ')) + clean.substr(at, width) + "\n";
     if (clean.empty())
       break;
   }
