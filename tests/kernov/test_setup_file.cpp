@@ -1162,15 +1162,11 @@ TEST(SetupFileWrite, ASaveThatFailsMidwayLeavesTheOldFileByteIdentical)
   // larger than the limit, so writing its temporary file fails partway.
   auto big = make_rich_session();
   ASSERT_GT(KRN_SETUP_FILE::to_bytes(*big).size(), 8192);
-  void (*old_handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit old_limit;
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
-  rlimit limit = old_limit;
-  limit.rlim_cur = 4096;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-  bool saved = KRN_SETUP_FILE::write_file(*big, path, &error);
-  setrlimit(RLIMIT_FSIZE, &old_limit);
-  std::signal(SIGXFSZ, old_handler);
+  bool saved = false;
+  {
+    const wexa_test::FILE_SIZE_LIMIT limit(4096);
+    saved = KRN_SETUP_FILE::write_file(*big, path, &error);
+  }
 
   EXPECT_FALSE(saved);
   // The system's reason for the refused write, as for a full disk ("No space left on device").

@@ -701,15 +701,11 @@ TEST(EXPORT_FILES, a_target_that_is_not_a_regular_file_is_refused_and_a_full_dis
   const QString path = wexa_test::write_temp_file("old.csv", "old contents");
   NBX_DATA_LOG_EXPORTER exporter;
   ASSERT_TRUE(exporter.create_vector_database(data, NBX_OUTPUT_FORMAT_CSV, 10));
-  void (*old_handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit old_limit;
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
-  rlimit limit = old_limit;
-  limit.rlim_cur = 4096;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-  const bool exported = exporter.export_file(encoded(path).constData());
-  setrlimit(RLIMIT_FSIZE, &old_limit);
-  std::signal(SIGXFSZ, old_handler);
+  bool exported = false;
+  {
+    const wexa_test::FILE_SIZE_LIMIT limit(4096);
+    exported = exporter.export_file(encoded(path).constData());
+  }
   EXPECT_FALSE(exported);
   EXPECT_EQ(exporter.get_error(), NBX_EXPORT_CANNOT_WRITE);
   EXPECT_EQ(exporter.get_error_text(), std::strerror(EFBIG));

@@ -196,18 +196,14 @@ TEST(FileRules, AFailedWriteKeepsTheOldFileAndGivesTheSystemsReason)
   const std::string big(64 * 1024, 'x');
 
   // A file-size limit: the write past it fails ("File too large").
-  void (*old_handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit old_limit;
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
-  rlimit limit = old_limit;
-  limit.rlim_cur = 4096;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
   FIO_SAVE_FILE limited;
-  const bool opened = limited.open(file);
-  const bool wrote = opened && limited.write(big.data(), big.size());
-  const bool committed = opened && limited.commit();
-  ::setrlimit(RLIMIT_FSIZE, &old_limit);
-  std::signal(SIGXFSZ, old_handler);
+  bool opened = false, wrote = false, committed = false;
+  {
+    const wexa_test::FILE_SIZE_LIMIT limit(4096);
+    opened = limited.open(file);
+    wrote = opened && limited.write(big.data(), big.size());
+    committed = opened && limited.commit();
+  }
   EXPECT_TRUE(opened);
   EXPECT_FALSE(wrote);
   EXPECT_FALSE(committed);

@@ -2,10 +2,12 @@
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -82,6 +84,28 @@ UNPRIVILEGED::~UNPRIVILEGED()
     [[maybe_unused]] const int user = ::seteuid(0);
     [[maybe_unused]] const int group = ::setegid(0);
   }
+}
+
+FILE_SIZE_LIMIT::FILE_SIZE_LIMIT(unsigned long bytes)
+{
+  m_old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit;
+  if (::getrlimit(RLIMIT_FSIZE, &limit) != 0)
+    return;
+  m_old_current = limit.rlim_cur;
+  limit.rlim_cur = bytes;
+  m_set = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
+FILE_SIZE_LIMIT::~FILE_SIZE_LIMIT()
+{
+  rlimit limit;
+  if (m_set && ::getrlimit(RLIMIT_FSIZE, &limit) == 0)
+  {
+    limit.rlim_cur = m_old_current;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  std::signal(SIGXFSZ, m_old_handler);
 }
 
 FIFO_WATCH::FIFO_WATCH(const SPECIAL_FILE& row)

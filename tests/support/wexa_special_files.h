@@ -59,6 +59,22 @@ private:
   bool m_dropped = false;
 };
 
+// While it lives, no file of the process grows past `bytes` bytes: a write
+// past it fails with "File too large" (EFBIG) instead of ending the program.
+class FILE_SIZE_LIMIT
+{
+public:
+  explicit FILE_SIZE_LIMIT(unsigned long bytes);
+  ~FILE_SIZE_LIMIT();
+  FILE_SIZE_LIMIT(const FILE_SIZE_LIMIT&) = delete;
+  FILE_SIZE_LIMIT& operator=(const FILE_SIZE_LIMIT&) = delete;
+
+private:
+  void (*m_old_handler)(int) = nullptr;
+  unsigned long m_old_current = 0;
+  bool m_set = false;
+};
+
 // While it lives, watches a FIFO row: when the code under test still runs
 // after a few seconds, the FIFO is opened at both ends (and drained), which
 // frees an open or a write stuck on it, and the test is told.

@@ -617,16 +617,12 @@ TEST_F(LIST_VIEW_TEST, a_list_that_cannot_be_written_keeps_the_older_one_and_say
   const QString link = wexa_test::temp_path(QStringLiteral("link.txt"));
   ASSERT_TRUE(QFile::link(older, link));
   wexa_test::responder().expect(268185, MSG_ANSWER_OK);
-  void (*old_handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit old_limit;
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
-  rlimit limit = old_limit;
-  limit.rlim_cur = 16;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
   QString error;
-  const bool written = view()->show_list_view(link, &error);
-  setrlimit(RLIMIT_FSIZE, &old_limit);
-  std::signal(SIGXFSZ, old_handler);
+  bool written = false;
+  {
+    const wexa_test::FILE_SIZE_LIMIT limit(16);
+    written = view()->show_list_view(link, &error);
+  }
   EXPECT_FALSE(written);
   EXPECT_EQ(error, QStringLiteral("the list file %1 cannot be written: File too large").arg(link));
   EXPECT_TRUE(QFileInfo(link).isSymLink());
