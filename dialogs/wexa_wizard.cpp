@@ -2,6 +2,7 @@
 
 #include "advanced_trigger/wexa_tree_objects.h"
 #include "base/wexa_internal_error.h"
+#include "core/wexa_edit_step.h"
 #include "core/wexa_tx_manager.h"
 
 #include <fevlan/fvn_advanced_trigger_factory.h>
@@ -499,9 +500,9 @@ void WEXA_WIZARD::set_advanced_trigger(int level, bool advanced)
 {
   if (!has_trigger())
     return;
-  WEXA_ACTION_GUARD guard(m_tx_manager);
+  WEXA_EDIT_STEP step(m_tx_manager, WEXA_CHECK_COMPILATION_STATUS_YES);
   m_tx_manager->set_advanced_trigger(level, advanced ? KRN_LTYPE_ADVANCED : KRN_LTYPE_BASIC_AND);
-  m_tx_manager->update_all_views(nullptr, WEXA_UPDATE_VIEW | WEXA_UPDATE_LAYOUT | WEXA_UPDATE_ADVANCED_TRIGGER);
+  step.notify(WEXA_UPDATE_VIEW | WEXA_UPDATE_LAYOUT | WEXA_UPDATE_ADVANCED_TRIGGER);
 }
 
 void WEXA_WIZARD::toggle_segmented_acquisition()
@@ -528,10 +529,10 @@ bool WEXA_WIZARD::insert_node(const QString& name)
 {
   if (!has_trigger())
     return false;
-  WEXA_ACTION_GUARD guard(m_tx_manager);
+  WEXA_EDIT_STEP step(m_tx_manager, WEXA_CHECK_COMPILATION_STATUS_YES);
   const bool inserted = m_tx_manager->insert_node(name, 4, KRN_TAP_PRE_SYNTHESIS, false);
   if (inserted)
-    m_tx_manager->update_all_views(nullptr, WEXA_UPDATE_VIEW | WEXA_UPDATE_CONFIG | WEXA_UPDATE_VALUES);
+    step.notify(WEXA_UPDATE_VIEW | WEXA_UPDATE_CONFIG | WEXA_UPDATE_VALUES);
   return inserted;
 }
 
@@ -539,11 +540,11 @@ int WEXA_WIZARD::insert_nodes(const QString& group, const QStringList& names, in
 {
   if (!has_trigger())
     return -1;
-  WEXA_ACTION_GUARD guard(m_tx_manager);
+  WEXA_EDIT_STEP step(m_tx_manager, WEXA_CHECK_COMPILATION_STATUS_YES);
   const int row = m_tx_manager->insert_nodes(group, names, post_fit > 0 ? KRN_TAP_POST_FITTING : KRN_TAP_PRE_SYNTHESIS,
                                              allow_duplicates);
   if (row >= 0)
-    m_tx_manager->update_all_views(nullptr, WEXA_UPDATE_VIEW | WEXA_UPDATE_CONFIG | WEXA_UPDATE_VALUES);
+    step.notify(WEXA_UPDATE_VIEW | WEXA_UPDATE_CONFIG | WEXA_UPDATE_VALUES);
   return row;
 }
 
@@ -551,10 +552,10 @@ bool WEXA_WIZARD::group_node(int first, int last)
 {
   if (!has_trigger())
     return false;
-  WEXA_ACTION_GUARD guard(m_tx_manager);
+  WEXA_EDIT_STEP step(m_tx_manager, WEXA_CHECK_COMPILATION_STATUS_YES);
   const bool grouped = m_tx_manager->group_node(first, last);
   if (grouped)
-    m_tx_manager->update_all_views(nullptr, WEXA_UPDATE_VIEW);
+    step.notify(WEXA_UPDATE_VIEW);
   return grouped;
 }
 
@@ -562,10 +563,10 @@ bool WEXA_WIZARD::ungroup_node(int row)
 {
   if (!has_trigger())
     return false;
-  WEXA_ACTION_GUARD guard(m_tx_manager);
+  WEXA_EDIT_STEP step(m_tx_manager, WEXA_CHECK_COMPILATION_STATUS_YES);
   const bool ungrouped = m_tx_manager->ungroup_node(row);
   if (ungrouped)
-    m_tx_manager->update_all_views(nullptr, WEXA_UPDATE_VIEW);
+    step.notify(WEXA_UPDATE_VIEW);
   return ungrouped;
 }
 
@@ -573,10 +574,10 @@ int WEXA_WIZARD::delete_node(int first, int last)
 {
   if (!has_trigger())
     return 0;
-  WEXA_ACTION_GUARD guard(m_tx_manager);
+  WEXA_EDIT_STEP step(m_tx_manager, WEXA_CHECK_COMPILATION_STATUS_YES);
   const int removed = m_tx_manager->delete_node(first, last);
   if (removed > 0)
-    m_tx_manager->update_all_views(nullptr, WEXA_UPDATE_VIEW | WEXA_UPDATE_CONFIG | WEXA_UPDATE_VALUES);
+    step.notify(WEXA_UPDATE_VIEW | WEXA_UPDATE_CONFIG | WEXA_UPDATE_VALUES);
   return removed;
 }
 
@@ -584,10 +585,10 @@ bool WEXA_WIZARD::toggle_node(int row)
 {
   if (!has_trigger())
     return false;
-  WEXA_ACTION_GUARD guard(m_tx_manager);
+  WEXA_EDIT_STEP step(m_tx_manager, WEXA_CHECK_COMPILATION_STATUS_YES);
   const bool toggled = m_tx_manager->toggle_node(row);
   if (toggled)
-    m_tx_manager->update_all_views(nullptr, WEXA_UPDATE_VIEW);
+    step.notify(WEXA_UPDATE_VIEW);
   return toggled;
 }
 
@@ -596,9 +597,9 @@ void WEXA_WIZARD::create_mnemonic_table(int node, const QString& name, const QSt
 {
   if (!has_trigger())
     return;
-  WEXA_ACTION_GUARD guard(m_tx_manager);
+  WEXA_EDIT_STEP step(m_tx_manager, WEXA_CHECK_COMPILATION_STATUS_YES);
   m_tx_manager->create_mnemonic_table(node, name, mnemonics, patterns);
-  m_tx_manager->update_all_views(nullptr, WEXA_UPDATE_VIEW);
+  step.notify(WEXA_UPDATE_VIEW);
 }
 
 void WEXA_WIZARD::begin_action() { m_tx_manager->begin_action(0); }

@@ -310,7 +310,12 @@ TEST_F(WIZARD_TEST, edits_are_undo_steps_and_begin_end_make_one_of_many)
   EXPECT_EQ(t->setup().rows.size(), 2u);
   ASSERT_TRUE(instance->redo());
   EXPECT_EQ(t->setup().rows.size(), 5u);
+  // One edit, one notice.
+  std::vector<int> notices;
+  QObject::connect(m_wizard.get_tx_manager(), &WEXA_TX_MANAGER::updated,
+                   [&](QObject*, int hint) { notices.push_back(hint); });
   const int group = m_wizard.insert_nodes("state", {"dut|state[1]", "dut|state[0]"}, 1, false);
+  EXPECT_EQ(notices.size(), 1u);
   EXPECT_EQ(group, 5);
   EXPECT_EQ(m_wizard.delete_node(5, 5), 3);
   EXPECT_EQ(t->setup().rows.size(), 5u);
