@@ -532,26 +532,28 @@ int WEXA_PROPERTY::own_bank(int id, bool is_text, bool power_up_view) const
   return 0;
 }
 
+namespace
+{
+
+QString configurable_text(const WEXA_PROPERTY_DESCRIPTOR& d, int configurable)
+{
+  if (!d.m_shared)
+    return d.m_power_up ? QStringLiteral("Always") : QStringLiteral("Never");
+  return configurable == 0 ? QStringLiteral("Yes") : QStringLiteral("No");
+}
+
+}  // namespace
+
 void WEXA_PROPERTY::get_int_configurable_text(int id, QString* text) const
 {
-  if (!text)
-    return;
-  const WEXA_PROPERTY_DESCRIPTOR& d = get_int_descriptor(id);
-  if (!d.m_shared)
-    *text = d.m_power_up ? QStringLiteral("Always") : QStringLiteral("Never");
-  else
-    *text = m_int_cells[1][WEXA_INT_CONFIGURABLE].m_value == 0 ? QStringLiteral("Yes") : QStringLiteral("No");
+  if (text)
+    *text = configurable_text(get_int_descriptor(id), m_int_cells[1][WEXA_INT_CONFIGURABLE].m_value);
 }
 
 void WEXA_PROPERTY::get_string_configurable_text(int id, QString* text) const
 {
-  if (!text)
-    return;
-  const WEXA_PROPERTY_DESCRIPTOR& d = get_text_descriptor(id);
-  if (!d.m_shared)
-    *text = d.m_power_up ? QStringLiteral("Always") : QStringLiteral("Never");
-  else
-    *text = m_int_cells[1][WEXA_INT_CONFIGURABLE].m_value == 0 ? QStringLiteral("Yes") : QStringLiteral("No");
+  if (text)
+    *text = configurable_text(get_text_descriptor(id), m_int_cells[1][WEXA_INT_CONFIGURABLE].m_value);
 }
 
 bool WEXA_PROPERTY::get_parameter_range(int id, int* low, int* high)
