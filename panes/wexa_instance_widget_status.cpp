@@ -5,6 +5,7 @@
 #include "panes/wexa_instance_widget.h"
 
 #include "advanced_trigger/wexa_tree_objects.h"
+#include "core/wexa_msgs.h"
 #include "core/wexa_tx_manager.h"
 #include "panes/wexa_control_cmd_ela_int.h"
 #include "panes/wexa_palettes.h"
@@ -15,6 +16,7 @@
 #include <kernov/krn_data_log.h>
 #include <kernov/krn_tx.h>
 #include <lumtor/lmtq_style.h>
+#include <quolsa/qls_control.h>
 
 namespace
 {
@@ -22,6 +24,7 @@ namespace
 constexpr int PROGRESS_BRUSH = 4;
 constexpr int ERROR_BRUSH = 5;
 constexpr int WAITING_BRUSH = 8;
+constexpr unsigned JTAG_SUB_CODE_INVALID_DATA = 3;
 
 QBrush brush(int id) { return LMTQ_BRUSH(id).get_brush(); }
 
@@ -155,6 +158,11 @@ void WEXA_INSTANCE_WIDGET::handle_status(const WEXA_UPDATE_STATE_EVENT& e)
     const unsigned sub_code = e.m_argument;
     const bool known = sub_code >= 1 && sub_code <= 8;
     set_status_cell(cell, wexa_jtag_error_status_text(sub_code), known ? brush(ERROR_BRUSH) : get_background_brush());
+    // Invalid data: what the device's data was refused for, in the user's words of the reader.
+    const std::string reason =
+        sub_code == JTAG_SUB_CODE_INVALID_DATA ? QLS_CONTROL::get_data_error(instance, power_up) : std::string();
+    if (!reason.empty())
+      wexa_show(wexa_msg_e_device_data_not_read(instance->get_name(), reason.c_str()));
     end_acquisition(sender, word, shown);
     break;
   }
