@@ -341,7 +341,7 @@ const CATALOGUE_ROW CATALOGUE[] =
          "The setup file cannot be read: /d/a.tvk: line 3: unexpected end of file"},
         {268141, MSG_KIND::E, "EWEXA_DEVICE_DATA_NOT_READ",
          [] { return wexa_msg_e_device_data_not_read("inst0", "/d/a.vcd:9: unknown identifier code '?'"); },
-         "The data of instance \"inst0\" cannot be read from the device: /d/a.vcd:9: unknown identifier code '?'"},
+         "Invalid data received for instance \"inst0\": /d/a.vcd:9: unknown identifier code '?'"},
         {268150, MSG_KIND::O, "OWEXA_NODE_FINDER_NOT_AVAILABLE",
          [] { return wexa_msg_o_node_finder_not_available("cannot load libdravelq.so"); },
          "Cannot open the Node Finder -- cannot load libdravelq.so"},

@@ -98,12 +98,10 @@ TEST(HostCapture, ADumpThatCannotBeReadSaysWhyInTheMessagesAndTheTclError)
   EXPECT_EQ(run.m_status, 1) << run.m_output.constData();
   const QByteArray reason = QFile::encodeName(folder) + "/counter.vcd:" + QByteArray::number(line) +
                             ": the time 50 comes after the later time ";
-  EXPECT_TRUE(
-      run.m_output.contains("error: The data of instance \"counter\" cannot be read from the device: " + reason))
+  EXPECT_TRUE(run.m_output.contains("error: Invalid data received for instance \"counter\": " + reason))
       << run.m_output.constData();
-  EXPECT_TRUE(run.m_output.contains("no captured data is shown: The data of instance \"counter\" cannot be read "
-                                    "from the device: " +
-                                    reason))
+  EXPECT_TRUE(
+      run.m_output.contains("no captured data is shown: Invalid data received for instance \"counter\": " + reason))
       << run.m_output.constData();
 }
 
