@@ -3,7 +3,7 @@
 // changes, and the machinery that runs test hooks inside modal dialogs.
 #include "frame_fixture.h"
 
-#include "advanced_trigger/wexa_object_widget.h"
+#include "advanced_trigger/canvas/wexa_object_widget.h"
 #include "dialogs/wexa_waveform_dialogs.h"
 #include "frame/wexa_tcl.h"
 #include "frame/wexa_tcl_args_auto.h"
