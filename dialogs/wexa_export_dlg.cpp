@@ -3,10 +3,10 @@
 #include "base/wexa_internal_error.h"
 #include "core/wexa_msgs.h"
 #include "core/wexa_tx_manager.h"
+#include "dialogs/wexa_image_export_status.h"
 #include "dialogs/wexa_waveform_export_data.h"
 #include "frame/wexa_frame_wnd.h"
 #include "frame/wexa_layout_widget.h"
-#include "view/wexa_image_export_status.h"
 #include "view/wexa_view.h"
 
 #include <bralin/brl_file_name.h>

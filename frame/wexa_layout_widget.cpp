@@ -2,8 +2,8 @@
 // Data/Setup tab widgets, the update hints it follows and the tab handlers.
 #include "frame/wexa_layout_widget.h"
 
-#include "advanced_trigger/wexa_object_widget.h"
-#include "advanced_trigger/wexa_operator_widget.h"
+#include "advanced_trigger/canvas/wexa_object_widget.h"
+#include "advanced_trigger/canvas/wexa_operator_widget.h"
 #include "base/wexa_internal_error.h"
 #include "core/wexa_tx_manager.h"
 #include "frame/wexa_container_widget.h"
@@ -15,11 +15,11 @@
 #include "panes/wexa_instance_widget.h"
 #include "panes/wexa_jtag_widget.h"
 #include "panes/wexa_log_widget.h"
-#include "panes/wexa_power_up_brush.h"
 #include "state_flow/wexa_diagram_widget.h"
 #include "state_flow/wexa_resources_widget.h"
 #include "state_flow/wexa_state_widget.h"
 #include "view/wexa_view.h"
+#include "widgets/wexa_power_up_brush.h"
 
 #include <kernov/krn_tx.h>
 #include <lumtor/lmtq_style.h>

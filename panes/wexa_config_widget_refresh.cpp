@@ -13,9 +13,9 @@
 #include "frame/wexa_frame_wnd.h"
 #include "frame/wexa_layout_widget.h"
 #include "panes/wexa_config_controls.h"
-#include "panes/wexa_palettes.h"
-#include "view/wexa_edit_permissions.h"
 #include "view/wexa_view.h"
+#include "widgets/wexa_edit_permissions.h"
+#include "widgets/wexa_palettes.h"
 
 #include <kernov/krn_tx.h>
 #include <lumtor/lmtq_style.h>

@@ -4,8 +4,8 @@
 #include "core/wexa_msgs.h"
 #include "core/wexa_tx_manager.h"
 #include "frame/wexa_frame_wnd.h"
-#include "panes/wexa_palettes.h"
-#include "panes/wexa_pane_frame.h"
+#include "widgets/wexa_palettes.h"
+#include "widgets/wexa_pane_frame.h"
 
 #include <kernov/krn_tx.h>
 #include <lumtor/lmtq_style.h>

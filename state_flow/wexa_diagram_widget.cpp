@@ -2,7 +2,7 @@
 
 #include "core/wexa_tx_manager.h"
 #include "frame/wexa_frame_wnd.h"
-#include "panes/wexa_pane_frame.h"
+#include "widgets/wexa_pane_frame.h"
 
 #include <QLabel>
 #include <QWidget>

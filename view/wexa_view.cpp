@@ -9,8 +9,8 @@
 #include "frame/wexa_frame_wnd.h"
 #include "frame/wexa_layout_widget.h"
 #include "panes/wexa_hierarchy_widget.h"
-#include "view/wexa_bus_pattern.h"
-#include "view/wexa_edit_permissions.h"
+#include "view/table/wexa_bus_pattern.h"
+#include "widgets/wexa_edit_permissions.h"
 
 #include <kernov/krn_data.h>
 #include <kernov/krn_tx.h>

@@ -15,13 +15,13 @@
 // (wexa_view_trigger_setup.cpp).
 #pragma once
 
-#include "view/wexa_node_selection.h"
-#include "view/wexa_table_geometry.h"
-#include "view/wexa_table_model.h"
-#include "view/wexa_time_bars.h"
-#include "view/wexa_time_format.h"
+#include "view/table/wexa_node_selection.h"
+#include "view/table/wexa_table_geometry.h"
+#include "view/table/wexa_table_model.h"
+#include "view/waveforms/wexa_time_bars.h"
+#include "view/waveforms/wexa_time_format.h"
+#include "view/waveforms/wexa_zoom_state.h"
 #include "view/wexa_view_dialogs.h"
-#include "view/wexa_zoom_state.h"
 
 #include <lumtor/lmtq_action.h>
 #include <nuvrel/nvrq_notify_target.h>

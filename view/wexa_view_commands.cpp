@@ -13,8 +13,8 @@
 #include "core/wexa_tx_manager.h"
 #include "frame/wexa_frame_wnd.h"
 #include "frame/wexa_layout_widget.h"
-#include "view/wexa_manager_order_list.h"
-#include "view/wexa_node_reorder.h"
+#include "view/table/wexa_manager_order_list.h"
+#include "view/table/wexa_node_reorder.h"
 #include "view/wexa_view_dialogs.h"
 
 #include <kernov/krn_data.h>

@@ -6,12 +6,12 @@
 
 #include "base/wexa_internal_error.h"
 
-#include "advanced_trigger/wexa_object_widget.h"
+#include "advanced_trigger/canvas/wexa_object_widget.h"
 #include "core/wexa_node.h"
 #include "core/wexa_tx_manager.h"
 #include "frame/wexa_frame_wnd.h"
 #include "frame/wexa_layout_widget.h"
-#include "view/wexa_edit.h"
+#include "view/table/wexa_edit.h"
 
 #include <kernov/krn_tx.h>
 #include <lumtor/lmtq_style.h>

@@ -9,7 +9,7 @@
 #include "core/wexa_tx_manager.h"
 #include "frame/wexa_frame_wnd.h"
 #include "frame/wexa_layout_widget.h"
-#include "panes/wexa_power_up_brush.h"
+#include "widgets/wexa_power_up_brush.h"
 
 #include <kernov/krn_data.h>
 #include <kernov/krn_tx.h>

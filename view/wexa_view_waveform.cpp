@@ -11,13 +11,13 @@
 #include "core/wexa_number.h"
 #include "core/wexa_tx_manager.h"
 #include "frame/wexa_frame_wnd.h"
-#include "view/wexa_print_painter.h"
-#include "view/wexa_sample_search.h"
-#include "view/wexa_time_axis.h"
+#include "view/output/wexa_print_painter.h"
+#include "view/waveforms/wexa_sample_search.h"
+#include "view/waveforms/wexa_time_axis.h"
+#include "view/waveforms/wexa_wave_painter.h"
+#include "view/waveforms/wexa_wave_style.h"
+#include "view/waveforms/wexa_zoom_steps.h"
 #include "view/wexa_view_dialogs.h"
-#include "view/wexa_wave_painter.h"
-#include "view/wexa_wave_style.h"
-#include "view/wexa_zoom_steps.h"
 
 #include <kernov/krn_data.h>
 #include <kernov/krn_tx.h>

@@ -4,8 +4,8 @@
 // the default file name and the pictures of the waveform display.
 #include "dialogs/wexa_export_dlg.h"
 #include "dialogs/wexa_image_export_option.h"
+#include "dialogs/wexa_image_export_status.h"
 #include "dialogs/wexa_waveform_export_data.h"
-#include "view/wexa_image_export_status.h"
 
 #include <view_fixture.h>
 #include <wexa_test_log.h>

@@ -3,12 +3,12 @@
 // changes, and the machinery that runs test hooks inside modal dialogs.
 #include "frame_fixture.h"
 
-#include "advanced_trigger/wexa_object_widget.h"
-#include "dialogs/wexa_waveform_dialogs.h"
+#include "advanced_trigger/canvas/wexa_object_widget.h"
 #include "frame/wexa_tcl.h"
 #include "frame/wexa_tcl_args_auto.h"
 #include "frame/wexa_tcl_commands.h"
 #include "view/wexa_view.h"
+#include "view/wexa_waveform_dialogs.h"
 
 #include <harvek/hrv_frame_mgr.h>
 #include <harvek/hrv_modal_test.h>
