@@ -57,6 +57,8 @@ class WEXA_EDIT;
 class WEXA_FRAME_WND;
 class WEXA_TX_MANAGER;
 class WEXA_VIEW;
+class WEXA_VIEW_FRAME;
+class WEXA_VIEW_LAYOUT;
 class WEXA_WAVE_PAINTER;
 struct WEXA_EDIT_STATE;
 enum WEXA_CHECK_COMPILATION_STATUS : int;
@@ -126,8 +128,10 @@ public:
   static constexpr int DEVICE_FLAG_COUNT = 4;
 
   // The frame is taken from the manager (null in wizard mode: no menus,
-  // combos, drops or action binding).
-  WEXA_VIEW(QWidget* parent, WEXA_TX_MANAGER* tx_manager);
+  // combos, drops or action binding). A view in a frame is made by the
+  // frame's pane layout, which it asks for the frame's menus and the state
+  // of the pages and panes; it is given with a frame and only then.
+  WEXA_VIEW(QWidget* parent, WEXA_TX_MANAGER* tx_manager, WEXA_VIEW_LAYOUT* layout = nullptr);
   ~WEXA_VIEW() override;
 
   virtual std::string get_help_prefix() const;
@@ -670,6 +674,9 @@ private:
   QString m_find_bus_value;
   int m_find_bus_radix = 13;
   WEXA_FRAME_WND* m_frame_wnd;
+  // The frame and the layout as the view asks them (null without a frame).
+  WEXA_VIEW_FRAME* m_view_frame;
+  WEXA_VIEW_LAYOUT* m_view_layout;
   WEXA_TX_MANAGER* m_tx_manager;
   QMap<int, QMenu*> m_context_menus;
   struct ACTION_SLOT

@@ -9,7 +9,6 @@
 
 #include "core/wexa_msgs.h"
 #include "core/wexa_tx_manager.h"
-#include "frame/wexa_frame_wnd.h"
 #include "view/table/wexa_manager_order_list.h"
 #include "view/table/wexa_node_reorder.h"
 

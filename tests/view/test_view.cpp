@@ -349,7 +349,7 @@ public Q_SLOTS:
 TEST_F(VIEW_TEST, ActionsFollowTheFocusAndStayWhileAMenuHasIt)
 {
   open_setup();
-  SPY_VIEW spy(nullptr, manager());
+  SPY_VIEW spy(nullptr, manager(), layout());
   QLineEdit other;
   spy.resize(600, 300);
   spy.show();
