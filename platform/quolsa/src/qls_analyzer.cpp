@@ -1,5 +1,6 @@
 #include "quolsa/qls_analyzer.h"
 
+#include <bitword/bwd_bits.h>
 #include <fevlan/fvn_advanced_trigger_factory.h>
 #include <fevlan/fvn_equation.h>
 #include <fevlan/fvn_evaluator.h>
@@ -16,28 +17,10 @@ enum
   MAX_SAMPLE_BITS = 1 << 16  // the widest sample an analyzer stores
 };
 
-inline bool bit_of(const uint64_t* words, int bit) { return (words[bit >> 6] >> (bit & 63)) & 1; }
-
-inline void set_bit(std::vector<uint64_t>& words, std::size_t bit) { words[bit >> 6] |= uint64_t(1) << (bit & 63); }
-
-// Transposes a 64 x 64 bit block: bit j of a[i] becomes bit i of a[j].
-void transpose64(uint64_t a[64])
+// Bit `bit` of a plane held in a vector, false outside it.
+bool test_bit(const std::vector<uint64_t>& words, std::size_t bit)
 {
-  uint64_t m = 0x00000000FFFFFFFFULL;
-  for (int j = 32; j != 0; j >>= 1, m ^= (m << j))
-  {
-    for (int k = 0; k < 64; k = ((k | j) + 1) & ~j)
-    {
-      const uint64_t t = ((a[k] >> j) ^ a[k | j]) & m;
-      a[k] ^= t << j;
-      a[k | j] ^= t;
-    }
-  }
-}
-
-inline bool test_bit(const std::vector<uint64_t>& words, int bit)
-{
-  return bit >= 0 && static_cast<std::size_t>(bit >> 6) < words.size() && ((words[bit >> 6] >> (bit & 63)) & 1);
+  return (bit >> 6) < words.size() && bwd_test_bit(words.data(), bit);
 }
 
 }  // namespace
@@ -46,7 +29,8 @@ bool QLS_CAPTURE::get_bit(int bit, int sample) const
 {
   if (bit < 0 || bit >= m_width || sample < 0 || sample >= m_depth)
     return false;
-  return test_bit(m_samples, bit * words_per_bit() * 64 + sample);
+  return test_bit(m_samples, static_cast<std::size_t>(bit) * static_cast<std::size_t>(words_per_bit()) * 64 +
+                                 static_cast<std::size_t>(sample));
 }
 
 bool QLS_CAPTURE::is_valid(int sample) const { return sample >= 0 && sample < m_depth && test_bit(m_valid, sample); }
@@ -183,7 +167,7 @@ bool QLS_ANALYZER::configure(const QLS_ANALYZER_SETUP& setup, std::string* error
         }
         if (mask)
         {
-          set_bit(*mask, static_cast<std::size_t>(n.m_bit));
+          bwd_set_bit(mask->data(), static_cast<std::size_t>(n.m_bit));
           p->m_empty = false;
         }
       }
@@ -367,12 +351,12 @@ bool QLS_ANALYZER::stored(const uint64_t* now, bool trigger_sample)
     {
       keep = !m_have_previous;
       for (const QLS_NODE_CONDITIONS& n : m_setup.m_nodes)
-        if (n.m_transition && bit_of(now, n.m_bit) != bit_of(m_previous.data(), n.m_bit))
+        if (n.m_transition && bwd_test_bit(now, n.m_bit) != bwd_test_bit(m_previous.data(), n.m_bit))
           keep = true;
       break;
     }
     case KRN_SQTYPE_INPUT_PORT:
-      keep = m_setup.m_storage_port_bit >= 0 && bit_of(now, m_setup.m_storage_port_bit);
+      keep = m_setup.m_storage_port_bit >= 0 && bwd_test_bit(now, m_setup.m_storage_port_bit);
       break;
     default:  // continuous; state-based flows store every sample
       break;
@@ -431,8 +415,8 @@ void QLS_ANALYZER::on_sample(const uint64_t* sample)
   {
     if (!m_trigger_in_met)
     {
-      const bool in = m_setup.m_trigger_in_bit >= 0 && bit_of(sample, m_setup.m_trigger_in_bit);
-      const bool before = m_setup.m_trigger_in_bit >= 0 && bit_of(m_previous.data(), m_setup.m_trigger_in_bit);
+      const bool in = m_setup.m_trigger_in_bit >= 0 && bwd_test_bit(sample, m_setup.m_trigger_in_bit);
+      const bool before = m_setup.m_trigger_in_bit >= 0 && bwd_test_bit(m_previous.data(), m_setup.m_trigger_in_bit);
       if (m_setup.m_trigger_in_bit >= 0 && condition_met(m_setup.m_trigger_in_condition, in, before))
       {
         m_trigger_in_met = true;
@@ -566,11 +550,11 @@ QLS_CAPTURE QLS_ANALYZER::build(bool with_current_segment) const
   for (std::size_t s = 0; s < filled; ++s)
   {
     if (valid[s])
-      set_bit(c.m_valid, s);
+      bwd_set_bit(c.m_valid.data(), s);
     if (gap[s])
-      set_bit(c.m_breaks, s);
+      bwd_set_bit(c.m_breaks.data(), s);
     if (trigger[s])
-      set_bit(c.m_triggers, s);
+      bwd_set_bit(c.m_triggers.data(), s);
   }
   // Rows (sample-major) into bit planes, 64 samples x 64 bits at a time.
   uint64_t block[64];
@@ -583,7 +567,7 @@ QLS_CAPTURE QLS_ANALYZER::build(bool with_current_segment) const
         const std::size_t s = s0 + i;
         block[i] = s < filled && valid[s] ? rows[s * m_data_words + w] : 0;
       }
-      transpose64(block);
+      bwd_transpose_64(block);
       for (int j = 0; j < 64 && w * 64 + j < c.m_width; ++j)
         c.m_samples[static_cast<std::size_t>(w * 64 + j) * wpb + s0 / 64] = block[j];
     }
