@@ -4,6 +4,7 @@
 #include "view_fixture.h"
 
 #include "view/output/wexa_list_view.h"
+#include "wexa_special_files.h"
 
 #include <harvek/hrv_frame_mgr.h>
 #include <harvek/hrv_frame_wnd.h>
@@ -22,10 +23,14 @@
 #include <QSettings>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <random>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace
 {
@@ -568,6 +573,63 @@ TEST_F(LIST_VIEW_TEST, without_data_or_a_writable_file_nothing_is_written_or_ope
       QStringLiteral("The list file \"%1\" cannot be written: ").arg(unwritable)));
   EXPECT_FALSE(QFile::exists(unwritable));
   EXPECT_TRUE(starts.m_started.empty());
+}
+
+// The rule for every file written: what is not a regular file is refused
+// (never waited on), a link to nothing makes the file it names, and a write
+// that fails keeps the older list and the link to it, with the system's
+// reason.
+TEST_F(LIST_VIEW_TEST, a_list_that_cannot_be_written_keeps_the_older_one_and_says_why)
+{
+  open_with([](KRN_TX_SESSION& session) { add_node(session.get_signal_set_at(0), A); });
+  make_log({A}, 0);
+  const std::string folder = wexa_test::temp_path(QStringLiteral("special")).toStdString();
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+  for (const wexa_test::SPECIAL_FILE& row : wexa_test::make_special_files(folder))
+  {
+    SCOPED_TRACE(row.m_name);
+    const QString path = QString::fromStdString(row.m_path);
+    wexa_test::FIFO_WATCH watch(row);
+    QString error;
+    bool written = false;
+    if (!row.m_dangling)
+      wexa_test::responder().expect(268185, MSG_ANSWER_OK);
+    {
+      const wexa_test::UNPRIVILEGED as_user(row.m_unprivileged);
+      written = view()->show_list_view(path, &error);
+    }
+    EXPECT_FALSE(watch.was_blocked());
+    if (row.m_dangling)
+    {
+      EXPECT_TRUE(written) << error.toStdString();
+      EXPECT_TRUE(QFileInfo(path).isSymLink());
+      EXPECT_TRUE(file_bytes(QString::fromStdString(folder + "/nothing_here")).startsWith("Signal Legend:"));
+      continue;
+    }
+    EXPECT_FALSE(written);
+    EXPECT_EQ(error, QStringLiteral("the list file %1 cannot be written: %2")
+                         .arg(path, QString::fromStdString(row.m_unprivileged ? std::strerror(EACCES) : row.m_reason)));
+  }
+
+  // A file-size limit: "File too large", and the older list and the link to
+  // it stay as they were.
+  const QString older = wexa_test::write_temp_file(QStringLiteral("older.txt"), "an older list\n");
+  const QString link = wexa_test::temp_path(QStringLiteral("link.txt"));
+  ASSERT_TRUE(QFile::link(older, link));
+  wexa_test::responder().expect(268185, MSG_ANSWER_OK);
+  QString error;
+  bool written = false;
+  {
+    const wexa_test::FILE_SIZE_LIMIT limit(16);
+    written = view()->show_list_view(link, &error);
+  }
+  EXPECT_FALSE(written);
+  EXPECT_EQ(error, QStringLiteral("the list file %1 cannot be written: File too large").arg(link));
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+  EXPECT_EQ(file_bytes(older), QByteArray("an older list\n"));
+  EXPECT_EQ(
+      QDir(wexa_test::temp_dir()).entryList(QStringList() << QStringLiteral("*.txt*"), QDir::Files | QDir::Hidden),
+      (QStringList{QStringLiteral("link.txt"), QStringLiteral("older.txt")}));
 }
 
 TEST_F(LIST_VIEW_TEST, a_large_log_is_streamed_through_many_output_blocks)

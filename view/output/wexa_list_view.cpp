@@ -4,6 +4,7 @@
 #include "core/wexa_tx_manager.h"
 
 #include <bitword/bwd_bits.h>
+#include <fileio/fio_save_file.h>
 #include <kernov/krn_data_log.h>
 #include <kernov/krn_transition_index.h>
 #include <kernov/krn_tx.h>
@@ -59,7 +60,7 @@ bool is_member_kind(int kind) { return kind == KRN_NTYPE_MEMBER || kind == KRN_N
 class OUTPUT
 {
 public:
-  explicit OUTPUT(QFile* file) : m_file(file), m_buffer(OUTPUT_BLOCK) {}
+  explicit OUTPUT(FIO_SAVE_FILE* file) : m_file(file), m_buffer(OUTPUT_BLOCK) {}
 
   // Room for n more bytes, all of which the caller fills.
   char* reserve(std::size_t n)
@@ -107,10 +108,10 @@ private:
   void write(const char* data, std::size_t n)
   {
     if (n != 0 && !m_failed)
-      m_failed = m_file->write(data, static_cast<qint64>(n)) != static_cast<qint64>(n);
+      m_failed = !m_file->write(data, n);
   }
 
-  QFile* m_file;
+  FIO_SAVE_FILE* m_file;
   std::vector<char> m_buffer;
   std::size_t m_size = 0;
   bool m_failed = false;
@@ -724,11 +725,13 @@ bool WEXA_LIST_VIEW::write_file(const QString& path, QString* error)
     column.m_width = std::max(column.m_width, texts.get_widest(depth));
   }
 
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+  // Written beside the file and renamed: whatever fails, an older list (or
+  // the file a link names) stays as it was.
+  FIO_SAVE_FILE file;
+  if (!file.open(QFile::encodeName(path).toStdString()))
   {
     if (error)
-      *error = file.errorString();
+      *error = QString::fromLocal8Bit(file.get_error_text().c_str());
     return false;
   }
   OUTPUT out(&file);
@@ -807,15 +810,10 @@ bool WEXA_LIST_VIEW::write_file(const QString& path, QString* error)
     out.put("\n", 1);
   }
 
-  const bool written = out.flush() && file.flush();
-  if (!written && error)
-    *error = file.errorString();
-  file.close();
-  if (!written || file.error() != QFileDevice::NoError)
+  if (!out.flush() || !file.commit())
   {
-    if (error && error->isEmpty())
-      *error = file.errorString();
-    file.remove();
+    if (error)
+      *error = QString::fromLocal8Bit(file.get_error_text().c_str());
     return false;
   }
   return true;
