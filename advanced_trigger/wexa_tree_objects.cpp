@@ -142,6 +142,26 @@ bool is_state_header_at(const QString& text, int position)
   return is_word_at(text, i - 2, "end");
 }
 
+// Reads the header whose "state" begins at position: a name (no blanks,
+// ':' or ';') and a colon, blanks between. The position behind the colon,
+// or -1 when the header is not complete.
+int read_state_header(const QString& text, int position, QString* name)
+{
+  int i = position + 5;
+  while (i < text.size() && text[i].isSpace())
+    ++i;
+  const int name_start = i;
+  while (i < text.size() && !text[i].isSpace() && text[i] != QLatin1Char(':') && text[i] != QLatin1Char(';'))
+    ++i;
+  const int name_end = i;
+  while (i < text.size() && text[i].isSpace())
+    ++i;
+  if (name_end == name_start || i >= text.size() || text[i] != QLatin1Char(':'))
+    return -1;
+  *name = text.mid(name_start, name_end - name_start);
+  return i + 1;
+}
+
 int find_state_header(const QString& text, int from)
 {
   for (int position = text.indexOf(QLatin1String("state"), from, Qt::CaseInsensitive); position >= 0;
@@ -287,28 +307,43 @@ void WEXA_STATE_MACHINE_OBJECT::set_flow_text(const QString& text)
 {
   // Names stored for states beyond the new count stay for when the count grows again.
   m_state_texts.clear();
-  int search = 0;
+  // The text between two complete headers is the body of the first; what
+  // stands before the first one joins the first state's body. A header
+  // without its name and colon is text of the body it stands in. So every
+  // character of the text is in a name or a body, and the whole text built
+  // again from the states still holds it.
+  QString preamble;
   int headers = 0;
   int body_start = 0;
-  bool complete = true;
-  for (int position = find_state_header(text, search); position >= 0; position = find_state_header(text, search))
+  for (int position = find_state_header(text, 0); position >= 0;)
   {
-    if (headers > 0)
-      store_entry(m_state_texts, headers - 1, text.mid(body_start, position - body_start).trimmed());
-    const int name_start = position + 5;
-    const int colon = text.indexOf(QLatin1Char(':'), name_start);
-    if (colon < 0)
+    QString name;
+    const int after = read_state_header(text, position, &name);
+    if (after < 0)
     {
-      // An unfinished header: nothing behind it is used.
-      complete = false;
-      break;
+      position = find_state_header(text, position + 5);
+      continue;
     }
-    store_entry(m_state_names, headers, text.mid(name_start, colon - name_start).trimmed());
+    const QString before = text.mid(body_start, position - body_start).trimmed();
+    if (headers == 0)
+      preamble = before;
+    else
+      store_entry(m_state_texts, headers - 1, before);
+    store_entry(m_state_names, headers, name);
     ++headers;
-    search = body_start = colon + 1;
+    body_start = after;
+    position = find_state_header(text, after);
   }
-  if (complete && headers > 0)
-    store_entry(m_state_texts, headers - 1, text.mid(body_start).trimmed());
+  const QString rest = text.mid(body_start).trimmed();
+  if (headers == 0)
+    preamble = rest;
+  else
+    store_entry(m_state_texts, headers - 1, rest);
+  if (!preamble.isEmpty())
+  {
+    const QString first = get_state_text(0);
+    store_entry(m_state_texts, 0, first.isEmpty() ? preamble : preamble + QLatin1Char('\n') + first);
+  }
   m_state_count = headers > 0 ? headers : 1;
   m_flow_text = text;
 }

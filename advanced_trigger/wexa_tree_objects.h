@@ -100,7 +100,10 @@ public:
   void get_flow_text(QString* out);
   QString get_flow_text();
   // Splits a whole flow text into states. A state begins at the word "state" (any
-  // letter case) standing as a word of its own at the start of a statement.
+  // letter case) standing as a word of its own at the start of a statement,
+  // followed by a name and a colon. Text before the first such header joins the
+  // first state's body; a header without name or colon stays text of the body
+  // it stands in, so no text is lost when the states are built into a text again.
   void set_flow_text(const QString& text);
   QList<WEXA_STATE_TYPE>& get_state_types() { return m_state_types; }
 

@@ -6,6 +6,7 @@
 
 #include "base/wexa_internal_error.h"
 
+#include <bitword/bwd_bits.h>
 #include <kernov/krn_types.h>
 
 #include <QString>
@@ -154,15 +155,6 @@ char* write_binary_words(const uint32_t* w, int count, char* out)
   return out;
 }
 
-// The index of the highest set bit of a value of `count` words, or -1.
-int highest_bit(const uint64_t* words, std::size_t count)
-{
-  for (std::size_t w = count; w-- > 0;)
-    if (words[w] != 0)
-      return static_cast<int>(64 * w) + 63 - __builtin_clzll(words[w]);
-  return -1;
-}
-
 __extension__ typedef unsigned __int128 UINT128;
 
 // Decimal texts are made 19 digits at a time: 10^19 is at least 2^63, so a
@@ -291,7 +283,7 @@ inline std::size_t count_digits(uint64_t value)
     return 1;
   // log10(2) is a little less than 1233 / 4096: with t that many tenths of
   // the bits, the value has t digits, or t + 1 from 10^t on.
-  const std::size_t t = static_cast<std::size_t>((64 - __builtin_clzll(value)) * 1233) >> 12;
+  const std::size_t t = static_cast<std::size_t>((64 - bwd_clz(value)) * 1233) >> 12;
   return t + (value < POWERS[t] ? 0 : 1);
 }
 
@@ -304,7 +296,7 @@ inline std::size_t count_digits(uint64_t value)
 // divisions of one pass do not wait for the whole pass before.
 std::size_t write_decimal_words(const uint64_t* value, std::size_t count, char* out)
 {
-  const int highest = highest_bit(value, count);
+  const int highest = bwd_highest_bit(value, count);
   if (highest < 0)
   {
     *out = '0';
@@ -478,7 +470,7 @@ int WEXA_NUMBER::gather(uint64_t* words, bool* has_x) const
         const char16_t c = chars[lsb_to_msb ? k : width - 1 - k];
         found_x = found_x || c == u'X';
         if (c == u'1')
-          words[k >> 6] |= uint64_t(1) << (k & 63);
+          bwd_set_bit(words, static_cast<std::size_t>(k));
       }
       if (has_x != nullptr)
         *has_x = found_x;
@@ -587,7 +579,7 @@ const char* WEXA_NUMBER::to_sign_magnitude_string() const
   uint64_t words[WORDS + 1];
   const int count = gather(words);
   const int sign = m_width - 1;
-  words[sign >> 6] &= ~(uint64_t(1) << (sign & 63));
+  bwd_put_bit(words, static_cast<std::size_t>(sign), false);
   g_result_buffer[0] = '-';
   *write_decimal(words, count, g_result_buffer + 1) = '\0';
   return g_result_buffer;

@@ -3,6 +3,8 @@
 #include "core/wexa_number.h"
 #include "core/wexa_tx_manager.h"
 
+#include <bitword/bwd_bits.h>
+#include <fileio/fio_save_file.h>
 #include <kernov/krn_data_log.h>
 #include <kernov/krn_transition_index.h>
 #include <kernov/krn_tx.h>
@@ -51,44 +53,66 @@ int characters_of(const char* text, std::size_t bytes)
 bool is_group_kind(int kind) { return kind == KRN_NTYPE_GROUP_EXPANDED || kind == KRN_NTYPE_GROUP_COLLAPSED; }
 bool is_member_kind(int kind) { return kind == KRN_NTYPE_MEMBER || kind == KRN_NTYPE_LAST_MEMBER; }
 
-// Writes to the file in large blocks and remembers the first failure.
+// Writes to the file in large blocks and remembers the first failure. A
+// piece of any size goes through: a text longer than a block is written
+// straight after the block, and room asked for beyond a block is a block of
+// its own size.
 class OUTPUT
 {
 public:
-  explicit OUTPUT(QFile* file) : m_file(file), m_buffer(new char[OUTPUT_BLOCK]) {}
+  explicit OUTPUT(FIO_SAVE_FILE* file) : m_file(file), m_buffer(OUTPUT_BLOCK) {}
 
-  // Room for n more bytes, n at most OUTPUT_BLOCK.
+  // Room for n more bytes, all of which the caller fills.
   char* reserve(std::size_t n)
   {
-    if (m_size + n > OUTPUT_BLOCK)
+    if (m_buffer.size() - m_size < n)
+    {
       flush();
-    char* const at = m_buffer.get() + m_size;
+      if (m_buffer.size() < n)
+        m_buffer.resize(n);
+    }
+    char* const at = m_buffer.data() + m_size;
     m_size += n;
     return at;
   }
-  void put(const char* text, std::size_t n) { std::memcpy(reserve(n), text, n); }
+  void put(const char* text, std::size_t n)
+  {
+    if (n < OUTPUT_BLOCK)
+    {
+      std::memcpy(reserve(n), text, n);
+      return;
+    }
+    flush();
+    write(text, n);
+  }
   void put(const std::string& text) { put(text.data(), text.size()); }
   void put(const QByteArray& text) { put(text.constData(), static_cast<std::size_t>(text.size())); }
   void spaces(int n)
   {
-    if (n > 0)
-      std::memset(reserve(static_cast<std::size_t>(n)), ' ', static_cast<std::size_t>(n));
+    for (std::size_t left = n > 0 ? static_cast<std::size_t>(n) : 0; left > 0;)
+    {
+      const std::size_t part = std::min(left, OUTPUT_BLOCK);
+      std::memset(reserve(part), ' ', part);
+      left -= part;
+    }
   }
 
   bool flush()
   {
-    if (m_size != 0 && !m_failed)
-    {
-      const qint64 size = static_cast<qint64>(m_size);
-      m_failed = m_file->write(m_buffer.get(), size) != size;
-    }
+    write(m_buffer.data(), m_size);
     m_size = 0;
     return !m_failed;
   }
 
 private:
-  QFile* m_file;
-  std::unique_ptr<char[]> m_buffer;
+  void write(const char* data, std::size_t n)
+  {
+    if (n != 0 && !m_failed)
+      m_failed = !m_file->write(data, n);
+  }
+
+  FIO_SAVE_FILE* m_file;
+  std::vector<char> m_buffer;
   std::size_t m_size = 0;
   bool m_failed = false;
 };
@@ -128,56 +152,6 @@ namespace
 // per sample at a time: a member's 8 words are one cache line.
 constexpr std::size_t BLOCK_WORDS = 8;
 
-// Transposes a 64 x 64 bit matrix: bit j of a[s] becomes bit s of a[j].
-void transpose_64(uint64_t* a)
-{
-#if defined(__SSE2__)
-  // Two words at a time: in the swaps of rows j apart for j >= 2 the rows
-  // k and k + 1 go together; for j = 1 the even and odd rows of four are
-  // gathered first.
-  __m128i* const v = reinterpret_cast<__m128i*>(a);
-  uint64_t mask = 0x00000000FFFFFFFFull;
-  for (int j = 32; j != 1; j >>= 1, mask ^= mask << j)
-  {
-    const __m128i m = _mm_set1_epi64x(static_cast<long long>(mask));
-    for (int k = 0; k < 64; k = ((k | j) + 2) & ~j)
-    {
-      __m128i x = _mm_loadu_si128(v + k / 2);
-      __m128i y = _mm_loadu_si128(v + (k | j) / 2);
-      const __m128i t = _mm_and_si128(_mm_xor_si128(_mm_srli_epi64(x, j), y), m);
-      x = _mm_xor_si128(x, _mm_slli_epi64(t, j));
-      y = _mm_xor_si128(y, t);
-      _mm_storeu_si128(v + k / 2, x);
-      _mm_storeu_si128(v + (k | j) / 2, y);
-    }
-  }
-  const __m128i m = _mm_set1_epi64x(0x5555555555555555ll);
-  for (int k = 0; k < 64; k += 4)
-  {
-    const __m128i p = _mm_loadu_si128(v + k / 2);
-    const __m128i q = _mm_loadu_si128(v + k / 2 + 1);
-    __m128i even = _mm_unpacklo_epi64(p, q);
-    __m128i odd = _mm_unpackhi_epi64(p, q);
-    const __m128i t = _mm_and_si128(_mm_xor_si128(_mm_srli_epi64(even, 1), odd), m);
-    even = _mm_xor_si128(even, _mm_slli_epi64(t, 1));
-    odd = _mm_xor_si128(odd, t);
-    _mm_storeu_si128(v + k / 2, _mm_unpacklo_epi64(even, odd));
-    _mm_storeu_si128(v + k / 2 + 1, _mm_unpackhi_epi64(even, odd));
-  }
-#else
-  uint64_t mask = 0x00000000FFFFFFFFull;
-  for (int j = 32; j != 0; j >>= 1, mask ^= mask << j)
-  {
-    for (int k = 0; k < 64; k = ((k | j) + 1) & ~j)
-    {
-      const uint64_t t = ((a[k] >> j) ^ a[k | j]) & mask;
-      a[k] ^= t << j;
-      a[k | j] ^= t;
-    }
-  }
-#endif
-}
-
 // The bits of a digit of `bits` bits from bit `first` of a value held least
 // significant word first (the words past the value's width are 0).
 unsigned digit_at(const uint64_t* words, int first, int bits)
@@ -188,15 +162,6 @@ unsigned digit_at(const uint64_t* words, int first, int bits)
   if (shift + bits > 64)
     value |= words[word + 1] << (64 - shift);
   return static_cast<unsigned>(value & ((uint64_t(1) << bits) - 1));
-}
-
-// The index of the highest set bit of a value of `count` words, or -1.
-int highest_bit(const uint64_t* words, std::size_t count)
-{
-  for (std::size_t w = count; w-- > 0;)
-    if (words[w] != 0)
-      return static_cast<int>(64 * w) + 63 - __builtin_clzll(words[w]);
-  return -1;
 }
 
 // The 32 hexadecimal digits of the 128 bits two[1]:two[0], most
@@ -400,7 +365,7 @@ private:
         any = (member_word(k, live[i]) & running[live[i]]) != 0;
       if (!any)
         continue;
-      largest[v / 64] |= uint64_t(1) << (v % 64);
+      bwd_set_bit(largest.data(), v);
       std::size_t kept = 0;
       for (const std::size_t w : live)
       {
@@ -476,7 +441,7 @@ private:
       }
       for (std::size_t w = 0; w < words; ++w)
       {
-        transpose_64(lines[w]);
+        bwd_transpose_64(lines[w]);
         for (std::size_t s = 0; s < 64; ++s)
           m_values[(w * 64 + s) * m_stride + c] = lines[w][s];
       }
@@ -527,7 +492,7 @@ private:
     std::size_t digits = static_cast<std::size_t>(get_digits(static_cast<int>(m_words.size())));
     if (!m_show_zeros)
     {
-      const int highest = highest_bit(value, m_chunks);
+      const int highest = bwd_highest_bit(value, m_chunks);
       digits = highest < 0 ? 1 : static_cast<std::size_t>(highest / bits + 1);
     }
     if (bits == 4)
@@ -760,11 +725,13 @@ bool WEXA_LIST_VIEW::write_file(const QString& path, QString* error)
     column.m_width = std::max(column.m_width, texts.get_widest(depth));
   }
 
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+  // Written beside the file and renamed: whatever fails, an older list (or
+  // the file a link names) stays as it was.
+  FIO_SAVE_FILE file;
+  if (!file.open(QFile::encodeName(path).toStdString()))
   {
     if (error)
-      *error = file.errorString();
+      *error = QString::fromLocal8Bit(file.get_error_text().c_str());
     return false;
   }
   OUTPUT out(&file);
@@ -843,15 +810,10 @@ bool WEXA_LIST_VIEW::write_file(const QString& path, QString* error)
     out.put("\n", 1);
   }
 
-  const bool written = out.flush() && file.flush();
-  if (!written && error)
-    *error = file.errorString();
-  file.close();
-  if (!written || file.error() != QFileDevice::NoError)
+  if (!out.flush() || !file.commit())
   {
-    if (error && error->isEmpty())
-      *error = file.errorString();
-    file.remove();
+    if (error)
+      *error = QString::fromLocal8Bit(file.get_error_text().c_str());
     return false;
   }
   return true;

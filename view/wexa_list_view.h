@@ -32,9 +32,10 @@ public:
 
   // Whether there is a viewed data log to list.
   bool has_log() const;
-  // Writes the list file to path, creating or truncating it. False, with
-  // the reason in *error, when it cannot be written; a file left half
-  // written is removed.
+  // Writes the list file to path, creating or replacing it (a link stays and
+  // the file it names is replaced). False, with the reason in *error, when
+  // it cannot be written: what is not a regular file is refused, and an
+  // older file stays as it was whatever fails.
   bool write(const QString& path, QString* error);
 
   // The list file's name beside a setup file: the setup's name without its

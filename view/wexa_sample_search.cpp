@@ -3,6 +3,7 @@
 
 #include "view/wexa_wave_painter.h"
 
+#include <bitword/bwd_bits.h>
 #include <kernov/krn_data_log.h>
 
 #include <algorithm>
@@ -135,7 +136,7 @@ int WEXA_SAMPLE_SEARCH::find_bus_value(const KRN_DATA_LOG& log, const WEXA_WAVE_
       match &= ~(w ^ wanted[static_cast<size_t>(p)]);
     }
     if (match)
-      return i * 64 + (forward ? __builtin_ctzll(match) : 63 - __builtin_clzll(match));
+      return i * 64 + (forward ? bwd_ctz(match) : bwd_highest_bit(match));
   }
   return -1;
 }

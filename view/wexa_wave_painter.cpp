@@ -18,6 +18,7 @@
 #include "view/wexa_chart_values.h"
 #include "view/wexa_wave_style.h"
 
+#include <bitword/bwd_bits.h>
 #include <kernov/krn_data_log.h>
 
 #include <QFont>
@@ -32,15 +33,12 @@
 namespace
 {
 
-int popcount(uint64_t v) { return __builtin_popcountll(v); }
-
 // The high pixels of a stretch of edge columns, reused from row to row.
 std::vector<int>& dense_highs()
 {
   static std::vector<int> highs;
   return highs;
 }
-int ctz(uint64_t v) { return __builtin_ctzll(v); }
 
 // Words scanned for a change before a search asks the index instead.
 constexpr int SCAN_WORDS = 8;
@@ -75,7 +73,7 @@ public:
     for (int scanned = 0;; ++scanned)
     {
       if (w)
-        return std::min(static_cast<int>(i * 64) + ctz(w), limit);
+        return std::min(static_cast<int>(i * 64) + bwd_ctz(w), limit);
       if (i >= last)
         return limit;
       if (scanned == SCAN_WORDS && m_index)
@@ -101,7 +99,7 @@ public:
         w &= ~uint64_t(0) << (s & 63);
       if (i == last && (e & 63))
         w &= (uint64_t(1) << (e & 63)) - 1;
-      n += popcount(w);
+      n += bwd_popcount(w);
     }
     return n;
   }
@@ -133,7 +131,7 @@ public:
       : m_words(words), m_size(size), m_changes(words, size, true, index)
   {
   }
-  bool is_valid(int s) const { return s >= 0 && s < m_size && ((m_words[s >> 6] >> (s & 63)) & 1); }
+  bool is_valid(int s) const { return s >= 0 && s < m_size && bwd_test_bit(m_words, static_cast<size_t>(s)); }
   // The first valid (invalid) sample in [s, limit), or limit.
   int next_valid(int s, int limit) const { return is_valid(s) || s >= limit ? s : m_changes.next(s + 1, limit); }
   int next_invalid(int s, int limit) const
@@ -157,7 +155,7 @@ struct BIT_VALUES
   bool m_inverted;
   bool get(int s) const
   {
-    const bool bit = m_words && s >= 0 && s < m_size && ((m_words[s >> 6] >> (s & 63)) & 1);
+    const bool bit = m_words && s >= 0 && s < m_size && bwd_test_bit(m_words, static_cast<size_t>(s));
     return bit != m_inverted;
   }
 };

@@ -7,6 +7,8 @@
 
 #include <wexa_test_support.h>
 
+#include <QRegularExpression>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -175,8 +177,17 @@ const FLOW_CASE FLOW_CASES[] = {
      {"A", "B"},
      {"begin\n trigger;\nend", "trigger;"}},
     {"header_after_an_empty_body", "state A: state B: trigger;", {"A", "B"}, {"", "trigger;"}},
-    {"header_without_colon_takes_in_the_next", "state A\nstate B: trigger;", {"A\nstate B"}, {"trigger;"}},
-    {"last_header_without_colon_is_dropped", "state A: trigger;\nstate B", {"A"}, {"trigger;"}},
+    // Nothing of the text is dropped: it stays in a body.
+    {"header_without_colon_keeps_what_follows_as_body", "state A\nstate B: trigger;", {"ST1"},
+     {"state A\nstate B: trigger;"}},
+    {"last_header_without_colon_stays_in_its_body", "state A: trigger;\nstate B", {"A"}, {"trigger;\nstate B"}},
+    {"header_with_two_words_before_the_colon", "state A: trigger;\nstate B C: goto A;", {"A"},
+     {"trigger;\nstate B C: goto A;"}},
+    {"text_before_the_first_header_joins_its_body", "  set f1;\n\nstate A:\n  goto A;\nstate B: trigger;", {"A", "B"},
+     {"set f1;\ngoto A;", "trigger;"}},
+    {"no_header_at_all", "  begin trigger; end\n", {"ST1"}, {"begin trigger; end"}},
+    {"a_word_ending_in_state_and_a_flag_named_state", "state A:\nif (wait_state) set state_f;\nstate B: goto A;",
+     {"A", "B"}, {"if (wait_state) set state_f;", "goto A;"}},
     {"non_ascii_names",
      "state \xC3\x9C"
      "ber:\n  trigger;\nstate \xC4\xB0"
@@ -208,6 +219,25 @@ TEST_P(FLOW_TEXT_TEST, splits_into_states_and_keeps_the_text)
   EXPECT_EQ(flow.get_state_text(GetParam().m_names.size()), QString());
   EXPECT_EQ(flow.get_flow_text(), text);
 
+  // Built again from its states, the text keeps every word of it and splits
+  // into the same states.
+  WEXA_STATE_MACHINE_OBJECT rebuilt;
+  rebuilt.copy_from(flow);
+  rebuilt.set_state_text(-1, QString());
+  const QString built = rebuilt.get_flow_text();
+  for (const QString& word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+    EXPECT_TRUE(built.contains(word, Qt::CaseInsensitive)) << word.toStdString() << " in " << built.toStdString();
+  WEXA_STATE_MACHINE_OBJECT again;
+  again.set_flow_text(built);
+  ASSERT_EQ(again.get_state_count(), flow.get_state_count());
+  for (int i = 0; i < flow.get_state_count(); ++i)
+  {
+    EXPECT_EQ(again.get_state_name(i), flow.get_state_name(i));
+    // An empty body is built as "trigger;".
+    const QString body = flow.get_state_text(i);
+    EXPECT_EQ(again.get_state_text(i), body.isEmpty() ? QStringLiteral("trigger;") : body);
+  }
+
   // Written without carriage returns and read back into the same states.
   flow.set_flow_text(QString(text).replace(QLatin1Char('\n'), QStringLiteral("\r\n")));
   flow.write_attributes();
@@ -238,7 +268,8 @@ TEST(ADVANCED_TRIGGER_TREE_OBJECTS, flow_without_states_keeps_the_stored_names)
   EXPECT_EQ(flow.get_state_count(), 1);
   flow.set_flow_text(QStringLiteral("trigger;"));
   EXPECT_EQ(flow.get_state_count(), 1);
-  EXPECT_EQ(flow.get_state_text(0), QString());
+  EXPECT_EQ(flow.get_state_name(0), QStringLiteral("X"));
+  EXPECT_EQ(flow.get_state_text(0), QStringLiteral("trigger;"));
   EXPECT_EQ(flow.get_flow_text(), QStringLiteral("trigger;"));
   // A body change rebuilds the text; names beyond the count come back with it.
   flow.set_state_count(3);

@@ -4,6 +4,8 @@
 #include <kernov/krn_data_log_writer.h>
 #include <kernov/krn_setup_file.h>
 
+#include "wexa_special_files.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -652,7 +654,24 @@ TEST(SetupFileRoundTrip, FilesOnDisk)
   EXPECT_FALSE(manager->open_session(dir.filePath("missing.wexa").toStdString().c_str(), &error));
   EXPECT_NE(error.find("missing.wexa"), std::string::npos) << error;
   EXPECT_FALSE(KRN_SETUP_FILE::read_file(dir.path().toStdString(), &error));
-  EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+  EXPECT_EQ(error, "cannot open " + dir.path().toStdString() + ": is a folder");
+}
+
+// The rule for every reader: what is not a regular file is refused with its
+// reason, never waited on.
+TEST(SetupFileRead, RefusesWhatIsNotARegularFileWithoutWaiting)
+{
+  QTemporaryDir dir;
+  for (const wexa_test::SPECIAL_FILE& row : wexa_test::make_special_files(dir.path().toStdString()))
+  {
+    SCOPED_TRACE(row.m_name);
+    wexa_test::FIFO_WATCH watch(row);
+    const wexa_test::UNPRIVILEGED as_user(row.m_unprivileged);
+    std::string error;
+    EXPECT_FALSE(KRN_SETUP_FILE::read_file(row.m_path, &error));
+    EXPECT_EQ(error, "cannot open " + row.m_path + ": " + row.m_reason);
+    EXPECT_FALSE(watch.was_blocked());
+  }
 }
 
 TEST(SetupFileRead, RefusesAFileOverTheSizeLimitBeforeReadingIt)
@@ -1143,15 +1162,11 @@ TEST(SetupFileWrite, ASaveThatFailsMidwayLeavesTheOldFileByteIdentical)
   // larger than the limit, so writing its temporary file fails partway.
   auto big = make_rich_session();
   ASSERT_GT(KRN_SETUP_FILE::to_bytes(*big).size(), 8192);
-  void (*old_handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit old_limit;
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
-  rlimit limit = old_limit;
-  limit.rlim_cur = 4096;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-  bool saved = KRN_SETUP_FILE::write_file(*big, path, &error);
-  setrlimit(RLIMIT_FSIZE, &old_limit);
-  std::signal(SIGXFSZ, old_handler);
+  bool saved = false;
+  {
+    const wexa_test::FILE_SIZE_LIMIT limit(4096);
+    saved = KRN_SETUP_FILE::write_file(*big, path, &error);
+  }
 
   EXPECT_FALSE(saved);
   // The system's reason for the refused write, as for a full disk ("No space left on device").
@@ -1174,11 +1189,12 @@ TEST(SetupFileWrite, ATargetThatIsNotARegularFileIsNeverReplaced)
   ASSERT_TRUE(QDir().mkdir(QString::fromStdString(folder)));
   std::string link_to_fifo = dir.filePath("to_pipe").toStdString();
   ASSERT_EQ(symlink(fifo.c_str(), link_to_fifo.c_str()), 0);
-  for (const std::string& target : {fifo, folder, link_to_fifo})
+  for (const auto& [target, reason] : std::vector<std::pair<std::string, std::string>>{
+           {fifo, "is not a regular file"}, {folder, "is a folder"}, {link_to_fifo, "is not a regular file"}})
   {
     SCOPED_TRACE(target);
     EXPECT_FALSE(KRN_SETUP_FILE::write_file(*session, target, &error));
-    EXPECT_EQ(error, "cannot save " + target + ": it exists and is not a regular file");
+    EXPECT_EQ(error, "cannot save " + target + ": " + reason);
   }
   struct stat st;
   ASSERT_EQ(stat(fifo.c_str(), &st), 0);

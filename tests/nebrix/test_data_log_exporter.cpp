@@ -7,6 +7,7 @@
 
 #include <vcd/vcd_reader.h>
 
+#include "wexa_special_files.h"
 #include "wexa_test_log.h"
 #include "wexa_test_support.h"
 
@@ -19,8 +20,13 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <map>
 #include <random>
+
+#include <sys/resource.h>
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -651,6 +657,61 @@ TEST(EXPORT_FILES, a_failed_or_cancelled_export_leaves_the_old_file)
     EXPECT_FALSE(exporter.get_error_text().empty());
   }
   EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"old.vcd"});
+}
+
+// The rule for every file written: a target that is not a regular file is
+// refused and left as it was (never waited on), a link to nothing makes the
+// file it names; a write past a file-size limit keeps the old file and gives
+// the system's reason.
+TEST(EXPORT_FILES, a_target_that_is_not_a_regular_file_is_refused_and_a_full_disk_says_why)
+{
+  WEXA_TEST_LOG log("top", "clk");
+  log.add_node("a", "");
+  KRN_DATA_LOG* data = log.make_log(0, 20000);
+  const QString folder = wexa_test::temp_path("special");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  for (const wexa_test::SPECIAL_FILE& row : wexa_test::make_special_files(folder.toStdString()))
+  {
+    SCOPED_TRACE(row.m_name);
+    const QFileInfo before(QString::fromStdString(row.m_path));
+    wexa_test::FIFO_WATCH watch(row);
+    NBX_DATA_LOG_EXPORTER exporter;
+    ASSERT_TRUE(exporter.create_vector_database(data, NBX_OUTPUT_FORMAT_VCD, 10));
+    bool exported = false;
+    {
+      const wexa_test::UNPRIVILEGED as_user(row.m_unprivileged);
+      exported = exporter.export_file(row.m_path.c_str());
+    }
+    EXPECT_FALSE(watch.was_blocked());
+    if (row.m_dangling)
+    {
+      EXPECT_TRUE(exported) << exporter.get_error_text();
+      EXPECT_TRUE(file_bytes(folder + "/nothing_here").startsWith("$version"));
+      continue;
+    }
+    EXPECT_FALSE(exported);
+    EXPECT_EQ(exporter.get_error(), NBX_EXPORT_CANNOT_WRITE);
+    EXPECT_EQ(exporter.get_error_text(), row.m_unprivileged ? std::strerror(EACCES) : row.m_reason);
+    const QFileInfo after(QString::fromStdString(row.m_path));
+    EXPECT_EQ(after.isFile(), before.isFile());
+    EXPECT_EQ(after.isDir(), before.isDir());
+    EXPECT_EQ(after.isSymLink(), before.isSymLink());
+  }
+
+  const QString path = wexa_test::write_temp_file("old.csv", "old contents");
+  NBX_DATA_LOG_EXPORTER exporter;
+  ASSERT_TRUE(exporter.create_vector_database(data, NBX_OUTPUT_FORMAT_CSV, 10));
+  bool exported = false;
+  {
+    const wexa_test::FILE_SIZE_LIMIT limit(4096);
+    exported = exporter.export_file(encoded(path).constData());
+  }
+  EXPECT_FALSE(exported);
+  EXPECT_EQ(exporter.get_error(), NBX_EXPORT_CANNOT_WRITE);
+  EXPECT_EQ(exporter.get_error_text(), std::strerror(EFBIG));
+  EXPECT_EQ(file_bytes(path), QByteArray("old contents"));
+  EXPECT_EQ(QDir(wexa_test::temp_dir()).entryList(QStringList() << "old.csv*", QDir::Files | QDir::Hidden),
+            QStringList{"old.csv"});
 }
 
 // The deepest log exported in every format: the heap in use grows by a

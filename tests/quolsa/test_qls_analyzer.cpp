@@ -551,4 +551,128 @@ TEST(QLS_ANALYZER, setups_the_device_cannot_run_are_refused_with_the_reason)
   EXPECT_TRUE(a.configure(at_limit, &error)) << error;
 }
 
+// ---------------------------------------------------------------- state-based flows
+
+// The counter setup with a state-based flow over its levels, with the
+// flags and counters given (names f1.., c1..).
+QLS_ANALYZER_SETUP flow_setup(int depth, const std::string& text, int flags, std::vector<int> counter_widths)
+{
+  QLS_ANALYZER_SETUP setup = counter_setup(depth);
+  setup.m_state_based = true;
+  for (std::size_t l = 0; l < setup.m_levels.size(); ++l)
+    setup.m_flow_resources.m_conditions.push_back("condition" + std::to_string(l + 1));
+  for (int f = 0; f < flags; ++f)
+    setup.m_flow_resources.m_flags.push_back({"f" + std::to_string(f + 1), false});
+  for (std::size_t c = 0; c < counter_widths.size(); ++c)
+    setup.m_flow_resources.m_counters.push_back({"c" + std::to_string(c + 1), counter_widths[c], 0});
+  KRN_FLOW_ERROR error;
+  EXPECT_TRUE(krn_parse_flow(text, setup.m_flow_resources, &setup.m_flow, &error)) << error.m_message;
+  return setup;
+}
+
+TEST(QLS_ANALYZER, a_state_based_flow_triggers_each_segment_and_its_trigger_ends_the_capture)
+{
+  // condition1: bit 1 rises, at 2, 6, 10, ...; four segments of 4, 2 samples before each trigger.
+  QLS_ANALYZER_SETUP setup = flow_setup(16, "state S: if (condition1) segment_trigger;", 0, {});
+  setup.m_nodes[1].m_levels[0] = RISE;
+  setup.m_segmented = true;
+  setup.m_segment_size = 4;
+  setup.m_trigger_position = 1;
+  RUN run = run_setup(setup, 100);
+  ASSERT_EQ(run.m_captures.size(), 1u);
+  EXPECT_EQ(rows_of(run.m_captures[0]), "0 1 2* 3 4 5 6* 7 8 9 10* 11 12 13 14* 15");
+  EXPECT_EQ(kinds_of(run.m_events), "pre@0 waiting@1 post@2 pre@4 waiting@5 post@6 pre@8 waiting@9 post@10 pre@12 "
+                                    "waiting@13 post@14 captured@15");
+
+  // The second rise triggers with trigger: that segment is the last.
+  setup = flow_setup(16,
+                     "state S: begin\n  if (condition1 && c1 == 1) trigger;\n  else if (condition1) segment_trigger;\n"
+                     "  if (condition1) increment c1;\nend",
+                     0, {4});
+  setup.m_nodes[1].m_levels[0] = RISE;
+  setup.m_segmented = true;
+  setup.m_segment_size = 4;
+  setup.m_trigger_position = 1;
+  run = run_setup(setup, 100);
+  ASSERT_EQ(run.m_captures.size(), 1u);
+  EXPECT_EQ(rows_of(run.m_captures[0]), "0 1 2* 3 4 5 6* 7 - - - - - - - -");
+  EXPECT_EQ(run.m_captures[0].m_counters, std::vector<unsigned>{2});  // after sample 7
+
+  // Without segments, segment_trigger does nothing.
+  setup = flow_setup(8, "state S: if (condition1) segment_trigger;", 0, {});
+  setup.m_nodes[1].m_levels[0] = RISE;
+  run = run_setup(setup, 100);
+  EXPECT_TRUE(run.m_captures.empty());
+}
+
+TEST(QLS_ANALYZER, a_repeated_acquisition_starts_the_flow_anew_for_each_capture)
+{
+  // condition1: bit 3 rises at 8, 24, 40, 56. A at 8 goes to B, B triggers
+  // at 24; anew, A at 40 goes to B, B triggers at 56 (left in B, it would
+  // trigger at 40).
+  QLS_ANALYZER_SETUP setup =
+      flow_setup(4, "state A: if (condition1) goto B;\nstate B: if (condition1) trigger;", 0, {});
+  setup.m_nodes[3].m_levels[0] = RISE;
+  setup.m_trigger_position = 1;
+  setup.m_repeat = true;
+  const RUN run = run_setup(setup, 60);
+  ASSERT_EQ(run.m_captures.size(), 2u);
+  EXPECT_EQ(rows_of(run.m_captures[0]), "6 7 8* 9");  // samples 22 to 25
+  EXPECT_EQ(rows_of(run.m_captures[1]), "6 7 8* 9");  // samples 54 to 57
+  EXPECT_EQ(run.m_captures[0].m_flow_state, 1);
+  EXPECT_EQ(kinds_of(run.m_events), "pre@0 waiting@1 post@24 captured@25 pre@26 waiting@27 post@56 captured@57 pre@58 "
+                                    "waiting@59");
+}
+
+TEST(QLS_ANALYZER, a_flow_acts_at_the_edge_once_per_resource_and_starts_after_trigger_in)
+{
+  // Repeated increments add one; of set and reset the last one wins; the
+  // comparison reads the value before the sample's actions.
+  QLS_ANALYZER_SETUP setup = flow_setup(
+      4, "state S: begin set f1; reset f1; set f2; increment c1; increment c1; if (c1 == 3) trigger; end", 2, {8});
+  setup.m_trigger_position = 1;
+  RUN run = run_setup(setup, 40);
+  ASSERT_EQ(run.m_captures.size(), 1u);
+  EXPECT_EQ(rows_of(run.m_captures[0]), "1 2 3* 4");
+  EXPECT_EQ(run.m_captures[0].m_flags, (std::vector<int>{0, 1}));
+  EXPECT_EQ(run.m_captures[0].m_counters, std::vector<unsigned>{5});
+  EXPECT_EQ(run.m_captures[0].m_flow_state, 0);
+
+  // With trigger in (bit 4 rises at 20), the flow starts at the sample after it.
+  setup = flow_setup(8, "state S: begin increment c1; trigger; end", 0, {8});
+  setup.m_trigger_in = true;
+  setup.m_trigger_in_bit = 4;
+  setup.m_trigger_in_condition = RISE;
+  setup.m_trigger_position = 1;
+  run = run_setup(setup, 40, [](long long s) { return s >= 20; });
+  ASSERT_EQ(run.m_captures.size(), 1u);
+  EXPECT_EQ(rows_of(run.m_captures[0]), expected_rows(span(17, 8), 4));  // the trigger at 21
+  EXPECT_EQ(run.m_captures[0].m_counters, std::vector<unsigned>{4});  // samples 21 to 24
+
+  // Continuous: no trigger, the flow runs on; a stop gives what it holds.
+  setup = flow_setup(4, "state S: begin decrement c1; trigger; end", 0, {3});
+  setup.m_trigger_position = 3;
+  QLS_ANALYZER a;
+  ASSERT_TRUE(a.configure(setup, nullptr));
+  feed(a, 0, 10, &run);
+  a.stop();
+  QLS_CAPTURE c;
+  ASSERT_TRUE(a.take_capture(&c));
+  EXPECT_EQ(c.m_trigger_position, -1);
+  EXPECT_EQ(c.m_counters, std::vector<unsigned>{6});  // 0 - 10, wrapping at 0 in 3 bits
+}
+
+TEST(QLS_ANALYZER, a_flow_naming_what_the_setup_has_not_is_refused)
+{
+  QLS_ANALYZER_SETUP setup = flow_setup(8, "state S: if (condition1) goto S;", 0, {});
+  setup.m_flow.m_states[0].m_body.m_conditions[0].m_index = 1;  // there is one level
+  std::string error;
+  QLS_ANALYZER a;
+  EXPECT_FALSE(a.configure(setup, &error));
+  EXPECT_EQ(error, "the state-based flow names a condition, flag, counter or state the setup has not");
+  setup.m_flow.m_states.clear();
+  EXPECT_FALSE(a.configure(setup, &error));
+  EXPECT_EQ(error, "the state-based flow has no state");
+}
+
 }  // namespace

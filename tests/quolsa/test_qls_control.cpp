@@ -8,6 +8,7 @@
 
 #include <kernov/krn_data.h>
 #include <kernov/krn_data_log.h>
+#include <kernov/krn_tree_object.h>
 #include <tirvol/trv_manager.h>
 
 #include <gtest/gtest.h>
@@ -501,6 +502,203 @@ TEST_F(QLS_CONTROL_TEST, a_gui_timer_moves_the_acquisition_on)
   EXPECT_EQ(recorder.codes(), "0 14 4 2/2 6 8 10+ 12");
   for (const STATUS& st : recorder.statuses())
     EXPECT_EQ(st.m_thread, std::this_thread::get_id());
+}
+
+// ---------------------------------------------------------------- state-based flows
+
+// The flow as a setup file read without the editor holds it, and the
+// trigger's flags and counters as its named values.
+void set_flow(KRN_DATA_INSTANCE* instance, const std::string& text, int flags, int counters)
+{
+  KRN_TRIGGER_SETUP& ts = instance->get_active_trigger()->setup();
+  ts.flow_type = KRN_FLOW_STATE_BASED;
+  auto store = std::make_shared<KRN_TREE_STORE>();
+  store->kind = KRN_TREE_CHILD_STATE_MACHINE;
+  store->top.attributes = {{"state_machine_flow_expression", text}};
+  ts.state_machine_pending = store;
+  ts.int_values["flow flag count"] = flags;
+  ts.int_values["flow counter count"] = counters;
+}
+
+void set_counter(KRN_DATA_INSTANCE* instance, int counter, int width, int initial)
+{
+  KRN_TRIGGER_SETUP& ts = instance->get_active_trigger()->setup();
+  ts.int_values["flow counter " + std::to_string(counter) + " width"] = width;
+  ts.int_values["flow counter " + std::to_string(counter) + " initial"] = initial;
+}
+
+// The counter's value at edge k, and its bits.
+int count_at(int k) { return k & 15; }
+bool count_bit(int k, int bit) { return (count_at(k) >> bit) & 1; }
+
+// A log's rows as rows_of gives them, for rows that hold the given edges
+// (-1: a row not valid) and the trigger row.
+std::string expected_rows(const std::vector<int>& edges, int trigger_row)
+{
+  std::string s;
+  for (std::size_t r = 0; r < edges.size(); ++r)
+  {
+    if (!s.empty())
+      s += ' ';
+    s += edges[r] < 0 ? std::string("-") : std::to_string(count_at(edges[r]));
+    if (static_cast<int>(r) == trigger_row)
+      s += '*';
+  }
+  return s;
+}
+
+TEST_F(QLS_CONTROL_TEST, a_state_based_flow_counts_edges_and_triggers_with_its_state_flags_and_counters_kept)
+{
+  // condition1: count[3] rises (at every edge k with k mod 16 == 8);
+  // condition2: pulse is high (from edge 100 on).
+  m_alpha->get_active_trigger()->setup().levels.resize(2);
+  set_condition(m_alpha, 4, 0, KRN_COND_RISING_EDGE);
+  set_condition(m_alpha, 5, 1, KRN_COND_HIGH);
+  set_flow(m_alpha,
+           "state WAIT:\n  if (condition1) begin increment c1; goto COUNT; end\n"
+           "state COUNT:\n  if (condition1 && c1 == 2) begin trigger; set f1; goto DONE; end\n"
+           "  else if (condition1) increment c1;\n"
+           "state DONE:\n  if (condition2) reset f1; else begin increment c2; decrement c3; end",
+           1, 3);
+  set_counter(m_alpha, 0, 4, 0);
+  set_counter(m_alpha, 1, 3, 6);  // counts the samples in DONE, wrapping at 8
+  set_counter(m_alpha, 2, 2, 1);  // counts down from 1, wrapping at 0
+
+  // The flow worked out by hand, edge by edge.
+  int state = 0, trigger = -1;
+  unsigned c1 = 0, c2 = 6, c3 = 1;
+  bool f1 = false;
+  for (int k = 0; trigger < 0 || k < trigger + 8; ++k)
+  {
+    const bool rise = k > 0 && count_bit(k, 3) && !count_bit(k - 1, 3);
+    const bool pulse = k >= 100;
+    if (state == 0 && rise)
+    {
+      ++c1;
+      state = 1;
+    }
+    else if (state == 1 && rise && c1 == 2)
+    {
+      trigger = k;
+      f1 = true;
+      state = 2;
+    }
+    else if (state == 1 && rise)
+    {
+      ++c1;
+    }
+    else if (state == 2 && pulse)
+    {
+      f1 = false;
+    }
+    else if (state == 2)
+    {
+      c2 = (c2 + 1) & 7;
+      c3 = (c3 - 1) & 3;
+    }
+  }
+  ASSERT_EQ(trigger, 40);  // the third rise of count[3]
+
+  KRN_DATA_LOG* log = new_log(m_alpha);
+  RECORDER recorder;
+  ASSERT_TRUE(run(log, &recorder));
+  QLS_CONTROL::run_to_end();
+  EXPECT_EQ(recorder.codes(), "0 14 4 1/0 6 8 10+ 12");  // no level is met by a flow
+  std::vector<int> edges;
+  for (int k = trigger - 8; k < trigger + 8; ++k)
+    edges.push_back(k);
+  EXPECT_EQ(rows_of(log), expected_rows(edges, 8));
+  EXPECT_EQ(log->get_state_value(), state);
+  ASSERT_EQ(log->get_number_flags(), 1);
+  EXPECT_EQ(log->get_flag_value(0), f1 ? 1 : 0);
+  ASSERT_EQ(log->get_number_counters(), 3);
+  EXPECT_EQ(log->get_counter_value(0), c1);
+  EXPECT_EQ(log->get_counter_value(1), c2);
+  EXPECT_EQ(log->get_counter_value(2), c3);
+}
+
+TEST_F(QLS_CONTROL_TEST, the_state_based_storage_qualifier_stores_what_the_flow_starts_and_stops)
+{
+  // condition1: count[1] is high (edges k with k mod 4 of 2 or 3).
+  set_condition(m_alpha, 2, 0, KRN_COND_HIGH);
+  KRN_TRIGGER_SETUP& ts = m_alpha->get_active_trigger()->setup();
+  ts.storage_qualifier_type = KRN_SQTYPE_STATE_BASED;
+  ts.storage_qualifier_gap_record = true;
+  set_flow(m_alpha,
+           "state S:\nbegin\n  if (condition1) start_store;\n  else stop_store;\n"
+           "  if (c1 == 9) trigger;\n  increment c1;\nend",
+           0, 1);
+  set_counter(m_alpha, 0, 4, 3);
+
+  // By hand: storing starts off; start_store keeps its own sample and what
+  // follows, stop_store keeps its own sample and not what follows.
+  std::vector<int> before, after;  // stored edges before and from the trigger
+  std::vector<bool> gap_before, gap_after;
+  bool storing = false, gap = false;
+  unsigned c1 = 3;
+  int trigger = -1;
+  for (int k = 0; after.size() < 8; ++k)
+  {
+    const bool start = count_bit(k, 1);
+    const bool trigger_now = trigger < 0 && c1 == 9;
+    if (trigger_now)
+      trigger = k;
+    if (storing || start || trigger_now)
+    {
+      (trigger < 0 ? before : after).push_back(k);
+      (trigger < 0 ? gap_before : gap_after).push_back(gap);
+      gap = false;
+    }
+    else
+    {
+      gap = true;
+    }
+    storing = start;
+    c1 = (c1 + 1) & 15;
+  }
+  ASSERT_EQ(trigger, 6);
+  std::vector<int> edges(8, -1);
+  std::vector<bool> gaps(8, false);
+  const std::size_t pre = std::min<std::size_t>(before.size(), 8);
+  for (std::size_t i = 0; i < pre; ++i)
+  {
+    edges[8 - pre + i] = before[before.size() - pre + i];
+    gaps[8 - pre + i] = gap_before[before.size() - pre + i];
+  }
+  edges.insert(edges.end(), after.begin(), after.end());
+  gaps.insert(gaps.end(), gap_after.begin(), gap_after.end());
+
+  KRN_DATA_LOG* log = new_log(m_alpha);
+  RECORDER recorder;
+  ASSERT_TRUE(run(log, &recorder));
+  QLS_CONTROL::run_to_end();
+  EXPECT_EQ(rows_of(log), expected_rows(edges, 8));
+  for (int r = 0; r < 16; ++r)
+    EXPECT_EQ(log->is_break_previous(r), gaps[static_cast<std::size_t>(r)]) << "row " << r;
+  EXPECT_EQ(log->get_state_value(), 0);
+  ASSERT_EQ(log->get_number_counters(), 1);
+  EXPECT_EQ(log->get_counter_value(0), c1);  // wrapped from 15 to 0 on the way
+  EXPECT_EQ(log->get_number_flags(), 0);
+}
+
+TEST_F(QLS_CONTROL_TEST, a_state_based_flow_that_does_not_check_ends_the_run_with_a_jtag_error)
+{
+  set_flow(m_alpha, "state A:\n  goto B;", 0, 0);
+  RECORDER recorder;
+  ASSERT_TRUE(run(new_log(m_alpha), &recorder));
+  QLS_CONTROL::run_to_end();
+  EXPECT_EQ(recorder.codes(), "0 16/3");
+  EXPECT_TRUE(journal_has("the state-based flow does not check: \"goto\" names no state of the flow: \"B\" (line 2)"));
+  // A sequential flow's log has no state, flags or counters.
+  m_alpha->get_active_trigger()->setup().flow_type = KRN_FLOW_SEQUENTIAL;
+  set_condition(m_alpha, 3, 0, KRN_COND_RISING_EDGE);
+  KRN_DATA_LOG* log = new_log(m_alpha);
+  RECORDER sequential;
+  ASSERT_TRUE(run(log, &sequential));
+  QLS_CONTROL::run_to_end();
+  EXPECT_EQ(sequential.codes(), "0 14 4 2/2 6 8 10+ 12");
+  EXPECT_EQ(log->get_state_value(), -1);
+  EXPECT_EQ(log->get_number_counters(), 0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "view_fixture.h"
 
 #include "view/wexa_list_view.h"
+#include "wexa_special_files.h"
 
 #include <harvek/hrv_frame_mgr.h>
 #include <harvek/hrv_frame_wnd.h>
@@ -22,10 +23,14 @@
 #include <QSettings>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <random>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace
 {
@@ -570,6 +575,63 @@ TEST_F(LIST_VIEW_TEST, without_data_or_a_writable_file_nothing_is_written_or_ope
   EXPECT_TRUE(starts.m_started.empty());
 }
 
+// The rule for every file written: what is not a regular file is refused
+// (never waited on), a link to nothing makes the file it names, and a write
+// that fails keeps the older list and the link to it, with the system's
+// reason.
+TEST_F(LIST_VIEW_TEST, a_list_that_cannot_be_written_keeps_the_older_one_and_says_why)
+{
+  open_with([](KRN_TX_SESSION& session) { add_node(session.get_signal_set_at(0), A); });
+  make_log({A}, 0);
+  const std::string folder = wexa_test::temp_path(QStringLiteral("special")).toStdString();
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+  for (const wexa_test::SPECIAL_FILE& row : wexa_test::make_special_files(folder))
+  {
+    SCOPED_TRACE(row.m_name);
+    const QString path = QString::fromStdString(row.m_path);
+    wexa_test::FIFO_WATCH watch(row);
+    QString error;
+    bool written = false;
+    if (!row.m_dangling)
+      wexa_test::responder().expect(268185, MSG_ANSWER_OK);
+    {
+      const wexa_test::UNPRIVILEGED as_user(row.m_unprivileged);
+      written = view()->show_list_view(path, &error);
+    }
+    EXPECT_FALSE(watch.was_blocked());
+    if (row.m_dangling)
+    {
+      EXPECT_TRUE(written) << error.toStdString();
+      EXPECT_TRUE(QFileInfo(path).isSymLink());
+      EXPECT_TRUE(file_bytes(QString::fromStdString(folder + "/nothing_here")).startsWith("Signal Legend:"));
+      continue;
+    }
+    EXPECT_FALSE(written);
+    EXPECT_EQ(error, QStringLiteral("the list file %1 cannot be written: %2")
+                         .arg(path, QString::fromStdString(row.m_unprivileged ? std::strerror(EACCES) : row.m_reason)));
+  }
+
+  // A file-size limit: "File too large", and the older list and the link to
+  // it stay as they were.
+  const QString older = wexa_test::write_temp_file(QStringLiteral("older.txt"), "an older list\n");
+  const QString link = wexa_test::temp_path(QStringLiteral("link.txt"));
+  ASSERT_TRUE(QFile::link(older, link));
+  wexa_test::responder().expect(268185, MSG_ANSWER_OK);
+  QString error;
+  bool written = false;
+  {
+    const wexa_test::FILE_SIZE_LIMIT limit(16);
+    written = view()->show_list_view(link, &error);
+  }
+  EXPECT_FALSE(written);
+  EXPECT_EQ(error, QStringLiteral("the list file %1 cannot be written: File too large").arg(link));
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+  EXPECT_EQ(file_bytes(older), QByteArray("an older list\n"));
+  EXPECT_EQ(
+      QDir(wexa_test::temp_dir()).entryList(QStringList() << QStringLiteral("*.txt*"), QDir::Files | QDir::Hidden),
+      (QStringList{QStringLiteral("link.txt"), QStringLiteral("older.txt")}));
+}
+
 TEST_F(LIST_VIEW_TEST, a_large_log_is_streamed_through_many_output_blocks)
 {
   // 300 nodes of random bits and one 64-bit bus over 20000 samples: about
@@ -629,5 +691,133 @@ TEST_F(LIST_VIEW_TEST, a_large_log_is_streamed_through_many_output_blocks)
     EXPECT_EQ(line.mid(at), QByteArray::number(value, 16).toUpper().rightJustified(16, '0') + "h ");
   }
 }
+
+// Pieces smaller than, as long as and longer than the 1 MiB block the file
+// is gathered in: the legend, written in one piece, from a few names, from
+// names that fill the block exactly, from few long names and from 2048
+// medium ones; and a bus's mnemonic longer than the block (its text is cut
+// long before). Each file is read back whole.
+constexpr std::size_t OUTPUT_BLOCK = std::size_t(1) << 20;
+const char LEGEND_HEAD[] = "Signal Legend:\n\nKey        Signal Name\n\n";
+// A legend line: the key padded to 8, " = ", the name and the line end.
+constexpr std::size_t LEGEND_LINE = 8 + 3 + 1;
+
+struct PIECES_ROW
+{
+  const char* m_name;
+  std::vector<std::size_t> m_name_lengths;  // of the single nodes
+  std::size_t m_symbol_length;              // of a 2-bit bus's mnemonic for 01 after them; 0 for none
+};
+
+// 64 names whose legend is exactly one block long.
+std::vector<std::size_t> names_filling_the_block()
+{
+  std::vector<std::size_t> lengths(64, 0);
+  const std::size_t total = OUTPUT_BLOCK - (sizeof LEGEND_HEAD - 1) - LEGEND_LINE * lengths.size();
+  for (std::size_t k = 0; k < lengths.size(); ++k)
+    lengths[k] = total / lengths.size() + (k + 1 == lengths.size() ? total % lengths.size() : 0);
+  return lengths;
+}
+
+class LIST_PIECES_TEST : public LIST_VIEW_TEST, public ::testing::WithParamInterface<PIECES_ROW>
+{
+};
+
+TEST_P(LIST_PIECES_TEST, every_piece_goes_through_the_output_block_whole)
+{
+  const PIECES_ROW& row = GetParam();
+  const std::string samples = "0110";
+  std::vector<std::string> names, bits;
+  for (std::size_t k = 0; k < row.m_name_lengths.size(); ++k)
+  {
+    std::string name = "n" + std::to_string(k) + "_";
+    for (std::size_t i = name.size(); i < row.m_name_lengths[k]; ++i)
+      name.push_back(static_cast<char>('a' + (i + k) % 26));
+    names.push_back(name);
+    bits.push_back(k % 2 ? samples : "1001");
+  }
+  const bool bus = row.m_symbol_length != 0;
+  if (bus)
+  {
+    names.push_back("m[1]");
+    bits.push_back("0011");
+    names.push_back("m[0]");
+    bits.push_back("0101");
+  }
+  const std::string symbol(row.m_symbol_length, 'S');
+  const std::vector<LIST_NODE> nodes = nodes_of(names, bits);
+  const std::size_t single = row.m_name_lengths.size();
+  open_with(
+      [&](KRN_TX_SESSION& session)
+      {
+        KRN_TX_SIGNAL_SET* set = session.get_signal_set_at(0);
+        for (std::size_t k = 0; k < single; ++k)
+          add_node(set, nodes[k]);
+        if (!bus)
+          return;
+        const int first = set->get_node_count();
+        add_group(set, {"m", KRN_GTYPE_MNEMONICS, false, {nodes[single], nodes[single + 1]}});
+        KRN_DATA_MNEMONICS_TABLE* table = session.get_data_session()->get_mnemonics()->create_table("t", 2);
+        ASSERT_NE(table, nullptr);
+        for (const auto& [text, pattern] : std::vector<std::pair<std::string, const char*>>{
+                 {"zero", "00"}, {symbol, "01"}, {"two", "10"}, {"three", "11"}})
+          EXPECT_TRUE(table->add_entry(text.c_str(), pattern));
+        EXPECT_TRUE(set->set_group_mnemonics_table_name(first, "t"));
+      });
+  make_log(nodes, 0);
+  const QString path = wexa_test::temp_path(QStringLiteral("pieces.txt"));
+  ASSERT_TRUE(view()->show_list_view(path));
+
+  // The file, written out here: the single nodes' keys and bits first, then
+  // the bus, as wide as its longest text.
+  const std::size_t keys = single + (bus ? 1 : 0);
+  std::string expected = LEGEND_HEAD;
+  for (std::size_t k = 0; k < keys; ++k)
+  {
+    std::string key = std::to_string(k);
+    key.resize(8, ' ');
+    expected += key + " = " + (k < single ? names[k] : std::string("m")) + "\n";
+  }
+  if (!bus)
+  {
+    EXPECT_EQ(expected.size() < OUTPUT_BLOCK, single == 3);
+    EXPECT_EQ(expected.size() == OUTPUT_BLOCK, row.m_name_lengths == names_filling_the_block());
+  }
+  // A bus value's text is cut at 16384 bytes (8 a bit of the widest bus).
+  const std::string shown = symbol.substr(0, 16384);
+  const std::string bus_texts[] = {"zero", shown, "two", "three"};
+  const std::size_t bus_width = std::max<std::size_t>(shown.size(), 5);
+  expected += "\nData Table:\n\nSignals-> ";
+  for (std::size_t k = 0; k < keys; ++k)
+  {
+    const std::string key = std::to_string(k);
+    expected += key + std::string(k < single ? 1 : bus_width - key.size() + 1, ' ');
+  }
+  expected += "\n\nsample\n\n";
+  for (std::size_t s = 0; s < samples.size(); ++s)
+  {
+    std::string label = std::to_string(s);
+    label.resize(10, ' ');
+    expected += label;
+    for (std::size_t k = 0; k < single; ++k)
+      expected += bits[k][s] + std::string(std::to_string(k).size(), ' ');
+    if (bus)
+      expected += bus_texts[s] + std::string(bus_width - bus_texts[s].size() + 1, ' ');
+    expected += "\n";
+  }
+  const QByteArray written = file_bytes(path);
+  ASSERT_EQ(static_cast<std::size_t>(written.size()), expected.size());
+  EXPECT_TRUE(written.toStdString() == expected) << "the file differs from the text expected";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LIST_VIEW, LIST_PIECES_TEST,
+    ::testing::Values(
+        PIECES_ROW{"a_legend_shorter_than_the_block", {1000, 2000, 3000}, 0},
+        PIECES_ROW{"a_legend_as_long_as_the_block", names_filling_the_block(), 0},
+        PIECES_ROW{"a_legend_longer_than_the_block_from_few_long_names", std::vector<std::size_t>(40, 30000), 0},
+        PIECES_ROW{"a_legend_longer_than_the_block_from_2048_medium_names", std::vector<std::size_t>(2048, 600), 0},
+        PIECES_ROW{"a_mnemonic_text_longer_than_the_block", {5}, OUTPUT_BLOCK + 1000}),
+    [](const ::testing::TestParamInfo<PIECES_ROW>& info) { return std::string(info.param.m_name); });
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include "fevlan/fvn_advanced_trigger.h"
 
+#include <bitword/bwd_bits.h>
+
 #include <algorithm>
 
 namespace
@@ -31,16 +33,6 @@ uint64_t top_mask(int width)
   return r == 0 ? ~uint64_t(0) : (uint64_t(1) << r) - 1;
 }
 
-bool get_bit(const uint64_t* v, int i) { return (v[i / 64] >> (i % 64)) & 1; }
-
-void set_bit(uint64_t* v, int i, bool on)
-{
-  if (on)
-    v[i / 64] |= uint64_t(1) << (i % 64);
-  else
-    v[i / 64] &= ~(uint64_t(1) << (i % 64));
-}
-
 bool any_bit(const uint64_t* v, int words)
 {
   for (int i = 0; i < words; ++i)
@@ -54,7 +46,7 @@ int compare_values(const uint64_t* a, const uint64_t* b, int width, bool signed_
 {
   if (signed_mode)
   {
-    const bool na = get_bit(a, width - 1), nb = get_bit(b, width - 1);
+    const bool na = bwd_test_bit(a, width - 1), nb = bwd_test_bit(b, width - 1);
     if (na != nb)
       return na ? -1 : 1;
   }
@@ -417,7 +409,7 @@ bool FVN_EVALUATOR::test_pattern(const std::string& pattern, const uint64_t* now
   for (int i = 0; i < width; ++i)
   {
     const int bit = width - 1 - i;
-    const bool n = get_bit(now, bit), b = get_bit(before, bit);
+    const bool n = bwd_test_bit(now, bit), b = bwd_test_bit(before, bit);
     switch (pattern[static_cast<std::size_t>(i)])
     {
     case '1':
@@ -460,7 +452,7 @@ bool FVN_EVALUATOR::step(const uint64_t* sample)
     return false;
   for (HISTORY& h : m_histories)
   {
-    const uint8_t bit = get_bit(sample, h.m_bit) ? 1 : 0;
+    const uint8_t bit = bwd_test_bit(sample, h.m_bit) ? 1 : 0;
     if (m_first)
     {
       // Before the first sample every node held its first value.
@@ -494,7 +486,7 @@ bool FVN_EVALUATOR::step(const uint64_t* sample)
       {
         const uint64_t* v = in(static_cast<int>(i));
         for (int b = 0; b < in_width(static_cast<int>(i)); ++b)
-          set_bit(out, at + b, get_bit(v, b));
+          bwd_put_bit(out, at + b, bwd_test_bit(v, b));
         at += in_width(static_cast<int>(i));
       }
       break;
@@ -582,7 +574,7 @@ bool FVN_EVALUATOR::step(const uint64_t* sample)
       bool r = op.m_operation == FVN_LTYPE_AND;
       for (int b = 0; b < width; ++b)
       {
-        const bool v = get_bit(a, b);
+        const bool v = bwd_test_bit(a, b);
         r = op.m_operation == FVN_LTYPE_AND ? (r && v) : op.m_operation == FVN_LTYPE_OR ? (r || v) : (r != v);
       }
       out[0] = r;
@@ -592,19 +584,19 @@ bool FVN_EVALUATOR::step(const uint64_t* sample)
     {
       const uint64_t* a = in(0);
       const int width = op.m_width;
-      const bool sign = get_bit(a, width - 1);
+      const bool sign = bwd_test_bit(a, width - 1);
       for (int b = 0; b < width; ++b)
       {
         // Bit b of the result is bit `from` of the input.
         long long from = op.m_right ? static_cast<long long>(b) + op.m_amount : static_cast<long long>(b) - op.m_amount;
         bool v = false;
         if (op.m_operation == FVN_STYPE_ROTATE)
-          v = get_bit(a, static_cast<int>(((from % width) + width) % width));
+          v = bwd_test_bit(a, static_cast<int>(((from % width) + width) % width));
         else if (from >= 0 && from < width)
-          v = get_bit(a, static_cast<int>(from));
+          v = bwd_test_bit(a, static_cast<int>(from));
         else
           v = op.m_operation == FVN_STYPE_ARITHMETIC && op.m_right && sign;
-        set_bit(out, b, v);
+        bwd_put_bit(out, b, v);
       }
       break;
     }
@@ -620,7 +612,7 @@ bool FVN_EVALUATOR::step(const uint64_t* sample)
         at -= w;
         const uint64_t* v = in(static_cast<int>(i));
         for (int b = 0; b < w; ++b)
-          set_bit(joined.data(), at + b, get_bit(v, b));
+          bwd_put_bit(joined.data(), at + b, bwd_test_bit(v, b));
       }
       uint64_t* before = &m_values[static_cast<std::size_t>(op.m_previous)];
       if (m_first)
@@ -636,8 +628,8 @@ bool FVN_EVALUATOR::step(const uint64_t* sample)
       for (int i = 0; i < n; ++i)
       {
         // The first listed node is the pattern's first character.
-        set_bit(now.data(), n - 1 - i, read_bit(op.m_histories[static_cast<std::size_t>(i)], 0));
-        set_bit(before.data(), n - 1 - i, read_bit(op.m_histories[static_cast<std::size_t>(i)], 1));
+        bwd_put_bit(now.data(), n - 1 - i, read_bit(op.m_histories[static_cast<std::size_t>(i)], 0));
+        bwd_put_bit(before.data(), n - 1 - i, read_bit(op.m_histories[static_cast<std::size_t>(i)], 1));
       }
       out[0] = test_pattern(op.m_pattern, now.data(), before.data(), n);
       break;

@@ -2,6 +2,8 @@
 #include <kernov/krn_data.h>
 #include <kernov/krn_data_log.h>
 
+#include <bitword/bwd_bits.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -23,11 +25,6 @@ uint64_t next_revision()
 {
   static std::atomic<uint64_t> counter{0};
   return ++counter;
-}
-
-bool test_bit(const std::vector<uint64_t>& words, int index)
-{
-  return (words[static_cast<size_t>(index) >> 6] >> (index & 63)) & 1u;
 }
 
 // Samples p .. p + 63 of a plane of n words (zeros outside it), sample p at bit 0.
@@ -100,19 +97,6 @@ int unpack(const uint64_t* plane, int depth, int first, int count, unsigned char
 
 // Little-endian hosts only for the byte trick above; others take the slow way.
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the unpack table assumes little-endian byte order");
-
-// Bit j of a[i] goes to bit i of a[j].
-void transpose64(uint64_t a[64])
-{
-  uint64_t m = 0x00000000ffffffffULL;
-  for (int j = 32; j != 0; j >>= 1, m ^= (m << j))
-    for (int k = 0; k < 64; k = ((k | j) + 1) & ~j)
-    {
-      uint64_t t = ((a[k] >> j) ^ a[k | j]) & m;
-      a[k | j] ^= t;
-      a[k] ^= t << j;
-    }
-}
 
 // Answers from the log's index, or while it keeps none, from a transient one over the bit.
 template <class F>
@@ -188,22 +172,23 @@ bool KRN_DATA_LOG::get_bit(int bit, int sample) const
 {
   if (bit < 0 || bit >= m_width || sample < 0 || sample >= m_depth)
     return false;
-  return test_bit(m_samples, bit * words_per_bit() * 64 + sample);
+  return bwd_test_bit(m_samples.data(), static_cast<size_t>(bit) * static_cast<size_t>(words_per_bit()) * 64 +
+                                            static_cast<size_t>(sample));
 }
 
 bool KRN_DATA_LOG::is_bit_valid(int sample) const
 {
-  return sample >= 0 && sample < m_depth && test_bit(m_valid, sample);
+  return sample >= 0 && sample < m_depth && bwd_test_bit(m_valid.data(), sample);
 }
 
 bool KRN_DATA_LOG::is_break_previous(int sample) const
 {
-  return sample >= 0 && sample < m_depth && test_bit(m_break, sample);
+  return sample >= 0 && sample < m_depth && bwd_test_bit(m_break.data(), sample);
 }
 
 bool KRN_DATA_LOG::is_bit_trigger(int sample) const
 {
-  return sample >= 0 && sample < m_depth && test_bit(m_trigger_marks, sample);
+  return sample >= 0 && sample < m_depth && bwd_test_bit(m_trigger_marks.data(), sample);
 }
 
 int KRN_DATA_LOG::get_connection_status(int bit) const
@@ -274,7 +259,7 @@ int KRN_DATA_LOG::get_bus_values(const int* members, int member_count, int first
       }
       if (!any)
         continue;
-      transpose64(block);
+      bwd_transpose_64(block);
       int n = static_cast<int>(std::min<long long>(64, end - s));
       uint64_t* o = out + static_cast<size_t>(s - first) * stride + static_cast<size_t>(group);
       for (int t = 0; t < n; ++t)

@@ -2,17 +2,12 @@
 #include <kernov/krn_data_log.h>
 #include <kernov/krn_data_log_writer.h>
 
+#include <bitword/bwd_bits.h>
+
 #include <algorithm>
 
 namespace
 {
-
-void put_bit(std::vector<uint64_t>& words, size_t index, bool value)
-{
-  uint64_t mask = uint64_t(1) << (index & 63);
-  uint64_t& w = words[index >> 6];
-  w = value ? (w | mask) : (w & ~mask);
-}
 
 // Mask of the samples the last word of a plane of depth samples holds.
 uint64_t last_word_mask(int depth)
@@ -32,7 +27,8 @@ void KRN_DATA_LOG_WRITER::set_bit(int bit, int sample, bool value)
   KRN_DATA_LOG& l = *m_log;
   if (bit < 0 || bit >= l.m_width || sample < 0 || sample >= l.m_depth)
     return;
-  put_bit(l.m_samples, static_cast<size_t>(bit) * static_cast<size_t>(l.words_per_bit()) * 64 + sample, value);
+  bwd_put_bit(l.m_samples.data(), static_cast<size_t>(bit) * static_cast<size_t>(l.words_per_bit()) * 64 + sample,
+              value);
   changed();
 }
 
@@ -47,7 +43,7 @@ int KRN_DATA_LOG_WRITER::set_bits(int bit, int first, int count, const unsigned 
     return 0;
   size_t base = static_cast<size_t>(bit) * static_cast<size_t>(l.words_per_bit()) * 64;
   for (long long s = begin; s < end; ++s)
-    put_bit(l.m_samples, base + static_cast<size_t>(s), values[s - first] != 0);
+    bwd_put_bit(l.m_samples.data(), base + static_cast<size_t>(s), values[s - first] != 0);
   changed();
   return static_cast<int>(end - begin);
 }
@@ -69,7 +65,7 @@ void KRN_DATA_LOG_WRITER::set_bit_valid(int sample, bool valid)
 {
   if (sample >= 0 && sample < m_log->m_depth)
   {
-    put_bit(m_log->m_valid, static_cast<size_t>(sample), valid);
+    bwd_put_bit(m_log->m_valid.data(), static_cast<size_t>(sample), valid);
     changed();
   }
 }
@@ -78,7 +74,7 @@ void KRN_DATA_LOG_WRITER::set_break_previous(int sample, bool on)
 {
   if (sample >= 0 && sample < m_log->m_depth)
   {
-    put_bit(m_log->m_break, static_cast<size_t>(sample), on);
+    bwd_put_bit(m_log->m_break.data(), static_cast<size_t>(sample), on);
     changed();
   }
 }
@@ -87,7 +83,7 @@ void KRN_DATA_LOG_WRITER::set_bit_trigger(int sample, bool on)
 {
   if (sample >= 0 && sample < m_log->m_depth)
   {
-    put_bit(m_log->m_trigger_marks, static_cast<size_t>(sample), on);
+    bwd_put_bit(m_log->m_trigger_marks.data(), static_cast<size_t>(sample), on);
     changed();
   }
 }

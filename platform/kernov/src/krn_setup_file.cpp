@@ -9,12 +9,15 @@
 #include "krn_setup_writer.h"
 #include "krn_xml_writer.h"
 
+#include <fileio/fio_read_file.h>
+#include <fileio/fio_save_file.h>
+
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <cstring>
+
+#include <unistd.h>
 
 using namespace krn_setup_text;
 
@@ -39,9 +42,6 @@ void set_error(std::string* error, const std::string& text)
   if (error)
     *error = text;
 }
-
-// Paths reach the file system as the system gives them (not necessarily UTF-8).
-QString to_file_path(const std::string& path) { return QFile::decodeName(path.c_str()); }
 
 std::string size_limit_text() { return std::to_string(KRN_SETUP_FILE::MAX_FILE_SIZE >> 20) + " MiB"; }
 
@@ -82,17 +82,15 @@ bool KRN_SETUP_FILE::write_file(KRN_DATA_SESSION& session, const std::string& pa
   }
   if (!check_embedded_names(session, error))
     return false;
-  // A device, a pipe or a folder is never replaced by a file (a link to a file writes the file).
-  QFileInfo target(to_file_path(path));
-  if (target.exists() && !target.isFile())
+  // Written beside the file and renamed (fileio's rule): a device, a pipe or
+  // a folder is never replaced by a file; a link to a file writes the file.
+  FIO_SAVE_FILE saved;
+  QFile file;
+  if (!saved.open(path) ||
+      !file.open(saved.get_handle(), QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
   {
-    set_error(error, "cannot save " + path + ": it exists and is not a regular file");
-    return false;
-  }
-  QSaveFile file(to_file_path(path));
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-  {
-    set_error(error, "cannot save " + path + ": " + file.errorString().toStdString());
+    set_error(error, "cannot save " + path + ": " +
+                         (saved.is_failed() ? saved.get_error_text() : file.errorString().toStdString()));
     return false;
   }
   KRN_XML_WRITER xml(true, &file);
@@ -102,7 +100,6 @@ bool KRN_SETUP_FILE::write_file(KRN_DATA_SESSION& session, const std::string& pa
   if (xml.is_over_limit())
   {
     // Refused while it grew: a file the reader would refuse is never left in place of a good one.
-    file.cancelWriting();
     set_error(error, "cannot save " + path + ": the setup takes more than the " + size_limit_text() +
                          " a setup file may hold");
     return false;
@@ -113,13 +110,13 @@ bool KRN_SETUP_FILE::write_file(KRN_DATA_SESSION& session, const std::string& pa
     std::string reason = xml.get_error_number() ? std::strerror(xml.get_error_number()) : "";
     if (reason.empty())
       reason = file.errorString().toStdString();
-    file.cancelWriting();
     set_error(error, "cannot save " + path + ": " + (reason.empty() ? "write error" : reason));
     return false;
   }
-  if (!file.commit())
+  file.close();
+  if (!saved.commit())
   {
-    set_error(error, "cannot save " + path + ": " + file.errorString().toStdString());
+    set_error(error, "cannot save " + path + ": " + saved.get_error_text());
     return false;
   }
   return true;
@@ -127,30 +124,24 @@ bool KRN_SETUP_FILE::write_file(KRN_DATA_SESSION& session, const std::string& pa
 
 std::unique_ptr<KRN_DATA_SESSION> KRN_SETUP_FILE::read_file(const std::string& path, std::string* error)
 {
-  QFile file(to_file_path(path));
-  QFileInfo info(file);
-  if (path.empty() || !info.exists())
+  // Opened without waiting on a FIFO or a device (fileio's rule for readers).
+  std::string reason;
+  const int fd = fio_open_for_reading(path, &reason);
+  QFile file;
+  if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
   {
-    set_error(error, "cannot open " + path + ": no such file");
+    if (fd >= 0)
+      ::close(fd);
+    set_error(error, "cannot open " + path + ": " + (fd < 0 ? reason : file.errorString().toStdString()));
     return nullptr;
   }
-  if (!info.isFile())
-  {
-    set_error(error, "cannot open " + path + ": not a regular file");
-    return nullptr;
-  }
-  if (info.size() > MAX_FILE_SIZE)
+  if (file.size() > MAX_FILE_SIZE)
   {
     set_error(error, "cannot open " + path + ": the file is larger than " + size_limit_text());
     return nullptr;
   }
-  if (!file.open(QIODevice::ReadOnly))
-  {
-    set_error(error, "cannot open " + path + ": " + file.errorString().toStdString());
-    return nullptr;
-  }
   // The bytes as measured, and one more to see whether the file has grown since.
-  QByteArray bytes(static_cast<int>(info.size()) + 1, Qt::Uninitialized);
+  QByteArray bytes(static_cast<int>(file.size()) + 1, Qt::Uninitialized);
   qint64 got = 0;
   for (;;)
   {
@@ -174,7 +165,6 @@ std::unique_ptr<KRN_DATA_SESSION> KRN_SETUP_FILE::read_file(const std::string& p
     }
   }
   bytes.resize(static_cast<int>(got));
-  std::string reason;
   std::unique_ptr<KRN_DATA_SESSION> session = read_bytes(bytes, path, &reason);
   if (!session)
     set_error(error, path + ": " + reason);

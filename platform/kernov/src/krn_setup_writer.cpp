@@ -75,8 +75,7 @@ void KRN_SETUP_WRITER::int_list(const int* values, size_t count)
       *p++ = ' ';
     p = std::to_chars(p, end, values[i]).ptr;
   }
-  size_t size = static_cast<size_t>(p - m_scratch.data());
-  std::memcpy(m_xml.text_space(size), m_scratch.data(), size);
+  m_xml.verbatim_text(m_scratch.data(), static_cast<size_t>(p - m_scratch.data()));
 }
 
 void KRN_SETUP_WRITER::session(KRN_DATA_SESSION& session)
@@ -103,7 +102,7 @@ void KRN_SETUP_WRITER::session(KRN_DATA_SESSION& session)
     start("embedded_file");
     text("name", file.name);
     text("id_text", file.id_text);
-    encode_base64(file.bytes.data(), file.bytes.size(), m_xml.text_space(base64_length(file.bytes.size())));
+    bytes_text(file.bytes.data(), file.bytes.size());
     end();
   }
   for (int i = 0; i < session.get_num_instances(); ++i)
@@ -164,8 +163,19 @@ void KRN_SETUP_WRITER::table(const char* element, const KRN_DATA_MNEMONICS_TABLE
   end();
 }
 
-// Little-endian bytes of the words, base64-encoded in chunks so that no single
-// string of the whole log is ever built.
+// Bytes as base64 element text, encoded in chunks so that no single string of
+// them all is ever built.
+void KRN_SETUP_WRITER::bytes_text(const unsigned char* bytes, size_t size)
+{
+  const size_t BYTES_PER_CHUNK = 3 * 131072;  // a multiple of 3: chunks join without padding
+  for (size_t first = 0; first < size; first += BYTES_PER_CHUNK)
+  {
+    const size_t count = std::min(BYTES_PER_CHUNK, size - first);
+    encode_base64(bytes + first, count, m_xml.text_space(base64_length(count)));
+  }
+}
+
+// Little-endian bytes of the words, base64-encoded in chunks.
 void KRN_SETUP_WRITER::words(const char* element, const uint64_t* words, size_t word_count)
 {
   start(element);
@@ -181,7 +191,7 @@ void KRN_SETUP_WRITER::words(const char* element, const uint64_t* words, size_t 
       w = qToLittleEndian(w);
     chunk = le.data();
 #endif
-    encode_base64(reinterpret_cast<const unsigned char*>(chunk), count * 8, m_xml.text_space(base64_length(count * 8)));
+    bytes_text(reinterpret_cast<const unsigned char*>(chunk), count * 8);
   }
   end();
 }

@@ -36,6 +36,7 @@ private:
   void int_values(const std::map<std::string, int>& values);
   void text_values(const std::map<std::string, std::string>& values);
   void table(const char* element, const KRN_DATA_MNEMONICS_TABLE& table, int index);
+  void bytes_text(const unsigned char* bytes, size_t size);
   void words(const char* element, const uint64_t* words, size_t count);
 
   void instance(KRN_DATA_INSTANCE& instance);

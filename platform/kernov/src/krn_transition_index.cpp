@@ -1,16 +1,14 @@
 // The summary levels of a packed bit plane; see krn_transition_index.h.
 #include <kernov/krn_transition_index.h>
 
+#include <bitword/bwd_bits.h>
+
 #include <algorithm>
 
 namespace
 {
 
 const int WORDS_PER_BLOCK = 64;  // one running count per 64 words (4096 samples)
-
-int ctz(uint64_t v) { return __builtin_ctzll(v); }
-int clz(uint64_t v) { return __builtin_clzll(v); }
-int popcount(uint64_t v) { return __builtin_popcountll(v); }
 
 // Bits at or above k (k in 0..63).
 uint64_t from_bit(int k) { return ~uint64_t(0) << k; }
@@ -33,7 +31,7 @@ long long level_next(const std::vector<uint64_t>& level, long long pos)
     return -1;
   uint64_t m = level[i] & from_bit(static_cast<int>(pos & 63));
   if (m)
-    return static_cast<long long>(i) * 64 + ctz(m);
+    return static_cast<long long>(i) * 64 + bwd_ctz(m);
   return -2;  // not in this word: the caller asks the level above
 }
 
@@ -45,7 +43,7 @@ long long level_previous(const std::vector<uint64_t>& level, long long pos)
   size_t i = static_cast<size_t>((pos - 1) >> 6);
   uint64_t m = level[i] & below_bit(static_cast<int>(((pos - 1) & 63) + 1));
   if (m)
-    return static_cast<long long>(i) * 64 + 63 - clz(m);
+    return static_cast<long long>(i) * 64 + bwd_highest_bit(m);
   return -2;
 }
 
@@ -98,8 +96,8 @@ void KRN_TRANSITION_INDEX::build()
     uint64_t w = word(i);
     if (w)
     {
-      level[i >> 6] |= uint64_t(1) << (i & 63);
-      running += static_cast<uint32_t>(popcount(w));
+      bwd_set_bit(level.data(), i);
+      running += static_cast<uint32_t>(bwd_popcount(w));
     }
   }
   m_block_rank[(m_word_count - 1) / WORDS_PER_BLOCK + 1] = running;
@@ -110,7 +108,7 @@ void KRN_TRANSITION_INDEX::build()
     std::vector<uint64_t> up((below.size() + 63) / 64, 0);
     for (size_t i = 0; i < below.size(); ++i)
       if (below[i])
-        up[i >> 6] |= uint64_t(1) << (i & 63);
+        bwd_set_bit(up.data(), i);
     m_levels.push_back(std::move(up));
   }
 }
@@ -124,7 +122,7 @@ int KRN_TRANSITION_INDEX::get_next(int sample) const
   size_t i = static_cast<size_t>(sample) >> 6;
   uint64_t m = word(i) & from_bit(sample & 63);
   if (m)
-    return static_cast<int>(i * 64) + ctz(m);
+    return static_cast<int>(i * 64) + bwd_ctz(m);
   // The next word with a position: climb while the rest of a summary word is empty, then descend.
   long long pos = static_cast<long long>(i) + 1;
   size_t level = 0;
@@ -141,9 +139,9 @@ int KRN_TRANSITION_INDEX::get_next(int sample) const
   while (level > 0)
   {
     --level;
-    found = found * 64 + ctz(m_levels[level][static_cast<size_t>(found)]);
+    found = found * 64 + bwd_ctz(m_levels[level][static_cast<size_t>(found)]);
   }
-  return static_cast<int>(found * 64) + ctz(word(static_cast<size_t>(found)));
+  return static_cast<int>(found * 64) + bwd_ctz(word(static_cast<size_t>(found)));
 }
 
 int KRN_TRANSITION_INDEX::get_previous(int sample) const
@@ -156,7 +154,7 @@ int KRN_TRANSITION_INDEX::get_previous(int sample) const
   size_t i = static_cast<size_t>(last) >> 6;
   uint64_t m = word(i) & below_bit((last & 63) + 1);
   if (m)
-    return static_cast<int>(i * 64) + 63 - clz(m);
+    return static_cast<int>(i * 64) + bwd_highest_bit(m);
   long long pos = static_cast<long long>(i);  // words before word i
   size_t level = 0;
   long long found;
@@ -172,9 +170,9 @@ int KRN_TRANSITION_INDEX::get_previous(int sample) const
   while (level > 0)
   {
     --level;
-    found = found * 64 + 63 - clz(m_levels[level][static_cast<size_t>(found)]);
+    found = found * 64 + bwd_highest_bit(m_levels[level][static_cast<size_t>(found)]);
   }
-  return static_cast<int>(found * 64) + 63 - clz(word(static_cast<size_t>(found)));
+  return static_cast<int>(found * 64) + bwd_highest_bit(word(static_cast<size_t>(found)));
 }
 
 int KRN_TRANSITION_INDEX::rank(int position) const
@@ -183,9 +181,9 @@ int KRN_TRANSITION_INDEX::rank(int position) const
   size_t block = end_word / WORDS_PER_BLOCK;
   int n = static_cast<int>(m_block_rank[block]);
   for (size_t i = block * WORDS_PER_BLOCK; i < end_word; ++i)
-    n += popcount(word(i));
+    n += bwd_popcount(word(i));
   if ((position & 63) && end_word < m_word_count)
-    n += popcount(word(end_word) & below_bit(position & 63));
+    n += bwd_popcount(word(end_word) & below_bit(position & 63));
   return n;
 }
 

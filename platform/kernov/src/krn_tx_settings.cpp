@@ -4,6 +4,8 @@
 // stored signal sets and triggers.
 #include <kernov/krn_tx.h>
 
+#include "krn_flow_keys.h"
+
 #include <array>
 #include <string>
 
@@ -20,7 +22,6 @@ const char* const TRIGGER_OUT_TARGETS_KEY = "trigger out targets";
 const char* const TRIGGER_OUT_HNL_EVENT_INDEX_KEY = "trigger out hnl event index";
 const char* const STORAGE_QUALIFIER_PORT_POST_FITTING_KEY = "storage qualifier port post fitting";
 
-std::string level_name_key(int level) { return "level " + std::to_string(level) + " name"; }
 std::string level_enabled_key(int level) { return "level " + std::to_string(level) + " enabled"; }
 
 // The names a level has until it is given one: "condition1" for level 0.
@@ -30,7 +31,7 @@ const std::array<std::string, KRN_MAX_TRIGGER_LEVELS>& default_level_names()
   {
     std::array<std::string, KRN_MAX_TRIGGER_LEVELS> out;
     for (int i = 0; i < KRN_MAX_TRIGGER_LEVELS; ++i)
-      out[static_cast<size_t>(i)] = "condition" + std::to_string(i + 1);
+      out[static_cast<size_t>(i)] = krn_flow_keys::default_level_name(i);
     return out;
   }();
   return names;
@@ -179,7 +180,7 @@ const char* KRN_TX_TRIGGER::get_trigger_level_name(int level) const
 {
   if (level < 0 || level >= get_trigger_level_count())
     return "";
-  const char* stored = get_text_value(level_name_key(level).c_str());
+  const char* stored = get_text_value(krn_flow_keys::level_name(level).c_str());
   return stored ? stored : default_level_names()[static_cast<size_t>(level)].c_str();
 }
 
@@ -190,7 +191,7 @@ bool KRN_TX_TRIGGER::set_trigger_level_name(int level, const char* name)
   for (int other = 0; other < get_trigger_level_count(); ++other)
     if (other != level && std::string(get_trigger_level_name(other)) == name)
       return false;
-  return set_text_value(level_name_key(level).c_str(), name);
+  return set_text_value(krn_flow_keys::level_name(level).c_str(), name);
 }
 
 bool KRN_TX_TRIGGER::is_trigger_level_enabled(int level) const

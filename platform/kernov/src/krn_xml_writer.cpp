@@ -11,7 +11,8 @@
 namespace
 {
 const size_t FLUSH_AT = size_t(4) << 20;  // with a device, chunks of about 4 MiB
-const size_t MAX_BUFFER = 0x7fff0000;     // a little below what a QByteArray holds
+// Pieces of at least this size pass the buffer on their way to a device.
+const size_t PASS_THROUGH = size_t(1) << 20;
 
 // Whether a character must be escaped: in attributes also tab, line feed and carriage return.
 struct ESCAPE_TABLE
@@ -50,7 +51,8 @@ const char* escape_of(char c)
 }
 }  // namespace
 
-KRN_XML_WRITER::KRN_XML_WRITER(bool indent, QIODevice* device) : m_indent(indent), m_device(device)
+KRN_XML_WRITER::KRN_XML_WRITER(bool indent, QIODevice* device, size_t max_buffer)
+    : m_indent(indent), m_device(device), m_max_buffer(std::min(max_buffer, MAX_BUFFER))
 {
   m_open.reserve(64);
 }
@@ -60,29 +62,45 @@ void KRN_XML_WRITER::reserve(size_t bytes)
   if (m_device)
     bytes = std::min(bytes, FLUSH_AT + (size_t(1) << 20));
   if (bytes > static_cast<size_t>(m_buffer.size()))
-    m_buffer.resize(static_cast<int>(std::min(bytes, MAX_BUFFER)));
+    m_buffer.resize(static_cast<int>(std::min(bytes, m_max_buffer)));
 }
 
-char* KRN_XML_WRITER::room(size_t size)
+bool KRN_XML_WRITER::count(size_t size)
 {
-  size_t need = m_used + size;
-  if (!m_over_limit && m_flushed + need > m_limit)
+  if (!m_over_limit && m_flushed + m_used + size > m_limit)
   {
     m_over_limit = true;
     m_ok = false;
   }
-  if (need > MAX_BUFFER || (m_over_limit && m_device))
+  return m_ok;
+}
+
+char* KRN_XML_WRITER::room(size_t size)
+{
+  // Once the output is lost nothing more is kept: the rest is written over
+  // the start of the buffer so that memory stays bounded.
+  if (count(size) && m_used + size > m_max_buffer)
   {
-    // More than one byte array holds: the output is lost, and the rest is written over the
-    // start of the buffer so that nothing runs past it.
-    m_ok = false;
+    if (m_device)
+      flush();
+    else
+      m_ok = false;  // more than one byte array holds
+  }
+  if (!m_ok)
     m_used = 0;
-    need = size;
+  const size_t need = m_used + size;
+  if (need > m_max_buffer)
+  {
+    // One piece larger than a byte array holds cannot be kept; the caller
+    // fills it all the same.
+    m_ok = false;
+    m_spill.resize(size);
+    return m_spill.data();
   }
   if (need > static_cast<size_t>(m_buffer.size()))
   {
-    size_t grown = std::max(need, static_cast<size_t>(m_buffer.size()) * 2 + 4096);
-    m_buffer.resize(static_cast<int>(std::min(grown, MAX_BUFFER)));
+    const size_t grown = std::max(need, static_cast<size_t>(m_buffer.size()) * 2 + 4096);
+    m_buffer.resize(static_cast<int>(std::min(grown, m_max_buffer)));
   }
   char* at = m_buffer.data() + m_used;
   m_used = need;
@@ -91,8 +109,16 @@ char* KRN_XML_WRITER::room(size_t size)
 
 void KRN_XML_WRITER::put(const char* data, size_t size)
 {
-  if (size)
-    std::memcpy(room(size), data, size);
+  if (size == 0)
+    return;
+  if (m_device && (size >= PASS_THROUGH || size > m_max_buffer))
+  {
+    // A large piece goes to the device straight, after what is gathered.
+    if (count(size) && flush())
+      write(data, size);
+    return;
+  }
+  std::memcpy(room(size), data, size);
 }
 
 void KRN_XML_WRITER::maybe_flush()
@@ -101,26 +127,29 @@ void KRN_XML_WRITER::maybe_flush()
     flush();
 }
 
-bool KRN_XML_WRITER::flush()
+void KRN_XML_WRITER::write(const char* data, size_t size)
 {
-  if (!m_device || !m_ok)
-    return m_ok;
-  const char* p = m_buffer.constData();
-  size_t left = m_used;
-  while (left > 0)
+  while (size > 0)
   {
     errno = 0;
-    qint64 n = m_device->write(p, static_cast<qint64>(left));
+    const qint64 n = m_device->write(data, static_cast<qint64>(std::min(size, m_max_buffer)));
     if (n <= 0)
     {
       m_error_number = errno;
       m_ok = false;
-      break;
+      return;
     }
     m_flushed += static_cast<unsigned long long>(n);
-    p += n;
-    left -= static_cast<size_t>(n);
+    data += n;
+    size -= static_cast<size_t>(n);
   }
+}
+
+bool KRN_XML_WRITER::flush()
+{
+  if (!m_device || !m_ok)
+    return m_ok;
+  write(m_buffer.constData(), m_used);
   m_used = 0;
   return m_ok;
 }
@@ -240,6 +269,13 @@ void KRN_XML_WRITER::text(const char* value, size_t size)
   close_start_tag();
   m_wrote_text = true;
   escaped(value, size, false);
+}
+
+void KRN_XML_WRITER::verbatim_text(const char* value, size_t size)
+{
+  close_start_tag();
+  m_wrote_text = true;
+  put(value, size);
 }
 
 char* KRN_XML_WRITER::text_space(size_t size)

@@ -18,8 +18,14 @@ class QIODevice;
 class KRN_XML_WRITER
 {
 public:
+  // A little below what a QByteArray holds: the most the writer collects.
+  static constexpr size_t MAX_BUFFER = 0x7fff0000;
+
   // Output collects in the writer (take_bytes), or goes to device in chunks when one is given.
-  KRN_XML_WRITER(bool indent, QIODevice* device = nullptr);
+  // Any piece goes through whatever its size: one that does not fit what is left of the buffer
+  // follows what is gathered, and a large one goes to the device straight. Without a device the
+  // output may reach max_buffer bytes (tests ask for less).
+  KRN_XML_WRITER(bool indent, QIODevice* device = nullptr, size_t max_buffer = MAX_BUFFER);
 
   // Room for about this many bytes, asked for once before writing.
   void reserve(size_t bytes);
@@ -33,8 +39,11 @@ public:
   void attribute(const char* name, long long value);
   void text(const char* value, size_t size);
   // Space for size bytes of element text that needs no escaping (base64, numbers); the caller
-  // fills all of them before the next call.
+  // fills all of them before the next call. Meant for pieces made in chunks of a few hundred
+  // KiB: one past max_buffer is filled but lost, and the output fails.
   char* text_space(size_t size);
+  // Element text that needs no escaping, of any size.
+  void verbatim_text(const char* value, size_t size);
 
   // Output past limit bytes is refused: nothing more reaches the device, and flush() and
   // take_bytes() fail.
@@ -51,15 +60,19 @@ public:
 private:
   void close_start_tag();
   void new_line(size_t depth);
+  bool count(size_t size);
   char* room(size_t size);
   void put(const char* data, size_t size);
+  void write(const char* data, size_t size);
   void put(char c) { *room(1) = c; }
   void escaped(const char* data, size_t size, bool in_attribute);
   void maybe_flush();
 
   bool m_indent;
   QIODevice* m_device;
+  size_t m_max_buffer;
   QByteArray m_buffer;
+  std::vector<char> m_spill;  // a piece that fits no buffer, filled and dropped
   size_t m_used = 0;
   bool m_ok = true;
   bool m_over_limit = false;

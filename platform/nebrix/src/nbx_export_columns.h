@@ -76,10 +76,6 @@ bool nbx_write_table(const NBX_DATA_LOG_EXPORTER::COLUMNS& columns, bool csv, in
 bool nbx_write_vcd(const NBX_DATA_LOG_EXPORTER::COLUMNS& columns, bool split_buses, int64_t interval,
                    NBX_EXPORT_OUTPUT* out, NBX_EXPORT_PROGRESS* progress);
 
-// Turns 64 x 64 bits around: afterwards bit j of a[k] is what bit k of a[j]
-// was (samples of 64 bits become, per sample, 64 bits).
-void nbx_transpose_64(uint64_t* a);
-
 // Decimal text of a signed 128-bit number into `to` (at least 41 bytes);
 // returns its length.
 int nbx_format_decimal(NBX_INT128 value, char* to);

@@ -1,7 +1,5 @@
 #include "nbx_export_output.h"
 
-#include <QFile>
-
 #include <cstring>
 
 #ifdef __linux__
@@ -17,17 +15,13 @@ constexpr std::size_t BLOCK_SIZE = 1 << 20;
 constexpr qint64 WRITE_BEHIND = 8 << 20;
 }  // namespace
 
-NBX_EXPORT_OUTPUT::NBX_EXPORT_OUTPUT(const char* path) : m_file(QFile::decodeName(path)), m_buffer(BLOCK_SIZE) {}
+NBX_EXPORT_OUTPUT::NBX_EXPORT_OUTPUT(const char* path) : m_path(path), m_buffer(BLOCK_SIZE) {}
 
-NBX_EXPORT_OUTPUT::~NBX_EXPORT_OUTPUT()
-{
-  if (m_file.isOpen())
-    m_file.cancelWriting();
-}
+NBX_EXPORT_OUTPUT::~NBX_EXPORT_OUTPUT() = default;
 
 bool NBX_EXPORT_OUTPUT::open()
 {
-  if (m_file.open(QIODevice::WriteOnly))
+  if (m_file.open(m_path))
     return true;
   fail();
   return false;
@@ -46,14 +40,13 @@ void NBX_EXPORT_OUTPUT::flush()
     return;
   if (!m_failed)
   {
-    const qint64 written = m_file.write(m_buffer.data(), static_cast<qint64>(m_used));
-    if (written != static_cast<qint64>(m_used))
+    if (!m_file.write(m_buffer.data(), m_used))
       fail();
-    m_written += written;
+    m_written += static_cast<qint64>(m_used);
 #ifdef __linux__
-    if (!m_failed && m_written - m_started >= WRITE_BEHIND && m_file.flush())
+    if (!m_failed && m_written - m_started >= WRITE_BEHIND)
     {
-      sync_file_range(m_file.handle(), m_started, m_written - m_started, SYNC_FILE_RANGE_WRITE);
+      sync_file_range(m_file.get_handle(), m_started, m_written - m_started, SYNC_FILE_RANGE_WRITE);
       m_started = m_written;
     }
 #endif
@@ -72,8 +65,7 @@ bool NBX_EXPORT_OUTPUT::commit()
   flush();
   if (m_failed)
   {
-    m_file.cancelWriting();
-    m_file.commit();
+    m_file.cancel();
     return false;
   }
   if (!m_file.commit())
@@ -84,14 +76,8 @@ bool NBX_EXPORT_OUTPUT::commit()
 void NBX_EXPORT_OUTPUT::fail()
 {
   if (!m_failed)
-    m_error_text = m_file.errorString().toStdString();
+    m_error_text = m_file.get_error_text();
   m_failed = true;
 }
 
-void NBX_EXPORT_OUTPUT::cancel()
-{
-  if (!m_file.isOpen())
-    return;
-  m_file.cancelWriting();
-  m_file.commit();
-}
+void NBX_EXPORT_OUTPUT::cancel() { m_file.cancel(); }

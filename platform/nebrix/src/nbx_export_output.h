@@ -1,9 +1,13 @@
 // The file an export writes: text gathered in a buffer of bounded size and
-// written in large blocks to a temporary file beside the target, which takes
-// the target's name only when everything was written and flushed to disk.
+// written in large blocks to a file beside the target, which takes the
+// target's name only when everything was written and is on disk (the rule
+// of fileio/fio_save_file.h: a target that is not a regular file is refused,
+// the old file stays on any failure, the reason is the system's).
 #pragma once
 
-#include <QSaveFile>
+#include <fileio/fio_save_file.h>
+
+#include <QtGlobal>
 
 #include <cstddef>
 #include <string>
@@ -37,7 +41,8 @@ public:
   void cancel();
 
   bool is_failed() const { return m_failed; }
-  // The system's reason for the first failure.
+  // The reason for the first failure ("is not a regular file", "No space
+  // left on device").
   const std::string& get_error_text() const { return m_error_text; }
 
 private:
@@ -45,7 +50,8 @@ private:
   void flush();
   void fail();
 
-  QSaveFile m_file;
+  std::string m_path;
+  FIO_SAVE_FILE m_file;
   std::vector<char> m_buffer;
   std::size_t m_used = 0;
   bool m_failed = false;

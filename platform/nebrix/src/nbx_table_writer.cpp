@@ -7,6 +7,8 @@
 #include "nbx_export_columns.h"
 #include "nbx_export_output.h"
 
+#include <bitword/bwd_bits.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -196,7 +198,7 @@ void fill_digits(const ROW_LAYOUT& layout, std::size_t block, int count, char* c
     const std::size_t n = std::min<std::size_t>(64, quad_bits - chunk);
     for (std::size_t j = 0; j < n; ++j)
       rows[j] = layout.m_quad_words[chunk + j][block] ^ layout.m_quad_inverts[chunk + j];
-    nbx_transpose_64(rows);
+    bwd_transpose_64(rows);
     const int* offsets = &layout.m_quad_offsets[chunk / 4];
     const std::size_t quads = n / 4;
     for (int k = 0; k < count; ++k)

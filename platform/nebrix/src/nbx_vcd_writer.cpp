@@ -7,6 +7,8 @@
 #include "nbx_export_columns.h"
 #include "nbx_export_output.h"
 
+#include <bitword/bwd_bits.h>
+
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -255,12 +257,12 @@ public:
         for (int j = 0; j < 64; ++j)
           group_any |= at[j];
         if (group_any)
-          nbx_transpose_64(at);
+          bwd_transpose_64(at);
         m_group_changes[g] = group_any;
       }
       for (; any; any &= any - 1)
       {
-        const int k = __builtin_ctzll(any);
+        const int k = bwd_ctz(any);
         char* const start = m_out->reserve(m_max_line + 48);
         char* p = start;
         *p++ = '#';
@@ -273,7 +275,7 @@ public:
             continue;
           for (uint64_t changed = m_changes[64 * g + static_cast<std::size_t>(k)]; changed; changed &= changed - 1)
           {
-            const std::size_t v = 64 * g + static_cast<std::size_t>(__builtin_ctzll(changed));
+            const std::size_t v = 64 * g + static_cast<std::size_t>(bwd_ctz(changed));
             const SCALAR& scalar = m_scalars[v];
             if (scalar.m_words && is_valid)
             {
@@ -438,7 +440,7 @@ private:
   std::vector<SCALAR> m_scalars;  // per variable
   std::size_t m_max_line = 0;     // every variable's value line together
   // Per variable the samples of the block where it changes; per group of 64
-  // variables after nbx_transpose_64: per sample the variables that change.
+  // variables after bwd_transpose_64: per sample the variables that change.
   std::vector<uint64_t> m_changes;
   std::vector<uint64_t> m_group_changes;  // per group, the samples where any of it changes
 };
@@ -450,18 +452,4 @@ bool nbx_write_vcd(const NBX_DATA_LOG_EXPORTER::COLUMNS& columns, bool split_bus
 {
   VCD_WRITER writer(columns, split_buses, interval, out);
   return writer.write(progress);
-}
-
-void nbx_transpose_64(uint64_t* a)
-{
-  uint64_t mask = 0x00000000FFFFFFFFull;
-  for (int j = 32; j != 0; j >>= 1, mask ^= mask << j)
-  {
-    for (int k = 0; k < 64; k = ((k | j) + 1) & ~j)
-    {
-      const uint64_t t = ((a[k] >> j) ^ a[k | j]) & mask;
-      a[k | j] ^= t;
-      a[k] ^= t << j;
-    }
-  }
 }

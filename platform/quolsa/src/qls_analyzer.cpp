@@ -1,5 +1,6 @@
 #include "quolsa/qls_analyzer.h"
 
+#include <bitword/bwd_bits.h>
 #include <fevlan/fvn_advanced_trigger_factory.h>
 #include <fevlan/fvn_equation.h>
 #include <fevlan/fvn_evaluator.h>
@@ -16,29 +17,69 @@ enum
   MAX_SAMPLE_BITS = 1 << 16  // the widest sample an analyzer stores
 };
 
-inline bool bit_of(const uint64_t* words, int bit) { return (words[bit >> 6] >> (bit & 63)) & 1; }
-
-inline void set_bit(std::vector<uint64_t>& words, std::size_t bit) { words[bit >> 6] |= uint64_t(1) << (bit & 63); }
-
-// Transposes a 64 x 64 bit block: bit j of a[i] becomes bit i of a[j].
-void transpose64(uint64_t a[64])
+// Bit `bit` of a plane held in a vector, false outside it.
+bool test_bit(const std::vector<uint64_t>& words, std::size_t bit)
 {
-  uint64_t m = 0x00000000FFFFFFFFULL;
-  for (int j = 32; j != 0; j >>= 1, m ^= (m << j))
+  return (bit >> 6) < words.size() && bwd_test_bit(words.data(), bit);
+}
+
+// Whether every name of the flow's statements is one the setup has.
+bool flow_condition_fits(const KRN_FLOW_CONDITION& c, const QLS_ANALYZER_SETUP& setup)
+{
+  std::size_t limit = 0;
+  switch (c.m_kind)
   {
-    for (int k = 0; k < 64; k = ((k | j) + 1) & ~j)
-    {
-      const uint64_t t = ((a[k] >> j) ^ a[k | j]) & m;
-      a[k] ^= t << j;
-      a[k | j] ^= t;
-    }
+  case KRN_FLOW_CONDITION::LEVEL:
+    limit = setup.m_levels.size();
+    break;
+  case KRN_FLOW_CONDITION::FLAG:
+    limit = setup.m_flow_resources.m_flags.size();
+    break;
+  case KRN_FLOW_CONDITION::COMPARE:
+    limit = setup.m_flow_resources.m_counters.size();
+    break;
+  case KRN_FLOW_CONDITION::NOT:
+    return c.m_operands.size() == 1 && flow_condition_fits(c.m_operands[0], setup);
+  default:
+    return !c.m_operands.empty() && std::all_of(c.m_operands.begin(), c.m_operands.end(),
+                                                [&](const KRN_FLOW_CONDITION& o) { return flow_condition_fits(o, setup); });
   }
+  return c.m_index >= 0 && static_cast<std::size_t>(c.m_index) < limit;
 }
 
-inline bool test_bit(const std::vector<uint64_t>& words, int bit)
+bool flow_statement_fits(const KRN_FLOW_STATEMENT& s, const QLS_ANALYZER_SETUP& setup)
 {
-  return bit >= 0 && static_cast<std::size_t>(bit >> 6) < words.size() && ((words[bit >> 6] >> (bit & 63)) & 1);
+  if (s.m_kind == KRN_FLOW_STATEMENT::IF &&
+      (s.m_conditions.empty() || s.m_statements.size() < s.m_conditions.size() ||
+       s.m_statements.size() > s.m_conditions.size() + 1 ||
+       !std::all_of(s.m_conditions.begin(), s.m_conditions.end(),
+                    [&](const KRN_FLOW_CONDITION& c) { return flow_condition_fits(c, setup); })))
+    return false;
+  if (s.m_kind != KRN_FLOW_STATEMENT::ACTION)
+    return std::all_of(s.m_statements.begin(), s.m_statements.end(),
+                       [&](const KRN_FLOW_STATEMENT& inner) { return flow_statement_fits(inner, setup); });
+  std::size_t limit = 1;
+  switch (s.m_action)
+  {
+  case KRN_FLOW_GOTO:
+    limit = setup.m_flow.m_states.size();
+    break;
+  case KRN_FLOW_INCREMENT:
+  case KRN_FLOW_DECREMENT:
+  case KRN_FLOW_CLEAR:
+    limit = setup.m_flow_resources.m_counters.size();
+    break;
+  case KRN_FLOW_SET:
+  case KRN_FLOW_RESET:
+    limit = setup.m_flow_resources.m_flags.size();
+    break;
+  default:
+    break;
+  }
+  return s.m_target >= 0 && static_cast<std::size_t>(s.m_target) < limit;
 }
+
+uint32_t counter_mask(int width) { return width >= 32 ? 0xFFFFFFFFu : (uint32_t(1) << std::max(width, 1)) - 1; }
 
 }  // namespace
 
@@ -46,7 +87,8 @@ bool QLS_CAPTURE::get_bit(int bit, int sample) const
 {
   if (bit < 0 || bit >= m_width || sample < 0 || sample >= m_depth)
     return false;
-  return test_bit(m_samples, bit * words_per_bit() * 64 + sample);
+  return test_bit(m_samples, static_cast<std::size_t>(bit) * static_cast<std::size_t>(words_per_bit()) * 64 +
+                                 static_cast<std::size_t>(sample));
 }
 
 bool QLS_CAPTURE::is_valid(int sample) const { return sample >= 0 && sample < m_depth && test_bit(m_valid, sample); }
@@ -96,6 +138,15 @@ bool QLS_ANALYZER::configure(const QLS_ANALYZER_SETUP& setup, std::string* error
   for (const QLS_NODE_CONDITIONS& n : setup.m_nodes)
     if (n.m_bit < 0 || n.m_bit >= setup.m_sample_bits)
       return refuse("the node " + n.m_name + " has no bit in the sample");
+
+  if (setup.m_state_based)
+  {
+    if (setup.m_flow.m_states.empty())
+      return refuse("the state-based flow has no state");
+    for (const KRN_FLOW_STATE& state : setup.m_flow.m_states)
+      if (!flow_statement_fits(state.m_body, setup))
+        return refuse("the state-based flow names a condition, flag, counter or state the setup has not");
+  }
 
   m_levels.clear();
   m_setup = setup;
@@ -183,7 +234,7 @@ bool QLS_ANALYZER::configure(const QLS_ANALYZER_SETUP& setup, std::string* error
         }
         if (mask)
         {
-          set_bit(*mask, static_cast<std::size_t>(n.m_bit));
+          bwd_set_bit(mask->data(), static_cast<std::size_t>(n.m_bit));
           p->m_empty = false;
         }
       }
@@ -262,6 +313,8 @@ void QLS_ANALYZER::start_capture()
   m_row_trigger.clear();
   m_trigger_in_met = !m_setup.m_trigger_in;
   m_trigger_out_at = -1;
+  m_last_segment = false;
+  reset_flow();
   m_storing = false;
   m_gap = false;
   for (auto& level : m_levels)
@@ -277,7 +330,8 @@ void QLS_ANALYZER::arm_segment(bool first_segment)
 {
   // Later segments wait for the last level only.
   m_level = first_segment ? 0 : static_cast<int>(m_levels.size()) - 1;
-  if (m_levels[static_cast<std::size_t>(m_level)]->m_eval)
+  // A state-based flow's conditions run on through the segments.
+  if (!m_setup.m_state_based && m_levels[static_cast<std::size_t>(m_level)]->m_eval)
     m_levels[static_cast<std::size_t>(m_level)]->m_eval->restart_state_counters();
   m_triggered = false;
   m_waiting_reported = false;
@@ -346,7 +400,7 @@ bool QLS_ANALYZER::pattern_met(PATTERN& p, const uint64_t* now)
 
 // Whether the storage qualifier keeps this sample; the trigger sample is
 // always kept.
-bool QLS_ANALYZER::stored(const uint64_t* now, bool trigger_sample)
+bool QLS_ANALYZER::stored(const uint64_t* now, bool trigger_sample, int store_action)
 {
   bool keep = true;
   if (!m_setup.m_storage_qualifier_disabled)
@@ -367,14 +421,18 @@ bool QLS_ANALYZER::stored(const uint64_t* now, bool trigger_sample)
     {
       keep = !m_have_previous;
       for (const QLS_NODE_CONDITIONS& n : m_setup.m_nodes)
-        if (n.m_transition && bit_of(now, n.m_bit) != bit_of(m_previous.data(), n.m_bit))
+        if (n.m_transition && bwd_test_bit(now, n.m_bit) != bwd_test_bit(m_previous.data(), n.m_bit))
           keep = true;
       break;
     }
     case KRN_SQTYPE_INPUT_PORT:
-      keep = m_setup.m_storage_port_bit >= 0 && bit_of(now, m_setup.m_storage_port_bit);
+      keep = m_setup.m_storage_port_bit >= 0 && bwd_test_bit(now, m_setup.m_storage_port_bit);
       break;
-    default:  // continuous; state-based flows store every sample
+    case KRN_SQTYPE_STATE_BASED:
+      // The flow's start_store and stop_store; a sequential flow stores every sample.
+      keep = !m_setup.m_state_based || m_flow_storing || store_action == 1;
+      break;
+    default:  // continuous
       break;
     }
   }
@@ -427,17 +485,35 @@ void QLS_ANALYZER::on_sample(const uint64_t* sample)
   }
 
   bool trigger_now = false;
-  if (m_setup.m_trigger_position != KRN_TPOS_CONTINUOUS && !m_triggered)
+  FLOW_STEP step;
+  bool flow_ran = false;
+  if (m_setup.m_state_based)
+  {
+    // The flow runs from the sample after trigger in, and on after the trigger.
+    if (!m_trigger_in_met)
+    {
+      trigger_in_met(sample);
+    }
+    else
+    {
+      flow_ran = true;
+      step.m_next_state = m_flow_state;
+      step.m_flags = m_flow_flags;
+      step.m_counters = m_flow_counters;
+      flow_statement(m_setup.m_flow.m_states[static_cast<std::size_t>(m_flow_state)].m_body, sample, &step);
+      const bool segment_trigger = m_setup.m_segmented && step.m_segment_trigger;
+      if (m_setup.m_trigger_position != KRN_TPOS_CONTINUOUS && !m_triggered && (step.m_trigger || segment_trigger))
+      {
+        trigger_now = true;
+        m_last_segment = m_setup.m_segmented && step.m_trigger;
+      }
+    }
+  }
+  else if (m_setup.m_trigger_position != KRN_TPOS_CONTINUOUS && !m_triggered)
   {
     if (!m_trigger_in_met)
     {
-      const bool in = m_setup.m_trigger_in_bit >= 0 && bit_of(sample, m_setup.m_trigger_in_bit);
-      const bool before = m_setup.m_trigger_in_bit >= 0 && bit_of(m_previous.data(), m_setup.m_trigger_in_bit);
-      if (m_setup.m_trigger_in_bit >= 0 && condition_met(m_setup.m_trigger_in_condition, in, before))
-      {
-        m_trigger_in_met = true;
-        event(QLS_EVENT_TRIGGER_IN_MET);
-      }
+      trigger_in_met(sample);
     }
     else if (pattern_met(*m_levels[static_cast<std::size_t>(m_level)], sample))
     {
@@ -455,7 +531,7 @@ void QLS_ANALYZER::on_sample(const uint64_t* sample)
     }
   }
 
-  const bool keep = stored(sample, trigger_now);
+  const bool keep = stored(sample, trigger_now, step.m_store);
   if (keep)
   {
     if (trigger_now)
@@ -473,6 +549,15 @@ void QLS_ANALYZER::on_sample(const uint64_t* sample)
   }
   std::memcpy(m_previous.data(), sample, static_cast<std::size_t>(m_words) * sizeof(uint64_t));
   m_have_previous = true;
+  // The flow's registers take their next values at the edge that ends the sample.
+  if (flow_ran)
+  {
+    m_flow_state = step.m_next_state;
+    m_flow_flags.swap(step.m_flags);
+    m_flow_counters.swap(step.m_counters);
+    if (step.m_store >= 0)
+      m_flow_storing = step.m_store == 1;
+  }
 
   if (!m_triggered)
   {
@@ -527,7 +612,7 @@ void QLS_ANALYZER::append_segment(std::vector<uint64_t>& rows, std::vector<uint8
 void QLS_ANALYZER::finish_segment()
 {
   append_segment(m_rows, m_row_valid, m_row_gap, m_row_trigger);
-  if (static_cast<int>(m_row_valid.size()) >= m_segments * m_segment)
+  if (static_cast<int>(m_row_valid.size()) >= m_segments * m_segment || m_last_segment)
     finish_capture();
   else
     arm_segment(false);
@@ -557,6 +642,12 @@ QLS_CAPTURE QLS_ANALYZER::build(bool with_current_segment) const
   c.m_depth = depth;
   c.m_segment_size = m_setup.m_segmented ? m_segment : 0;
   c.m_trigger_position = any_trigger ? m_pre : -1;
+  if (m_setup.m_state_based)
+  {
+    c.m_flow_state = m_flow_state;
+    c.m_flags.assign(m_flow_flags.begin(), m_flow_flags.end());
+    c.m_counters.assign(m_flow_counters.begin(), m_flow_counters.end());
+  }
   const int wpb = c.words_per_bit();
   c.m_samples.assign(static_cast<std::size_t>(c.m_width) * wpb, 0);
   c.m_valid.assign(static_cast<std::size_t>(wpb), 0);
@@ -566,11 +657,11 @@ QLS_CAPTURE QLS_ANALYZER::build(bool with_current_segment) const
   for (std::size_t s = 0; s < filled; ++s)
   {
     if (valid[s])
-      set_bit(c.m_valid, s);
+      bwd_set_bit(c.m_valid.data(), s);
     if (gap[s])
-      set_bit(c.m_breaks, s);
+      bwd_set_bit(c.m_breaks.data(), s);
     if (trigger[s])
-      set_bit(c.m_triggers, s);
+      bwd_set_bit(c.m_triggers.data(), s);
   }
   // Rows (sample-major) into bit planes, 64 samples x 64 bits at a time.
   uint64_t block[64];
@@ -583,12 +674,145 @@ QLS_CAPTURE QLS_ANALYZER::build(bool with_current_segment) const
         const std::size_t s = s0 + i;
         block[i] = s < filled && valid[s] ? rows[s * m_data_words + w] : 0;
       }
-      transpose64(block);
+      bwd_transpose_64(block);
       for (int j = 0; j < 64 && w * 64 + j < c.m_width; ++j)
         c.m_samples[static_cast<std::size_t>(w * 64 + j) * wpb + s0 / 64] = block[j];
     }
   }
   return c;
+}
+
+bool QLS_ANALYZER::trigger_in_met(const uint64_t* now)
+{
+  const int bit = m_setup.m_trigger_in_bit;
+  if (bit < 0 || !condition_met(m_setup.m_trigger_in_condition, bwd_test_bit(now, bit),
+                                bwd_test_bit(m_previous.data(), bit)))
+    return false;
+  m_trigger_in_met = true;
+  event(QLS_EVENT_TRIGGER_IN_MET);
+  return true;
+}
+
+void QLS_ANALYZER::reset_flow()
+{
+  m_flow_state = 0;
+  m_flow_storing = false;
+  m_flow_flags.clear();
+  for (const KRN_FLOW_RESOURCES::FLAG& flag : m_setup.m_flow_resources.m_flags)
+    m_flow_flags.push_back(flag.m_initial ? 1 : 0);
+  m_flow_counters.clear();
+  for (const KRN_FLOW_RESOURCES::COUNTER& counter : m_setup.m_flow_resources.m_counters)
+    m_flow_counters.push_back(counter.m_initial & counter_mask(counter.m_width));
+}
+
+// With this sample's values: the levels' conditions, and the flags and
+// counters as they were before the sample.
+bool QLS_ANALYZER::flow_condition(const KRN_FLOW_CONDITION& c, const uint64_t* now)
+{
+  const std::size_t index = static_cast<std::size_t>(c.m_index);
+  switch (c.m_kind)
+  {
+  case KRN_FLOW_CONDITION::LEVEL:
+    return pattern_met(*m_levels[index], now);
+  case KRN_FLOW_CONDITION::FLAG:
+    return m_flow_flags[index] != 0;
+  case KRN_FLOW_CONDITION::COMPARE:
+  {
+    const uint32_t value = m_flow_counters[index];
+    switch (c.m_comparison)
+    {
+    case KRN_FLOW_LESS:
+      return value < c.m_value;
+    case KRN_FLOW_LESS_EQUAL:
+      return value <= c.m_value;
+    case KRN_FLOW_EQUAL:
+      return value == c.m_value;
+    case KRN_FLOW_NOT_EQUAL:
+      return value != c.m_value;
+    case KRN_FLOW_GREATER_EQUAL:
+      return value >= c.m_value;
+    case KRN_FLOW_GREATER:
+      return value > c.m_value;
+    }
+    return false;
+  }
+  case KRN_FLOW_CONDITION::NOT:
+    return !flow_condition(c.m_operands[0], now);
+  case KRN_FLOW_CONDITION::AND:
+    for (const KRN_FLOW_CONDITION& operand : c.m_operands)
+      if (!flow_condition(operand, now))
+        return false;
+    return true;
+  case KRN_FLOW_CONDITION::OR:
+    for (const KRN_FLOW_CONDITION& operand : c.m_operands)
+      if (flow_condition(operand, now))
+        return true;
+    return false;
+  }
+  return false;
+}
+
+// Every action works from the values before the sample; the last one on a
+// flag, counter or the storage switch wins.
+void QLS_ANALYZER::flow_statement(const KRN_FLOW_STATEMENT& s, const uint64_t* now, FLOW_STEP* step)
+{
+  switch (s.m_kind)
+  {
+  case KRN_FLOW_STATEMENT::BLOCK:
+    for (const KRN_FLOW_STATEMENT& inner : s.m_statements)
+      flow_statement(inner, now, step);
+    return;
+  case KRN_FLOW_STATEMENT::IF:
+    for (std::size_t i = 0; i < s.m_conditions.size(); ++i)
+    {
+      if (flow_condition(s.m_conditions[i], now))
+      {
+        flow_statement(s.m_statements[i], now, step);
+        return;
+      }
+    }
+    if (s.m_statements.size() > s.m_conditions.size())
+      flow_statement(s.m_statements.back(), now, step);
+    return;
+  case KRN_FLOW_STATEMENT::ACTION:
+    break;
+  }
+  const std::size_t target = static_cast<std::size_t>(s.m_target);
+  switch (s.m_action)
+  {
+  case KRN_FLOW_GOTO:
+    step->m_next_state = s.m_target;
+    break;
+  case KRN_FLOW_TRIGGER:
+    step->m_trigger = true;
+    break;
+  case KRN_FLOW_SEGMENT_TRIGGER:
+    step->m_segment_trigger = true;
+    break;
+  case KRN_FLOW_START_STORE:
+    step->m_store = 1;
+    break;
+  case KRN_FLOW_STOP_STORE:
+    step->m_store = 0;
+    break;
+  case KRN_FLOW_INCREMENT:
+    step->m_counters[target] =
+        (m_flow_counters[target] + 1) & counter_mask(m_setup.m_flow_resources.m_counters[target].m_width);
+    break;
+  case KRN_FLOW_DECREMENT:
+    step->m_counters[target] =
+        (m_flow_counters[target] - 1) & counter_mask(m_setup.m_flow_resources.m_counters[target].m_width);
+    break;
+  case KRN_FLOW_CLEAR:
+    step->m_counters[target] = 0;
+    break;
+  case KRN_FLOW_SET:
+    step->m_flags[target] = 1;
+    break;
+  case KRN_FLOW_RESET:
+    step->m_flags[target] = 0;
+    break;
+  }
 }
 
 void QLS_ANALYZER::stop()

@@ -7,6 +7,7 @@
 #include <kernov/krn_data.h>
 #include <kernov/krn_data_log.h>
 #include <kernov/krn_data_log_writer.h>
+#include <kernov/krn_flow.h>
 #include <kernov/krn_types.h>
 #include <talsek/tsk_process_state.h>
 
@@ -119,6 +120,7 @@ void write_log(KRN_DATA_LOG* log, const MEMORY& memory)
   writer.swap_trigger_words(triggers);
   writer.swap_connection_statuses(connection);
   log->set_data_trigger_position(c.m_trigger_position);
+  log->set_flow_values(c.m_flags, c.m_counters, c.m_flow_state);
   log->set_power_up_trigger(memory.m_power_up);
   log->set_data_available(true);
   log->set_acquiring_data(false);
@@ -700,6 +702,19 @@ bool SIMULATION::run(std::vector<QLS_CONTROL::ACQ_PARAMETER>* parameters)
     a.m_repeat = p.m_repeat;
     a.m_sample_bits = static_cast<int>(slots.size());
     std::string why;
+    a.m_state_based = ts.flow_type == KRN_FLOW_STATE_BASED;
+    KRN_FLOW_ERROR flow_error;
+    if (a.m_state_based)
+    {
+      a.m_flow_resources = krn_flow_resources(ts);
+      if (!krn_parse_flow(krn_flow_text(ts), a.m_flow_resources, &a.m_flow, &flow_error) && r->m_error == 0)
+      {
+        journal("run", r->m_name, false,
+                "the state-based flow does not check: " + flow_error.m_message + " (line " +
+                    std::to_string(flow_error.m_line) + ")");
+        r->m_error = JTAG_ERROR_DATA;
+      }
+    }
     if (r->m_error == 0 && !r->m_analyzer.configure(a, &why))
     {
       journal("run", r->m_name, false, why);

@@ -10,6 +10,8 @@
 // data bits are sample bits 0 to data width - 1, in data-bit order.
 #pragma once
 
+#include <kernov/krn_flow.h>
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -57,6 +59,12 @@ struct QLS_ANALYZER_SETUP
   int m_trigger_out_level = 1;  // 1 active high, 2 active low
   int m_trigger_out_delay = 0;  // samples after the trigger
   bool m_repeat = false;        // start again after each capture
+  // A state-based flow (docs/state-flow.md): m_flow runs in place of the
+  // levels, which are its conditions; its flags and counters start as
+  // m_flow_resources gives them.
+  bool m_state_based = false;
+  KRN_FLOW_PROGRAM m_flow;
+  KRN_FLOW_RESOURCES m_flow_resources;
   // Bit of each design node name the advanced conditions read (the caller's
   // resolver); names not listed are not tapped.
   std::vector<std::pair<std::string, int>> m_node_bits;
@@ -74,6 +82,11 @@ struct QLS_CAPTURE
   std::vector<uint64_t> m_valid;
   std::vector<uint64_t> m_breaks;    // set where samples were left out before
   std::vector<uint64_t> m_triggers;  // set at each segment's trigger sample
+  // What a state-based flow holds after the capture's last sample: its
+  // state's index (-1 for a sequential flow), flags and counters.
+  int m_flow_state = -1;
+  std::vector<int> m_flags;
+  std::vector<unsigned> m_counters;
 
   int words_per_bit() const { return (m_depth + 63) / 64; }
   bool get_bit(int bit, int sample) const;
@@ -139,10 +152,24 @@ public:
 
 private:
   struct PATTERN;
+  // The actions a state-based flow takes at one sample, as the next values.
+  struct FLOW_STEP
+  {
+    int m_next_state = 0;
+    std::vector<uint8_t> m_flags;
+    std::vector<uint32_t> m_counters;
+    int m_store = -1;  // -1 neither, 0 stop_store, 1 start_store (the last one taken)
+    bool m_trigger = false;
+    bool m_segment_trigger = false;
+  };
   bool condition_met(int condition, bool now, bool before) const;
+  bool trigger_in_met(const uint64_t* now);
+  bool flow_condition(const KRN_FLOW_CONDITION& c, const uint64_t* now);
+  void flow_statement(const KRN_FLOW_STATEMENT& s, const uint64_t* now, FLOW_STEP* step);
+  void reset_flow();
   bool basic_met(const PATTERN& p, const uint64_t* now) const;
   bool pattern_met(PATTERN& p, const uint64_t* now);
-  bool stored(const uint64_t* now, bool trigger_sample);
+  bool stored(const uint64_t* now, bool trigger_sample, int store_action);
   void arm_segment(bool first_segment);
   void start_capture();
   void store_row(const uint64_t* now, bool gap);
@@ -176,6 +203,13 @@ private:
   bool m_have_previous = false;
   bool m_storing = false;  // start/stop storage qualifier
   bool m_gap = false;      // samples were left out since the last one stored
+  bool m_last_segment = false;  // a state-based flow's trigger: the segment filled is the capture's last
+
+  // The state-based flow: its state, flags and counters, and whether it stores.
+  int m_flow_state = 0;
+  std::vector<uint8_t> m_flow_flags;
+  std::vector<uint32_t> m_flow_counters;
+  bool m_flow_storing = false;
 
   // Memory of the segment being filled: the samples before the trigger in a
   // ring, then the trigger and the samples after it.
