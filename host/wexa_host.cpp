@@ -7,12 +7,15 @@
 #include "panes/wexa_update_state_event.h"
 
 #include <bralin/brl_file_name.h>
+#include <gelvan/glvn_manager.h>
 #include <harvek/hrv_frame_mgr.h>
 #include <harvek/hrv_menu.h>
 #include <kernov/krn_tx.h>
 #include <lumtor/lmt_clsid.h>
 #include <lumtor/lmtq_action.h>
 #include <lumtor/lmtq_file_dlg.h>
+#include <morvik/mrv_cmp_action_pt_instance.h>
+#include <morvik/mrv_instance_name.h>
 #include <quolsa/qls_control.h>
 #include <quolsa/qls_sim_chain.h>
 #include <tirvol/trv_manager.h>
@@ -411,6 +414,8 @@ WEXA_HOST::~WEXA_HOST()
   }
   if (hrv_get_host() == &m_suite)
     hrv_set_host(m_previous_host);
+  if (HRV_PRJ_UI_MGR::get_prj_ui_mgr() == &m_project_ui)
+    HRV_PRJ_UI_MGR::set_prj_ui_mgr(nullptr);
 }
 
 void WEXA_HOST::report(MSG_KIND kind, const QString& text)
@@ -454,6 +459,19 @@ bool WEXA_HOST::open_project()
     report(MSG_KIND::E, QStringLiteral("Cannot read the JTAG chain of the project: %1").arg(error));
     return false;
   }
+  // The project's top-level entity, as the suite names it: the compiled
+  // design's root (its unit, or its name when the design gives none).
+  QString top;
+  GLVN_MANAGER* const lender = GLVN_MANAGER::get_glvn_manager(0);
+  MRV_CMP_ACTION_PT_INSTANCE* design = lender->get_mrv_cmp_action_pt_instance("wexa_host", MRV_NETLIST_PRE_SYNTHESIS);
+  if (design != nullptr)
+  {
+    if (const MRV_INSTANCE_NAME* root = design->get_m_rooted_at())
+      top = root->get_unit_name().isEmpty() ? root->get_name() : root->get_unit_name();
+    lender->unget_mrv_cmp_action_pt_instance(&design, "wexa_host");
+  }
+  m_project_ui.set_project(true, top);
+  HRV_PRJ_UI_MGR::set_prj_ui_mgr(&m_project_ui);
   report(MSG_KIND::I, QStringLiteral("Opened the project %1").arg(path));
   return true;
 }

@@ -6,6 +6,7 @@
 #include "host/wexa_host_suite.h"
 
 #include <harvek/hrv_frame_wnd.h>
+#include <harvek/hrv_prj_ui_mgr.h>
 #include <pirnol/msg_base.h>
 
 #include <QDockWidget>
@@ -145,6 +146,8 @@ private:
   WEXA_HOST_OPTIONS m_options;
   WEXA_HOST_SUITE m_suite;
   HRV_HOST* m_previous_host = nullptr;
+  // The open project as the suite's project window tells it.
+  HRV_PRJ_UI_MGR m_project_ui;
   HRV_FRAME_INFO m_frame_info;
   Tcl_Interp* m_interp = nullptr;
   QString m_library_path;
