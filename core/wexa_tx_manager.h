@@ -174,8 +174,10 @@ private:
 // One undo step of the current instance around a guarded setter: opens the
 // step when constructed and, when destroyed (also on an early return), closes
 // it, announces WEXA_UPDATE_UNLOCKED | WEXA_UPDATE_INSTANCE and refreshes the
-// Undo and Redo actions. Steps do not nest: opening one while another is open
-// is an internal error, and so is opening one without a current instance.
+// Undo and Redo actions. Guards do not nest: opening one while another is
+// open is an internal error, and so is opening one without a current
+// instance. Inside a WEXA_EDIT_STEP (core/wexa_edit_step.h) the guard's step
+// and notices join the edit's.
 class WEXA_ACTION_GUARD
 {
 public:
@@ -270,13 +272,16 @@ public:
 
   // ------------------------------------------------------------ notification and actions
 
+  // Announces a change; inside a WEXA_EDIT_STEP (core/wexa_edit_step.h) the
+  // notice joins the step's one notice.
   void update_all_views(QObject* sender, int hint);
   // The registry's action for the id, created on first request.
   QAction* get_action(LMTQ_ACTION_ENUM id, const QVariant& data = QVariant());
   void insert_action(LMTQ_ACTION_ENUM id, QAction* action);
   void enable_action(LMTQ_ACTION_ENUM id, bool on);
 
-  // Undo steps for hosts; instance -1 is the current one.
+  // Undo steps for hosts; instance -1 is the current one. The editor's own
+  // windows open a WEXA_EDIT_STEP instead.
   void begin_action(int instance = -1);
   void end_action(WEXA_CHECK_COMPILATION_STATUS status, int instance = -1);
   int get_max_undo_steps() const;
@@ -404,6 +409,22 @@ public:
   bool is_incremental_route_available(int instance) const;
   // The entry whose acquisition a callback reports now; -1 when gone.
   int get_acquisition_entry(const WEXA_ACQ_STATUS_CALLBACK* callback) const;
+  // What apply_acquisition_status made of a report: the entry that shows the
+  // reported instance (-1: gone) and whether it is the one shown.
+  struct WEXA_ACQ_STATUS_APPLIED
+  {
+    int m_entry;
+    bool m_shown;
+  };
+  // The document's half of a status report of an acquisition (the instance
+  // manager pane shows the status): stores the instance's state word, makes
+  // a ready capture (a log the instance still holds) its viewed log, and
+  // announces what changed in one joined notice (wexa_edit_step.h). The word
+  // is the callback's (WEXA_ACQ_STATE bits, with the power-up flag); a
+  // negative argument of a trigger status is the state of a state-based
+  // flow. The pane deletes the callback after its final report.
+  WEXA_ACQ_STATUS_APPLIED apply_acquisition_status(const WEXA_ACQ_STATUS_CALLBACK* callback, unsigned int word,
+                                                   int argument, KRN_DATA_LOG* log);
 
   // The shown data. The log is the viewed one (instance -1) or the
   // instance's current one.
@@ -928,9 +949,14 @@ public Q_SLOTS:
 
 private:
   friend class WEXA_ACTION_GUARD;
+  friend class WEXA_EDIT_STEP;
+  friend class WEXA_UPDATE_BATCH;
   friend class WEXA_LAYOUT_WIDGET;
 
-  void emit_update(unsigned int hint) { Q_EMIT updated(nullptr, static_cast<int>(hint)); }
+  void emit_update(unsigned int hint) { post_update(nullptr, hint); }
+  // Emits `updated` at once, or, while a WEXA_UPDATE_BATCH is open, gathers
+  // the notice for its end (core/wexa_edit_step.cpp).
+  void post_update(QObject* sender, unsigned int hint);
   // Plug-in libraries of the process (core/wexa_tx_manager_plugins.cpp).
   static void load_plugins();
   static void unload_plugins();
@@ -952,6 +978,8 @@ private:
   // newer one, after saying so.
   bool check_versions(bool* upgraded_incremental_route);
   void undo_or_redo(bool redo);
+  // The notices of an acquisition's end (core/wexa_tx_manager_acquisition.cpp).
+  void announce_acquisition_end(unsigned int word, bool shown);
   void on_instance_undone();
   void watch_current_instance();
   void forget_watched_instance();
@@ -1069,6 +1097,9 @@ private:
   WEXA_TX_LAYOUT* m_layout = nullptr;
   WEXA_LOCK_MODE m_lock_mode = WEXA_LOCK_MODE_ALL;
   QMap<int, QAction*> m_action_map;
+  // Open WEXA_UPDATE_BATCH scopes and the notices they gathered so far.
+  int m_update_batch_depth = 0;
+  std::vector<unsigned int> m_batched_updates;
   // The instance whose undo and redo this manager follows, and its listener.
   KRN_TX_INSTANCE* m_watched_instance = nullptr;
   bool m_watched_has_power_up_view = false;  // whether the current instance had a power-up view

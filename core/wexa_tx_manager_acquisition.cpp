@@ -5,6 +5,7 @@
 
 #include "base/wexa_internal_error.h"
 #include "core/wexa_acq_status_callback.h"
+#include "core/wexa_edit_step.h"
 #include "core/wexa_msgs.h"
 #include "core/wexa_number.h"
 #include "core/wexa_tx_window.h"
@@ -49,6 +50,29 @@ void fill_wave_samples(bool* buffer, int sample, int depth, SAMPLE_BIT bit)
     for (int k = 0; k < 3; ++k)
       buffer[k] = bit(around[k]);
   }
+}
+
+// Whether the log still belongs to the instance: a log removed after its
+// status was posted is not shown.
+bool holds_log(const KRN_DATA_INSTANCE* instance, const KRN_DATA_LOG* log)
+{
+  for (int s = 0; instance && s < instance->get_num_signal_sets(); ++s)
+  {
+    const KRN_DATA_SIGNAL_SET* signal_set = instance->get_signal_set_at(s);
+    for (int t = 0; t < signal_set->get_num_triggers(); ++t)
+    {
+      for (const KRN_DATA_TRIGGER* trigger = signal_set->get_trigger_at(t); trigger;
+           trigger = trigger->is_power_up_trigger() ? nullptr : trigger->get_power_up_trigger())
+      {
+        for (int l = 0; l < trigger->get_num_logs(); ++l)
+        {
+          if (trigger->get_log_at(l) == log)
+            return true;
+        }
+      }
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -485,6 +509,87 @@ bool WEXA_TX_MANAGER::is_incremental_route_available(int instance) const
 int WEXA_TX_MANAGER::get_acquisition_entry(const WEXA_ACQ_STATUS_CALLBACK* callback) const
 {
   return callback ? callback->find_entry(m_tx_session) : -1;
+}
+
+// ---------------------------------------------------------------- status reports
+
+WEXA_TX_MANAGER::WEXA_ACQ_STATUS_APPLIED WEXA_TX_MANAGER::apply_acquisition_status(
+    const WEXA_ACQ_STATUS_CALLBACK* callback, unsigned int word, int argument, KRN_DATA_LOG* log)
+{
+  WEXA_UPDATE_BATCH batch(this);
+  const unsigned int state = word & WEXA_ACQ_STATE_MASK;
+  const bool final = state == WEXA_ACQ_STATE_NOT_RUNNING || state == WEXA_ACQ_STATE_JTAG_ERROR;
+  WEXA_ACQ_STATUS_APPLIED applied{get_acquisition_entry(callback), false};
+  const int entry = applied.m_entry;
+  if (entry < 0)
+  {
+    // Its status lands nowhere; the end still unlocks what it locked.
+    if (final)
+      announce_acquisition_end(word, false);
+    return applied;
+  }
+  const KRN_DATA_INSTANCE* instance = m_tx_session->get_instance_at(entry)->get_data_instance();
+  set_instance_acq_state(entry, static_cast<int>(word));
+  const int current = m_instance_index;
+  applied.m_shown =
+      entry == current || (current == entry + 1 && !is_empty() && m_tx_session->is_power_up_view(current));
+  const bool shown = applied.m_shown;
+
+  switch (state)
+  {
+  case WEXA_ACQ_STATE_STARTED:
+    if (shown)
+    {
+      emit_update(WEXA_UPDATE_LOCKED | WEXA_UPDATE_JTAG | WEXA_UPDATE_LOG | WEXA_UPDATE_CONFIG);
+      emit_update(WEXA_UPDATE_VALUES | WEXA_UPDATE_NO_REPAINT | WEXA_UPDATE_ADVANCED_TRIGGER | WEXA_UPDATE_VIEW);
+    }
+    else
+      emit_update(WEXA_UPDATE_LOCKED | WEXA_UPDATE_JTAG);
+    emit_update(word | WEXA_UPDATE_UNLOCKED | WEXA_UPDATE_INSTANCE);
+    break;
+  case WEXA_ACQ_STATE_WAITING_FOR_TRIGGER:
+  case WEXA_ACQ_STATE_TRIGGER_LEVEL:
+    // A state-based flow reports the state it is in: the flow panes show it.
+    if (argument < 0)
+      emit_update(WEXA_UPDATE_VIEW);
+    break;
+  case WEXA_ACQ_STATE_ACQUIRING_POST_TRIGGER_DATA:
+    emit_update(WEXA_UPDATE_VIEW);
+    break;
+  case WEXA_ACQ_STATE_DATA_READY:
+    if (!log || !holds_log(instance, log))
+      break;
+    set_view_log(entry, log);
+    if (!shown)
+      break;
+    emit_update(WEXA_UPDATE_NEW_DATA | WEXA_UPDATE_LAYOUT |
+                ((word & WEXA_ACQ_STATE_POWER_UP) ? WEXA_UPDATE_POWER_UP : 0u));
+    if (log->is_global_temp() || !is_setup_mode())
+      emit_update(WEXA_UPDATE_VALUES | WEXA_UPDATE_VIEW);
+    else
+      emit_update(WEXA_UPDATE_VALUES | WEXA_UPDATE_NO_REPAINT);
+    if (!is_sequential_mode(-1))
+      emit_update(WEXA_UPDATE_VIEW);
+    break;
+  case WEXA_ACQ_STATE_NOT_RUNNING:
+  case WEXA_ACQ_STATE_JTAG_ERROR:
+    announce_acquisition_end(word, shown);
+    break;
+  default:
+    break;
+  }
+  return applied;
+}
+
+void WEXA_TX_MANAGER::announce_acquisition_end(unsigned int word, bool shown)
+{
+  if (shown)
+    emit_update(word | WEXA_UPDATE_VALUES | WEXA_UPDATE_UNLOCKED | WEXA_UPDATE_ADVANCED_TRIGGER | WEXA_UPDATE_LAYOUT |
+                WEXA_UPDATE_INSTANCE | WEXA_UPDATE_LOG | WEXA_UPDATE_CONFIG | WEXA_UPDATE_VIEW);
+  else
+    emit_update(word | WEXA_UPDATE_VALUES | WEXA_UPDATE_UNLOCKED | WEXA_UPDATE_LAYOUT | WEXA_UPDATE_INSTANCE);
+  if (!is_any_instance_acquiring())
+    emit_update(WEXA_UPDATE_UNLOCKED | WEXA_UPDATE_JTAG);
 }
 
 // ---------------------------------------------------------------- the shown data

@@ -100,7 +100,10 @@ WEXA_ACTION_GUARD::~WEXA_ACTION_GUARD()
 
 // ---------------------------------------------------------------- notification and actions
 
-void WEXA_TX_MANAGER::update_all_views(QObject* sender, int hint) { Q_EMIT updated(sender, hint); }
+void WEXA_TX_MANAGER::update_all_views(QObject* sender, int hint)
+{
+  post_update(sender, static_cast<unsigned int>(hint));
+}
 
 QAction* WEXA_TX_MANAGER::get_action(LMTQ_ACTION_ENUM id, const QVariant& data)
 {

@@ -2,7 +2,7 @@
 // notifications.
 #include "frame/wexa_frame_wnd.h"
 
-#include "advanced_trigger/wexa_object_widget.h"
+#include "advanced_trigger/canvas/wexa_object_widget.h"
 #include "base/wexa_internal_error.h"
 #include "core/wexa_msgs.h"
 #include "core/wexa_tx_manager.h"

@@ -1,7 +1,8 @@
 // What the Tcl commands ask of an analyzer frame beyond its host commands.
 #include "frame/wexa_frame_wnd.h"
 
-#include "advanced_trigger/wexa_object_widget.h"
+#include "advanced_trigger/canvas/wexa_object_widget.h"
+#include "core/wexa_edit_step.h"
 #include "core/wexa_tx_manager.h"
 #include "frame/wexa_layout_widget.h"
 
@@ -68,18 +69,16 @@ bool WEXA_FRAME_WND::insert_location_node(const QString& name, QString* error)
   if (trigger->get_wire_count() >= KRN_MAX_NODES)
     return refuse(QStringLiteral("the instance holds %1 nodes, the most it takes").arg(int(KRN_MAX_NODES)));
 
-  instance->begin_action();
-  const bool inserted =
-      manager->insert_node(name, manager->is_incremental_compile() ? KRN_TAP_POST_FITTING : KRN_TAP_PRE_SYNTHESIS);
-  if (inserted)
-    manager->check_node_validity(-1);
-  instance->end_action();
-  Q_EMIT manager->updated(nullptr, static_cast<int>(WEXA_UPDATE_UNLOCKED | WEXA_UPDATE_INSTANCE));
-  // The node table shows the new rows.
-  Q_EMIT manager->updated(
-      nullptr, static_cast<int>(WEXA_UPDATE_VALUES | WEXA_UPDATE_HIERARCHY | WEXA_UPDATE_CONFIG | WEXA_UPDATE_VIEW));
-  manager->on_update_edit_undo();
-  manager->on_update_edit_redo();
+  bool inserted = false;
+  {
+    WEXA_EDIT_STEP step(manager, WEXA_CHECK_COMPILATION_STATUS_YES);
+    inserted =
+        manager->insert_node(name, manager->is_incremental_compile() ? KRN_TAP_POST_FITTING : KRN_TAP_PRE_SYNTHESIS);
+    if (inserted)
+      manager->check_node_validity(-1);
+    // The node table shows the new rows.
+    step.notify(WEXA_UPDATE_VALUES | WEXA_UPDATE_HIERARCHY | WEXA_UPDATE_CONFIG | WEXA_UPDATE_VIEW);
+  }
   if (!inserted)
     return refuse(QStringLiteral("the node \"%1\" cannot be added: the list holds a node of that name, or has no "
                                  "room for all of its bits")

@@ -293,7 +293,7 @@ int wexa_set_active(ClientData, Tcl_Interp* interp, int argc, const char* argv[]
   const QString log = call.get_text(WEXA_AUTO_ARGUMENT_LOG_NAME);
   const bool activated = manager->set_active(signal_set, trigger, log);
   // The pages too: another trigger may have other advanced levels or flow.
-  Q_EMIT manager->updated(
+  manager->update_all_views(
       nullptr, static_cast<int>(WEXA_UPDATE_VALUES | WEXA_UPDATE_LAYOUT | WEXA_UPDATE_CONFIG | WEXA_UPDATE_VIEW));
   if (!activated)
     return call.fail(QStringLiteral("the instance has no signal set \"%1\" with a trigger \"%2\" and a log \"%3\", or "

@@ -126,7 +126,8 @@ private:
                    const QBrush& background);
   void show_trigger_progress(WEXA_CONTROL_CMD_ELA_INT* sender, QStandardItem* cell, int entry, int argument,
                              bool power_up, bool shown);
-  void end_acquisition(WEXA_CONTROL_CMD_ELA_INT* callback, unsigned word, bool shown);
+  // Forgets and deletes the callback of an acquisition that gave its final status.
+  void end_acquisition(WEXA_CONTROL_CMD_ELA_INT* callback);
 
   QToolButton* m_run_button;
   QToolButton* m_autorun_button;

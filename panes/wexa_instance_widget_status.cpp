@@ -1,7 +1,8 @@
 // The instance manager pane's handling of acquisition status events: the
-// state stored in the document, the status cell of the instance, the hints
-// that show new data and lock or unlock editing, and the end of each
-// acquisition's callback.
+// document takes the report (the state it stores, a capture that becomes the
+// viewed log, the notices; WEXA_TX_MANAGER::apply_acquisition_status), the
+// pane shows the status in the instance's cell and ends each acquisition's
+// callback.
 #include "panes/wexa_instance_widget.h"
 
 #include "advanced_trigger/wexa_tree_objects.h"
@@ -11,8 +12,6 @@
 #include "panes/wexa_status_texts.h"
 #include "panes/wexa_update_state_event.h"
 
-#include <kernov/krn_data.h>
-#include <kernov/krn_data_log.h>
 #include <kernov/krn_tx.h>
 #include <lumtor/lmtq_style.h>
 
@@ -24,29 +23,6 @@ constexpr int ERROR_BRUSH = 5;
 constexpr int WAITING_BRUSH = 8;
 
 QBrush brush(int id) { return LMTQ_BRUSH(id).get_brush(); }
-
-// Whether the log still belongs to the instance: a log removed after its
-// status was posted is not shown.
-bool holds_log(const KRN_DATA_INSTANCE* instance, const KRN_DATA_LOG* log)
-{
-  for (int s = 0; instance && s < instance->get_num_signal_sets(); ++s)
-  {
-    const KRN_DATA_SIGNAL_SET* signal_set = instance->get_signal_set_at(s);
-    for (int t = 0; t < signal_set->get_num_triggers(); ++t)
-    {
-      for (const KRN_DATA_TRIGGER* trigger = signal_set->get_trigger_at(t); trigger;
-           trigger = trigger->is_power_up_trigger() ? nullptr : trigger->get_power_up_trigger())
-      {
-        for (int l = 0; l < trigger->get_num_logs(); ++l)
-        {
-          if (trigger->get_log_at(l) == log)
-            return true;
-        }
-      }
-    }
-  }
-  return false;
-}
 
 }  // namespace
 
@@ -68,43 +44,28 @@ void WEXA_INSTANCE_WIDGET::handle_status(const WEXA_UPDATE_STATE_EVENT& e)
   const unsigned word = e.m_state;
   const unsigned state = word & WEXA_ACQ_STATE_MASK;
   const bool power_up = (word & WEXA_ACQ_STATE_POWER_UP) != 0;
-  KRN_TX_SESSION* session = m_tx_manager->get_tx_session();
+  const int argument = static_cast<int>(e.m_argument);
+  const WEXA_TX_MANAGER::WEXA_ACQ_STATUS_APPLIED applied =
+      m_tx_manager->apply_acquisition_status(sender, word, argument, e.m_log);
+  const int entry = applied.m_entry;
   // Where the reported instance is now; -1 when it is gone (removed, or its
   // document closed): its status lands nowhere.
-  const int entry = m_tx_manager->get_acquisition_entry(sender);
   if (entry < 0)
   {
     if (WEXA_CONTROL_CMD_ELA_INT::is_final(word))
-      end_acquisition(sender, word, false);
+      end_acquisition(sender);
     on_selection_changed();
     return;
   }
-  const KRN_DATA_INSTANCE* instance = session->get_instance_at(entry)->get_data_instance();
   // The row may be missing while a rebuild of the list is still queued.
   QStandardItem* cell = status_item_of(entry);
-  m_tx_manager->set_instance_acq_state(entry, static_cast<int>(word));
-  const int current = m_tx_manager->get_current_instance_index();
-  const bool shown =
-      entry == current || (current == entry + 1 && !m_tx_manager->is_empty() && session->is_power_up_view(current));
   auto show = [&](const QString& text, const QBrush& b) { show_status(sender, cell, text, b); };
 
   switch (state)
   {
-  case WEXA_ACQ_STATE_STARTED:
-    if (shown)
-    {
-      m_tx_manager->update_all_views(
-          nullptr, static_cast<int>(WEXA_UPDATE_LOCKED | WEXA_UPDATE_JTAG | WEXA_UPDATE_LOG | WEXA_UPDATE_CONFIG));
-      m_tx_manager->update_all_views(nullptr, static_cast<int>(WEXA_UPDATE_VALUES | WEXA_UPDATE_NO_REPAINT |
-                                                               WEXA_UPDATE_ADVANCED_TRIGGER | WEXA_UPDATE_VIEW));
-    }
-    else
-      m_tx_manager->update_all_views(nullptr, static_cast<int>(WEXA_UPDATE_LOCKED | WEXA_UPDATE_JTAG));
-    m_tx_manager->update_all_views(nullptr, static_cast<int>(word | WEXA_UPDATE_UNLOCKED | WEXA_UPDATE_INSTANCE));
-    break;
   case WEXA_ACQ_STATE_WAITING_FOR_TRIGGER:
   case WEXA_ACQ_STATE_TRIGGER_LEVEL:
-    show_trigger_progress(sender, cell, entry, static_cast<int>(e.m_argument), power_up, shown);
+    show_trigger_progress(sender, cell, entry, argument, power_up, applied.m_shown);
     break;
   case WEXA_ACQ_STATE_ACQUIRING_PRE_TRIGGER_DATA:
     show(wexa_status_text(power_up ? WEXA_STATUS_POWERUP_ACQUIRING_PRE_TRIGGER_DATA
@@ -115,7 +76,6 @@ void WEXA_INSTANCE_WIDGET::handle_status(const WEXA_UPDATE_STATE_EVENT& e)
     show(wexa_status_text(power_up ? WEXA_STATUS_POWERUP_ACQUIRING_POST_TRIGGER_DATA
                                    : WEXA_STATUS_ACQUIRING_POST_TRIGGER_DATA),
          power_up ? wexa_highlight_brush() : brush(PROGRESS_BRUSH));
-    m_tx_manager->update_all_views(nullptr, static_cast<int>(WEXA_UPDATE_VIEW));
     break;
   case WEXA_ACQ_STATE_OFFLOADING_DATA:
     show(wexa_status_text(power_up ? WEXA_STATUS_POWERUP_OFFLOADING_DATA : WEXA_STATUS_OFFLOADING_DATA),
@@ -128,37 +88,20 @@ void WEXA_INSTANCE_WIDGET::handle_status(const WEXA_UPDATE_STATE_EVENT& e)
   case WEXA_ACQ_STATE_JTAG_BUSY:
     show(wexa_status_text(WEXA_STATUS_JTAG_BUSY), brush(WAITING_BRUSH));
     break;
-  case WEXA_ACQ_STATE_DATA_READY:
-  {
-    KRN_DATA_LOG* log = e.m_log;
-    if (!log || !holds_log(instance, log))
-      break;
-    m_tx_manager->set_view_log(entry, log);
-    if (!shown)
-      break;
-    m_tx_manager->update_all_views(
-        nullptr, static_cast<int>(WEXA_UPDATE_NEW_DATA | WEXA_UPDATE_LAYOUT | (power_up ? WEXA_UPDATE_POWER_UP : 0u)));
-    if (log->is_global_temp() || !m_tx_manager->is_setup_mode())
-      m_tx_manager->update_all_views(nullptr, static_cast<int>(WEXA_UPDATE_VALUES | WEXA_UPDATE_VIEW));
-    else
-      m_tx_manager->update_all_views(nullptr, static_cast<int>(WEXA_UPDATE_VALUES | WEXA_UPDATE_NO_REPAINT));
-    if (!m_tx_manager->is_sequential_mode(-1))
-      m_tx_manager->update_all_views(nullptr, static_cast<int>(WEXA_UPDATE_VIEW));
-    break;
-  }
   case WEXA_ACQ_STATE_NOT_RUNNING:
     set_status_cell(cell, wexa_status_text(WEXA_STATUS_NOT_RUNNING), get_background_brush());
-    end_acquisition(sender, word, shown);
+    end_acquisition(sender);
     break;
   case WEXA_ACQ_STATE_JTAG_ERROR:
   {
     const unsigned sub_code = e.m_argument;
     const bool known = sub_code >= 1 && sub_code <= 8;
     set_status_cell(cell, wexa_jtag_error_status_text(sub_code), known ? brush(ERROR_BRUSH) : get_background_brush());
-    end_acquisition(sender, word, shown);
+    end_acquisition(sender);
     break;
   }
   default:
+    // Started and data ready change no cell.
     break;
   }
   on_selection_changed();
@@ -182,7 +125,6 @@ void WEXA_INSTANCE_WIDGET::show_trigger_progress(WEXA_CONTROL_CMD_ELA_INT* sende
     else
       text = QStringLiteral("Currently in state %1").arg(number);
     show_status(sender, cell, text, background);
-    m_tx_manager->update_all_views(nullptr, static_cast<int>(WEXA_UPDATE_VIEW));
     return;
   }
   // Trigger in is the event's own trigger's: the shown view, else the
@@ -214,20 +156,10 @@ void WEXA_INSTANCE_WIDGET::show_status(WEXA_CONTROL_CMD_ELA_INT* sender, QStanda
   m_shown_status.insert(sender, {text, background});
 }
 
-void WEXA_INSTANCE_WIDGET::end_acquisition(WEXA_CONTROL_CMD_ELA_INT* callback, unsigned word, bool shown)
+void WEXA_INSTANCE_WIDGET::end_acquisition(WEXA_CONTROL_CMD_ELA_INT* callback)
 {
   // The library never calls it again.
   m_live_callbacks.erase(callback);
   m_shown_status.remove(callback);
   delete callback;
-  if (shown)
-    m_tx_manager->update_all_views(nullptr, static_cast<int>(word | WEXA_UPDATE_VALUES | WEXA_UPDATE_UNLOCKED |
-                                                             WEXA_UPDATE_ADVANCED_TRIGGER | WEXA_UPDATE_LAYOUT |
-                                                             WEXA_UPDATE_INSTANCE | WEXA_UPDATE_LOG |
-                                                             WEXA_UPDATE_CONFIG | WEXA_UPDATE_VIEW));
-  else
-    m_tx_manager->update_all_views(nullptr, static_cast<int>(word | WEXA_UPDATE_VALUES | WEXA_UPDATE_UNLOCKED |
-                                                             WEXA_UPDATE_LAYOUT | WEXA_UPDATE_INSTANCE));
-  if (!m_tx_manager->is_any_instance_acquiring())
-    m_tx_manager->update_all_views(nullptr, static_cast<int>(WEXA_UPDATE_UNLOCKED | WEXA_UPDATE_JTAG));
 }

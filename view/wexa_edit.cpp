@@ -146,7 +146,9 @@ void WEXA_EDIT::commit()
     wexa_show(wexa_msg_o_empty_name(), m_view);
     return;
   }
-  m_tx_manager->begin_action(-1);
+  const bool trigger_setup = m_kind == KIND_LEVEL_NAME || m_kind == KIND_BUS_VALUE;
+  WEXA_VIEW_EDIT_STEP step(m_tx_manager,
+                           trigger_setup ? WEXA_CHECK_COMPILATION_STATUS_POWER_UP : WEXA_CHECK_COMPILATION_STATUS_NO);
   switch (m_kind)
   {
   case KIND_ALIAS:
@@ -168,8 +170,6 @@ void WEXA_EDIT::commit()
     break;
   }
   }
-  const bool trigger_setup = m_kind == KIND_LEVEL_NAME || m_kind == KIND_BUS_VALUE;
-  m_view->end_step(trigger_setup ? WEXA_CHECK_COMPILATION_STATUS_POWER_UP : WEXA_CHECK_COMPILATION_STATUS_NO);
   if (m_kind == KIND_BUS_VALUE)
-    m_tx_manager->update_all_views(nullptr, WEXA_VIEW_HINT_TRIGGER_SETUP);
+    step.notify(WEXA_VIEW_HINT_TRIGGER_SETUP);
 }

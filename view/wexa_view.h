@@ -325,13 +325,6 @@ public:
   // ------------------------------------------------------------ in-place editor (wexa_view_edit.cpp)
 
   WEXA_EDIT* get_edit() const;
-  // Closes the undo step a command of the table opened on the current
-  // instance (announcing the end of the step as the status asks). A node
-  // that takes no part in the trigger keeps no conditions: the data library
-  // drops them whenever the instance is refreshed (undo, redo, another
-  // instance), so they go within the step, and redo gives back exactly
-  // what the step made.
-  void end_step(WEXA_CHECK_COMPILATION_STATUS status);
   // Opens the in-place editor on a cell (node -1: the level header).
   void open_edit(int node, int column);
   // The editor tells the view that it closes.

@@ -530,15 +530,16 @@ bool WEXA_VIEW::delete_selected_nodes()
   // The Delete key and the Edit menu's command ask what the menu asks.
   if (!on_update_edit_delete())
     return false;
-  m_tx_manager->begin_action(-1);
-  deselect_plugin_group_members();
-  WEXA_MANAGER_ORDER_LIST list(m_tx_manager);
-  WEXA_NODE_REORDER::delete_selection(&list, &m_selection);
-  end_step(WEXA_CHECK_COMPILATION_STATUS_YES);
+  {
+    WEXA_VIEW_EDIT_STEP step(m_tx_manager, WEXA_CHECK_COMPILATION_STATUS_YES);
+    deselect_plugin_group_members();
+    WEXA_MANAGER_ORDER_LIST list(m_tx_manager);
+    WEXA_NODE_REORDER::delete_selection(&list, &m_selection);
+    step.notify(WEXA_VIEW_HINT_ROWS);
+  }
   m_selection.set_all(false);
   if (m_frame_wnd)
     on_update_edit_menu();
-  m_tx_manager->update_all_views(nullptr, WEXA_VIEW_HINT_ROWS);
   return true;
 }
 
@@ -571,13 +572,14 @@ void WEXA_VIEW::on_edit_find_next()
 void WEXA_VIEW::on_node_remove_alias()
 {
   const int count = std::min(get_node_count(), WEXA_MAX_SELECTED_NODES);
-  m_tx_manager->begin_action(-1);
-  for (int node = 0; node < count; ++node)
   {
-    if (m_selection.is_selected(node))
-      m_tx_manager->set_node_alias(node, QString());
+    WEXA_VIEW_EDIT_STEP step(m_tx_manager);
+    for (int node = 0; node < count; ++node)
+    {
+      if (m_selection.is_selected(node))
+        m_tx_manager->set_node_alias(node, QString());
+    }
   }
-  end_step(WEXA_CHECK_COMPILATION_STATUS_NO);
   update();
 }
 
@@ -585,32 +587,35 @@ void WEXA_VIEW::on_node_group()
 {
   if (!m_selection.has_selection(std::min(get_node_count(), WEXA_MAX_SELECTED_NODES)))
     return;
-  m_tx_manager->begin_action(-1);
-  WEXA_MANAGER_ORDER_LIST list(m_tx_manager);
-  WEXA_NODE_REORDER::group_selection(&list, m_selection);
-  end_step(WEXA_CHECK_COMPILATION_STATUS_NO);
+  {
+    WEXA_VIEW_EDIT_STEP step(m_tx_manager);
+    WEXA_MANAGER_ORDER_LIST list(m_tx_manager);
+    WEXA_NODE_REORDER::group_selection(&list, m_selection);
+    step.notify(WEXA_VIEW_HINT_TRIGGER_SETUP);
+  }
   m_selection.set_all(false);
   if (m_frame_wnd)
     on_update_edit_menu();
-  m_tx_manager->update_all_views(nullptr, WEXA_VIEW_HINT_TRIGGER_SETUP);
 }
 
 void WEXA_VIEW::on_node_ungroup()
 {
   bool ungrouped = false;
-  m_tx_manager->begin_action(-1);
-  for (int node = std::min(get_node_count(), WEXA_MAX_SELECTED_NODES) - 1; node >= 0; --node)
   {
-    if (m_selection.is_selected(node) && is_parent_item(node))
-      ungrouped = m_tx_manager->ungroup_node(node) || ungrouped;
+    WEXA_VIEW_EDIT_STEP step(m_tx_manager);
+    for (int node = std::min(get_node_count(), WEXA_MAX_SELECTED_NODES) - 1; node >= 0; --node)
+    {
+      if (m_selection.is_selected(node) && is_parent_item(node))
+        ungrouped = m_tx_manager->ungroup_node(node) || ungrouped;
+    }
+    if (ungrouped)
+      step.notify(WEXA_VIEW_HINT_TRIGGER_SETUP);
   }
-  end_step(WEXA_CHECK_COMPILATION_STATUS_NO);
   if (!ungrouped)
     return;
   m_selection.set_all(false);
   if (m_frame_wnd)
     on_update_edit_menu();
-  m_tx_manager->update_all_views(nullptr, WEXA_VIEW_HINT_TRIGGER_SETUP);
 }
 
 void WEXA_VIEW::on_invert_signal()
@@ -626,13 +631,14 @@ void WEXA_VIEW::on_invert_signal()
     if (m_selection.is_selected(node) && (!WEXA_NODE(m_tx_manager, nodes, node).is_inverted(&partial) || partial))
       all_inverted = false;
   }
-  m_tx_manager->begin_action(-1);
-  for (int node = 0; node < count; ++node)
   {
-    if (m_selection.is_selected(node))
-      WEXA_NODE(m_tx_manager, nodes, node).set_inverted(!all_inverted);
+    WEXA_VIEW_EDIT_STEP step(m_tx_manager);
+    for (int node = 0; node < count; ++node)
+    {
+      if (m_selection.is_selected(node))
+        WEXA_NODE(m_tx_manager, nodes, node).set_inverted(!all_inverted);
+    }
   }
-  end_step(WEXA_CHECK_COMPILATION_STATUS_NO);
   update();
 }
 
@@ -641,15 +647,14 @@ void WEXA_VIEW::on_bus_order(QAction* action)
   if (m_frame_wnd == nullptr)
     WEXA_INTERNAL_ERROR("this->m_frame_wnd != NULL");
   const bool lsb_to_msb = action == m_tx_manager->get_action(LMTQ_BUS_LSB_FIRST_ACTION);
-  m_tx_manager->begin_action(-1);
+  WEXA_VIEW_EDIT_STEP step(m_tx_manager);
   const int count = std::min(get_node_count(), WEXA_MAX_SELECTED_NODES);
   for (int node = 0; node < count; ++node)
   {
     if (m_selection.is_selected(node) && is_parent_item(node))
       m_tx_manager->set_node_lsb_to_msb(node, lsb_to_msb);
   }
-  end_step(WEXA_CHECK_COMPILATION_STATUS_NO);
-  m_tx_manager->update_all_views(nullptr, WEXA_VIEW_HINT_TRIGGER_SETUP);
+  step.notify(WEXA_VIEW_HINT_TRIGGER_SETUP);
 }
 
 void WEXA_VIEW::on_bus_display_format(QAction* action)
@@ -660,7 +665,7 @@ void WEXA_VIEW::on_bus_display_format(QAction* action)
   const QString table = action->property(TABLE_NAME_PROPERTY).isValid()
                             ? action->property(TABLE_NAME_PROPERTY).toString()
                             : action->text();
-  m_tx_manager->begin_action(-1);
+  WEXA_VIEW_EDIT_STEP step(m_tx_manager);
   const int count = std::min(get_node_count(), WEXA_MAX_SELECTED_NODES);
   for (int node = 0; node < count; ++node)
   {
@@ -670,8 +675,7 @@ void WEXA_VIEW::on_bus_display_format(QAction* action)
     if (id_type == KRN_GTYPE_MNEMONICS)
       m_tx_manager->set_node_mnemonics_table_name(node, table);
   }
-  end_step(WEXA_CHECK_COMPILATION_STATUS_NO);
-  m_tx_manager->update_all_views(nullptr, WEXA_VIEW_HINT_TRIGGER_SETUP);
+  step.notify(WEXA_VIEW_HINT_TRIGGER_SETUP);
 }
 
 void WEXA_VIEW::on_plugin(QAction* action)
@@ -682,10 +686,9 @@ void WEXA_VIEW::on_plugin(QAction* action)
   // The nodes go into the trigger's list, which the Setup page shows.
   return_value->set_position_data(ACTIVE_TAB_KEY, SETUP_PAGE);
   m_tx_manager->update_all_views(nullptr, WEXA_VIEW_HINT_LAYOUT);
-  m_tx_manager->begin_action(-1);
+  WEXA_VIEW_EDIT_STEP step(m_tx_manager, WEXA_CHECK_COMPILATION_STATUS_YES);
   m_tx_manager->open_plugin(action->text());
-  end_step(WEXA_CHECK_COMPILATION_STATUS_YES);
-  m_tx_manager->update_all_views(nullptr, WEXA_VIEW_HINT_TRIGGER_SETUP);
+  step.notify(WEXA_VIEW_HINT_TRIGGER_SETUP);
 }
 
 void WEXA_VIEW::on_plugin_options()

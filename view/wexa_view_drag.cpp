@@ -273,47 +273,49 @@ void WEXA_VIEW::dropEvent(QDropEvent* event)
 
   const QMimeData* data = event->mimeData();
   bool limit_passed = false;
-  m_tx_manager->begin_action(-1);
-  if (data->hasFormat(QString::fromLatin1(INSTANCE_NAME_LIST_FORMAT)))
   {
-    LMTQ_DATA_TRANSFER_MANAGER* data_transfer_manager = LMTQ_DATA_TRANSFER_MANAGER::get_instance();
-    if (data_transfer_manager == nullptr)
-      WEXA_INTERNAL_ERROR("data_transfer_manager != NULL");
-    LMTQ_INSTANCE_NAME_LIST names;
-    if (data_transfer_manager->get_instance_name_list_transfer_data(data, &names))
-      m_tx_manager->insert_nodes(names);
-  }
-  else if (data->hasText())
-  {
-    const KRN_DATA_WIRE_TAP_MODE tap_mode =
-        m_tx_manager->is_incremental_compile() ? KRN_TAP_POST_FITTING : KRN_TAP_PRE_SYNTHESIS;
-    for (const QString& name : data->text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
-      m_tx_manager->insert_node(name, tap_mode);
-    m_tx_manager->check_node_validity(-1);
-    m_tx_manager->show_untappable_msg(nullptr);
-  }
-  else if (own && data->hasFormat(QString::fromLatin1(NODE_FORMAT)))
-  {
-    deselect_plugin_group_members();
-    WEXA_MANAGER_ORDER_LIST list(m_tx_manager);
-    if (action == Qt::MoveAction)
+    WEXA_VIEW_EDIT_STEP step(m_tx_manager, WEXA_CHECK_COMPILATION_STATUS_YES);
+    if (data->hasFormat(QString::fromLatin1(INSTANCE_NAME_LIST_FORMAT)))
     {
-      const WEXA_DROP_RESULT result =
-          WEXA_NODE_REORDER::move_selection(&list, &m_selection, m_drop_node, m_drop_before);
-      if (result.m_changed && m_tx_manager->has_at_least_one_basic_or_trigger_level())
-        m_tx_manager->update_all_views(nullptr, static_cast<int>(WEXA_UPDATE_INSTANCE));
+      LMTQ_DATA_TRANSFER_MANAGER* data_transfer_manager = LMTQ_DATA_TRANSFER_MANAGER::get_instance();
+      if (data_transfer_manager == nullptr)
+        WEXA_INTERNAL_ERROR("data_transfer_manager != NULL");
+      LMTQ_INSTANCE_NAME_LIST names;
+      if (data_transfer_manager->get_instance_name_list_transfer_data(data, &names))
+        m_tx_manager->insert_nodes(names);
     }
-    else
+    else if (data->hasText())
     {
-      limit_passed = WEXA_NODE_REORDER::copy_selection(&list, &m_selection, m_drop_node, m_drop_before).m_limit_passed;
+      const KRN_DATA_WIRE_TAP_MODE tap_mode =
+          m_tx_manager->is_incremental_compile() ? KRN_TAP_POST_FITTING : KRN_TAP_PRE_SYNTHESIS;
+      for (const QString& name : data->text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+        m_tx_manager->insert_node(name, tap_mode);
+      m_tx_manager->check_node_validity(-1);
+      m_tx_manager->show_untappable_msg(nullptr);
     }
+    else if (own && data->hasFormat(QString::fromLatin1(NODE_FORMAT)))
+    {
+      deselect_plugin_group_members();
+      WEXA_MANAGER_ORDER_LIST list(m_tx_manager);
+      if (action == Qt::MoveAction)
+      {
+        const WEXA_DROP_RESULT result =
+            WEXA_NODE_REORDER::move_selection(&list, &m_selection, m_drop_node, m_drop_before);
+        if (result.m_changed && m_tx_manager->has_at_least_one_basic_or_trigger_level())
+          m_tx_manager->update_all_views(nullptr, static_cast<int>(WEXA_UPDATE_INSTANCE));
+      }
+      else
+      {
+        limit_passed =
+            WEXA_NODE_REORDER::copy_selection(&list, &m_selection, m_drop_node, m_drop_before).m_limit_passed;
+      }
+    }
+    step.notify(WEXA_VIEW_HINT_ROWS);
   }
-  end_step(WEXA_CHECK_COMPILATION_STATUS_YES);
   clear_drop_marker();
   m_selection.set_all(false);
   if (m_frame_wnd)
     on_update_edit_menu();
-  m_tx_manager->update_all_views(nullptr, WEXA_VIEW_HINT_ROWS);
   event->setDropAction(action);
   event->accept();
   if (limit_passed)

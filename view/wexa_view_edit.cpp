@@ -16,12 +16,6 @@
 
 WEXA_EDIT* WEXA_VIEW::get_edit() const { return m_edit.data(); }
 
-void WEXA_VIEW::end_step(WEXA_CHECK_COMPILATION_STATUS status)
-{
-  m_tx_manager->sync_upon_capture_type_change();
-  m_tx_manager->end_action(status, -1);
-}
-
 void WEXA_VIEW::open_edit(int node, int column)
 {
   WEXA_EDIT* edit = new WEXA_EDIT(this, m_tx_manager, node, column);
@@ -133,7 +127,7 @@ void WEXA_VIEW::on_insert_trigger_value()
   if (!mnemonic.isEmpty())
     m_tx_manager->set_node_mnemonics_symbol(reference, value, mnemonic);
 
-  m_tx_manager->begin_action(-1);
+  WEXA_VIEW_EDIT_STEP step(m_tx_manager, WEXA_CHECK_COMPILATION_STATUS_POWER_UP);
   for (int node : buses)
   {
     KRN_DATA_GROUP_DISPLAY_TYPE own = KRN_GTYPE_INVALID;
@@ -153,6 +147,5 @@ void WEXA_VIEW::on_insert_trigger_value()
       m_tx_manager->set_node_group_display_type(node, type == KRN_GTYPE_PLUGIN && node != reference ? own : type);
     }
   }
-  end_step(WEXA_CHECK_COMPILATION_STATUS_POWER_UP);
-  m_tx_manager->update_all_views(nullptr, WEXA_VIEW_HINT_TRIGGER_SETUP);
+  step.notify(WEXA_VIEW_HINT_TRIGGER_SETUP);
 }

@@ -6,7 +6,7 @@
 
 #include "base/wexa_internal_error.h"
 
-#include "advanced_trigger/wexa_object_widget.h"
+#include "advanced_trigger/canvas/wexa_object_widget.h"
 #include "core/wexa_node.h"
 #include "core/wexa_tx_manager.h"
 #include "frame/wexa_frame_wnd.h"
@@ -188,9 +188,11 @@ bool WEXA_VIEW::toggle_node_expansion(int node, bool toggle)
     return false;
   if (!toggle)
     return !m_tx_manager->is_node_expanded(node);
-  m_tx_manager->begin_action(-1);
-  const bool toggled = m_tx_manager->toggle_node(node);
-  end_step(WEXA_CHECK_COMPILATION_STATUS_NO);
+  bool toggled = false;
+  {
+    WEXA_VIEW_EDIT_STEP step(m_tx_manager);
+    toggled = m_tx_manager->toggle_node(node);
+  }
   if (toggled)
   {
     update_layout();
@@ -263,7 +265,7 @@ bool WEXA_VIEW::is_bus_condition_editable(int node, int level)
 void WEXA_VIEW::toggle_enable(int node, int column)
 {
   WEXA_NODE row(m_tx_manager, m_tx_manager->get_nodes(-1), node);
-  m_tx_manager->begin_action(-1);
+  WEXA_VIEW_EDIT_STEP step(m_tx_manager, WEXA_CHECK_COMPILATION_STATUS_YES);
   switch (column)
   {
   case DATA_COLUMN:
@@ -279,8 +281,7 @@ void WEXA_VIEW::toggle_enable(int node, int column)
     row.toggle_transition_enable();
     break;
   }
-  end_step(WEXA_CHECK_COMPILATION_STATUS_YES);
-  m_tx_manager->update_all_views(nullptr, WEXA_VIEW_HINT_ENABLE);
+  step.notify(WEXA_VIEW_HINT_ENABLE);
 }
 
 void WEXA_VIEW::mousePressEvent(QMouseEvent* event)
@@ -313,10 +314,9 @@ void WEXA_VIEW::mousePressEvent(QMouseEvent* event)
       if (m_tx_manager->is_sequential_mode(-1) && !m_tx_manager->is_segmented_acquisition_trigger(level) &&
           hit_cell_box(row, column, point, cell) && is_trigger_change_allowed())
       {
-        m_tx_manager->begin_action(-1);
+        WEXA_VIEW_EDIT_STEP step(m_tx_manager, WEXA_CHECK_COMPILATION_STATUS_POWER_UP);
         m_tx_manager->toggle_pattern(level);
-        end_step(WEXA_CHECK_COMPILATION_STATUS_POWER_UP);
-        m_tx_manager->update_all_views(nullptr, WEXA_VIEW_HINT_TRIGGER_SETUP);
+        step.notify(WEXA_VIEW_HINT_TRIGGER_SETUP);
       }
       clear_selection_after_press();
       return;

@@ -149,7 +149,7 @@ void WEXA_VIEW::set_family(int family, bool on)
 {
   KRN_TX_SIGNAL_NODES* nodes = m_tx_manager->get_nodes(-1);
   const int count = std::min(get_node_count(), WEXA_MAX_SELECTED_NODES);
-  m_tx_manager->begin_action(-1);
+  WEXA_VIEW_EDIT_STEP step(m_tx_manager, WEXA_CHECK_COMPILATION_STATUS_YES);
   for (int row = 0; row < count; ++row)
   {
     if (!m_selection.is_selected(row))
@@ -160,8 +160,7 @@ void WEXA_VIEW::set_family(int family, bool on)
     if (is_parent_item(row))
       row += get_group_width(row);
   }
-  end_step(WEXA_CHECK_COMPILATION_STATUS_YES);
-  m_tx_manager->update_all_views(nullptr, WEXA_VIEW_HINT_TRIGGER_SETUP);
+  step.notify(WEXA_VIEW_HINT_TRIGGER_SETUP);
 }
 
 bool WEXA_VIEW::on_update_data_enable() { return can_offer_family(WEXA_NODE::FAMILY_DATA, true); }
@@ -284,14 +283,13 @@ void WEXA_VIEW::on_trigger_condition(QAction* action)
 {
   const KRN_DATA_TRIGGER_CONDITION condition = static_cast<KRN_DATA_TRIGGER_CONDITION>(action->data().toInt());
   const int count = std::min(get_node_count(), WEXA_MAX_SELECTED_NODES);
-  m_tx_manager->begin_action(-1);
+  WEXA_VIEW_EDIT_STEP step(m_tx_manager, WEXA_CHECK_COMPILATION_STATUS_POWER_UP);
   for (int row = 0; row < count; ++row)
   {
     if (m_selection.is_selected(row))
       m_tx_manager->set_trigger(row, m_clicked_level, condition, -1);
   }
-  end_step(WEXA_CHECK_COMPILATION_STATUS_POWER_UP);
-  m_tx_manager->update_all_views(nullptr, WEXA_VIEW_HINT_TRIGGER_SETUP);
+  step.notify(WEXA_VIEW_HINT_TRIGGER_SETUP);
 }
 
 void WEXA_VIEW::on_mnemonic(QAction* action)
@@ -304,7 +302,7 @@ void WEXA_VIEW::on_mnemonic(QAction* action)
   bool set_any = false;
   // One step for all the buses, so that one undo gives back what the
   // choice changed.
-  m_tx_manager->begin_action(-1);
+  WEXA_VIEW_EDIT_STEP step(m_tx_manager, WEXA_CHECK_COMPILATION_STATUS_POWER_UP);
   for (int node_index = 0; node_index < count; ++node_index)
   {
     if (!m_selection.is_selected(node_index) || !is_parent_item(node_index))
@@ -334,9 +332,8 @@ void WEXA_VIEW::on_mnemonic(QAction* action)
       set_any = true;
     }
   }
-  end_step(WEXA_CHECK_COMPILATION_STATUS_POWER_UP);
   if (set_any)
-    m_tx_manager->update_all_views(nullptr, WEXA_VIEW_HINT_TRIGGER_SETUP);
+    step.notify(WEXA_VIEW_HINT_TRIGGER_SETUP);
 }
 
 // ---------------------------------------------------------------- level types

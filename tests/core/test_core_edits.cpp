@@ -2,7 +2,9 @@
 // hints, undo and redo, and the lock mode.
 #include "tx_manager_fixture.h"
 
+#include "core/wexa_edit_step.h"
 #include "core/wexa_msgs.h"
+#include "core/wexa_update_hints.h"
 
 #include <kernov/krn_data.h>
 #include <talsek/tsk_process_state.h>
@@ -166,6 +168,106 @@ TEST_F(TX_FRAME_TEST, ExportedEndActionAnnouncesByStatus)
   }
   WEXA_TX_MANAGER wizard(nullptr);
   EXPECT_INTERNAL_ERROR(wizard.begin_action(-1), "return_value != NULL");
+}
+
+// ---------------------------------------------------------------- one user edit
+
+TEST_F(TX_FRAME_TEST, TwoEditsInOneStepAreOneUndoStepAndOneNotice)
+{
+  QSignalSpy spy(manager(), &WEXA_TX_MANAGER::updated);
+  HINT_RECEIVER receiver(manager());
+  {
+    WEXA_EDIT_STEP step(manager(), WEXA_CHECK_COMPILATION_STATUS_YES);
+    manager()->set_sample_depth(QStringLiteral("256"));
+    {
+      // A step inside a step joins it.
+      WEXA_EDIT_STEP inner(manager(), WEXA_CHECK_COMPILATION_STATUS_YES);
+      manager()->set_sample_depth(QStringLiteral("512"));
+    }
+    step.notify(WEXA_UPDATE_VALUES | WEXA_UPDATE_VIEW);
+    // Nothing goes out while the step is open.
+    EXPECT_TRUE(spy.isEmpty());
+    EXPECT_EQ(instance()->get_action_depth(), 1);
+  }
+  // Each setter announced the modified mark (0x80000020) and the end of its
+  // guarded step (0x4000010), the step its end and the view's refresh: all
+  // of it in one notice, which the receivers get once.
+  EXPECT_EQ(hints_of(spy), HINTS{0xA4000011});
+  QCoreApplication::processEvents();
+  EXPECT_EQ(receiver.m_hints, HINTS{0xA4000011});
+  EXPECT_EQ(signal_set()->get_sample_depth(), 512);
+  EXPECT_TRUE(undo_enabled());
+
+  manager()->on_edit_undo();
+  EXPECT_EQ(signal_set()->get_sample_depth(), 128);
+  EXPECT_FALSE(instance()->is_undo_available());
+
+  // A step that changes nothing and ends with status 0 says nothing.
+  spy.clear();
+  {
+    WEXA_EDIT_STEP step(manager());
+  }
+  EXPECT_TRUE(spy.isEmpty());
+  EXPECT_FALSE(instance()->is_undo_available());
+
+  // Without an instance the step is refused, and leaves nothing open.
+  manager()->set_instance(-1);
+  EXPECT_INTERNAL_ERROR(WEXA_EDIT_STEP step(manager()), "return_value != NULL");
+  manager()->update_all_views(nullptr, static_cast<int>(WEXA_UPDATE_VIEW));
+  EXPECT_EQ(hints_of(spy), HINTS{0x1});
+}
+
+TEST_F(TX_FRAME_TEST, AStepKeepsApartWhatOneNoticeWouldChange)
+{
+  QSignalSpy spy(manager(), &WEXA_TX_MANAGER::updated);
+  {
+    // An instance chosen anew resets the tabs but only refreshes the table.
+    WEXA_UPDATE_BATCH batch(manager());
+    manager()->update_all_views(nullptr, static_cast<int>(WEXA_UPDATE_RESET | WEXA_UPDATE_LAYOUT));
+    manager()->update_all_views(nullptr, static_cast<int>(WEXA_UPDATE_VALUES | WEXA_UPDATE_VIEW));
+    manager()->update_all_views(nullptr, static_cast<int>(WEXA_UPDATE_VIEW));
+  }
+  EXPECT_EQ(hints_of(spy), (HINTS{0x10000040, 0x20000001}));
+}
+
+// Joined notices, for every receiver and for one alone.
+TEST(UpdateHintJoin, JoinsWhereNoReceiverActsOtherwise)
+{
+  const unsigned int ALL = WEXA_UPDATE_RECEIVER_BITS;
+  struct CASE
+  {
+    const char* m_name;
+    unsigned int m_pending;
+    unsigned int m_next;
+    unsigned int m_receivers;
+    bool m_joins;
+    unsigned int m_joined;
+  };
+  const CASE cases[] = {
+      {"the modified mark and the end of a step", 0x80000020, 0x04000010, ALL, true, 0x84000010},
+      {"a refresh of the values asked twice", 0x20000001, 0x20000001, ALL, true, 0x20000001},
+      {"no repaint only where each notice of the view asks", 0x20800001, 0x20000001, ALL, true, 0x20000001},
+      {"no repaint where both ask", 0x20800001, 0x20800101, ALL, true, 0x20800101},
+      {"restoring the position is asked by one", 0x60000001, 0x20000001, ALL, true, 0x60000001},
+      {"the view's values and the signal-configuration pane's", 0x20000004, 0x00000001, ALL, true, 0x20000005},
+      {"a reset of the tabs and a refresh of the table", 0x10000040, 0x20000001, ALL, false, 0},
+      {"new data and the table's values", 0x00400040, 0x20000001, ALL, false, 0},
+      {"new data and a plain repaint", 0x02400040, 0x00000001, ALL, true, 0x02400041},
+      {"the power-up flag of an end is no new data", 0x00400040, 0x02000050, ALL, true, 0x00400050},
+      {"a lock of the JTAG pane and the end of a step", 0x08000020, 0x04000010, ALL, true, 0x08000030},
+      {"the JTAG pane locked, then unlocked", 0x08000020, 0x04000020, ALL, false, 0},
+      {"the JTAG pane unlocked, the table refreshed", 0x04000020, 0x20000001, ALL, false, 0},
+      {"the JTAG pane's values with the configuration's", 0x20000020, 0x20000004, ALL, true, 0x20000024},
+      {"waiting for JTAG, then the whole pane", 0x00000810, 0x00000010, ALL, false, 0},
+      {"for the view alone the tabs' reset is no one's", 0x10000040, 0x20000001, WEXA_UPDATE_VIEW, true, 0x20000041},
+  };
+  for (const CASE& c : cases)
+  {
+    SCOPED_TRACE(c.m_name);
+    unsigned int joined = 0;
+    EXPECT_EQ(wexa_join_update_hints(c.m_pending, c.m_next, c.m_receivers, &joined), c.m_joins);
+    EXPECT_EQ(joined, c.m_joined);
+  }
 }
 
 TEST_F(TX_FRAME_TEST, UndoAndRedoRestoreTheStepAndAnnounceIt)

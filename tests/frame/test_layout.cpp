@@ -5,7 +5,7 @@
 
 #include <wexa_non_ascii_fixture.h>
 
-#include "advanced_trigger/wexa_object_widget.h"
+#include "advanced_trigger/canvas/wexa_object_widget.h"
 #include "frame/wexa_container_widget.h"
 #include "frame/wexa_splitter.h"
 #include "panes/wexa_config_widget.h"

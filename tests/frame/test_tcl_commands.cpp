@@ -3,7 +3,7 @@
 // changes, and the machinery that runs test hooks inside modal dialogs.
 #include "frame_fixture.h"
 
-#include "advanced_trigger/wexa_object_widget.h"
+#include "advanced_trigger/canvas/wexa_object_widget.h"
 #include "dialogs/wexa_waveform_dialogs.h"
 #include "frame/wexa_tcl.h"
 #include "frame/wexa_tcl_args_auto.h"
@@ -215,9 +215,9 @@ TEST_F(TCL_COMMAND_TEST, add_node_adds_one_node_to_the_frame_that_shows_the_file
   ok(QStringLiteral("wexa_add_node -filename {%1} -nodename {top|cnt[3]}").arg(m_path));
   ASSERT_EQ(nodes(m_frame.get()), 2);
   EXPECT_EQ(node_name(m_frame.get(), 1), QStringLiteral("top|cnt[3]"));
-  // The document's modified mark, the step's end, then the node table's
-  // refresh.
-  EXPECT_EQ(hints_of(hints), (HINTS{0x80000020u, 0x4000010u, 0x20000007u}));
+  // One notice: the document's modified mark, the step's end and the node
+  // table's refresh (the JTAG pane, asked nothing by the mark, is left out).
+  EXPECT_EQ(hints_of(hints), (HINTS{0x80000000u | 0x4000010u | 0x20000007u}));
   pump();
   EXPECT_EQ(manager()->get_node_count(-1), 2);
 

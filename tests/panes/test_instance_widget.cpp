@@ -164,13 +164,15 @@ TEST_F(INSTANCE_TEST, RunShowsEachStatusInTurnAndLocksEditingUntilTheEnd)
   QComboBox* hardware = layout()->get_jtag_widget()->get_hardware_combo();
 
   // Status by status (the analyzer's statuses for this capture), the text
-  // the cell shows and the hints the pane sends.
+  // the cell shows and the notices the document sends: each report's
+  // notices joined where no receiver acts otherwise (the JTAG pane's lock
+  // stays apart from the view's values, the layout's new data too).
   const struct
   {
     QString m_text;
     HINTS m_hints;
   } steps[] = {
-      {"Not running", {0x800002C, 0x20800101, 0x4800010}},  // started
+      {"Not running", {0x800002C, 0x20800101 | 0x4800010}},  // started
       {"Waiting for clock", {}},
       {"Acquiring pre-trigger data", {}},
       {"Waiting for trigger", {}},
@@ -178,8 +180,8 @@ TEST_F(INSTANCE_TEST, RunShowsEachStatusInTurnAndLocksEditingUntilTheEnd)
       {"Acquiring post-trigger data", {0x1}},
       {"Offloading acquired data", {}},
       // Data ready, in a log that is not kept; the shown log's change refreshes
-      // the document's modified mark first.
-      {"Offloading acquired data", {0x80000020, 0x400040, 0x20000001}},
+      // the document's modified mark.
+      {"Offloading acquired data", {0x80000020 | 0x400040, 0x20000001}},
       {"Not running", {0x2404015D, 0x4000020}},
   };
   int n = 0;
@@ -340,10 +342,13 @@ TEST_F(INSTANCE_TEST, NewDataIsShownForTheInstanceThatIsShown)
     HINTS m_data_hints;
     HINTS m_end_hints;
   } rows[] = {
-      // The shown log's change refreshes the modified mark first (0x80000020).
-      {"shown, log not kept", 0, false, false, {0x80000020, 0x400040, 0x20000001}, {0x2404015D, 0x4000020}},
-      {"shown, log kept", 0, true, false, {0x80000020, 0x400040, 0x20800000}, {0x2404015D, 0x4000020}},
-      {"shown, state-based", 0, true, true, {0x80000020, 0x400040, 0x20800000, 0x1}, {0x2404015D, 0x4000020}},
+      // The shown log's change refreshes the modified mark (0x80000020), in the
+      // new data's notice (0x400040). The values without a repaint (0x20800000)
+      // name no receiver: they join it less the values, which the layout takes
+      // exactly; a repaint of the state panes (0x1) lifts the no-repaint.
+      {"shown, log not kept", 0, false, false, {0x80000020 | 0x400040, 0x20000001}, {0x2404015D, 0x4000020}},
+      {"shown, log kept", 0, true, false, {0x80000020 | 0x400040 | 0x800000}, {0x2404015D, 0x4000020}},
+      {"shown, state-based", 0, true, true, {0x80000020 | 0x400040 | 0x1}, {0x2404015D, 0x4000020}},
       {"not shown", 1, false, false, {0x80000020}, {0x24040050, 0x4000020}},
   };
   for (const ROW& row : rows)

@@ -40,13 +40,14 @@ struct INSTANCE_SNAPSHOT
   }
 };
 
-// The hints a spy saw, less the refreshes of the modified state.
+// The hints a spy saw, less the refreshes of the modified state (a notice of
+// its own, or the bit in an edit's one notice).
 inline HINTS change_hints(const QSignalSpy& spy)
 {
   HINTS out;
   for (unsigned int hint : hints_of(spy))
     if (hint != (WEXA_UPDATE_MODIFIED | WEXA_UPDATE_JTAG))
-      out.push_back(hint);
+      out.push_back(hint & ~static_cast<unsigned int>(WEXA_UPDATE_MODIFIED));
   return out;
 }
 

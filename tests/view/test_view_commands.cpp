@@ -358,13 +358,13 @@ TEST_F(COMMAND_TEST, EachCommandIsOneUndoStepWithItsHints)
        {5},
        [this] { run(LMTQ_DATA_ENABLE_ACTION); },
        [this] { return trigger()->get_capture_type(5) == KRN_CTYPE_DATA_AND_TRIGGER; },
-       {STEP_END, 0x20000001}},
+       {STEP_END | 0x20000001}},
       {"trigger enable of a group and a member outside it",
        MODE_SETUP,
        {1},
        [this] { run(LMTQ_TRIGGER_ENABLE_ACTION); },
        [this] { return trigger()->get_capture_type(3) == KRN_CTYPE_DATA_AND_TRIGGER; },
-       {STEP_END, 0x20000001}},
+       {STEP_END | 0x20000001}},
       {"trigger disable of a member alone",
        MODE_SETUP,
        {2},
@@ -374,19 +374,19 @@ TEST_F(COMMAND_TEST, EachCommandIsOneUndoStepWithItsHints)
          return trigger()->get_capture_type(2) == KRN_CTYPE_DATA &&
                 trigger()->get_capture_type(4) == KRN_CTYPE_DATA_AND_TRIGGER;
        },
-       {STEP_END, 0x20000001}},
+       {STEP_END | 0x20000001}},
       {"storage disable",
        MODE_TRANSITIONAL,
        {0},
        [this] { run(LMTQ_STORAGE_DISABLE_ACTION); },
        [this] { return !trigger()->get_storage_enable(0); },
-       {STEP_END, 0x20000001}},
+       {STEP_END | 0x20000001}},
       {"transition enable",
        MODE_TRANSITIONAL,
        {1},
        [this] { run(LMTQ_TRANSITION_ENABLE_ACTION); },
        [this] { return trigger()->get_transition_enable(2) && trigger()->get_transition_enable(4); },
-       {STEP_END, 0x20000001}},
+       {STEP_END | 0x20000001}},
       {"a condition at the clicked level",
        MODE_SETUP,
        {0, 5},
@@ -413,7 +413,7 @@ TEST_F(COMMAND_TEST, EachCommandIsOneUndoStepWithItsHints)
        {1},
        [this] { run(LMTQ_DELETE_ACTION); },
        [this] { return trigger()->get_node_count() == 2; },
-       {STEP_END, 0x20000007}},
+       {STEP_END | 0x20000007}},
   };
   for (const CASE& c : cases)
   {
@@ -719,7 +719,7 @@ TEST_F(COMMAND_TEST, APlugInChosenInItsMenuAddsItsNodesOnTheSetupPageInOneUndoSt
   EXPECT_EQ(row_names(trigger(), 6),
             (std::vector<std::string>{"u_fifo|ctrl_state", "u_fifo|state[1]", "u_fifo|state[0]", "u_fifo|count[1]",
                                       "u_fifo|count[0]"}));
-  EXPECT_EQ(change_hints(spy), (HINTS{0x20000040, STEP_END, 0x20000001}));
+  EXPECT_EQ(change_hints(spy), (HINTS{0x20000040, STEP_END | 0x20000001}));
   expect_one_undo_step(before);
   wexa_set_tx_dialogs(nullptr);
 }

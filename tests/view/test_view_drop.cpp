@@ -151,7 +151,7 @@ TEST_F(DROP_TEST, DraggingTheSelectionMovesItInOneUndoStep)
   EXPECT_FALSE(drag.m_marker_before);
   EXPECT_EQ(names(trigger()),
             (std::vector<std::string>{"count", "count[2]", "count[1]", "count[0]", "reset", "enable"}));
-  EXPECT_EQ(change_hints(spy), (HINTS{STEP_END, 0x20000007}));
+  EXPECT_EQ(change_hints(spy), (HINTS{STEP_END | 0x20000007}));
   EXPECT_EQ(selected(), std::vector<int>{});
   EXPECT_EQ(view->get_drop_node(), -1);
   expect_one_undo_step(before);
@@ -280,9 +280,8 @@ TEST_F(DROP_TEST, NamesDroppedAsTextAreInsertedInOneUndoStep)
   EXPECT_TRUE(drop_from_outside(view(), data));
   EXPECT_EQ(trigger()->get_node_count(), 9);
   EXPECT_EQ(std::string(trigger()->get_node_name(8)), "top|c");
-  const HINTS hints = change_hints(spy);
-  ASSERT_GE(hints.size(), 2u);
-  EXPECT_EQ(std::vector<unsigned>(hints.end() - 2, hints.end()), (HINTS{STEP_END, 0x20000007}));
+  // The inserts' own notices join the step's one.
+  EXPECT_EQ(change_hints(spy), (HINTS{STEP_END | 0x20000007}));
   expect_one_undo_step(before);
 }
 

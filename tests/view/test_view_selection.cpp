@@ -291,7 +291,7 @@ TEST_F(INTERACT_TEST, EachEnableBoxTogglesItsRowInOneUndoStep)
     QSignalSpy spy(manager(), &WEXA_TX_MANAGER::updated);
     click(c.m_node, c.m_column);
     EXPECT_TRUE(c.m_changed(manager()->get_tx_trigger()));
-    EXPECT_EQ(change_hints(spy), (HINTS{STEP_END, 0x20000005}));
+    EXPECT_EQ(change_hints(spy), (HINTS{STEP_END | 0x20000005}));
     // A toggle is no selection.
     EXPECT_EQ(selected(), std::vector<int>{});
     expect_one_undo_step(before);
@@ -550,7 +550,7 @@ TEST_F(INTERACT_TEST, TheDeleteKeyDeletesOnlyWhereTheMenuWould)
     EXPECT_EQ(manager()->get_node_count(-1), c.m_deletes ? 4 : 6);
     if (c.m_deletes)
     {
-      EXPECT_EQ(change_hints(spy), (HINTS{STEP_END, 0x20000007}));
+      EXPECT_EQ(change_hints(spy), (HINTS{STEP_END | 0x20000007}));
       EXPECT_EQ(selected(), std::vector<int>{});
       expect_one_undo_step(before);
     }
