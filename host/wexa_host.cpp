@@ -147,6 +147,15 @@ QString wexa_host_jtag_error_text(unsigned sub_code)
   return QStringLiteral("JTAG error %1: %2").arg(sub_code).arg(reason);
 }
 
+// The instance a status callback reports for. The callback's class is the
+// editor's own and not exported, so its type cannot be checked here (the
+// undefined-behaviour sanitizer's check needs its type information); the
+// event that carries it is made by the editor for its instance pane only.
+__attribute__((no_sanitize("vptr"))) int sender_instance(const WEXA_CONTROL_CMD_ELA_INT* sender)
+{
+  return sender->m_instance;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- command line
@@ -363,7 +372,7 @@ bool WEXA_HOST::eventFilter(QObject* watched, QEvent* event)
       frame = qobject_cast<HRV_FRAME_WND*>(object);
     if (frame != nullptr && update->m_sender != nullptr)
     {
-      const int instance = update->m_sender->get_instance_index();
+      const int instance = sender_instance(update->m_sender);
       WEXA_HOST_CAPTURE_WATCH& watch = m_capture_watch[frame];
       const unsigned word = update->m_state & WEXA_ACQ_STATE_MASK;
       if (word == WEXA_ACQ_STATE_DATA_READY && update->m_log != nullptr)
@@ -503,12 +512,6 @@ QAction* find_frame_action(const WEXA_HOST& host, const QString& name)
   return nullptr;
 }
 
-// The editor's document manager of a frame the editor made; null for others.
-WEXA_TX_MANAGER* manager_of(HRV_FRAME_WND* frame)
-{
-  return frame && frame->inherits("WEXA_FRAME_WND") ? static_cast<WEXA_FRAME_WND*>(frame)->get_tx_manager() : nullptr;
-}
-
 int action_command(ClientData data, Tcl_Interp* interp, int argc, const char** argv, bool trigger)
 {
   if (argc != 2)
@@ -567,7 +570,7 @@ int wait_for_capture_command(ClientData data, Tcl_Interp* interp, int argc, cons
   }
   WEXA_HOST* const host = static_cast<WEXA_HOST*>(data);
   const QList<HRV_FRAME_WND*> frames = host->get_frames();
-  WEXA_TX_MANAGER* const manager = frames.isEmpty() ? nullptr : manager_of(frames.last());
+  WEXA_TX_MANAGER* const manager = frames.isEmpty() ? nullptr : wexa_host_frame_manager(frames.last());
   KRN_TX_SESSION* const session = manager != nullptr ? manager->get_tx_session() : nullptr;
   if (session == nullptr)
   {

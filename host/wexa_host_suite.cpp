@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QVariant>
 
 #include <memory>
 
@@ -38,15 +39,15 @@ QString enabled_setup_file()
   return enabled ? QDir::cleanPath(QDir(project->get_project_directory()).absoluteFilePath(file)) : QString();
 }
 
-// The editor's document manager of a frame the editor made; null for others.
-WEXA_TX_MANAGER* manager_of(HRV_FRAME_WND* frame)
-{
-  return frame && frame->inherits("WEXA_FRAME_WND") ? static_cast<WEXA_FRAME_WND*>(frame)->get_tx_manager() : nullptr;
-}
-
 QString hex8(uint32_t value) { return QStringLiteral("%1").arg(value, 8, 16, QLatin1Char('0')).toUpper(); }
 
 }  // namespace
+
+WEXA_TX_MANAGER* wexa_host_frame_manager(const HRV_FRAME_WND* frame)
+{
+  return frame ? qobject_cast<WEXA_TX_MANAGER*>(frame->property(WEXA_FRAME_TX_MANAGER_PROPERTY).value<QObject*>())
+               : nullptr;
+}
 
 bool WEXA_HOST_SUITE::can_start_flow(const HRV_FRAME_WND&) { return TRV_MANAGER::get_instance()->is_project_open(); }
 
@@ -113,7 +114,7 @@ bool WEXA_HOST_SUITE::compile_design()
     // The editor's document when a frame shows the file, saved first; else
     // the file as it is on disk.
     HRV_FRAME_WND* const frame = HRV_FRAME_MGR::get_frame_mgr()->find_frame_wnd(setup);
-    WEXA_TX_MANAGER* const manager = manager_of(frame);
+    WEXA_TX_MANAGER* const manager = wexa_host_frame_manager(frame);
     std::unique_ptr<KRN_TX_SESSION> own;
     KRN_TX_SESSION* session = manager ? manager->get_tx_session() : nullptr;
     if (manager && !frame->save_modified(true))

@@ -16,6 +16,12 @@
 
 #include <functional>
 
+class WEXA_TX_MANAGER;
+
+// The editor's document manager of a frame the editor made; null for other
+// frames.
+WEXA_TX_MANAGER* wexa_host_frame_manager(const HRV_FRAME_WND* frame);
+
 // The flow number of a full compilation, as the editor asks for it.
 constexpr int WEXA_HOST_COMPILE_FLOW = 14;
 

@@ -8,7 +8,6 @@
 #include "host/wexa_host.h"
 
 #include "core/wexa_tx_manager.h"
-#include "frame/wexa_frame_wnd.h"
 
 #include <wexa_test_support.h>
 
@@ -127,8 +126,8 @@ TEST(HostGuide, YourOwnDesignFromItsDumpToACapture)
   pump();
   ASSERT_EQ(host->get_frames().size(), 1);
   HRV_FRAME_WND* const frame = host->get_frames().first();
-  ASSERT_TRUE(frame->inherits("WEXA_FRAME_WND"));
-  WEXA_TX_MANAGER* const manager = static_cast<WEXA_FRAME_WND*>(frame)->get_tx_manager();
+  WEXA_TX_MANAGER* const manager = wexa_host_frame_manager(frame);
+  ASSERT_NE(manager, nullptr);
 
   // Step 5: a click into the node table (it takes the focus, and with it
   // the Edit menu's commands), then Edit > Node Finder..., the count and the
