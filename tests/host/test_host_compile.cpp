@@ -25,12 +25,6 @@ const char* const ENABLED = "[assignments]\n"
                             "1235 = On\n"
                             "1233 = counter.tvk\n";
 
-QByteArray read_bytes(const QString& path)
-{
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // The example's design and setup in the test's folder, with a project of
 // the given sections.
 QString write_example_project(const QByteArray& sections)
@@ -38,7 +32,7 @@ QString write_example_project(const QByteArray& sections)
   for (const char* name : {"design/counter.vcd", "design/counter.pxdb.json", "counter.tvk"})
   {
     const QString from = QStringLiteral(WEXA_EXAMPLES_DIR "/") + QString::fromLatin1(name);
-    wexa_test::write_temp_file(QString::fromLatin1(name).section(QLatin1Char('/'), -1), read_bytes(from));
+    wexa_test::write_temp_file(QString::fromLatin1(name).section(QLatin1Char('/'), -1), wexa_test::read_file(from));
   }
   return wexa_test::write_temp_file(QStringLiteral("mine.project"),
                                     "# my own project\n[project]\nfamily = Corvana II\n"
@@ -70,7 +64,7 @@ TEST(HostCompile, StartCompilationRecordsTheSetupAndRunCapturesIt)
       << run.m_output.constData();
   EXPECT_TRUE(run.m_output.contains("captured: counter\n")) << run.m_output.constData();
   // The project holds the compiled instance, and the user's lines as written.
-  const QByteArray text = read_bytes(project);
+  const QByteArray text = wexa_test::read_file(project);
   EXPECT_TRUE(text.contains(QByteArray("[compiled]\n") + COMPILED_LINE + "\n# not compiled yet\n")) << text.constData();
   EXPECT_TRUE(text.startsWith("# my own project\n[project]\n")) << text.constData();
   EXPECT_TRUE(text.contains(ENABLED)) << text.constData();
@@ -141,7 +135,7 @@ TEST(HostCompile, ARunThatDoesNotCaptureSaysWhy)
       EXPECT_TRUE(run.m_output.contains(said)) << said << "\nin\n" << run.m_output.constData();
     EXPECT_EQ(run.m_output.contains("second: captured counter\n"), row.m_second_run_captures)
         << run.m_output.constData();
-    const QByteArray text = read_bytes(project);
+    const QByteArray text = wexa_test::read_file(project);
     if (row.m_compiled[0] != '\0')
       EXPECT_TRUE(text.contains(QByteArray("[compiled]\n") + row.m_compiled + "\n")) << text.constData();
     else

@@ -72,12 +72,6 @@ const char* const PROJECT = "# My own design\n"
                             "# my board: one device that runs the dump\n"
                             "device = SimBlaster [USB-0] | @1: CVA2 (0x020A40DD) | mine.vcd | tb\n";
 
-QByteArray read_bytes(const QString& path)
-{
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // Delivers queued hints and timers, as the host's loop does between two
 // user actions.
 void pump()
@@ -194,7 +188,7 @@ TEST(HostGuide, YourOwnDesignFromItsDumpToACapture)
   LMTQ_FILE_DLG::set_runner(nullptr);
   pump();
   ASSERT_TRUE(QFile::exists(setup));
-  const QByteArray enabled = read_bytes(project);
+  const QByteArray enabled = wexa_test::read_file(project);
   EXPECT_TRUE(enabled.contains("[assignments]\n56 = mine.tvk\n1233 = mine.tvk\n1235 = On\n")) << enabled.constData();
   EXPECT_TRUE(enabled.startsWith("# My own design\n[project]\n")) << enabled.constData();
   EXPECT_TRUE(enabled.contains("# my board: one device that runs the dump\n")) << enabled.constData();
@@ -204,7 +198,7 @@ TEST(HostGuide, YourOwnDesignFromItsDumpToACapture)
   ASSERT_TRUE(compile->isEnabled());
   compile->trigger();
   pump();
-  EXPECT_TRUE(read_bytes(project).contains("[compiled]\ninstance = 18000000,")) << read_bytes(project).constData();
+  EXPECT_TRUE(wexa_test::read_file(project).contains("[compiled]\ninstance = 18000000,")) << wexa_test::read_file(project).constData();
 
   // Step 11: Run, and wait for the capture, as examples/run-capture.tcl does.
   Tcl_Interp* const interp = ktcl_get_interpreter();
