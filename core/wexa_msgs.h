@@ -193,6 +193,9 @@ MSG_W* wexa_msg_w_plugin_invalid_output(const char* plugin, const char* function
 MSG_W* wexa_msg_w_mnemonic_entry_not_added(const char* table, const char* symbol, const char* value);
 // The reason comes from the data library: what is wrong and where.
 MSG_E* wexa_msg_e_setup_file_not_read(const char* reason);
+// An acquisition ended with invalid data: the device's behaviour (the
+// simulated device's dump) could not be read, or its setup not sampled.
+MSG_E* wexa_msg_e_device_data_not_read(const char* instance, const char* reason);
 // A run that does not start says why: the chain refused it (no hardware or
 // device, a device that does not answer), or the design cannot be compiled
 // again before it.

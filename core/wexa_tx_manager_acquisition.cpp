@@ -29,6 +29,8 @@ namespace
 
 // The host's compilation flow, started to recompile the design.
 constexpr int COMPILE_FLOW = 14;
+// The JTAG error sub-code of data the device sent that cannot be read.
+constexpr int JTAG_SUB_CODE_INVALID_DATA = 3;
 
 // What a wave query gives: every sample of the log (sample -1), or always
 // three, the samples before, at and after `sample` repeated at the edges
@@ -571,8 +573,18 @@ WEXA_TX_MANAGER::WEXA_ACQ_STATUS_APPLIED WEXA_TX_MANAGER::apply_acquisition_stat
     if (!is_sequential_mode(-1))
       emit_update(WEXA_UPDATE_VIEW);
     break;
-  case WEXA_ACQ_STATE_NOT_RUNNING:
   case WEXA_ACQ_STATE_JTAG_ERROR:
+  {
+    // Invalid data: why the device's data was refused, in the reader's words.
+    const std::string reason = argument == JTAG_SUB_CODE_INVALID_DATA
+                                   ? QLS_CONTROL::get_data_error(instance, (word & WEXA_ACQ_STATE_POWER_UP) != 0)
+                                   : std::string();
+    if (!reason.empty())
+      wexa_show(wexa_msg_e_device_data_not_read(instance->get_name(), reason.c_str()));
+    announce_acquisition_end(word, shown);
+    break;
+  }
+  case WEXA_ACQ_STATE_NOT_RUNNING:
     announce_acquisition_end(word, shown);
     break;
   default:

@@ -306,7 +306,11 @@ void WEXA_HOST_MESSAGE_WINDOW::on_post(const MSG_RECORD& record)
   };
   m_list->setRootIsDecorated(m_list->rootIsDecorated() || !record.m_items.empty());
   add_record(record, nullptr, 0);
-  m_posted.append({record.m_kind, brl_display_name(record.m_text)});
+  QStringList items;
+  for (const MSG_RECORD& item : record.m_items)
+    items << brl_display_name(item.m_text);
+  const QString text = brl_display_name(record.m_text);
+  m_posted.append({record.m_kind, items.isEmpty() ? text : text + QStringLiteral(": ") + items.join(QStringLiteral("; "))});
 }
 
 QStringList WEXA_HOST_MESSAGE_WINDOW::get_texts_since(int count, const QList<MSG_KIND>& kinds) const
@@ -586,6 +590,8 @@ int wait_for_capture_command(ClientData data, Tcl_Interp* interp, int argc, cons
     }
     return false;
   };
+  WEXA_HOST_MESSAGE_WINDOW* const messages = host->get_messages();
+  const int posted = messages != nullptr ? messages->get_count() : 0;
   QElapsedTimer clock;
   clock.start();
   while (acquiring() && clock.elapsed() < bound)
@@ -620,6 +626,10 @@ int wait_for_capture_command(ClientData data, Tcl_Interp* interp, int argc, cons
   QStringList endings;
   for (auto it = watch.m_endings.begin(); it != watch.m_endings.end(); ++it)
     endings << QStringLiteral("instance \"%1\": %2").arg(name_of(it.key()), it.value());
+  // The errors the run posted meanwhile say more (a device's data that
+  // cannot be read, for one).
+  if (messages != nullptr)
+    endings << messages->get_texts_since(posted, {MSG_KIND::E});
   const QString reason =
       !endings.isEmpty()
           ? QStringLiteral("the acquisition ended without data: %1").arg(endings.join(QStringLiteral("; ")))
@@ -651,6 +661,31 @@ void WEXA_HOST::register_commands()
       this, nullptr);
   // host::wait_for_capture ?MS?: the end of the acquisition, and its data.
   Tcl_CreateCommand(m_interp, "::host::wait_for_capture", wait_for_capture_command, this, nullptr);
+  // host::errors: the error messages the message window has shown, oldest
+  // first.
+  Tcl_CreateCommand(
+      m_interp, "::host::errors",
+      [](ClientData data, Tcl_Interp* interp, int argc, const char** argv)
+      {
+        if (argc != 1)
+        {
+          Tcl_SetObjResult(interp, Tcl_ObjPrintf("wrong # args: should be \"%s\"", argv[0]));
+          return TCL_ERROR;
+        }
+        Tcl_Obj* list = Tcl_NewListObj(0, nullptr);
+        const WEXA_HOST* host = static_cast<WEXA_HOST*>(data);
+        if (host->m_messages != nullptr)
+        {
+          for (const QString& error : host->m_messages->get_errors())
+          {
+            const QByteArray text = tcl_text(error);
+            Tcl_ListObjAppendElement(interp, list, Tcl_NewStringObj(text.constData(), text.size()));
+          }
+        }
+        Tcl_SetObjResult(interp, list);
+        return TCL_OK;
+      },
+      this, nullptr);
   // host::wait MS: the window's events for that long (0 to 60000 ms).
   Tcl_CreateCommand(
       m_interp, "::host::wait",

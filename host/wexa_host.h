@@ -60,11 +60,14 @@ public:
   void on_post(const MSG_RECORD& record) override;
   // A line of the host's own; also written to stderr.
   void add(MSG_KIND kind, const QString& text);
+  // The error messages shown so far, oldest first, each with its items
+  // after it ("text: item; item").
+  QStringList get_errors() const { return get_texts_since(0, {MSG_KIND::E}); }
 
-  // The messages posted so far (top-level ones), each "Kind: text".
+  // How many messages (top-level ones) were posted so far.
   int get_count() const { return m_posted.size(); }
   // The texts of the messages posted since `count` of them were, of the
-  // kinds given (all kinds when empty).
+  // kinds given (all kinds when empty), each with its items after it.
   QStringList get_texts_since(int count, const QList<MSG_KIND>& kinds = {}) const;
 
 private:
