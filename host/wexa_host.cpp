@@ -191,6 +191,7 @@ QString wexa_host_usage()
                         "                                when it is disabled or posted an error message.\n"
                         "  host::is_action_enabled NAME  1 when the action can be used now, else 0.\n"
                         "  host::wait MS                 runs the window's events for MS milliseconds.\n"
+                        "  host::errors                  the error messages shown so far, oldest first.\n"
                         "  host::wait_for_capture ?MS?   waits (at most MS ms, default 60000) until the\n"
                         "                                acquisition ends; answers the instances that\n"
                         "                                gave data, or fails with the reason.\n"

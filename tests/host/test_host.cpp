@@ -212,6 +212,6 @@ TEST(HostCommandLine, HelpNamesTheHostsOwnTclCommands)
   ASSERT_TRUE(run.m_finished);
   EXPECT_EQ(run.m_status, 0);
   for (const char* text : {"host::trigger_action NAME", "host::is_action_enabled NAME", "host::wait MS",
-                           "host::wait_for_capture ?MS?", "--editor-main;", "Start\nCompilation"})
+                           "host::wait_for_capture ?MS?", "host::errors", "--editor-main;", "Start\nCompilation"})
     EXPECT_TRUE(run.m_output.contains(text)) << text << " in\n" << run.m_output.constData();
 }
