@@ -170,6 +170,7 @@ const WEXA_MSG_DEF WEXA_MSG_CATALOGUE[] = {
     {268185, MSG_KIND::O, "The list file \"%1!s!\" cannot be written: %2!s!/OWEXA_LIST_FILE_NOT_WRITTEN"},
     {268186, MSG_KIND::O, "The list file \"%1!s!\" was written but cannot be shown: %2!s!/OWEXA_LIST_FILE_NOT_SHOWN"},
     {268187, MSG_KIND::YN, "The print has %1!d! pages. Do you want to print all of them?/YNWEXA_PRINT_MANY_PAGES"},
+    {268188, MSG_KIND::O, "The print failed -- %1!s!/OWEXA_PRINT_FAILED"},
     {268190, MSG_KIND::O, "Cannot show the help -- %1!s!/OWEXA_HELP_NOT_AVAILABLE"},
     {268200, MSG_KIND::O, "A name cannot be empty -- the name is not changed/OWEXA_EMPTY_NAME"},
     {268201, MSG_KIND::O, "A name can have at most %1!d! characters -- the name is not changed/OWEXA_NAME_TOO_LONG"},
@@ -482,3 +483,4 @@ MSG_O* wexa_msg_o_list_file_not_shown(const char* path, const char* reason)
   return make<MSG_O>(268186, path, reason);
 }
 MSG_YN* wexa_msg_yn_print_many_pages(int pages) { return make<MSG_YN>(268187, pages); }
+MSG_O* wexa_msg_o_print_failed(const char* reason) { return make<MSG_O>(268188, reason); }

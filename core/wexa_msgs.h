@@ -211,6 +211,8 @@ MSG_O* wexa_msg_o_list_file_not_written(const char* path, const char* reason);
 MSG_O* wexa_msg_o_list_file_not_shown(const char* path, const char* reason);
 // Asked before a print of more pages than a user would print by mistake.
 MSG_YN* wexa_msg_yn_print_many_pages(int pages);
+// A print that could not be made (to a file: the file and the system's reason).
+MSG_O* wexa_msg_o_print_failed(const char* reason);
 
 // ---------------------------------------------------------------- implementation
 
