@@ -170,10 +170,14 @@ const WEXA_MSG_DEF WEXA_MSG_CATALOGUE[] = {
     {268185, MSG_KIND::O, "The list file \"%1!s!\" cannot be written: %2!s!/OWEXA_LIST_FILE_NOT_WRITTEN"},
     {268186, MSG_KIND::O, "The list file \"%1!s!\" was written but cannot be shown: %2!s!/OWEXA_LIST_FILE_NOT_SHOWN"},
     {268187, MSG_KIND::YN, "The print has %1!d! pages. Do you want to print all of them?/YNWEXA_PRINT_MANY_PAGES"},
+    {268188, MSG_KIND::O, "The print failed -- %1!s!/OWEXA_PRINT_FAILED"},
     {268190, MSG_KIND::O, "Cannot show the help -- %1!s!/OWEXA_HELP_NOT_AVAILABLE"},
     {268200, MSG_KIND::O, "A name cannot be empty -- the name is not changed/OWEXA_EMPTY_NAME"},
     {268201, MSG_KIND::O, "A name can have at most %1!d! characters -- the name is not changed/OWEXA_NAME_TOO_LONG"},
     {268202, MSG_KIND::O, "Cannot delete the signal set or trigger that the instance uses -- make another one active first/OWEXA_CANNOT_DELETE_ACTIVE_ITEM"},
+    {268220, MSG_KIND::E, "The acquisition was not started: %1!s!/EWEXA_RUN_NOT_STARTED"},
+    {268221, MSG_KIND::W, "The compiled design does not match the setup: %1!s!/WWEXA_COMPILED_DESIGN_DIFFERS"},
+    {268222, MSG_KIND::W, "The acquisition was not started: the design is compiled again first; run the acquisition when the compilation is done/WWEXA_RUN_AFTER_COMPILATION"},
 };
 // clang-format on
 
@@ -464,6 +468,12 @@ MSG_E* wexa_msg_e_device_data_not_read(const char* instance, const char* reason)
 {
   return make<MSG_E>(268141, instance, reason);
 }
+MSG_E* wexa_msg_e_run_not_started(const char* reason) { return make<MSG_E>(268220, reason); }
+MSG_W* wexa_msg_w_compiled_design_differs(const char* reason)
+{
+  return make_posted<MSG_W, MSG_W_NULL>(268221, reason);
+}
+MSG_W* wexa_msg_w_run_after_compilation() { return make_posted<MSG_W, MSG_W_NULL>(268222); }
 MSG_O* wexa_msg_o_list_file_not_written(const char* path, const char* reason)
 {
   return make<MSG_O>(268185, path, reason);
@@ -473,3 +483,4 @@ MSG_O* wexa_msg_o_list_file_not_shown(const char* path, const char* reason)
   return make<MSG_O>(268186, path, reason);
 }
 MSG_YN* wexa_msg_yn_print_many_pages(int pages) { return make<MSG_YN>(268187, pages); }
+MSG_O* wexa_msg_o_print_failed(const char* reason) { return make<MSG_O>(268188, reason); }

@@ -3,8 +3,7 @@
 #include "view/wexa_view.h"
 
 #include "core/wexa_tx_manager.h"
-#include "frame/wexa_layout_widget.h"
-#include "panes/wexa_hierarchy_widget.h"
+#include "view/wexa_view_window.h"
 
 int WEXA_VIEW::get_find_node_count() const { return get_node_count(); }
 
@@ -21,7 +20,6 @@ QString WEXA_VIEW::get_find_node_name(int node, bool* is_parent) const
 bool WEXA_VIEW::is_find_node_hidden(const QString& name) const
 {
   // Without a hierarchy pane no row is hidden.
-  WEXA_LAYOUT_WIDGET* layout = m_tx_manager->get_frame_wnd() ? m_tx_manager->get_layout_widget() : nullptr;
-  WEXA_HIERARCHY_WIDGET* hierarchy = layout ? layout->get_hierarchy_widget() : nullptr;
-  return hierarchy != nullptr && hierarchy->is_path_unchecked(name);
+  return m_view_layout != nullptr && !m_tx_manager->is_empty() && m_view_layout->has_hierarchy_pane() &&
+         m_view_layout->is_hierarchy_path_unchecked(name);
 }
