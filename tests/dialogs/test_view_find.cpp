@@ -2,7 +2,7 @@
 // bus and group rows by their names, rows that the hierarchy pane hides
 // never, and Find Next going on from the view's own last match.
 #include "dialogs/wexa_find_dlg.h"
-#include "dialogs/wexa_waveform_dialogs.h"
+#include "view/wexa_waveform_dialogs.h"
 #include "panes/wexa_hierarchy_widget.h"
 
 #include <view_fixture.h>
