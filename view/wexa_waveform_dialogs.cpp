@@ -2,6 +2,7 @@
 
 #include "dialogs/wexa_find_dlg.h"
 #include "dialogs/wexa_insert_time_bar_dlg.h"
+#include "dialogs/wexa_mnemonic_dlg.h"
 #include "dialogs/wexa_time_units_dlg.h"
 #include "dialogs/wexa_trigger_value_dlg.h"
 #include "view/wexa_view.h"
@@ -91,4 +92,12 @@ void WEXA_WAVEFORM_DIALOGS::find_node(WEXA_VIEW* view, bool next)
     dialog.find_next_node();
   else
     dialog.exec();
+}
+
+void WEXA_WAVEFORM_DIALOGS::edit_mnemonic_tables(WEXA_VIEW* view)
+{
+  WEXA_MNEMONIC_DLG dialog(view, view->get_tx_manager());
+  dialog.create_controls();
+  dialog.load_tables();
+  dialog.exec();
 }
