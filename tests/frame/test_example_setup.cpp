@@ -7,9 +7,13 @@
 
 #include <example_capture.h>
 
+#include <advanced_trigger/wexa_object.h>
+#include <advanced_trigger/wexa_tree_objects.h>
+
 #include <kernov/krn_data.h>
 #include <kernov/krn_data_log.h>
 #include <kernov/krn_setup_file.h>
+#include <kernov/krn_tx.h>
 #include <nebrix/nbx_compatibility.h>
 #include <tirvol/trv_manager.h>
 
@@ -142,6 +146,98 @@ TEST_F(EXAMPLE_SETUP, a_fresh_capture_of_the_setup_on_the_example_project_gives_
   EXPECT_TRUE(made->get_instance_at(0)->get_active_signal_set()->setup() ==
               m_session->get_instance_at(0)->get_active_signal_set()->setup());
   EXPECT_EQ(wexa_example_compiled_line(made), "instance = 18000000,BC4B62DA");
+}
+
+// ---------------------------------------------------------------- the advanced example
+
+// The advanced example (examples/counter-advanced.tvk on counter-advanced.project)
+// triggers where the counter is at least F0 while state[0] is high, once enable was
+// high on 3 samples in a row.
+class ADVANCED_EXAMPLE : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    QString project_error;
+    ASSERT_TRUE(
+        TRV_MANAGER::get_instance()->open_project(WEXA_EXAMPLES_DIR "/design/counter-advanced.project", &project_error))
+        << project_error.toStdString();
+    std::string error;
+    std::unique_ptr<KRN_DATA_SESSION> read =
+        KRN_SETUP_FILE::read_file(WEXA_EXAMPLES_DIR "/counter-advanced.tvk", &error);
+    ASSERT_NE(read, nullptr) << error;
+    m_session = KRN_DATA_MANAGER::get_data_repository_manager()->adopt(std::move(read));
+    m_trigger = m_session->get_instance_at(0)->get_active_trigger();
+    ASSERT_NE(m_trigger, nullptr);
+  }
+  KRN_DATA_SESSION* m_session = nullptr;
+  KRN_DATA_TRIGGER* m_trigger = nullptr;
+};
+
+TEST_F(ADVANCED_EXAMPLE, its_capture_triggers_where_the_condition_first_holds)
+{
+  ASSERT_EQ(m_trigger->setup().levels.size(), 1u);
+  EXPECT_EQ(m_trigger->setup().levels[0].type, KRN_LTYPE_ADVANCED);
+  EXPECT_FALSE(m_trigger->setup().levels[0].advanced_expression.empty());
+  const KRN_DATA_LOG* log = m_trigger->get_active_log();
+  ASSERT_NE(log, nullptr);
+  EXPECT_TRUE(nbx_tvk_check_compatibility(log, true));
+  ASSERT_EQ(log->get_data_sample_depth(), 64);
+  ASSERT_EQ(log->get_data_trigger_position(), 32);
+
+  const std::vector<DESIGN_SAMPLE> design = design_samples(1200);
+  int trigger = -1;
+  int enable_run = 0;
+  bool counted = false;
+  for (int k = 0; k < static_cast<int>(design.size()) && trigger < 0; ++k)
+  {
+    const DESIGN_SAMPLE& d = design[static_cast<std::size_t>(k)];
+    enable_run = d.m_enable ? enable_run + 1 : 0;
+    counted = counted || enable_run >= 3;
+    if (d.m_count >= 0xF0 && (d.m_state & 1) && counted)
+      trigger = k;
+  }
+  ASSERT_GE(trigger, 32);
+  for (int row = 0; row < 64; ++row)
+  {
+    SCOPED_TRACE(row);
+    const DESIGN_SAMPLE& d = design[static_cast<std::size_t>(trigger - 32 + row)];
+    EXPECT_EQ(value(log, 2, 8, row), d.m_count);
+    EXPECT_EQ(value(log, 10, 2, row), d.m_state);
+    EXPECT_EQ(log->get_bit(1, row), d.m_enable);
+  }
+  EXPECT_EQ(value(log, 2, 8, 32), 0xF0);  // in RUN
+}
+
+TEST_F(ADVANCED_EXAMPLE, a_fresh_capture_and_the_tool_give_the_same_setup_and_log)
+{
+  const KRN_DATA_LOG* stored = m_trigger->get_active_log();
+  ASSERT_NE(stored, nullptr);
+  std::unique_ptr<KRN_TX_SESSION> made = wexa_make_advanced_example_setup();
+  ASSERT_NE(made, nullptr);
+  const KRN_DATA_TRIGGER* made_trigger = made->get_data_session()->get_instance_at(0)->get_active_trigger();
+  EXPECT_EQ(made_trigger->setup().levels[0].advanced_expression, m_trigger->setup().levels[0].advanced_expression);
+  EXPECT_EQ(wexa_example_compiled_line(made->get_data_session()), "instance = 18000000,D13D78A7");
+  std::string error;
+  const KRN_DATA_LOG* fresh = wexa_capture_example(m_session, &error);
+  ASSERT_NE(fresh, nullptr) << error;
+  ASSERT_EQ(fresh->get_data_width(), stored->get_data_width());
+  for (int bit = 0; bit < fresh->get_data_width(); ++bit)
+    for (int s = 0; s < fresh->get_data_sample_depth(); ++s)
+      ASSERT_EQ(fresh->get_bit(bit, s), stored->get_bit(bit, s)) << "bit " << bit << " sample " << s;
+}
+
+TEST_F(ADVANCED_EXAMPLE, reopened_in_the_editor_its_blocks_give_the_stored_equation)
+{
+  KRN_TX_SESSION session(new WEXA_SESSION_OBJECT, true);
+  ASSERT_TRUE(session.open_session(WEXA_EXAMPLES_DIR "/counter-advanced.tvk")) << session.get_last_error();
+  KRN_TX_TRIGGER* trigger = session.get_trigger_at(0);
+  auto* condition = dynamic_cast<WEXA_TRIGGER_OBJECT*>(trigger->get_advanced_trigger_object(0, false));
+  ASSERT_NE(condition, nullptr);
+  EXPECT_EQ(condition->get_objects().size(), 16);  // result, and, comparison, bus of 8, value, counter, 2 nodes
+  std::string equation;
+  ASSERT_TRUE(condition->get_equation(&equation, session.get_data_session()->get_mnemonics(), trigger, 1, false));
+  EXPECT_EQ(equation, m_trigger->setup().levels[0].advanced_expression);
 }
 
 }  // namespace

@@ -1,11 +1,18 @@
 #include "example_capture.h"
 
+#include <advanced_trigger/wexa_object.h>
+#include <advanced_trigger/wexa_object_list.h>
+#include <advanced_trigger/wexa_tree_objects.h>
+
 #include <kernov/krn_data.h>
 #include <kernov/krn_data_log.h>
+#include <kernov/krn_tx.h>
 #include <quolsa/qls_control.h>
 #include <quolsa/qls_sim_chain.h>
 
 #include <QString>
+
+#include <initializer_list>
 
 namespace
 {
@@ -34,11 +41,9 @@ public:
   unsigned m_error = 0;
 };
 
-}  // namespace
-
-KRN_DATA_SESSION* wexa_make_example_setup()
+KRN_DATA_SESSION* make_setup(const char* name)
 {
-  KRN_DATA_SESSION* session = KRN_DATA_MANAGER::get_data_repository_manager()->create_session("counter.tvk");
+  KRN_DATA_SESSION* session = KRN_DATA_MANAGER::get_data_repository_manager()->create_session(name);
   session->jtag_chain_name() = "SimBlaster [USB-0]";
   session->jtag_device_name() = "@1: CVA2 (0x020A40DD)";
   session->gui_logging() = true;
@@ -90,9 +95,79 @@ KRN_DATA_SESSION* wexa_make_example_setup()
   rows.push_back(node(13, false));
   ss.rows = rows;
   ts.rows = rows;
-  ts.wires[13].conditions[0] = KRN_COND_RISING_EDGE;  // done: the state machine enters DONE
   ts.trigger_position = KRN_TPOS_CENTER;
+  return session;
+}
+
+// The advanced example's condition, as a user draws it.
+void draw_condition(WEXA_TRIGGER_OBJECT* condition)
+{
+  auto make = [condition](int type, std::initializer_list<WEXA_OBJECT*> inputs = {})
+  {
+    WEXA_OBJECT* object = condition->create_object();
+    object->set_type(type);
+    object->set_expanded(true);
+    for (WEXA_OBJECT* input : inputs)
+      object->attach_input(input);
+    return object;
+  };
+  auto node = [&make](const char* name)
+  {
+    WEXA_OBJECT* object = make(WEXA_TYPE_NODE);
+    object->set_name(name);
+    return object;
+  };
+  // The counter, most significant bit first.
+  WEXA_OBJECT* count = make(WEXA_TYPE_BUS);
+  count->get_property().set_string_text(WEXA_TEXT_BUS_NAME, QStringLiteral("count"));
+  for (int bit = 7; bit >= 0; --bit)
+    count->attach_input(node(QStringLiteral("dut|count[%1]").arg(bit).toUtf8().constData()));
+  WEXA_OBJECT* limit = make(WEXA_TYPE_BUS_VALUE);
+  limit->get_property().set_string_text(WEXA_TEXT_BUS_VALUE, QStringLiteral("F0"));
+  limit->get_property().set_int_value(WEXA_INT_DISPLAY_FORMAT, WEXA_FORMAT_HEXADECIMAL);
+  limit->get_property().set_int_value(WEXA_INT_CONFIGURABLE, 1);
+  WEXA_OBJECT* compare = make(WEXA_TYPE_COMPARISON, {count, limit});
+  compare->get_property().set_int_value(WEXA_INT_COMPARISON, 4);  // greater than or equal to
+  compare->get_property().set_int_value(WEXA_INT_CONFIGURABLE, 1);
+  WEXA_OBJECT* counter = make(WEXA_TYPE_COUNTER, {node("dut|enable")});
+  counter->get_property().set_int_value(WEXA_INT_COUNTER_TYPE, 0);  // continuous
+  counter->get_property().set_int_value(WEXA_INT_COUNTER_HOLD, 0);  // "Yes": registered
+  counter->get_property().set_int_value(WEXA_INT_COUNTER_VALUE, 3);
+  counter->get_property().set_int_value(WEXA_INT_MAX_COUNTER_VALUE, 3);
+  WEXA_OBJECT* all = make(WEXA_TYPE_LOGICAL, {compare, node("dut|state[0]"), counter});
+  all->get_property().set_int_value(WEXA_INT_LOGICAL, 1);
+  WEXA_OBJECT* result = make(WEXA_TYPE_RESULT, {all});
+  result->set_position(700, 260);
+  WEXA_OBJECT_LIST::assign_default_names(condition->get_object_array());
+  WEXA_OBJECT_LIST::relayout_roots(condition->get_object_array());
+}
+
+}  // namespace
+
+KRN_DATA_SESSION* wexa_make_example_setup()
+{
+  KRN_DATA_SESSION* session = make_setup("counter.tvk");
+  KRN_DATA_TRIGGER* trigger = session->get_instance_at(0)->get_active_trigger();
+  KRN_TRIGGER_SETUP& ts = trigger->setup();
+  ts.wires[13].conditions[0] = KRN_COND_RISING_EDGE;  // done: the state machine enters DONE
   trigger->set_stored_setup(ts, krn_trigger_crc(ts));
+  return session;
+}
+
+std::unique_ptr<KRN_TX_SESSION> wexa_make_advanced_example_setup()
+{
+  KRN_DATA_SESSION* data = make_setup("counter-advanced.tvk");
+  auto session = std::make_unique<KRN_TX_SESSION>(new WEXA_SESSION_OBJECT, true);
+  if (!session->open_session(data))
+    return nullptr;
+  KRN_TX_TRIGGER* trigger = session->get_trigger_at(0);
+  trigger->set_trigger_level_type(0, KRN_LTYPE_ADVANCED);
+  auto* condition = dynamic_cast<WEXA_TRIGGER_OBJECT*>(trigger->get_advanced_trigger_object(0, true));
+  if (!condition)
+    return nullptr;
+  draw_condition(condition);
+  if (!session->commit_session())
+    return nullptr;
   return session;
 }
 
