@@ -10,6 +10,7 @@
 #include "advanced_trigger/wexa_object_list.h"
 #include "base/wexa_internal_error.h"
 #include "core/wexa_tx_manager.h"
+#include "widgets/wexa_power_up_brush.h"
 
 #include <kernov/krn_data.h>
 #include <kernov/krn_tx.h>
@@ -35,8 +36,6 @@ const int BRUSH_FACE = 22;
 const int BRUSH_TITLE_LINE = 26;
 const int PEN_EQUATION = 18;
 const int FONT_EQUATION = 5;
-// The highlight of the power-up trigger, as the setup panes show it.
-const QColor POWER_UP_HIGHLIGHT(153, 204, 255);
 
 // The "wex_show_equation" switch, read once per process.
 bool show_equation()
@@ -203,7 +202,7 @@ void WEXA_OBJECT_WIDGET::paint_canvas(QPainter* painter)
     painter->fillRect(below, LMTQ_COLOR(COLOR_BACKGROUND).get_color());
     break;
   case WEXA_CANVAS_BACKGROUND_POWER_UP:
-    painter->fillRect(below, POWER_UP_HIGHLIGHT);
+    painter->fillRect(below, WEXA_POWER_UP_BRUSH);
     break;
   case WEXA_CANVAS_BACKGROUND_LOCKED:
     painter->fillRect(below, LMTQ_BRUSH(BRUSH_FACE).get_brush());

@@ -130,6 +130,8 @@ void write_log(KRN_DATA_LOG* log, const MEMORY& memory)
 
 // Notes a failure in the call journal (defined with the simulation below).
 void journal_failure(const std::string& call, const std::string& detail);
+// Keeps why an acquisition ends with invalid data, for get_data_error.
+void note_data_error(const KRN_DATA_INSTANCE* instance, bool power_up, const std::string& reason);
 
 struct OUTPUT
 {
@@ -376,6 +378,7 @@ std::vector<OUTPUT> PASS::step()
     for (std::size_t i = 0; i < m_requests.size(); ++i)
       if (m_requests[i]->m_state == REQUEST::RUNNING)
       {
+        note_data_error(m_requests[i]->m_instance, m_requests[i]->m_power_up, m_dump_error);
         push(&out, static_cast<int>(i), QLS_STATUS_JTAG_ERROR, JTAG_ERROR_DATA, true);
         m_requests[i]->m_state = REQUEST::FINAL;
       }
@@ -430,12 +433,28 @@ public:
     std::lock_guard<std::mutex> lock(m_journal_mutex);
     m_journal.push_back({call, instance, ok, detail});
   }
+  void note_data_error(const KRN_DATA_INSTANCE* instance, bool power_up, const std::string& reason)
+  {
+    std::lock_guard<std::mutex> lock(m_journal_mutex);
+    if (reason.empty())
+      m_data_errors.erase({instance, power_up});
+    else
+      m_data_errors[{instance, power_up}] = reason;
+  }
+  std::string get_data_error(const KRN_DATA_INSTANCE* instance, bool power_up)
+  {
+    std::lock_guard<std::mutex> lock(m_journal_mutex);
+    const auto it = m_data_errors.find({instance, power_up});
+    return it != m_data_errors.end() ? it->second : std::string();
+  }
 
   QLS_DRIVER m_driver = QLS_DRIVER_MANUAL;
   int m_interval = 20;
   std::vector<std::pair<unsigned, unsigned>> m_script;
   std::vector<QLS_JOURNAL_ENTRY> m_journal;
-  std::mutex m_journal_mutex;
+  std::map<std::pair<const KRN_DATA_INSTANCE*, bool>, std::string> m_data_errors;
+  std::mutex m_journal_mutex;  // also of m_data_errors
+  std::string m_refusal;  // why the last run was refused; empty when it started
 
 private:
   SIMULATION() = default;
@@ -550,42 +569,36 @@ void SIMULATION::deliver(PASS& pass, OUTPUT& out)
 
 bool SIMULATION::run(std::vector<QLS_CONTROL::ACQ_PARAMETER>* parameters)
 {
-  if (!parameters || parameters->empty())
+  m_refusal.clear();
+  auto refuse = [this](const std::string& instance, const std::string& why)
   {
-    journal("run", "", false, "no records");
+    journal("run", instance, false, why);
+    m_refusal = why;
     return false;
-  }
+  };
+  if (!parameters || parameters->empty())
+    return refuse("", "no records");
   const KRN_DATA_SESSION* session = nullptr;
   for (const QLS_CONTROL::ACQ_PARAMETER& p : *parameters)
   {
     const KRN_DATA_INSTANCE* instance = p.m_log ? instance_of(p.m_log->get_trigger()) : nullptr;
     if (!p.m_callback || !instance)
-    {
-      journal("run", "", false, "a record without a data log or callback");
-      return false;
-    }
+      return refuse("", "a record without a data log or callback");
     if (session && instance->get_session() != session)
-    {
-      journal("run", instance->get_name(), false, "records of two setups");
-      return false;
-    }
+      return refuse(instance->get_name(), "records of two setups");
     session = instance->get_session();
   }
   KRN_DATA_SESSION* data = const_cast<KRN_DATA_SESSION*>(session);
   const std::string hardware = data->jtag_chain_name(), device_name = data->jtag_device_name();
   if (hardware.empty() || device_name.empty())
-  {
-    journal("run", "", false, "no JTAG hardware or device chosen");
-    return false;
-  }
+    return refuse("", "no JTAG hardware or device chosen");
   QLS_SIM_CHAIN* chain = QLS_SIM_CHAIN::get_chain();
   QLS_SIM_HARDWARE* h = chain->find_hardware(hardware);
   QLS_SIM_DEVICE* device = chain->find_device(hardware, device_name);
-  if (!h || !device || h->m_no_device)
-  {
-    journal("run", "", false, !h ? "no such hardware: " + hardware : "no device answers: " + device_name);
-    return false;
-  }
+  if (!h)
+    return refuse("", "no such hardware: " + hardware);
+  if (!device || h->m_no_device)
+    return refuse("", "no device answers: " + device_name);
 
   auto pass = std::make_unique<PASS>();
   pass->m_hardware = hardware;
@@ -612,6 +625,7 @@ bool SIMULATION::run(std::vector<QLS_CONTROL::ACQ_PARAMETER>* parameters)
       r->m_error = JTAG_ERROR_NO_INSTANCE;
     else if (!dump_ok)
       r->m_error = JTAG_ERROR_DATA;
+    note_data_error(r->m_instance, r->m_power_up, r->m_error == JTAG_ERROR_DATA ? dump_error : std::string());
 
     // What the device samples: the setup as the instance holds it now.
     const KRN_DATA_SIGNAL_SET* set = r->m_trigger->get_signal_set();
@@ -714,16 +728,18 @@ bool SIMULATION::run(std::vector<QLS_CONTROL::ACQ_PARAMETER>* parameters)
       a.m_flow_resources = krn_flow_resources(ts);
       if (!krn_parse_flow(krn_flow_text(ts), a.m_flow_resources, &a.m_flow, &flow_error) && r->m_error == 0)
       {
-        journal("run", r->m_name, false,
-                "the state-based flow does not check: " + flow_error.m_message + " (line " +
-                    std::to_string(flow_error.m_line) + ")");
+        const std::string reason = "the state-based flow does not check: " + flow_error.m_message + " (line " +
+                                   std::to_string(flow_error.m_line) + ")";
+        journal("run", r->m_name, false, reason);
         r->m_error = JTAG_ERROR_DATA;
+        note_data_error(r->m_instance, r->m_power_up, reason);
       }
     }
     if (r->m_error == 0 && !r->m_analyzer.configure(a, &why))
     {
       journal("run", r->m_name, false, why);
       r->m_error = JTAG_ERROR_DATA;
+      note_data_error(r->m_instance, r->m_power_up, why);
     }
     const int clock = dump_ok ? pass->m_sampler.resolve(ss.clock_name) : -1;
     if (r->m_error == 0 && clock < 0)
@@ -919,9 +935,11 @@ void SIMULATION::reset()
   m_queue.clear();
   m_memory.clear();
   m_script.clear();
+  m_refusal.clear();
   {
     std::lock_guard<std::mutex> lock(m_journal_mutex);
     m_journal.clear();
+    m_data_errors.clear();
   }
   m_driver = QLS_DRIVER_MANUAL;
   m_interval = 20;
@@ -996,9 +1014,16 @@ void journal_failure(const std::string& call, const std::string& detail)
   SIMULATION::get()->journal(call, "", false, detail);
 }
 
+void note_data_error(const KRN_DATA_INSTANCE* instance, bool power_up, const std::string& reason)
+{
+  SIMULATION::get()->note_data_error(instance, power_up, reason);
+}
+
 }  // namespace
 
 bool QLS_CONTROL::run(std::vector<ACQ_PARAMETER>* parameters) { return SIMULATION::get()->run(parameters); }
+
+std::string QLS_CONTROL::get_run_refusal() { return SIMULATION::get()->m_refusal; }
 void QLS_CONTROL::stop(KRN_DATA_INSTANCE* instance) { SIMULATION::get()->stop(instance); }
 bool QLS_CONTROL::offload(KRN_DATA_LOG* log) { return SIMULATION::get()->offload(log); }
 void QLS_CONTROL::set_driver(QLS_DRIVER driver, int interval_ms)
@@ -1027,6 +1052,10 @@ std::vector<QLS_JOURNAL_ENTRY> QLS_CONTROL::get_journal()
   SIMULATION* sim = SIMULATION::get();
   std::lock_guard<std::mutex> lock(sim->m_journal_mutex);
   return sim->m_journal;
+}
+std::string QLS_CONTROL::get_data_error(const KRN_DATA_INSTANCE* instance, bool power_up)
+{
+  return SIMULATION::get()->get_data_error(instance, power_up);
 }
 void QLS_CONTROL::clear_journal()
 {

@@ -15,7 +15,7 @@ TEST_F(FRAME_TEST, the_advanced_example_is_drawn_on_the_page_of_its_condition)
 {
   make_frame();
   show_frame();
-  ASSERT_TRUE(open(QStringLiteral(WEXA_EXAMPLES_DIR "/counter-advanced.tvk")));
+  ASSERT_TRUE(open(QStringLiteral(WEXA_EXAMPLES_DIR "/counter_advanced.tvk")));
   WEXA_OBJECT_WIDGET* canvas = layout()->get_object_widget();
   ASSERT_EQ(pages(0)->currentIndex(), 2);  // the file keeps the page it was shown on
   ASSERT_TRUE(canvas->isVisible());

@@ -103,6 +103,10 @@ public:
   // the device's behaviour, so one instance's trigger out can reach
   // another's trigger in.
   static bool run(std::vector<ACQ_PARAMETER>* parameters);
+  // Why the last run refused its records ("no JTAG hardware or device
+  // chosen", "no such hardware: <name>", "no device answers: <name>", ...);
+  // empty when it started them.
+  static std::string get_run_refusal();
   // Stops the acquisitions of the instance (its normal and power-up ones).
   static void stop(KRN_DATA_INSTANCE* instance);
   // Reads the instance's acquisition memory into the log (synchronous).
@@ -125,6 +129,12 @@ public:
   // The next run's records play these statuses (code, argument) instead of
   // the device; a data-ready code passes the record's log, unchanged.
   static void set_script(const std::vector<std::pair<unsigned, unsigned>>& statuses);
+
+  // Why the instance's last acquisition (of its power-up trigger with
+  // power_up) ended with a JTAG error of invalid data (16 / 3): the device's
+  // behaviour could not be read ("<dump>:<line>: <reason>") or its setup not
+  // sampled. Empty when it did not end so.
+  static std::string get_data_error(const KRN_DATA_INSTANCE* instance, bool power_up = false);
 
   static std::vector<QLS_JOURNAL_ENTRY> get_journal();
   static void clear_journal();
