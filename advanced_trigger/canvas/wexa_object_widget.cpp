@@ -346,29 +346,22 @@ void WEXA_OBJECT_WIDGET::resizeEvent(QResizeEvent* event)
   QWidget::resizeEvent(event);
 }
 
-void WEXA_OBJECT_WIDGET::on_scroll()
+void WEXA_OBJECT_WIDGET::move_by_scroll_bars(bool horizontal, bool vertical)
 {
   if (!check_binding())
     return;
   const QPoint delta = wexa_canvas_scroll_delta(model_area_for_scrolling(true), visible_bounds(*m_objects),
                                                 m_horizontal_scroll_bar->value(), m_vertical_scroll_bar->value());
+  const QPoint move(horizontal ? delta.x() : 0, vertical ? delta.y() : 0);
   for (WEXA_OBJECT* object : *m_objects)
     if (!object->is_hidden())
-      object->set_position(object->get_position() + delta);
+      object->set_position(object->get_position() + move);
   update();
 }
 
-void WEXA_OBJECT_WIDGET::on_hscroll(int)
-{
-  if (!check_binding())
-    return;
-  const QPoint delta = wexa_canvas_scroll_delta(model_area_for_scrolling(true), visible_bounds(*m_objects),
-                                                m_horizontal_scroll_bar->value(), m_vertical_scroll_bar->value());
-  for (WEXA_OBJECT* object : *m_objects)
-    if (!object->is_hidden())
-      object->set_position(object->get_left() + delta.x(), object->get_top());
-  update();
-}
+void WEXA_OBJECT_WIDGET::on_scroll() { move_by_scroll_bars(true, true); }
+
+void WEXA_OBJECT_WIDGET::on_hscroll(int) { move_by_scroll_bars(true, false); }
 
 void WEXA_OBJECT_WIDGET::on_vscroll(int) {}
 

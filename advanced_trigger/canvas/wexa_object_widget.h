@@ -145,6 +145,8 @@ private:
   // After a paint that found its error object hidden: shows it, once per error.
   void reveal_error_object();
   QRect model_area_for_scrolling(bool only_visible_bars) const;
+  // Moves the visible objects so that the bars' values describe them again.
+  void move_by_scroll_bars(bool horizontal, bool vertical);
 
   QScrollBar* m_vertical_scroll_bar;
   QScrollBar* m_horizontal_scroll_bar;

@@ -1,12 +1,13 @@
 #include "advanced_trigger/canvas/wexa_operator_widget.h"
 
+#include "widgets/wexa_pane_frame.h"
+
 #include <lumtor/lmtq_style.h>
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
 #include <QTreeView>
-#include <QVBoxLayout>
 
 namespace
 {
@@ -42,29 +43,14 @@ QStandardItem* make_item(const char* text)
 
 WEXA_OPERATOR_WIDGET::WEXA_OPERATOR_WIDGET(QWidget* parent) : QFrame(parent), m_tree(new QTreeView)
 {
-  setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  QVBoxLayout* box = new QVBoxLayout;
-  box->setContentsMargins(0, 0, 0, 0);
-  box->setSpacing(0);
-
-  QHBoxLayout* header = new QHBoxLayout;
-  header->setContentsMargins(7, 0, 0, 0);
-  header->addWidget(new QLabel(tr("Object Library:")), 0);
-  header->addStretch(1);
+  // The panes' shape: the title, then a disabled button at the right.
+  WEXA_PANE_FRAME shape(this, nullptr, new QLabel(tr("Object Library:")));
+  shape.get_header()->addStretch(1);
   QToolButton* button = new QToolButton;
   button->setAutoRaise(true);
   button->setEnabled(false);
-  header->addWidget(button, 0, Qt::AlignRight);
-  box->addLayout(header, 0);
+  shape.get_header()->addWidget(button, 0, Qt::AlignRight);
 
-  QFrame* separator = new QFrame;
-  separator->setFrameStyle(QFrame::HLine | QFrame::Sunken);
-  separator->setLineWidth(0);
-  separator->setMidLineWidth(1);
-  separator->setMaximumHeight(1);
-  box->addWidget(separator);
-
-  m_tree->setFrameStyle(QFrame::NoFrame);
   m_tree->setSelectionBehavior(QAbstractItemView::SelectItems);
   m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
   m_tree->setHeaderHidden(true);
@@ -72,9 +58,7 @@ WEXA_OPERATOR_WIDGET::WEXA_OPERATOR_WIDGET(QWidget* parent) : QFrame(parent), m_
   m_tree->setDragEnabled(true);
   m_tree->setDragDropMode(QAbstractItemView::DragOnly);
   m_tree->setDefaultDropAction(Qt::CopyAction);
-  box->addWidget(m_tree, 1);
-
-  setLayout(box);
+  shape.finish(m_tree, false);
   update_operator_tree();
 }
 
