@@ -4,11 +4,11 @@
 #include "frame_fixture.h"
 
 #include "advanced_trigger/canvas/wexa_object_widget.h"
-#include "dialogs/wexa_waveform_dialogs.h"
 #include "frame/wexa_tcl.h"
 #include "frame/wexa_tcl_args_auto.h"
 #include "frame/wexa_tcl_commands.h"
 #include "view/wexa_view.h"
+#include "view/wexa_waveform_dialogs.h"
 
 #include <gelvan/glvn_design_database.h>
 #include <gelvan/glvn_manager.h>
