@@ -174,6 +174,9 @@ const WEXA_MSG_DEF WEXA_MSG_CATALOGUE[] = {
     {268200, MSG_KIND::O, "A name cannot be empty -- the name is not changed/OWEXA_EMPTY_NAME"},
     {268201, MSG_KIND::O, "A name can have at most %1!d! characters -- the name is not changed/OWEXA_NAME_TOO_LONG"},
     {268202, MSG_KIND::O, "Cannot delete the signal set or trigger that the instance uses -- make another one active first/OWEXA_CANNOT_DELETE_ACTIVE_ITEM"},
+    {268220, MSG_KIND::O, "%1!s!/OWEXA_STATE_MACHINE_DUMP"},
+    {268221, MSG_KIND::W, "The design database does not hold the state machine %1!s! as it lists it (%2!s!) -- it is left out/WWEXA_STATE_MACHINE_NOT_READ"},
+    {268222, MSG_KIND::W, "Cannot read the keypoint database %1!s! -- the post-fitting state machines are not listed/WWEXA_KEYPOINTS_NOT_READ"},
 };
 // clang-format on
 
@@ -382,6 +385,12 @@ MSG_YNC* wexa_msg_ync_recompile_before_run() { return make<MSG_YNC>(268160); }
 MSG_O* wexa_msg_o_empty_name() { return make<MSG_O>(268200); }
 MSG_O* wexa_msg_o_name_too_long(int limit) { return make<MSG_O>(268201, limit); }
 MSG_O* wexa_msg_o_cannot_delete_active_item() { return make<MSG_O>(268202); }
+MSG_O* wexa_msg_o_state_machine_dump(const char* text) { return make<MSG_O>(268220, text); }
+MSG_W* wexa_msg_w_state_machine_not_read(const char* state_machine, const char* reason)
+{
+  return make_posted<MSG_W, MSG_W_NULL>(268221, state_machine, reason);
+}
+MSG_W* wexa_msg_w_keypoints_not_read(const char* reason) { return make_posted<MSG_W, MSG_W_NULL>(268222, reason); }
 MSG_O* wexa_msg_o_file_not_found(const char* path) { return make<MSG_O>(268081, path); }
 MSG_O* wexa_msg_o_invalid_tvk_file_structure(const char* path) { return make<MSG_O>(268082, path); }
 MSG_I* wexa_msg_i_parameter_shift_type() { return make_posted<MSG_I, MSG_I_NULL>(268083); }
