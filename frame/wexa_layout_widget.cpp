@@ -15,11 +15,11 @@
 #include "panes/wexa_instance_widget.h"
 #include "panes/wexa_jtag_widget.h"
 #include "panes/wexa_log_widget.h"
-#include "panes/wexa_power_up_brush.h"
 #include "state_flow/wexa_diagram_widget.h"
 #include "state_flow/wexa_resources_widget.h"
 #include "state_flow/wexa_state_widget.h"
 #include "view/wexa_view.h"
+#include "widgets/wexa_power_up_brush.h"
 
 #include <kernov/krn_tx.h>
 #include <lumtor/lmtq_style.h>
@@ -103,7 +103,7 @@ QVBoxLayout* plain_box(QWidget* widget)
 WEXA_LAYOUT_WIDGET::WEXA_LAYOUT_WIDGET(WEXA_FRAME_WND* frame)
     : QSplitter(Qt::Vertical, frame), m_frame_wnd(frame), m_tx_manager(frame->get_tx_manager())
 {
-  m_view = new WEXA_VIEW(nullptr, m_tx_manager);
+  m_view = new WEXA_VIEW(nullptr, m_tx_manager, this);
   m_object_widget = new WEXA_OBJECT_WIDGET(nullptr, m_tx_manager);
   connect(m_tx_manager, &WEXA_TX_MANAGER::updated, m_view, &WEXA_VIEW::on_update, Qt::QueuedConnection);
   connect(m_tx_manager, &WEXA_TX_MANAGER::updated, m_object_widget, &WEXA_OBJECT_WIDGET::on_update,
@@ -112,8 +112,8 @@ WEXA_LAYOUT_WIDGET::WEXA_LAYOUT_WIDGET(WEXA_FRAME_WND* frame)
 
   // Top: the instance manager and the JTAG chain.
   m_top_splitter = new QSplitter(Qt::Horizontal, this);
-  m_instance_widget = new WEXA_INSTANCE_WIDGET(m_top_splitter, frame);
-  m_jtag_widget = new WEXA_JTAG_WIDGET(m_top_splitter, frame);
+  m_instance_widget = new WEXA_INSTANCE_WIDGET(m_top_splitter, this);
+  m_jtag_widget = new WEXA_JTAG_WIDGET(m_top_splitter, this);
   m_top_splitter->setStretchFactor(0, 1);
   for (QWidget* pane : {static_cast<QWidget*>(m_instance_widget), static_cast<QWidget*>(m_jtag_widget)})
   {
@@ -236,8 +236,8 @@ QWidget* WEXA_LAYOUT_WIDGET::build_instance_page(int instance_index)
 
   // Hierarchy/log part.
   WEXA_SPLITTER* hierarchy_log = new WEXA_SPLITTER(&m_splitter_hub_map, GROUP_HIERARCHY_LOG, Qt::Horizontal, page);
-  WEXA_HIERARCHY_WIDGET* hierarchy = new WEXA_HIERARCHY_WIDGET(hierarchy_log, instance_index, m_frame_wnd);
-  WEXA_LOG_WIDGET* log = new WEXA_LOG_WIDGET(hierarchy_log, instance_index, m_frame_wnd);
+  WEXA_HIERARCHY_WIDGET* hierarchy = new WEXA_HIERARCHY_WIDGET(hierarchy_log, instance_index, this);
+  WEXA_LOG_WIDGET* log = new WEXA_LOG_WIDGET(hierarchy_log, instance_index, this);
   hierarchy_log->setStretchFactor(1, 1);
   m_hierarchy_widget_map.insert(instance_index, hierarchy);
   hierarchy->setVisible(m_tx_manager->get_action(LMTQ_HIERARCHY_PANE_ACTION)->isChecked());
@@ -273,7 +273,7 @@ QTabWidget* WEXA_LAYOUT_WIDGET::build_data_setup_tab_widget(int instance_index, 
   WEXA_SPLITTER* setup = new WEXA_SPLITTER(&m_splitter_hub_map, GROUP_SETUP_PAGE, Qt::Horizontal, nullptr);
   setup->setContentsMargins(1, 1, 2, 2);
   setup->addWidget(new WEXA_CONTAINER_WIDGET(m_view, setup));
-  WEXA_CONFIG_WIDGET* config = new WEXA_CONFIG_WIDGET(setup, instance_index, m_frame_wnd);
+  WEXA_CONFIG_WIDGET* config = new WEXA_CONFIG_WIDGET(setup, instance_index, this);
   config->resize(SIDE_PANE_WIDTH, config->height());
   config->setVisible(m_tx_manager->get_action(LMTQ_SIGNAL_CONFIG_PANE_ACTION)->isChecked());
   setup->setStretchFactor(0, 1);
@@ -332,10 +332,10 @@ QWidget* WEXA_LAYOUT_WIDGET::build_state_flow_page(int instance_index)
 {
   WEXA_SPLITTER* page = new WEXA_SPLITTER(&m_splitter_hub_map, GROUP_STATE_FLOW_PAGE, Qt::Horizontal, nullptr);
   page->setContentsMargins(1, 1, 2, 2);
-  WEXA_DIAGRAM_WIDGET* diagram = new WEXA_DIAGRAM_WIDGET(page, instance_index, m_frame_wnd);
+  WEXA_DIAGRAM_WIDGET* diagram = new WEXA_DIAGRAM_WIDGET(page, instance_index, this);
   diagram->resize(SIDE_PANE_WIDTH, diagram->height());
-  new WEXA_STATE_WIDGET(page, instance_index, m_frame_wnd);
-  WEXA_RESOURCES_WIDGET* resources = new WEXA_RESOURCES_WIDGET(page, instance_index, m_frame_wnd);
+  new WEXA_STATE_WIDGET(page, instance_index, this);
+  WEXA_RESOURCES_WIDGET* resources = new WEXA_RESOURCES_WIDGET(page, instance_index, this);
   resources->resize(SIDE_PANE_WIDTH, resources->height());
   page->setStretchFactor(1, 1);
   return page;
@@ -404,6 +404,24 @@ WEXA_HIERARCHY_WIDGET* WEXA_LAYOUT_WIDGET::get_hierarchy_widget() const
   }
   return m_hierarchy_widget_map.value(instance_index, nullptr);
 }
+
+WEXA_VIEW_FRAME* WEXA_LAYOUT_WIDGET::get_view_frame() { return m_frame_wnd; }
+
+bool WEXA_LAYOUT_WIDGET::is_hierarchy_path_unchecked(const QString& path) const
+{
+  const WEXA_HIERARCHY_WIDGET* hierarchy = get_hierarchy_widget();
+  return hierarchy && hierarchy->is_path_unchecked(path);
+}
+
+void WEXA_LAYOUT_WIDGET::delete_canvas_selection(const QWidget* focus)
+{
+  if (!m_object_widget || focus != m_object_widget)
+    return;
+  m_object_widget->delete_selected_objects(nullptr);
+  m_object_widget->save_undo_state(true);
+}
+
+bool WEXA_LAYOUT_WIDGET::get_device_flag(int flag) const { return m_view && m_view->get_device_flag(flag); }
 
 bool WEXA_LAYOUT_WIDGET::has_session() const { return m_tx_manager->get_tx_session() != nullptr; }
 

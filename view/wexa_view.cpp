@@ -6,11 +6,9 @@
 
 #include "core/wexa_number.h"
 #include "core/wexa_tx_manager.h"
-#include "frame/wexa_frame_wnd.h"
-#include "frame/wexa_layout_widget.h"
-#include "panes/wexa_hierarchy_widget.h"
-#include "view/wexa_bus_pattern.h"
-#include "view/wexa_edit_permissions.h"
+#include "view/table/wexa_bus_pattern.h"
+#include "view/wexa_view_window.h"
+#include "widgets/wexa_edit_permissions.h"
 
 #include <kernov/krn_data.h>
 #include <kernov/krn_tx.h>
@@ -59,9 +57,11 @@ int storage_qualifier_type_of(const QString& text)
 
 // ---------------------------------------------------------------- construction
 
-WEXA_VIEW::WEXA_VIEW(QWidget* parent, WEXA_TX_MANAGER* tx_manager)
-    : QWidget(parent), m_frame_wnd(tx_manager->get_frame_wnd()), m_tx_manager(tx_manager)
+WEXA_VIEW::WEXA_VIEW(QWidget* parent, WEXA_TX_MANAGER* tx_manager, WEXA_VIEW_LAYOUT* layout)
+    : QWidget(parent), m_frame_wnd(tx_manager->get_frame_wnd()),
+      m_view_frame(layout ? layout->get_view_frame() : nullptr), m_view_layout(layout), m_tx_manager(tx_manager)
 {
+  WEXA_ASSERT((m_frame_wnd != nullptr) == (m_view_layout != nullptr));
   m_column_width = WEXA_TABLE_DEFAULT_WIDTHS;
   // The table's own texts (labels, the combos, empty-view texts) in the
   // size its fixed column widths are made for.
@@ -215,7 +215,7 @@ WEXA_VIEW::WEXA_VIEW(QWidget* parent, WEXA_TX_MANAGER* tx_manager)
       {LMTQ_NEXT_TRANSITION_ACTION, SLOT(on_next_transition())},
       {LMTQ_PREVIOUS_TRANSITION_ACTION, SLOT(on_previous_transition())},
   };
-  if (QMenu* plugins = m_frame_wnd->get_plugin_menu())
+  if (QMenu* plugins = m_view_frame->get_plugin_menu())
   {
     if (QActionGroup* group = plugins->property("action group").value<QActionGroup*>())
       wexa_connect_if_slot_exists(group, SIGNAL(triggered(QAction*)), this, SLOT(on_plugin(QAction*)));
@@ -276,7 +276,7 @@ void WEXA_VIEW::build_context_menus()
   name->addActions({action(LMTQ_FIND_BUS_VALUE_ACTION), action(LMTQ_FIND_NEXT_BUS_VALUE_ACTION),
                     action(LMTQ_FIND_PREVIOUS_BUS_VALUE_ACTION)});
   name->addSeparator();
-  QMenu* plugins = m_frame_wnd->get_plugin_menu();
+  QMenu* plugins = m_view_frame->get_plugin_menu();
   name->addMenu(plugins);
   wexa_connect_if_slot_exists(plugins, SIGNAL(aboutToShow()), this, SLOT(on_update_plugin_menu()));
   name->addActions({action(LMTQ_NODE_FINDER_ACTION), action(LMTQ_PLUGIN_OPTIONS_ACTION)});
@@ -295,7 +295,7 @@ void WEXA_VIEW::build_context_menus()
   name->addSeparator();
   name->addActions(group_of({action(LMTQ_BUS_MSB_FIRST_ACTION), action(LMTQ_BUS_LSB_FIRST_ACTION)})->actions());
   name->addSeparator();
-  QMenu* formats = m_frame_wnd->get_bus_display_format_menu();
+  QMenu* formats = m_view_frame->get_bus_display_format_menu();
   if (formats == nullptr)
     WEXA_INTERNAL_ERROR("sub_menu != NULL");
   name->addMenu(formats);
@@ -378,7 +378,7 @@ bool WEXA_VIEW::is_data_page() const
     return m_painted_page == WEXA_TABLE_PAGE_DATA;
   if (!m_tx_manager->get_frame_wnd())
     return false;
-  QTabWidget* tabs = m_tx_manager->get_layout_widget()->get_data_setup_tab_widget(-1);
+  QTabWidget* tabs = m_view_layout->get_data_setup_tab_widget(-1);
   return tabs && tabs->currentIndex() == 0;
 }
 
@@ -420,7 +420,7 @@ WEXA_TABLE_MODE WEXA_VIEW::get_table_mode() const
   mode.m_records_discontinuities = m_tx_manager->is_record_data_discontinuities_enabled(-1);
   mode.m_inter_line_spacing = WEXA_TX_MANAGER::cfg_inter_line_spacing();
   if (mode.m_has_frame && mode.m_has_instance)
-    mode.m_has_hierarchy_pane = m_tx_manager->get_layout_widget()->get_hierarchy_widget() != nullptr;
+    mode.m_has_hierarchy_pane = m_view_layout->has_hierarchy_pane();
   int level = 0;
   if (mode.m_has_instance && m_tx_manager->is_advanced_mode(&level))
     mode.m_advanced_page = level < 0 ? WEXA_TABLE_ADVANCED_PAGE_STORAGE_QUALIFIER : WEXA_TABLE_ADVANCED_PAGE_TRIGGER;
@@ -437,9 +437,7 @@ void WEXA_VIEW::ensure_geometry()
   const WEXA_TABLE_MODE mode = get_table_mode();
   const int count = get_node_count();
   std::vector<WEXA_TABLE_NODE_ROW> rows(static_cast<size_t>(std::max(count, 0)));
-  WEXA_HIERARCHY_WIDGET* hierarchy = mode.m_has_frame && mode.m_has_instance && mode.m_has_hierarchy_pane
-                                         ? m_tx_manager->get_layout_widget()->get_hierarchy_widget()
-                                         : nullptr;
+  const bool hierarchy = mode.m_has_frame && mode.m_has_instance && mode.m_has_hierarchy_pane;
   for (int node = 0; node < count; ++node)
   {
     WEXA_TABLE_NODE_ROW& row = rows[static_cast<size_t>(node)];
@@ -449,7 +447,7 @@ void WEXA_VIEW::ensure_geometry()
                            nullptr);
     row.m_kind = kind;
     if (hierarchy)
-      row.m_unchecked = hierarchy->is_path_unchecked(name);
+      row.m_unchecked = m_view_layout->is_hierarchy_path_unchecked(name);
     if (kind == KRN_NTYPE_GROUP_EXPANDED || kind == KRN_NTYPE_GROUP_COLLAPSED)
     {
       KRN_DATA_GROUP_DISPLAY_TYPE type = KRN_GTYPE_INVALID;

@@ -15,13 +15,13 @@
 // (wexa_view_trigger_setup.cpp).
 #pragma once
 
-#include "view/wexa_node_selection.h"
-#include "view/wexa_table_geometry.h"
-#include "view/wexa_table_model.h"
-#include "view/wexa_time_bars.h"
-#include "view/wexa_time_format.h"
+#include "view/table/wexa_node_selection.h"
+#include "view/table/wexa_table_geometry.h"
+#include "view/table/wexa_table_model.h"
+#include "view/waveforms/wexa_time_bars.h"
+#include "view/waveforms/wexa_time_format.h"
+#include "view/waveforms/wexa_zoom_state.h"
 #include "view/wexa_view_dialogs.h"
-#include "view/wexa_zoom_state.h"
 
 #include <lumtor/lmtq_action.h>
 #include <nuvrel/nvrq_notify_target.h>
@@ -57,6 +57,8 @@ class WEXA_EDIT;
 class WEXA_FRAME_WND;
 class WEXA_TX_MANAGER;
 class WEXA_VIEW;
+class WEXA_VIEW_FRAME;
+class WEXA_VIEW_LAYOUT;
 class WEXA_WAVE_PAINTER;
 struct WEXA_EDIT_STATE;
 enum WEXA_CHECK_COMPILATION_STATUS : int;
@@ -126,8 +128,10 @@ public:
   static constexpr int DEVICE_FLAG_COUNT = 4;
 
   // The frame is taken from the manager (null in wizard mode: no menus,
-  // combos, drops or action binding).
-  WEXA_VIEW(QWidget* parent, WEXA_TX_MANAGER* tx_manager);
+  // combos, drops or action binding). A view in a frame is made by the
+  // frame's pane layout, which it asks for the frame's menus and the state
+  // of the pages and panes; it is given with a frame and only then.
+  WEXA_VIEW(QWidget* parent, WEXA_TX_MANAGER* tx_manager, WEXA_VIEW_LAYOUT* layout = nullptr);
   ~WEXA_VIEW() override;
 
   virtual std::string get_help_prefix() const;
@@ -368,7 +372,11 @@ public:
 
 public Q_SLOTS:
   void on_update(QObject* sender, int hint);
-  void on_print(QPrinter* printer);
+  // Prints the table and waveforms; false, after telling the user and with
+  // the reason in *error, when the print could not be made. A print to a
+  // file (PDF) is written as every file is: a target that is not a regular
+  // file is refused and the old file stays on any failure.
+  bool on_print(QPrinter* printer, QString* error = nullptr);
   // The List View command: the list file under its default name, opened.
   void show_list_view();
   void on_update_waveform_menu();
@@ -663,6 +671,9 @@ private:
   QString m_find_bus_value;
   int m_find_bus_radix = 13;
   WEXA_FRAME_WND* m_frame_wnd;
+  // The frame and the layout as the view asks them (null without a frame).
+  WEXA_VIEW_FRAME* m_view_frame;
+  WEXA_VIEW_LAYOUT* m_view_layout;
   WEXA_TX_MANAGER* m_tx_manager;
   QMap<int, QMenu*> m_context_menus;
   struct ACTION_SLOT

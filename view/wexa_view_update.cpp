@@ -7,7 +7,6 @@
 
 #include "core/wexa_msgs.h"
 #include "core/wexa_tx_manager.h"
-#include "frame/wexa_frame_wnd.h"
 
 #include <kernov/krn_tx.h>
 #include <talsek/tsk_process_state.h>

@@ -96,7 +96,7 @@ TEST(STATE_MACHINE_READERS, the_pre_synthesis_reader_gives_one_hot_registers_and
     database.get_mnemonic_list("u1|gone", &states, &patterns);
     EXPECT_TRUE(states.isEmpty());
     ASSERT_FALSE(wexa_test::sink().records().empty());
-    EXPECT_EQ(wexa_test::sink().records().back().m_number, 268221);
+    EXPECT_EQ(wexa_test::sink().records().back().m_number, 268241);
   }
   EXPECT_EQ(lender()->get_borrow_count(), 0);
 
@@ -151,7 +151,7 @@ TEST(STATE_MACHINE_READERS, a_broken_keypoint_file_is_said_and_leaves_the_reader
   WEXA_DATABASE_MANAGER database(1);
   EXPECT_FALSE(database.is_database_loaded());
   ASSERT_EQ(wexa_test::sink().records().size(), 1u);
-  EXPECT_EQ(wexa_test::sink().records()[0].m_number, 268222);
+  EXPECT_EQ(wexa_test::sink().records()[0].m_number, 268242);
   EXPECT_TRUE(wexa_test::sink().records()[0].m_text.contains("rev.map.vtr:2: the state machine top/u1/fsm has no"))
       << wexa_test::sink().records()[0].m_text.toStdString();
 }
@@ -207,8 +207,8 @@ TEST(STATE_MACHINE_READERS, a_dump_shows_what_the_reader_holds)
 {
   install_design();
   write_keypoints(MAP);
-  wexa_test::responder().expect(268220, MSG_ANSWER_OK);
-  wexa_test::responder().expect(268220, MSG_ANSWER_OK);
+  wexa_test::responder().expect(268240, MSG_ANSWER_OK);
+  wexa_test::responder().expect(268240, MSG_ANSWER_OK);
   WEXA_DATABASE_MANAGER(0).dump();
   WEXA_DATABASE_MANAGER(1).dump();
   const auto& asked = wexa_test::responder().asked();

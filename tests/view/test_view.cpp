@@ -5,7 +5,7 @@
 
 #include "advanced_trigger/wexa_tree_objects.h"
 #include "core/wexa_tx_manager.h"
-#include "view/wexa_table_model.h"
+#include "view/table/wexa_table_model.h"
 
 #include <wexa_test_support.h>
 
@@ -349,7 +349,7 @@ public Q_SLOTS:
 TEST_F(VIEW_TEST, ActionsFollowTheFocusAndStayWhileAMenuHasIt)
 {
   open_setup();
-  SPY_VIEW spy(nullptr, manager());
+  SPY_VIEW spy(nullptr, manager(), layout());
   QLineEdit other;
   spy.resize(600, 300);
   spy.show();
@@ -595,10 +595,8 @@ TEST_F(VIEW_TEST, DeviceCapabilitiesFollowTheProjectAndAnnounceChanges)
     HINTS m_hints;
   };
   const ROW rows[] = {
-      {"Corvana", {false, true, false, true}, {0x20000004}},
-      {"Lystra", {false, false, false, true}, {0x20000004}},
-      {"Lystra", {false, false, false, true}, {}},
-      {"Tavik GX", {true, false, true, true}, {0x20000005}},
+      {"Corvana", {false, true, false, true}, {0x20000004}}, {"Lystra", {false, false, false, true}, {0x20000004}},
+      {"Lystra", {false, false, false, true}, {}},           {"Tavik GX", {true, false, true, true}, {0x20000005}},
       {nullptr, {false, false, false, false}, {0x20000005}},
   };
   for (const ROW& row : rows)
