@@ -35,12 +35,17 @@ bool WEXA_FRAME_WND::insert_location_node(const QString& name, QString* error)
     return refuse(QStringLiteral("an acquisition of the instance is running"));
   if (trigger->get_wire_count() >= KRN_MAX_NODES)
     return refuse(QStringLiteral("the instance holds %1 nodes, the most it takes").arg(int(KRN_MAX_NODES)));
+  // A script's name the compiled design does not have would be a row that
+  // taps nothing.
+  const bool post_fitting = manager->is_incremental_compile();
+  if (!manager->is_name_in_design(name, post_fitting ? KRN_TAP_POST_FITTING : KRN_TAP_PRE_SYNTHESIS))
+    return refuse(QStringLiteral("the design has no node \"%1\" (in its %2 netlist)")
+                      .arg(name, post_fitting ? QStringLiteral("post-fitting") : QStringLiteral("pre-synthesis")));
 
   bool inserted = false;
   {
     WEXA_EDIT_STEP step(manager, WEXA_CHECK_COMPILATION_STATUS_YES);
-    inserted =
-        manager->insert_node(name, manager->is_incremental_compile() ? KRN_TAP_POST_FITTING : KRN_TAP_PRE_SYNTHESIS);
+    inserted = manager->insert_node(name, post_fitting ? KRN_TAP_POST_FITTING : KRN_TAP_PRE_SYNTHESIS);
     if (inserted)
       manager->check_node_validity(-1);
     // The node table shows the new rows.
