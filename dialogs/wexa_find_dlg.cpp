@@ -20,10 +20,7 @@ namespace
 // The direction combo's entries, in order, and their codes.
 const char* const DIRECTION_TEXTS[] = {"Up", "Down", "All"};
 
-int direction_of_entry(int entry)
-{
-  return entry == 0 ? WEXA_FIND_UP : entry == 1 ? WEXA_FIND_DOWN : WEXA_FIND_ALL;
-}
+int direction_of_entry(int entry) { return entry == 0 ? WEXA_FIND_UP : entry == 1 ? WEXA_FIND_DOWN : WEXA_FIND_ALL; }
 
 int entry_of_direction_text(const QString& text)
 {
@@ -37,8 +34,7 @@ const char* const FIND_IN_TEXTS[WEXA_FIND_IN_COUNT] = {"Node names", "Bus names"
 
 // ---------------------------------------------------------------- targets
 
-WEXA_FIND_TARGET::WEXA_FIND_TARGET(WEXA_FIND_NODE_TABLE* table, int node, bool is_parent)
-    : m_table(table), m_node(node)
+WEXA_FIND_TARGET::WEXA_FIND_TARGET(WEXA_FIND_NODE_TABLE* table, int node, bool is_parent) : m_table(table), m_node(node)
 {
   set_type(is_parent ? WEXA_FIND_IN_BUS_NAMES : WEXA_FIND_IN_NODE_NAMES);
 }
@@ -269,8 +265,8 @@ FLD_FIND_TARGET* WEXA_FIND_DLG::search(size_t* index, size_t* position, size_t* 
 
 bool WEXA_FIND_DLG::ask_to_wrap()
 {
-  MSG_YN* const question = m_direction == WEXA_FIND_UP ? wexa_msg_yn_start_of_document_reached()
-                                                       : wexa_msg_yn_end_of_document_reached();
+  MSG_YN* const question =
+      m_direction == WEXA_FIND_UP ? wexa_msg_yn_start_of_document_reached() : wexa_msg_yn_end_of_document_reached();
   return wexa_ask(question, isVisible() ? this : parentWidget()) == MSG_ANSWER_YES;
 }
 
@@ -353,9 +349,8 @@ void WEXA_FIND_DLG::on_find_next_clicked()
     size_t index = m_index;
     size_t position = m_position;
     size_t length = m_length;
-    FLD_FIND_TARGET* found = prepare_start(has_last_match, &index, &position, &length)
-                                 ? search(&index, &position, &length)
-                                 : nullptr;
+    FLD_FIND_TARGET* found =
+        prepare_start(has_last_match, &index, &position, &length) ? search(&index, &position, &length) : nullptr;
     if (found != nullptr)
     {
       m_last_found = found;
@@ -378,8 +373,8 @@ void WEXA_FIND_DLG::find_next_node()
 {
   WEXA_NODE_FIND_STATE* state = m_table->get_find_state();
   // Without a search text the previous result stands.
-  const bool searchable = state != nullptr && !m_targets.empty() && m_find_in != 0 &&
-                          FLD_FIND_ENGINE::is_valid(m_text, m_match);
+  const bool searchable =
+      state != nullptr && !m_targets.empty() && m_find_in != 0 && FLD_FIND_ENGINE::is_valid(m_text, m_match);
   bool has_last_match = state != nullptr && state->m_has_last_match;
   bool wrapped = false;
   while (searchable)

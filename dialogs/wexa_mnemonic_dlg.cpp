@@ -41,9 +41,9 @@ const char* const LEGEND[] = {"1 - High",        "0 - Low",          "H - High",
 // smaller than its own.
 int ordered_place(const QList<WEXA_MNEMONIC_ENTRY>& entries, const QString& pattern)
 {
-  const auto place = std::lower_bound(entries.begin(), entries.end(), pattern,
-                                      [](const WEXA_MNEMONIC_ENTRY& entry, const QString& p)
-                                      { return entry.m_pattern < p; });
+  const auto place =
+      std::lower_bound(entries.begin(), entries.end(), pattern,
+                       [](const WEXA_MNEMONIC_ENTRY& entry, const QString& p) { return entry.m_pattern < p; });
   return static_cast<int>(place - entries.begin());
 }
 

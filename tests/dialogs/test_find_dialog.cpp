@@ -255,8 +255,7 @@ TEST(FIND_DIALOG, nothing_to_search_finds_nothing_and_asks_nothing)
     const char* m_text;
     bool m_regular_expression;
   };
-  const CASE cases[] = {
-      {{}, "a", false}, {{"-a", "-b"}, "a", false}, {{"a"}, "((", true}, {{""}, "a", false}};
+  const CASE cases[] = {{{}, "a", false}, {{"-a", "-b"}, "a", false}, {{"a"}, "((", true}, {{""}, "a", false}};
   for (const CASE& c : cases)
   {
     for (const char* direction : {"Up", "Down"})
@@ -271,8 +270,7 @@ TEST(FIND_DIALOG, nothing_to_search_finds_nothing_and_asks_nothing)
         // An empty name is a target with nothing in it: the question, once
         // for each search.
         for (int i = 0; i < 2; ++i)
-          wexa_test::responder().expect(QByteArray(direction) == "Up" ? START_REACHED : END_REACHED,
-                                        MSG_ANSWER_YES);
+          wexa_test::responder().expect(QByteArray(direction) == "Up" ? START_REACHED : END_REACHED, MSG_ANSWER_YES);
       }
       dialog.on_find_next_clicked();
       dialog.find_next_node();
@@ -421,7 +419,7 @@ TEST(FIND_DIALOG_OBJECTS, the_targets_are_the_objects_texts_top_first_each_befor
     const char* m_text;
     WEXA_OBJECT* m_found;
   };
-  const CASE cases[] = {{0, "d", canvas.m_d0},  {1, "d", canvas.m_bus},   {3, "o", canvas.m_bus},
+  const CASE cases[] = {{0, "d", canvas.m_d0},    {1, "d", canvas.m_bus},       {3, "o", canvas.m_bus},
                         {4, "node", canvas.m_d0}, {3, "chooser", canvas.m_sel}, {2, "d", nullptr}};
   for (const CASE& c : cases)
   {
@@ -467,13 +465,15 @@ TEST(FIND_DIALOG_OBJECTS, find_next_object_starts_next_to_the_one_selected_objec
   {
     const char* m_name;
     const char* m_direction;
-    std::vector<WEXA_OBJECT* FAKE_CANVAS::*> m_selected;
+    std::vector<WEXA_OBJECT * FAKE_CANVAS::*> m_selected;
     WEXA_OBJECT* FAKE_CANVAS::*m_found;
   };
   const CASE cases[] = {
       {"down after the bus's texts", "Down", {&FAKE_CANVAS::m_bus}, &FAKE_CANVAS::m_d0},
       {"down from the start without a selection", "Down", {}, &FAKE_CANVAS::m_result},
-      {"down from the start with two selected", "All", {&FAKE_CANVAS::m_bus, &FAKE_CANVAS::m_d1},
+      {"down from the start with two selected",
+       "All",
+       {&FAKE_CANVAS::m_bus, &FAKE_CANVAS::m_d1},
        &FAKE_CANVAS::m_result},
       {"down after d0", "Down", {&FAKE_CANVAS::m_d0}, &FAKE_CANVAS::m_d1},
       // Up from the bus: the text just before it is the first of all.

@@ -66,7 +66,8 @@ QStringList tables_text(const KRN_DATA_MNEMONICS& tables)
     const KRN_DATA_MNEMONICS_TABLE* t = tables.get_table(i);
     QString line = QStringLiteral("%1/%2:").arg(QString::fromUtf8(t->get_name())).arg(t->get_width());
     for (int j = 0; j < t->get_num_entries(); ++j)
-      line += QStringLiteral(" %1=%2").arg(QString::fromUtf8(t->get_value(j)), QString::fromUtf8(t->get_first_symbol(j)));
+      line +=
+          QStringLiteral(" %1=%2").arg(QString::fromUtf8(t->get_value(j)), QString::fromUtf8(t->get_first_symbol(j)));
     out << line;
   }
   return out;
@@ -289,10 +290,17 @@ TEST_F(MNEMONIC_DIALOG_TEST, add_table_takes_a_name_and_a_width_from_1_to_1024)
     int m_parsed;
   };
   const CASE cases[] = {
-      {"", "8", NO_NAME, 0},        {"  ", "8", NO_NAME, 0},      {"T", "0", OUT_OF_RANGE, 0},
-      {"T", "1025", OUT_OF_RANGE, 0}, {"T", "abc", OUT_OF_RANGE, 0}, {"T", "8abc", OUT_OF_RANGE, 0},
-      {"T", "-1", OUT_OF_RANGE, 0},   {"T", "", OUT_OF_RANGE, 0},    {"T", " 8", 0, 8},
-      {"T", "1024", 0, 1024},        {"T", "1", 0, 1},
+      {"", "8", NO_NAME, 0},
+      {"  ", "8", NO_NAME, 0},
+      {"T", "0", OUT_OF_RANGE, 0},
+      {"T", "1025", OUT_OF_RANGE, 0},
+      {"T", "abc", OUT_OF_RANGE, 0},
+      {"T", "8abc", OUT_OF_RANGE, 0},
+      {"T", "-1", OUT_OF_RANGE, 0},
+      {"T", "", OUT_OF_RANGE, 0},
+      {"T", " 8", 0, 8},
+      {"T", "1024", 0, 1024},
+      {"T", "1", 0, 1},
   };
   for (const CASE& c : cases)
   {

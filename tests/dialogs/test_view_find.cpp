@@ -2,8 +2,8 @@
 // bus and group rows by their names, rows that the hierarchy pane hides
 // never, and Find Next going on from the view's own last match.
 #include "dialogs/wexa_find_dlg.h"
-#include "view/wexa_waveform_dialogs.h"
 #include "panes/wexa_hierarchy_widget.h"
+#include "view/wexa_waveform_dialogs.h"
 
 #include <view_fixture.h>
 #include <wexa_test_support.h>
@@ -170,7 +170,12 @@ TEST_F(VIEW_FIND_TEST, find_next_goes_on_from_the_views_last_match)
   rows.push_back(selected()[0]);
   EXPECT_EQ(rows, (std::vector<int>{0, 1, 4, 5, 0}));
   // Up from the view's last match, with the options written back by Find.
-  find([](WEXA_FIND_DLG* dialog) { dialog->get_direction_combo()->setCurrentIndex(0); dialog->save_find_options(); });
+  find(
+      [](WEXA_FIND_DLG* dialog)
+      {
+        dialog->get_direction_combo()->setCurrentIndex(0);
+        dialog->save_find_options();
+      });
   EXPECT_EQ(v->get_find_state()->m_direction, "Up");
   wexa_test::responder().expect(268078, MSG_ANSWER_YES);
   v->on_edit_find_next();

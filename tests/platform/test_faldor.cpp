@@ -117,8 +117,8 @@ TEST(FALDOR_FIND_ENGINE, finds_by_the_flags_in_the_direction_from_the_start)
     TARGETS targets(c.m_texts);
     FLD_FIND_ENGINE engine(&targets.m_list);
     size_t index = c.m_index, position = c.m_position, length = 77;
-    FLD_FIND_TARGET* found = engine.find(QString::fromUtf8(c.m_search), c.m_find_in, c.m_match, c.m_direction, &index,
-                                         &position, &length);
+    FLD_FIND_TARGET* found =
+        engine.find(QString::fromUtf8(c.m_search), c.m_find_in, c.m_match, c.m_direction, &index, &position, &length);
     if (c.m_found_index == NONE)
     {
       EXPECT_EQ(found, nullptr) << c.m_name;
