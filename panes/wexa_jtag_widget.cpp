@@ -192,6 +192,8 @@ void WEXA_JTAG_WIDGET::on_update(QObject*, int hint)
     set_chain_controls_enabled(false);
     m_program_button->setEnabled(false);
     m_stop_button->setEnabled(false);
+    // The header tells that an acquisition runs.
+    refresh_status();
     return;
   }
   // A document opened or gone replaces both the values and the list.
