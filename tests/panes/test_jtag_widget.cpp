@@ -579,6 +579,27 @@ TEST_F(JTAG_TEST, TheHeaderSaysAnAcquisitionIsInProgressWhileOneRuns)
   EXPECT_EQ(pane()->get_status_text(), QStringLiteral("JTAG ready"));
 }
 
+// A device name longer than its list is wide ends in an ellipsis, and the
+// list's tool tip names it whole; once it fits, the tool tip is the list's own.
+TEST_F(JTAG_TEST, ADeviceNameTooLongForItsListIsNamedWholeInTheToolTip)
+{
+  open_setup(write_setup_with_nodes(QStringLiteral("long.tvk"), 1,
+                                    [](KRN_TX_SESSION& s)
+                                    {
+                                      s.set_jtag_chain_name(HARDWARE);
+                                      s.set_jtag_device_name(DEVICE);
+                                    }));
+  QComboBox* device = pane()->get_device_combo();
+  ASSERT_EQ(device->currentText(), QString::fromLatin1(DEVICE));
+  device->setToolTip(QStringLiteral("the device"));
+  device->setFixedWidth(device->fontMetrics().horizontalAdvance(QString::fromLatin1(DEVICE)) / 2);
+  device->grab();
+  EXPECT_EQ(device->toolTip(), QString::fromLatin1(DEVICE));
+  device->setFixedWidth(4 * device->fontMetrics().horizontalAdvance(QString::fromLatin1(DEVICE)));
+  device->grab();
+  EXPECT_EQ(device->toolTip(), QStringLiteral("the device"));
+}
+
 TEST_F(JTAG_TEST, AFailedProgrammingLeavesDeviceAndSetupUnchanged)
 {
   const std::vector<QLS_IMAGE_ENTRY> before = {{1, 2}};
