@@ -8,6 +8,7 @@
 #include "core/wexa_tx_manager.h"
 #include "frame/wexa_frame_wnd.h"
 #include "frame/wexa_layout_widget.h"
+#include "frame/wexa_named_slots.h"
 #include "frame/wexa_tcl_args_auto.h"
 #include "frame/wexa_tcl_call.h"
 #include "view/wexa_view.h"
@@ -26,7 +27,6 @@
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
-#include <QMetaObject>
 #include <QPrinter>
 
 namespace
@@ -280,8 +280,7 @@ int wexa_check_locate_enable(ClientData, Tcl_Interp* interp, int argc, const cha
   WEXA_VIEW* const view = frame->get_layout_widget()->get_view();
   view->setFocus(Qt::OtherFocusReason);
   view->select_node(0, true);
-  if (view->metaObject()->indexOfSlot("on_update_locate()") >= 0)
-    QMetaObject::invokeMethod(view, "on_update_locate", Qt::DirectConnection);
+  wexa_run_named_slot(view, WEXA_VIEW_LOCATE_ENABLER);
   // The first action of the host's Locate menu tells.
   bool enabled = false;
   if (QAction* const locate = frame->get_host_action(QStringLiteral("LMTQ_LOCATE_MENU")))
