@@ -1,7 +1,13 @@
 #include "quolsa/qls_dump_sampler.h"
 
+#include <vcd/vcd_reader_direct.h>
+
 #include <algorithm>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -68,6 +74,7 @@ bool QLS_DUMP_SAMPLER::open(const std::string& path, const std::string& top_scop
   }
   m_names = std::make_unique<VCD_NODE_NAMES>(h);
   m_watch.assign(h.m_signals.size(), {});
+  m_single.assign(h.m_signals.size(), -1);
   return true;
 }
 
@@ -94,104 +101,171 @@ int QLS_DUMP_SAMPLER::resolve(const std::string& node_name)
   const VCD_HEADER& h = m_reader.get_header();
   const VCD_VARIABLE& variable = h.m_variables[static_cast<std::size_t>(bit.m_variable)];
   const int slot = add_external_slot();
-  m_watch[static_cast<std::size_t>(variable.m_signal)].push_back({slot, variable.m_width - 1 - bit.m_offset});
+  std::vector<RUN>& runs = m_watch[static_cast<std::size_t>(variable.m_signal)];
+  if (!runs.empty() && runs.back().m_from + runs.back().m_length == bit.m_offset &&
+      runs.back().m_to + runs.back().m_length == slot)
+    ++runs.back().m_length;
+  else
+    runs.push_back({bit.m_offset, slot, 1});
+  int& single = m_single[static_cast<std::size_t>(variable.m_signal)];
+  single = runs.size() == 1 && runs[0].m_length == 1 && runs[0].m_from == 0 ? runs[0].m_to : -1;
   m_slots_by_name[node_name] = slot;
   return slot;
 }
 
 int QLS_DUMP_SAMPLER::add_external_slot()
 {
-  m_value.push_back(0);
-  m_pending.push_back(0);
-  m_dirty.push_back(0);
-  return static_cast<int>(m_value.size()) - 1;
+  const int slot = m_slot_count++;
+  // Whole blocks of 64 slots: four marks of 16 each, read at once.
+  const std::size_t blocks = (static_cast<std::size_t>(m_slot_count) + 63) / 64;
+  m_now.resize(blocks * 64, 0);
+  m_next.resize(blocks * 64, 0);
+  m_dirty.resize(blocks * 4, 0);
+  return slot;
 }
 
 void QLS_DUMP_SAMPLER::set_external(int slot, bool value)
 {
-  if (slot >= 0 && slot < static_cast<int>(m_value.size()) && slot != m_zero_slot)
-    m_value[static_cast<std::size_t>(slot)] = value ? 1 : 0;
+  if (slot < 0 || slot >= m_slot_count)
+    return;
+  m_now[static_cast<std::size_t>(slot)] = value ? 1 : 0;
+  m_next[static_cast<std::size_t>(slot)] = value ? 1 : 0;
 }
 
 void QLS_DUMP_SAMPLER::add_consumer(QLS_DUMP_CONSUMER* consumer, int clock_slot, const std::vector<int>& slots)
 {
-  m_gather_ready = false;
   CONSUMER c;
   c.m_consumer = consumer;
   c.m_clock = clock_slot;
-  c.m_slots = slots;
+  for (std::size_t i = 0; i < slots.size(); ++i)
+  {
+    if (slots[i] < 0)
+      continue;
+    if (!c.m_gather.empty())
+    {
+      RUN& last = c.m_gather.back();
+      if (last.m_from + last.m_length == slots[i] && last.m_to + last.m_length == static_cast<int>(i))
+      {
+        ++last.m_length;
+        continue;
+      }
+    }
+    c.m_gather.push_back({slots[i], static_cast<int>(i), 1});
+  }
   c.m_sample.assign(std::max<std::size_t>(1, (slots.size() + 63) / 64), 0);
   m_consumers.push_back(std::move(c));
 }
 
-void QLS_DUMP_SAMPLER::on_value(int signal, const char* value)
+namespace
 {
-  if (m_dump_off)
+
+// Eight bits as eight slot values, bit k as value k.
+struct SLOTS_OF_BITS
+{
+  uint16_t m_values[256][8] = {};
+  constexpr SLOTS_OF_BITS()
   {
-    // No sample of the design: the values are taken without edges.
-    for (const auto& watched : m_watch[static_cast<std::size_t>(signal)])
-      m_value[static_cast<std::size_t>(watched.first)] = value[watched.second] == '1' ? 1 : 0;
-    return;
+    for (int b = 0; b < 256; ++b)
+      for (int k = 0; k < 8; ++k)
+        m_values[b][k] = static_cast<uint16_t>((b >> k) & 1);
   }
-  for (const auto& watched : m_watch[static_cast<std::size_t>(signal)])
+};
+constexpr SLOTS_OF_BITS SLOTS_OF{};
+
+}  // namespace
+
+void QLS_DUMP_SAMPLER::on_bits_of_runs(int signal, const uint64_t* ones)
+{
+  for (const RUN& run : m_watch[static_cast<std::size_t>(signal)])
   {
-    const std::size_t slot = static_cast<std::size_t>(watched.first);
-    m_pending[slot] = value[watched.second] == '1' ? 1 : 0;
-    if (!m_dirty[slot])
+    uint16_t* to = m_next.data() + run.m_to;
+    unsigned from = static_cast<unsigned>(run.m_from);
+    int left = run.m_length;
+    for (; left >= 8; left -= 8, from += 8, to += 8)
     {
-      m_dirty[slot] = 1;
-      m_dirty_list.push_back(watched.first);
+      // Eight bits at a time.
+      uint64_t bits = ones[from / 64] >> (from % 64);
+      if (from % 64 > 56)
+        bits |= ones[from / 64 + 1] << (64 - from % 64);
+      std::memcpy(to, SLOTS_OF.m_values[bits & 0xFF], sizeof SLOTS_OF.m_values[0]);
     }
+    for (; left > 0; --left, ++from, ++to)
+      *to = static_cast<uint16_t>((ones[from / 64] >> (from % 64)) & 1);
+    for (int w = run.m_to / 16; w <= (run.m_to + run.m_length - 1) / 16; ++w)
+      m_dirty[static_cast<std::size_t>(w)] = 1;
   }
 }
 
+// The reader hands this sampler bits; a value as characters would come the
+// same way.
+void QLS_DUMP_SAMPLER::on_value(int signal, const char* value)
+{
+  const std::size_t width = std::strlen(value);
+  std::vector<uint64_t> ones((width + 63) / 64, 0);
+  for (std::size_t i = 0; i < width; ++i)
+    if (value[width - 1 - i] == '1')
+      ones[i / 64] |= uint64_t{1} << (i % 64);
+  on_bits(signal, ones.data());
+}
+
 // The changes of one time are all read: hand out the edges it holds, with
-// the values before it, then take its values.
+// the values before it, then take its values. While dumping is off there
+// are none: the values are only taken.
 void QLS_DUMP_SAMPLER::finish_time()
 {
-  if (!m_gather_ready)
-  {
-    // A slot that always reads 0, for the consumers' -1 slots.
-    m_zero_slot = add_external_slot();
-    for (CONSUMER& c : m_consumers)
-    {
-      c.m_gather.clear();
-      for (int slot : c.m_slots)
-        c.m_gather.push_back(static_cast<uint32_t>(slot >= 0 ? slot : m_zero_slot));
-    }
-    m_gather_ready = true;
-  }
-  if (m_started)
+  if (m_started && !m_dump_off)
   {
     for (CONSUMER& c : m_consumers)
     {
       if (c.m_clock < 0)
         continue;
       const std::size_t clock = static_cast<std::size_t>(c.m_clock);
-      const bool now = m_value[clock] != 0;
-      const bool next = m_dirty[clock] ? m_pending[clock] != 0 : now;
-      if (now || !next)
+      if (m_now[clock] != 0 || m_next[clock] == 0)
         continue;
-      // Slot -1 reads the value kept at the end of m_value, always 0.
-      const uint8_t* values = m_value.data();
-      const std::size_t n = c.m_slots.size();
-      for (std::size_t w = 0; w * 64 < n; ++w)
+      uint64_t* sample = c.m_sample.data();
+      for (std::size_t w = 0; w < c.m_sample.size(); ++w)
+        sample[w] = 0;
+      for (const RUN& run : c.m_gather)
       {
-        uint64_t word = 0;
-        const std::size_t end = std::min(n, w * 64 + 64);
-        for (std::size_t i = w * 64; i < end; ++i)
-          word |= static_cast<uint64_t>(values[c.m_gather[i]]) << (i & 63);
-        c.m_sample[w] = word;
+        // Eight slots into eight sample bits at a time.
+        const uint16_t* from = m_now.data() + run.m_from;
+        unsigned to = static_cast<unsigned>(run.m_to);
+        int left = run.m_length;
+#if defined(__SSE2__)
+        // Sixteen at a time: the values narrowed to bytes, bit 0 moved to
+        // the top of each, gathered.
+        for (; left >= 16; left -= 16, from += 16, to += 16)
+        {
+          const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+          const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 8));
+          const __m128i bytes = _mm_packus_epi16(low, high);
+          const uint64_t bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_slli_epi16(bytes, 7)));
+          sample[to / 64] |= bits << (to % 64);
+          if (to % 64 > 48)
+            sample[to / 64 + 1] |= bits >> (64 - to % 64);
+        }
+#endif
+        for (; left > 0; --left, ++from, ++to)
+          sample[to / 64] |= static_cast<uint64_t>(*from & 1) << (to % 64);
       }
       c.m_consumer->on_edge(c.m_sample.data(), m_time);
     }
   }
-  for (int slot : m_dirty_list)
+  uint16_t* dirty = m_dirty.data();
+  for (std::size_t i = 0; i < m_dirty.size(); i += 4)
   {
-    m_value[static_cast<std::size_t>(slot)] = m_pending[static_cast<std::size_t>(slot)];
-    m_dirty[static_cast<std::size_t>(slot)] = 0;
+    uint64_t four;
+    std::memcpy(&four, dirty + i, sizeof four);
+    if (four == 0)
+      continue;
+    for (std::size_t k = i; k < i + 4; ++k)
+    {
+      if (dirty[k] == 0)
+        continue;
+      dirty[k] = 0;
+      std::memcpy(m_now.data() + k * 16, m_next.data() + k * 16, 16 * sizeof(uint16_t));
+    }
   }
-  m_dirty_list.clear();
   m_started = true;
 }
 
@@ -240,7 +314,7 @@ QLS_DUMP_SAMPLER::RESULT QLS_DUMP_SAMPLER::advance(const std::function<bool()>& 
     return ENDED;
   m_pause = &pause;
   VCD_ERROR e;
-  const VCD_READ_RESULT r = m_reader.read_changes(this, &e);
+  const VCD_READ_RESULT r = m_reader.read_changes_direct(this, &e);
   m_pause = nullptr;
   if (r == VCD_READ_STOPPED)
     return PAUSED;

@@ -38,8 +38,10 @@ public:
   virtual void on_edge(const uint64_t* sample, uint64_t time) = 0;
 };
 
-class QLS_DUMP_SAMPLER : private VCD_CHANGE_HANDLER
+class QLS_DUMP_SAMPLER final : private VCD_CHANGE_HANDLER
 {
+  friend class VCD_READER;  // calls the handler directly
+
 public:
   QLS_DUMP_SAMPLER();
   ~QLS_DUMP_SAMPLER() override;
@@ -74,18 +76,43 @@ public:
   uint64_t get_time() const { return m_time; }
 
 private:
+  // Bits of a signal's value (counted from its least significant end) that
+  // go to consecutive slots, or slots that go to consecutive sample bits.
+  struct RUN
+  {
+    int m_from;
+    int m_to;
+    int m_length;
+  };
   struct CONSUMER
   {
     QLS_DUMP_CONSUMER* m_consumer;
     int m_clock;
-    std::vector<int> m_slots;
-    std::vector<uint32_t> m_gather;  // the slots to read, -1 turned into the zero slot
+    std::vector<RUN> m_gather;  // slots to sample bits; a slot of -1 has none
     std::vector<uint64_t> m_sample;
   };
 
   bool on_time(uint64_t time) override;
+  bool takes_bits() const override { return true; }
   void on_value(int signal, const char* value) override;
+  void on_bits(int signal, const uint64_t* ones) override
+  {
+    const int single = m_single[static_cast<std::size_t>(signal)];
+    if (single < 0)
+    {
+      on_bits_of_runs(signal, ones);
+      return;
+    }
+    // One bit of a one-bit signal, the usual case: stores that wait for
+    // no load.
+    const unsigned to = static_cast<unsigned>(single);
+    uint16_t* const next = m_next.data();
+    uint16_t* const dirty = m_dirty.data();
+    next[to] = static_cast<uint16_t>(ones[0] & 1);
+    dirty[to / 16] = 1;
+  }
   void on_dump_enabled(bool enabled) override;
+  void on_bits_of_runs(int signal, const uint64_t* ones);
   void finish_time();
 
   VCD_READER m_reader;
@@ -94,12 +121,18 @@ private:
   std::string m_top;  // the design's top scope, '|' between levels
   std::unique_ptr<VCD_NODE_NAMES> m_names;
   std::map<std::string, int> m_slots_by_name;
-  // Per dump signal, the slots it drives with their character in its value.
-  std::vector<std::vector<std::pair<int, int>>> m_watch;
-  std::vector<uint8_t> m_value;    // per slot: the value before the current time
-  std::vector<uint8_t> m_pending;  // per slot: the value at the current time
-  std::vector<uint8_t> m_dirty;
-  std::vector<int> m_dirty_list;
+  // Per dump signal, where its watched bits go; m_single is the slot of a
+  // signal whose one watched bit is bit 0, else -1.
+  std::vector<std::vector<RUN>> m_watch;
+  std::vector<int> m_single;
+  // The slots, 0 or 1 each: the values before the current time, and at it,
+  // with a mark per block of 16 slots that it changed. A store of one waits
+  // for no load, and (being no character type) makes the compiler reload no
+  // pointer either.
+  int m_slot_count = 0;
+  std::vector<uint16_t> m_now;
+  std::vector<uint16_t> m_next;
+  std::vector<uint16_t> m_dirty;
   std::vector<CONSUMER> m_consumers;
   const std::function<bool()>* m_pause = nullptr;
   bool m_open_time = false;  // a time's changes are being read
@@ -107,7 +140,5 @@ private:
   bool m_ended = false;
   bool m_dump_off = false;  // from $dumpoff to the end of the time of $dumpon
   bool m_resuming = false;  // $dumpon came in this time
-  bool m_gather_ready = false;
-  int m_zero_slot = -1;
   uint64_t m_time = 0;
 };
