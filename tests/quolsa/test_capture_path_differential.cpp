@@ -347,12 +347,21 @@ std::vector<std::string> sample(const std::string& path, unsigned seed, std::str
     consumers.push_back(std::make_unique<EDGES>(&log, c, slots.size()));
     sampler.add_consumer(consumers.back().get(), clock, slots);
   }
-  // Pauses at random times; the external slots change between them.
+  // Pauses after random edges; the external slots change there, as an
+  // instance's trigger-out line changes when it learns of an edge.
   std::mt19937 pauses(seed);
+  std::size_t seen = 0;
   int guard = 0;
   for (;;)
   {
-    const typename SAMPLER::RESULT r = sampler.advance([&] { return pauses() % 7 == 0; });
+    const typename SAMPLER::RESULT r = sampler.advance(
+        [&]
+        {
+          if (log.size() == seen)
+            return false;
+          seen = log.size();
+          return pauses() % 3 == 0;
+        });
     for (std::size_t e = 0; e < external.size(); ++e)
       sampler.set_external(external[e], (pauses() & 1) != 0);
     if (r != SAMPLER::PAUSED || ++guard > 100000)

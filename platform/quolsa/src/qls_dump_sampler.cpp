@@ -5,10 +5,6 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace
 {
 
@@ -74,7 +70,7 @@ bool QLS_DUMP_SAMPLER::open(const std::string& path, const std::string& top_scop
   }
   m_names = std::make_unique<VCD_NODE_NAMES>(h);
   m_watch.assign(h.m_signals.size(), {});
-  m_single.assign(h.m_signals.size(), -1);
+  m_single.assign(h.m_signals.size(), VCD_TARGET_NONE);
   return true;
 }
 
@@ -108,7 +104,7 @@ int QLS_DUMP_SAMPLER::resolve(const std::string& node_name)
   else
     runs.push_back({bit.m_offset, slot, 1});
   int& single = m_single[static_cast<std::size_t>(variable.m_signal)];
-  single = runs.size() == 1 && runs[0].m_length == 1 && runs[0].m_from == 0 ? runs[0].m_to : -1;
+  single = runs.size() == 1 && runs[0].m_length == 1 && runs[0].m_from == 0 ? runs[0].m_to : VCD_TARGET_SIGNAL;
   m_slots_by_name[node_name] = slot;
   return slot;
 }
@@ -116,11 +112,9 @@ int QLS_DUMP_SAMPLER::resolve(const std::string& node_name)
 int QLS_DUMP_SAMPLER::add_external_slot()
 {
   const int slot = m_slot_count++;
-  // Whole blocks of 64 slots: four marks of 16 each, read at once.
-  const std::size_t blocks = (static_cast<std::size_t>(m_slot_count) + 63) / 64;
-  m_now.resize(blocks * 64, 0);
-  m_next.resize(blocks * 64, 0);
-  m_dirty.resize(blocks * 4, 0);
+  const std::size_t words = (static_cast<std::size_t>(m_slot_count) + 63) / 64;
+  m_now.resize(words, 0);
+  m_next.resize(words, 0);
   return slot;
 }
 
@@ -128,8 +122,10 @@ void QLS_DUMP_SAMPLER::set_external(int slot, bool value)
 {
   if (slot < 0 || slot >= m_slot_count)
     return;
-  m_now[static_cast<std::size_t>(slot)] = value ? 1 : 0;
-  m_next[static_cast<std::size_t>(slot)] = value ? 1 : 0;
+  const std::size_t w = static_cast<std::size_t>(slot) / 64;
+  const uint64_t bit = uint64_t{1} << (slot % 64);
+  m_now[w] = value ? m_now[w] | bit : m_now[w] & ~bit;
+  m_next[w] = value ? m_next[w] | bit : m_next[w] & ~bit;
 }
 
 void QLS_DUMP_SAMPLER::add_consumer(QLS_DUMP_CONSUMER* consumer, int clock_slot, const std::vector<int>& slots)
@@ -159,18 +155,42 @@ void QLS_DUMP_SAMPLER::add_consumer(QLS_DUMP_CONSUMER* consumer, int clock_slot,
 namespace
 {
 
-// Eight bits as eight slot values, bit k as value k.
-struct SLOTS_OF_BITS
+// `length` bits (1 to 64) of `words` from bit `from`.
+inline uint64_t get_bits(const uint64_t* words, unsigned from, unsigned length)
 {
-  uint16_t m_values[256][8] = {};
-  constexpr SLOTS_OF_BITS()
+  const unsigned w = from / 64, b = from % 64;
+  uint64_t v = words[w] >> b;
+  if (b + length > 64)
+    v |= words[w + 1] << (64 - b);
+  return length == 64 ? v : v & ((uint64_t{1} << length) - 1);
+}
+
+// Puts `length` bits (1 to 64) of v into `words` from bit `to`.
+inline void put_bits(uint64_t* words, unsigned to, unsigned length, uint64_t v)
+{
+  const unsigned w = to / 64, b = to % 64;
+  const uint64_t mask = length == 64 ? ~uint64_t{0} : (uint64_t{1} << length) - 1;
+  words[w] = (words[w] & ~(mask << b)) | (v << b);
+  if (b + length > 64)
   {
-    for (int b = 0; b < 256; ++b)
-      for (int k = 0; k < 8; ++k)
-        m_values[b][k] = static_cast<uint16_t>((b >> k) & 1);
+    const unsigned high = b + length - 64;
+    words[w + 1] = (words[w + 1] & ~((uint64_t{1} << high) - 1)) | (v >> (64 - b));
   }
-};
-constexpr SLOTS_OF_BITS SLOTS_OF{};
+}
+
+// Copies `length` bits, 64 at a time.
+inline void copy_bits(uint64_t* to_words, int to, const uint64_t* from_words, int from, int length)
+{
+  unsigned t = static_cast<unsigned>(to), f = static_cast<unsigned>(from), left = static_cast<unsigned>(length);
+  while (left > 0)
+  {
+    const unsigned n = left < 64 ? left : 64;
+    put_bits(to_words, t, n, get_bits(from_words, f, n));
+    t += n;
+    f += n;
+    left -= n;
+  }
+}
 
 }  // namespace
 
@@ -178,21 +198,7 @@ void QLS_DUMP_SAMPLER::on_bits_of_runs(int signal, const uint64_t* ones)
 {
   for (const RUN& run : m_watch[static_cast<std::size_t>(signal)])
   {
-    uint16_t* to = m_next.data() + run.m_to;
-    unsigned from = static_cast<unsigned>(run.m_from);
-    int left = run.m_length;
-    for (; left >= 8; left -= 8, from += 8, to += 8)
-    {
-      // Eight bits at a time.
-      uint64_t bits = ones[from / 64] >> (from % 64);
-      if (from % 64 > 56)
-        bits |= ones[from / 64 + 1] << (64 - from % 64);
-      std::memcpy(to, SLOTS_OF.m_values[bits & 0xFF], sizeof SLOTS_OF.m_values[0]);
-    }
-    for (; left > 0; --left, ++from, ++to)
-      *to = static_cast<uint16_t>((ones[from / 64] >> (from % 64)) & 1);
-    for (int w = run.m_to / 16; w <= (run.m_to + run.m_length - 1) / 16; ++w)
-      m_dirty[static_cast<std::size_t>(w)] = 1;
+    copy_bits(m_next.data(), run.m_to, ones, run.m_from, run.m_length);
   }
 }
 
@@ -215,57 +221,25 @@ void QLS_DUMP_SAMPLER::finish_time()
 {
   if (m_started && !m_dump_off)
   {
+    const uint64_t* now = m_now.data();
     for (CONSUMER& c : m_consumers)
     {
       if (c.m_clock < 0)
         continue;
-      const std::size_t clock = static_cast<std::size_t>(c.m_clock);
-      if (m_now[clock] != 0 || m_next[clock] == 0)
+      const unsigned clock = static_cast<unsigned>(c.m_clock);
+      if (((now[clock / 64] >> (clock % 64)) & 1) != 0 || ((m_next[clock / 64] >> (clock % 64)) & 1) == 0)
         continue;
+      // The runs cover the same sample bits each time; the others stay 0.
       uint64_t* sample = c.m_sample.data();
-      for (std::size_t w = 0; w < c.m_sample.size(); ++w)
-        sample[w] = 0;
       for (const RUN& run : c.m_gather)
-      {
-        // Eight slots into eight sample bits at a time.
-        const uint16_t* from = m_now.data() + run.m_from;
-        unsigned to = static_cast<unsigned>(run.m_to);
-        int left = run.m_length;
-#if defined(__SSE2__)
-        // Sixteen at a time: the values narrowed to bytes, bit 0 moved to
-        // the top of each, gathered.
-        for (; left >= 16; left -= 16, from += 16, to += 16)
-        {
-          const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-          const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 8));
-          const __m128i bytes = _mm_packus_epi16(low, high);
-          const uint64_t bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_slli_epi16(bytes, 7)));
-          sample[to / 64] |= bits << (to % 64);
-          if (to % 64 > 48)
-            sample[to / 64 + 1] |= bits >> (64 - to % 64);
-        }
-#endif
-        for (; left > 0; --left, ++from, ++to)
-          sample[to / 64] |= static_cast<uint64_t>(*from & 1) << (to % 64);
-      }
-      c.m_consumer->on_edge(c.m_sample.data(), m_time);
+        copy_bits(sample, run.m_to, now, run.m_from, run.m_length);
+      c.m_consumer->on_edge(sample, m_time);
+      m_edge_given = true;
     }
   }
-  uint16_t* dirty = m_dirty.data();
-  for (std::size_t i = 0; i < m_dirty.size(); i += 4)
-  {
-    uint64_t four;
-    std::memcpy(&four, dirty + i, sizeof four);
-    if (four == 0)
-      continue;
-    for (std::size_t k = i; k < i + 4; ++k)
-    {
-      if (dirty[k] == 0)
-        continue;
-      dirty[k] = 0;
-      std::memcpy(m_now.data() + k * 16, m_next.data() + k * 16, 16 * sizeof(uint16_t));
-    }
-  }
+  // The values of this time, all words at once: a word holds 64 slots, and
+  // copying them costs less than keeping note of the changed ones would.
+  std::memcpy(m_now.data(), m_next.data(), m_now.size() * sizeof(uint64_t));
   m_started = true;
 }
 
@@ -298,7 +272,10 @@ bool QLS_DUMP_SAMPLER::on_time(uint64_t time)
       m_dump_off = false;
       m_resuming = false;
     }
-    if (m_pause && (*m_pause)())
+    // Only an edge changes what a consumer knows.
+    const bool edge = m_edge_given;
+    m_edge_given = false;
+    if (edge && m_pause && (*m_pause)())
       return false;
   }
   m_open_time = true;

@@ -166,6 +166,9 @@ void VCD_READER::reset()
   m_short_codes.assign(SHORT_CODE_SLOTS, -1);
   m_code3.clear();
   m_code3.shrink_to_fit();
+  m_fast.clear();
+  m_fast_targets = false;
+  m_targets = nullptr;
   m_long_codes.clear();
   m_value.clear();
 }
@@ -850,6 +853,37 @@ VCD_READER::STEP VCD_READER::slow_step(VCD_CHANGE_HANDLER* handler)
     return STEP_FAILED;
   deliver(handler, signal);
   return STEP_ON;
+}
+
+// The codes of the fast loop: the signals, or the targets the handler gives
+// them.
+void VCD_READER::set_fast_codes(const VCD_CHANGE_HANDLER* handler)
+{
+  uint64_t version = 0;
+  const std::vector<int>* targets = m_bits_handler ? handler->bit_targets(&version) : nullptr;
+  if (targets == nullptr)
+  {
+    if (m_fast_targets || m_fast.empty())
+      m_fast = m_scalars;
+    m_fast_targets = false;
+    m_targets = nullptr;
+    return;
+  }
+  if (m_fast_targets && targets == m_targets && version == m_targets_version)
+    return;
+  m_fast = m_scalars;
+  for (int& entry : m_fast)
+  {
+    if (entry < 0)
+      continue;
+    const int target = static_cast<std::size_t>(entry) < targets->size() ? (*targets)[static_cast<std::size_t>(entry)]
+                                                                         : VCD_TARGET_SIGNAL;
+    // A signal left to on_bits goes the usual way.
+    entry = target >= 0 || target == VCD_TARGET_NONE ? target : -1;
+  }
+  m_fast_targets = true;
+  m_targets = targets;
+  m_targets_version = version;
 }
 
 VCD_READ_RESULT VCD_READER::read_changes(VCD_CHANGE_HANDLER* handler, VCD_ERROR* error)

@@ -17,6 +17,12 @@
 // Node names find their variables and bits by the rule of vcd_node_names.h,
 // below the dump's scope of the design's top entity first, then from the
 // dump's root; a hierarchy level may be written "entity:instance".
+//
+// The work goes by words, not bits: each node is a slot, a bit of a word; a
+// vector's change moves its watched bits in runs of consecutive slots; the
+// reader (calling this sampler directly, vcd_reader_direct.h) hands a
+// one-bit signal's change straight to its slot; an edge gathers a sample
+// from the slot words in runs.
 #pragma once
 
 #include <vcd/vcd_node_names.h>
@@ -64,12 +70,13 @@ public:
 
   enum RESULT
   {
-    PAUSED,  // pause() answered true after a time was sampled
+    PAUSED,  // pause() answered true after a time gave an edge
     ENDED,   // the dump has no more changes
     FAILED   // the dump could not be read (see get_error)
   };
   // Reads on, one time after the other, until pause() answers true after a
-  // time was handed out, or the dump ends.
+  // time that gave an edge to a consumer, or the dump ends. (The caller sets
+  // external slots in pause(): between times, as consumers learn of edges.)
   RESULT advance(const std::function<bool()>& pause);
   // Why the dump could not be read on: "<path>:<line>: <reason>".
   const std::string& get_error() const { return m_error; }
@@ -99,17 +106,21 @@ private:
   {
     const int single = m_single[static_cast<std::size_t>(signal)];
     if (single < 0)
-    {
       on_bits_of_runs(signal, ones);
-      return;
-    }
-    // One bit of a one-bit signal, the usual case: stores that wait for
-    // no load.
-    const unsigned to = static_cast<unsigned>(single);
-    uint16_t* const next = m_next.data();
-    uint16_t* const dirty = m_dirty.data();
-    next[to] = static_cast<uint16_t>(ones[0] & 1);
-    dirty[to / 16] = 1;
+    else
+      on_bit(single, (ones[0] & 1) != 0);
+  }
+  const std::vector<int>* bit_targets(uint64_t* version) const override
+  {
+    *version = static_cast<uint64_t>(m_slot_count);
+    return &m_single;
+  }
+  // One bit of a one-bit signal, the usual case.
+  void on_bit(int slot, bool one) override
+  {
+    const unsigned to = static_cast<unsigned>(slot);
+    uint64_t* const next = m_next.data();
+    next[to / 64] = (next[to / 64] & ~(uint64_t{1} << (to % 64))) | (static_cast<uint64_t>(one) << (to % 64));
   }
   void on_dump_enabled(bool enabled) override;
   void on_bits_of_runs(int signal, const uint64_t* ones);
@@ -122,23 +133,22 @@ private:
   std::unique_ptr<VCD_NODE_NAMES> m_names;
   std::map<std::string, int> m_slots_by_name;
   // Per dump signal, where its watched bits go; m_single is the slot of a
-  // signal whose one watched bit is bit 0, else -1.
+  // signal whose one watched bit is bit 0, VCD_TARGET_NONE for a signal with
+  // none, VCD_TARGET_SIGNAL for the others (the reader's bit targets).
   std::vector<std::vector<RUN>> m_watch;
   std::vector<int> m_single;
-  // The slots, 0 or 1 each: the values before the current time, and at it,
-  // with a mark per block of 16 slots that it changed. A store of one waits
-  // for no load, and (being no character type) makes the compiler reload no
-  // pointer either.
+  // The slots, a bit each: their values before the current time, and at it
+  // (the same but in the words marked dirty, which few slots copy whole).
   int m_slot_count = 0;
-  std::vector<uint16_t> m_now;
-  std::vector<uint16_t> m_next;
-  std::vector<uint16_t> m_dirty;
+  std::vector<uint64_t> m_now;
+  std::vector<uint64_t> m_next;
   std::vector<CONSUMER> m_consumers;
   const std::function<bool()>* m_pause = nullptr;
   bool m_open_time = false;  // a time's changes are being read
   bool m_started = false;    // a first time was finished
   bool m_ended = false;
-  bool m_dump_off = false;  // from $dumpoff to the end of the time of $dumpon
-  bool m_resuming = false;  // $dumpon came in this time
+  bool m_dump_off = false;    // from $dumpoff to the end of the time of $dumpon
+  bool m_resuming = false;    // $dumpon came in this time
+  bool m_edge_given = false;  // an edge was given since pause() was last asked
   uint64_t m_time = 0;
 };

@@ -157,12 +157,23 @@ public:
   // A handler that answers true takes values as words of bits: on_bits in
   // place of on_value.
   virtual bool takes_bits() const { return false; }
+  // Such a handler may also give each one-bit signal a target of its own:
+  // a number the reader hands to on_bit in place of calling on_bits for a
+  // change of that signal. The table holds one entry per signal: a target
+  // (0 or more), VCD_TARGET_NONE for a one-bit signal it has no use for,
+  // VCD_TARGET_SIGNAL for on_bits as usual. The reader looks at the table
+  // again when the version it gives changes. Null: no targets.
+  virtual const std::vector<int>* bit_targets(uint64_t* version) const { return nullptr; }
+  virtual void on_bit(int target, bool one) {}
   // A signal takes a value: bit i of ones[i / 64] is 1 where its character
   // i from the least significant end (the last one) reads 1, as above (H is
   // 1; 0, x, z and the others are 0). (width + 63) / 64 words, the bits past
   // the width 0; valid during the call only.
   virtual void on_bits(int signal, const uint64_t* ones) {}
 };
+
+constexpr int VCD_TARGET_SIGNAL = -1;
+constexpr int VCD_TARGET_NONE = -2;
 
 enum VCD_READ_RESULT
 {
@@ -222,6 +233,10 @@ private:
   bool fill();
   template <class HANDLER>
   STEP fast_steps(HANDLER* handler);
+  template <class HANDLER>
+  const char* scalar_changes(HANDLER* handler, const char* p, const char* end, int* line_count);
+  template <class HANDLER>
+  const char* vector_change(HANDLER* handler, const char* p, const char* end, int* line_count);
   STEP slow_step(VCD_CHANGE_HANDLER* handler);
   void deliver(VCD_CHANGE_HANDLER* handler, int signal);
   bool value_to_chars(int signal, const char* text, std::size_t length);
@@ -292,8 +307,16 @@ private:
   std::vector<uint64_t> m_words;  // the same as bits
   std::vector<int> m_widths;      // of the signals
   // The one-bit signals by their codes: 256 by the character of a code of
-  // one, then 94 x 94 by the two of a code of two; -1 for none.
+  // one, then 94 x 94 by the two of a code of two; -1 for none. m_fast is the
+  // same with the handler's targets in place of the signals when it gives
+  // them (m_fast_targets).
   std::vector<int> m_scalars;
+  std::vector<int> m_fast;
+  bool m_fast_targets = false;
+  const std::vector<int>* m_targets = nullptr;
+  uint64_t m_targets_version = 0;
+  static constexpr int TARGET_NONE = VCD_TARGET_NONE;
+  void set_fast_codes(const VCD_CHANGE_HANDLER* handler);
   bool m_bits_handler = false;  // the handler takes bits
 };
 

@@ -8,6 +8,10 @@
 
 #include <cstring>
 
+// The word-wide scans below read eight characters as a word, the first as
+// its lowest byte.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the VCD reader's scans want a little-endian machine");
+
 namespace vcd_detail
 {
 
@@ -119,7 +123,160 @@ inline const char* word_end(const char* p, const char* end)
   return p;
 }
 
+// The digits at p, up to eight of them (eight characters are read): how many
+// there are, their value in *value.
+inline int eight_digits(const char* p, uint64_t* value)
+{
+  uint64_t x;
+  std::memcpy(&x, p, sizeof x);
+  // Each character less '0'; a byte of a digit reads 0 to 9 and no more. A
+  // borrow or carry runs upwards only, past the first other character.
+  const uint64_t a = x - 0x3030303030303030ull;
+  const uint64_t other = ((a + 0x7676767676767676ull) | a) & 0x8080808080808080ull;
+  const int n = other == 0 ? 8 : __builtin_ctzll(other) >> 3;
+  if (n == 0)
+    return 0;
+  // The digits at the top, then pairs, fours and eights combined.
+  uint64_t v = a << (8 * (8 - n));
+  v = ((v & 0x0F0F0F0F0F0F0F0Full) * 2561) >> 8;
+  v = ((v & 0x00FF00FF00FF00FFull) * 6553601) >> 16;
+  v = ((v & 0x0000FFFF0000FFFFull) * 42949672960001ull) >> 32;
+  *value = v;
+  return n;
+}
+
 }  // namespace vcd_detail
+
+// Ends of line and changes of one-bit signals whose codes have one or two
+// characters, from p while the buffer holds more than 24 characters: where
+// they stop.
+template <class HANDLER>
+const char* VCD_READER::scalar_changes(HANDLER* handler, const char* p, const char* end, int* line_count)
+{
+  const int* const fast = m_fast.data();
+  const bool targets = m_fast_targets;
+  const bool bits = m_bits_handler;
+  int line = *line_count;
+  while (end - p > 24)
+  {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (c == '\n')
+    {
+      ++line;
+      ++p;
+      continue;
+    }
+    const uint8_t bit = vcd_detail::TABLES.m_bit[c];
+    if (bit == vcd_detail::NO_BIT)
+      break;
+    // The code's entry: a target of the handler's, or a signal.
+    int entry;
+    const char* q;
+    if (vcd_detail::is_space(p[2]))
+    {
+      entry = fast[static_cast<unsigned char>(p[1])];
+      q = p + 2;
+    }
+    else if (vcd_detail::is_space(p[3]))
+    {
+      const unsigned a = static_cast<unsigned>(static_cast<unsigned char>(p[1])) - 33;
+      const unsigned b = static_cast<unsigned>(static_cast<unsigned char>(p[2])) - 33;
+      entry = a < 94 && b < 94 ? fast[256 + a * 94 + b] : -1;
+      q = p + 3;
+    }
+    else
+      break;
+    if (entry < 0 && entry != TARGET_NONE)
+      break;
+    // The change and the end of its line.
+    const bool end_of_line = *q == '\n';
+    line += end_of_line ? 1 : 0;
+    p = q + (end_of_line ? 1 : 0);
+    if (targets)
+    {
+      if (entry >= 0)
+        handler->on_bit(entry, bit != 0);
+    }
+    else if (bits)
+    {
+      const uint64_t value = bit;
+      handler->on_bits(entry, &value);
+    }
+    else
+    {
+      m_value[0] = vcd_detail::value_char(static_cast<char>(c));
+      m_value[1] = '\0';
+      handler->on_value(entry, m_value.data());
+    }
+  }
+  *line_count = line;
+  return p;
+}
+
+// A vector change of up to 64 bits of 0 and 1 whose code has one to three
+// characters, the value scanned and turned into bits eight characters at a
+// time, for a handler of bits: where it ends, or null for anything else (or
+// when it goes on beyond the buffer).
+template <class HANDLER>
+const char* VCD_READER::vector_change(HANDLER* handler, const char* p, const char* end, int* line_count)
+{
+  const char* v = p + 1;
+  uint64_t bits = 0;
+  int length = 0;
+  for (;;)
+  {
+    if (end - v < 8 || length > 56)
+      return nullptr;
+    uint64_t x;
+    std::memcpy(&x, v, sizeof x);
+    // The first blank (or control character) among the eight.
+    const uint64_t low = (x - 0x2121212121212121ull) & ~x & 0x8080808080808080ull;
+    const int k = low == 0 ? 8 : __builtin_ctzll(low) >> 3;
+    // The k characters before it are all 0 or 1.
+    const uint64_t before = k == 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * k)) - 1;
+    if ((((x & 0xFEFEFEFEFEFEFEFEull) ^ 0x3030303030303030ull) & before) != 0)
+      return nullptr;
+    // Bit 0 of each character, the first one highest.
+    const uint64_t eight = ((x & 0x0101010101010101ull) * 0x8040201008040201ull) >> 56;
+    if (k == 8)
+    {
+      bits = bits << 8 | eight;
+      length += 8;
+      v += 8;
+      continue;
+    }
+    if (k > 0)
+      bits = bits << k | eight >> (8 - k);
+    length += k;
+    v += k;
+    break;
+  }
+  if (length == 0 || !vcd_detail::is_space(*v))
+    return nullptr;
+  // Blanks on its line, then the code.
+  const char* r = v;
+  while (end - r > 4 && (*r == ' ' || *r == '\t'))
+    ++r;
+  if (end - r <= 4 || r == v)
+    return nullptr;
+  const char* e = vcd_detail::is_space(r[1])   ? r + 1
+                  : vcd_detail::is_space(r[2]) ? r + 2
+                  : vcd_detail::is_space(r[3]) ? r + 3
+                                               : nullptr;
+  if (e == nullptr || (r[0] <= ' '))
+    return nullptr;
+  const int signal = code_signal(r, static_cast<std::size_t>(e - r));
+  if (signal < 0)
+    return nullptr;
+  const int width = m_widths[static_cast<std::size_t>(signal)];
+  // Leading zeros beyond the width go; more bits are no value of it.
+  if (width > 64 || (length > width && (bits >> width) != 0))
+    return nullptr;
+  const bool end_of_line = *e == '\n';
+  *line_count += end_of_line ? 1 : 0;
+  handler->on_bits(signal, &bits);
+  return e + (end_of_line ? 1 : 0);
+}
 
 // As many well-formed times and value changes as the input holds, read in
 // place from the buffer (every token ends before the buffer does, or at the
@@ -151,78 +308,46 @@ VCD_READER::STEP VCD_READER::fast_steps(HANDLER* handler)
   static const uint64_t ZERO = 0, ONE = 1;
   for (;;)
   {
-    // The most frequent by far, in a tight loop while the buffer holds more
-    // than one of them: ends of line, times, and changes of one-bit signals
-    // whose codes have one or two characters.
+    // The most frequent by far, while the buffer holds more than one of
+    // them: times, and (in a loop of their own, which calls nothing but
+    // what it inlines) ends of line and changes of one-bit signals whose
+    // codes have one or two characters.
     while (end - p > 24)
     {
-      const unsigned char c = static_cast<unsigned char>(*p);
-      if (c == '\n')
+      p = scalar_changes(handler, p, end, &line);
+      if (end - p <= 24)
+        break;
+      if ((*p == 'b' || *p == 'B') && m_bits_handler)
       {
-        ++line;
-        ++p;
-        continue;
-      }
-      if (c == '#')
-      {
-        // A time: its digits up to a blank.
-        uint64_t time = 0;
-        const char* q = p + 1;
-        unsigned d;
-        while ((d = static_cast<unsigned>(static_cast<unsigned char>(*q)) - '0') <= 9 && q - p <= 19)
-        {
-          time = time * 10 + d;
-          ++q;
-        }
-        if (q == p + 1 || q - p > 19 || !vcd_detail::is_space(*q) || (m_have_time && time < m_last_time))
+        const char* const after = vector_change(handler, p, end, &line);
+        if (after == nullptr)
           break;
-        m_have_time = true;
-        m_last_time = time;
-        const bool end_of_line = *q == '\n';
-        line += end_of_line ? 1 : 0;
-        p = q + (end_of_line ? 1 : 0);
-        if (!handler->on_time(time))
-        {
-          keep(p);
-          return STEP_STOPPED;
-        }
+        p = after;
         continue;
       }
-      const uint8_t bit = vcd_detail::TABLES.m_bit[c];
-      if (bit == vcd_detail::NO_BIT)
+      if (*p != '#')
         break;
-      int signal;
-      const char* q;
-      if (vcd_detail::is_space(p[2]))
+      // A time: its digits up to a blank, eight at a time.
+      uint64_t time = 0;
+      const int n = vcd_detail::eight_digits(p + 1, &time);
+      const char* q = p + 1 + n;
+      unsigned d;
+      while (n == 8 && (d = static_cast<unsigned>(static_cast<unsigned char>(*q)) - '0') <= 9 && q - p <= 19)
       {
-        signal = m_scalars[static_cast<unsigned char>(p[1])];
-        q = p + 2;
+        time = time * 10 + d;
+        ++q;
       }
-      else if (vcd_detail::is_space(p[3]))
-      {
-        const unsigned a = static_cast<unsigned>(static_cast<unsigned char>(p[1])) - 33;
-        const unsigned b = static_cast<unsigned>(static_cast<unsigned char>(p[2])) - 33;
-        signal = a < 94 && b < 94 ? m_scalars[256 + a * 94 + b] : -1;
-        q = p + 3;
-      }
-      else
+      if (q == p + 1 || q - p > 19 || !vcd_detail::is_space(*q) || (m_have_time && time < m_last_time))
         break;
-      if (signal < 0)
-        break;
-      // The change and the end of its line.
+      m_have_time = true;
+      m_last_time = time;
       const bool end_of_line = *q == '\n';
       line += end_of_line ? 1 : 0;
       p = q + (end_of_line ? 1 : 0);
-      if (m_bits_handler)
+      if (!handler->on_time(time))
       {
-        const uint64_t value = bit;
-        handler->on_bits(signal, &value);
-      }
-      else
-      {
-        m_value[0] = vcd_detail::value_char(static_cast<char>(c));
-        m_value[1] = '\0';
-        handler->on_value(signal, m_value.data());
+        keep(p);
+        return STEP_STOPPED;
       }
     }
     // The blanks before the next word: most often one end of line.
@@ -396,6 +521,7 @@ VCD_READ_RESULT VCD_READER::read_changes_direct(HANDLER* handler, VCD_ERROR* err
     return failed();
   }
   m_bits_handler = handler->takes_bits();
+  set_fast_codes(handler);
   if (m_changes_state == CHANGES_PAUSED)
   {
     // Where the handler stopped: the time it refused comes again.
