@@ -239,7 +239,8 @@ void QLS_DUMP_SAMPLER::finish_time()
   }
   // The values of this time, all words at once: a word holds 64 slots, and
   // copying them costs less than keeping note of the changed ones would.
-  std::memcpy(m_now.data(), m_next.data(), m_now.size() * sizeof(uint64_t));
+  if (!m_now.empty())
+    std::memcpy(m_now.data(), m_next.data(), m_now.size() * sizeof(uint64_t));
   m_started = true;
 }
 
