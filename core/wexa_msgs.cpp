@@ -170,10 +170,17 @@ const WEXA_MSG_DEF WEXA_MSG_CATALOGUE[] = {
     {268185, MSG_KIND::O, "The list file \"%1!s!\" cannot be written: %2!s!/OWEXA_LIST_FILE_NOT_WRITTEN"},
     {268186, MSG_KIND::O, "The list file \"%1!s!\" was written but cannot be shown: %2!s!/OWEXA_LIST_FILE_NOT_SHOWN"},
     {268187, MSG_KIND::YN, "The print has %1!d! pages. Do you want to print all of them?/YNWEXA_PRINT_MANY_PAGES"},
+    {268188, MSG_KIND::O, "The print failed -- %1!s!/OWEXA_PRINT_FAILED"},
     {268190, MSG_KIND::O, "Cannot show the help -- %1!s!/OWEXA_HELP_NOT_AVAILABLE"},
     {268200, MSG_KIND::O, "A name cannot be empty -- the name is not changed/OWEXA_EMPTY_NAME"},
     {268201, MSG_KIND::O, "A name can have at most %1!d! characters -- the name is not changed/OWEXA_NAME_TOO_LONG"},
     {268202, MSG_KIND::O, "Cannot delete the signal set or trigger that the instance uses -- make another one active first/OWEXA_CANNOT_DELETE_ACTIVE_ITEM"},
+    {268220, MSG_KIND::E, "The acquisition was not started: %1!s!/EWEXA_RUN_NOT_STARTED"},
+    {268221, MSG_KIND::W, "The compiled design does not match the setup: %1!s!/WWEXA_COMPILED_DESIGN_DIFFERS"},
+    {268222, MSG_KIND::W, "The acquisition was not started: the design is compiled again first; run the acquisition when the compilation is done/WWEXA_RUN_AFTER_COMPILATION"},
+    {268240, MSG_KIND::O, "%1!s!/OWEXA_STATE_MACHINE_DUMP"},
+    {268241, MSG_KIND::W, "The design database does not hold the state machine %1!s! as it lists it (%2!s!) -- it is left out/WWEXA_STATE_MACHINE_NOT_READ"},
+    {268242, MSG_KIND::W, "Cannot read the keypoint database %1!s! -- the post-fitting state machines are not listed/WWEXA_KEYPOINTS_NOT_READ"},
 };
 // clang-format on
 
@@ -382,6 +389,12 @@ MSG_YNC* wexa_msg_ync_recompile_before_run() { return make<MSG_YNC>(268160); }
 MSG_O* wexa_msg_o_empty_name() { return make<MSG_O>(268200); }
 MSG_O* wexa_msg_o_name_too_long(int limit) { return make<MSG_O>(268201, limit); }
 MSG_O* wexa_msg_o_cannot_delete_active_item() { return make<MSG_O>(268202); }
+MSG_O* wexa_msg_o_state_machine_dump(const char* text) { return make<MSG_O>(268240, text); }
+MSG_W* wexa_msg_w_state_machine_not_read(const char* state_machine, const char* reason)
+{
+  return make_posted<MSG_W, MSG_W_NULL>(268241, state_machine, reason);
+}
+MSG_W* wexa_msg_w_keypoints_not_read(const char* reason) { return make_posted<MSG_W, MSG_W_NULL>(268242, reason); }
 MSG_O* wexa_msg_o_file_not_found(const char* path) { return make<MSG_O>(268081, path); }
 MSG_O* wexa_msg_o_invalid_tvk_file_structure(const char* path) { return make<MSG_O>(268082, path); }
 MSG_I* wexa_msg_i_parameter_shift_type() { return make_posted<MSG_I, MSG_I_NULL>(268083); }
@@ -464,6 +477,12 @@ MSG_E* wexa_msg_e_device_data_not_read(const char* instance, const char* reason)
 {
   return make<MSG_E>(268141, instance, reason);
 }
+MSG_E* wexa_msg_e_run_not_started(const char* reason) { return make<MSG_E>(268220, reason); }
+MSG_W* wexa_msg_w_compiled_design_differs(const char* reason)
+{
+  return make_posted<MSG_W, MSG_W_NULL>(268221, reason);
+}
+MSG_W* wexa_msg_w_run_after_compilation() { return make_posted<MSG_W, MSG_W_NULL>(268222); }
 MSG_O* wexa_msg_o_list_file_not_written(const char* path, const char* reason)
 {
   return make<MSG_O>(268185, path, reason);
@@ -473,3 +492,4 @@ MSG_O* wexa_msg_o_list_file_not_shown(const char* path, const char* reason)
   return make<MSG_O>(268186, path, reason);
 }
 MSG_YN* wexa_msg_yn_print_many_pages(int pages) { return make<MSG_YN>(268187, pages); }
+MSG_O* wexa_msg_o_print_failed(const char* reason) { return make<MSG_O>(268188, reason); }

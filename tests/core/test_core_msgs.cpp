@@ -365,6 +365,9 @@ const CATALOGUE_ROW CATALOGUE[] =
          "The list file \"/d/a_inst.txt\" was written but cannot be shown: No such file or directory"},
         {268187, MSG_KIND::YN, "YNWEXA_PRINT_MANY_PAGES", [] { return wexa_msg_yn_print_many_pages(4370); },
          "The print has 4370 pages. Do you want to print all of them?"},
+        {268188, MSG_KIND::O, "OWEXA_PRINT_FAILED",
+         [] { return wexa_msg_o_print_failed("cannot write /d/print.pdf: File too large"); },
+         "The print failed -- cannot write /d/print.pdf: File too large"},
         {268190, MSG_KIND::O, "OWEXA_HELP_NOT_AVAILABLE",
          [] { return wexa_msg_o_help_not_available("cannot load libtelvaq.so"); },
          "Cannot show the help -- cannot load libtelvaq.so"},
@@ -374,6 +377,24 @@ const CATALOGUE_ROW CATALOGUE[] =
          "A name can have at most 255 characters -- the name is not changed"},
         {268202, MSG_KIND::O, "OWEXA_CANNOT_DELETE_ACTIVE_ITEM", [] { return wexa_msg_o_cannot_delete_active_item(); },
          "Cannot delete the signal set or trigger that the instance uses -- make another one active first"},
+        {268220, MSG_KIND::E, "EWEXA_RUN_NOT_STARTED",
+         [] { return wexa_msg_e_run_not_started("no JTAG hardware or device chosen"); },
+         "The acquisition was not started: no JTAG hardware or device chosen"},
+        {268221, MSG_KIND::W, "WWEXA_COMPILED_DESIGN_DIFFERS",
+         [] { return wexa_msg_w_compiled_design_differs("instance \"a\" is not in the compiled design"); },
+         "The compiled design does not match the setup: instance \"a\" is not in the compiled design"},
+        {268222, MSG_KIND::W, "WWEXA_RUN_AFTER_COMPILATION", [] { return wexa_msg_w_run_after_compilation(); },
+         "The acquisition was not started: the design is compiled again first; run the acquisition when the "
+         "compilation is done"},
+        {268240, MSG_KIND::O, "OWEXA_STATE_MACHINE_DUMP", [] { return wexa_msg_o_state_machine_dump("fsm name: a"); },
+         "fsm name: a"},
+        {268241, MSG_KIND::W, "WWEXA_STATE_MACHINE_NOT_READ",
+         [] { return wexa_msg_w_state_machine_not_read("u1|fsm", "no such name"); },
+         "The design database does not hold the state machine u1|fsm as it lists it (no such name) -- it is left out"},
+        {268242, MSG_KIND::W, "WWEXA_KEYPOINTS_NOT_READ",
+         [] { return wexa_msg_w_keypoints_not_read("/d/rev.map.vtr:2: unknown statement \"x\""); },
+         "Cannot read the keypoint database /d/rev.map.vtr:2: unknown statement \"x\" -- the post-fitting state machines "
+         "are not listed"},
 };
 
 // Past every number the catalogue may hold.
@@ -436,7 +457,7 @@ TEST(WexaMsgs, PostedNumbersAreRegisteredWithTheirKinds)
 {
   std::set<int> posted;
   for (int n : {268002, 268003, 268004, 268007, 268009, 268013, 268014, 268109, 268115, 268116, 268120, 268121, 268128,
-                268140, 268141})
+                268140, 268141, 268220, 268221, 268222, 268241, 268242})
     posted.insert(n);
   for (int n = 268130; n <= 268135; ++n)
     posted.insert(n);

@@ -4,10 +4,11 @@
 // the default file name and the pictures of the waveform display.
 #include "dialogs/wexa_export_dlg.h"
 #include "dialogs/wexa_image_export_option.h"
+#include "dialogs/wexa_image_export_status.h"
 #include "dialogs/wexa_waveform_export_data.h"
-#include "view/wexa_image_export_status.h"
 
 #include <view_fixture.h>
+#include <wexa_special_files.h>
 #include <wexa_test_log.h>
 #include <wexa_test_support.h>
 
@@ -29,7 +30,9 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <iostream>
 
 namespace
@@ -463,12 +466,17 @@ protected:
     show_page(0);
     return v;
   }
+  // The picture writer the frame hands the dialog: the frame's view.
+  WEXA_EXPORT_DLG::PICTURE_WRITER view_picture() const
+  {
+    return [this](const QString& path, WEXA_IMAGE_EXPORT_STATUS* status) { return view()->export_image(path, status); };
+  }
 };
 
 TEST_F(ExportFrameTest, TheDefaultFileNameComesFromTheSetupFile)
 {
   open_with_data(128);
-  WEXA_EXPORT_DLG dialog(manager()->get_data_log(), m_frame.get(), m_frame.get());
+  WEXA_EXPORT_DLG dialog(manager()->get_data_log(), manager(), m_frame.get());
   EXPECT_EQ(dialog.get_file_name_editor()->text(), "view");
 }
 
@@ -555,6 +563,44 @@ TEST(ImageExportSize, ThePictureMustFitAnImageAndAnImageFile)
   }
 }
 
+// A picture follows the rule for every file written: a target that is not a
+// regular file is refused with its reason and left as it was, and a write
+// past a file-size limit keeps the old file with the system's reason.
+TEST_F(ExportFrameTest, APictureThatCannotBeWrittenKeepsTheOldFileAndSaysWhy)
+{
+  WEXA_VIEW* v = open_with_data(128);
+  const std::string folder = wexa_test::temp_path("special").toStdString();
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+  for (const wexa_test::SPECIAL_FILE& row : wexa_test::make_special_files(folder))
+  {
+    SCOPED_TRACE(row.m_name);
+    wexa_test::FIFO_WATCH watch(row);
+    WEXA_IMAGE_EXPORT_STATUS status;
+    bool written = false;
+    {
+      const wexa_test::UNPRIVILEGED as_user(row.m_unprivileged);
+      written = v->export_image(QString::fromStdString(row.m_path), &status);
+    }
+    EXPECT_FALSE(watch.was_blocked());
+    if (row.m_dangling)
+      continue;  // written where it points, when the name says a format
+    EXPECT_FALSE(written);
+    EXPECT_EQ(status.m_result, WEXA_IMAGE_EXPORT_STATUS::NOT_WRITTEN);
+    EXPECT_EQ(status.m_reason.toStdString(), row.m_unprivileged ? std::strerror(EACCES) : row.m_reason);
+  }
+  const QString old = wexa_test::write_temp_file("old.bmp", "an older picture");
+  WEXA_IMAGE_EXPORT_STATUS status;
+  bool written = false;
+  {
+    const wexa_test::FILE_SIZE_LIMIT limit(64);
+    written = v->export_image(old, &status);
+  }
+  EXPECT_FALSE(written);
+  EXPECT_EQ(status.m_result, WEXA_IMAGE_EXPORT_STATUS::NOT_WRITTEN);
+  EXPECT_EQ(status.m_reason, QStringLiteral("File too large"));
+  EXPECT_EQ(file_bytes(old), QByteArray("an older picture"));
+}
+
 // A picture whose pixels would pass what an image can hold (2 GB) is
 // refused with its size, and the dialog says so; nothing is written.
 TEST_F(ExportFrameTest, APictureLargerThanAnImageCanBeIsRefused)
@@ -579,7 +625,7 @@ TEST_F(ExportFrameTest, APictureLargerThanAnImageCanBeIsRefused)
   ASSERT_LE(v->width(), 32765);
 
   const QString path = wexa_test::temp_path("huge");
-  WEXA_EXPORT_DLG dialog(manager()->get_data_log(), m_frame.get(), m_frame.get());
+  WEXA_EXPORT_DLG dialog(manager()->get_data_log(), manager(), m_frame.get(), view_picture());
   dialog.get_file_name_editor()->set_text(path);
   dialog.get_format_combo()->setCurrentIndex(3);
   wexa_test::responder().expect(268171, MSG_ANSWER_OK);
@@ -598,7 +644,7 @@ TEST_F(ExportFrameTest, TheDialogExportsPicturesThroughTheView)
 {
   open_with_data(128);
   const QString path = wexa_test::temp_path("pic");
-  WEXA_EXPORT_DLG dialog(manager()->get_data_log(), m_frame.get(), m_frame.get());
+  WEXA_EXPORT_DLG dialog(manager()->get_data_log(), manager(), m_frame.get(), view_picture());
   dialog.get_file_name_editor()->set_text(path);
   dialog.get_format_combo()->setCurrentIndex(4);
   // The disabled period field is not read for pictures.
