@@ -338,63 +338,50 @@ void WEXA_FIND_DLG::on_search_direction_combo_changed(int entry) { m_direction =
 
 void WEXA_FIND_DLG::reject() { LMTQ_DIALOG::reject(); }
 
-void WEXA_FIND_DLG::on_find_next_clicked()
+FLD_FIND_TARGET* WEXA_FIND_DLG::search_on(bool has_last_match, size_t* index, size_t* position, size_t* length)
 {
   // Nothing can match: no question either.
-  const bool searchable = !m_targets.empty() && m_find_in != 0 && FLD_FIND_ENGINE::is_valid(m_text, m_match);
-  bool has_last_match = m_last_found != nullptr;
+  if (m_targets.empty() || m_find_in == 0 || !FLD_FIND_ENGINE::is_valid(m_text, m_match))
+    return nullptr;
   bool wrapped = false;
-  while (searchable)
+  for (;;)
   {
-    size_t index = m_index;
-    size_t position = m_position;
-    size_t length = m_length;
-    FLD_FIND_TARGET* found =
-        prepare_start(has_last_match, &index, &position, &length) ? search(&index, &position, &length) : nullptr;
-    if (found != nullptr)
+    size_t at = *index;
+    size_t from = *position;
+    size_t matched = *length;
+    if (prepare_start(has_last_match, &at, &from, &matched))
     {
-      m_last_found = found;
-      m_index = index;
-      m_position = position;
-      m_length = length;
-      break;
+      if (FLD_FIND_TARGET* found = search(&at, &from, &matched))
+      {
+        *index = at;
+        *position = from;
+        *length = matched;
+        return found;
+      }
     }
     // A search from the very start (Up: the end) that found nothing has
     // searched everything: once more would find nothing again.
     if ((wrapped && !has_last_match) || !ask_to_wrap())
-      break;
+      return nullptr;
     has_last_match = false;
     wrapped = true;
   }
+}
+
+void WEXA_FIND_DLG::on_find_next_clicked()
+{
+  if (FLD_FIND_TARGET* found = search_on(m_last_found != nullptr, &m_index, &m_position, &m_length))
+    m_last_found = found;
   save_find_options();
 }
 
 void WEXA_FIND_DLG::find_next_node()
 {
-  WEXA_NODE_FIND_STATE* state = m_table->get_find_state();
   // Without a search text the previous result stands.
-  const bool searchable =
-      state != nullptr && !m_targets.empty() && m_find_in != 0 && FLD_FIND_ENGINE::is_valid(m_text, m_match);
-  bool has_last_match = state != nullptr && state->m_has_last_match;
-  bool wrapped = false;
-  while (searchable)
-  {
-    size_t index = state->m_index;
-    size_t position = state->m_position;
-    size_t length = state->m_length;
-    if (prepare_start(has_last_match, &index, &position, &length) && search(&index, &position, &length))
-    {
-      state->m_index = index;
-      state->m_position = position;
-      state->m_length = length;
-      state->m_has_last_match = true;
-      break;
-    }
-    if ((wrapped && !has_last_match) || !ask_to_wrap())
-      break;
-    has_last_match = false;
-    wrapped = true;
-  }
+  WEXA_NODE_FIND_STATE* state = m_table->get_find_state();
+  if (state != nullptr &&
+      search_on(state->m_has_last_match, &state->m_index, &state->m_position, &state->m_length) != nullptr)
+    state->m_has_last_match = true;
   save_find_options();
 }
 

@@ -7,6 +7,7 @@
 #include "view/wexa_waveform_dialogs.h"
 
 #include <view_fixture.h>
+#include <wexa_mnemonic_text.h>
 #include <wexa_test_support.h>
 
 #include <kernov/krn_data.h>
@@ -55,22 +56,6 @@ void add_tables(KRN_TX_SESSION& session)
   ASSERT_TRUE(trigger->set_group_node_name(1, "state"));
   ASSERT_TRUE(trigger->set_group_display_type(1, KRN_GTYPE_MNEMONICS));
   ASSERT_TRUE(trigger->set_group_mnemonics_table_name(1, "ops"));
-}
-
-// Each table as "name/width: pattern=symbol ...".
-QStringList tables_text(const KRN_DATA_MNEMONICS& tables)
-{
-  QStringList out;
-  for (int i = 0; i < tables.get_num_tables(); ++i)
-  {
-    const KRN_DATA_MNEMONICS_TABLE* t = tables.get_table(i);
-    QString line = QStringLiteral("%1/%2:").arg(QString::fromUtf8(t->get_name())).arg(t->get_width());
-    for (int j = 0; j < t->get_num_entries(); ++j)
-      line +=
-          QStringLiteral(" %1=%2").arg(QString::fromUtf8(t->get_value(j)), QString::fromUtf8(t->get_first_symbol(j)));
-    out << line;
-  }
-  return out;
 }
 
 QStringList copy_text(const WEXA_MNEMONIC_DLG& dialog)
@@ -360,7 +345,7 @@ TEST_F(MNEMONIC_DIALOG_TEST, ok_writes_a_changed_copy_as_one_undo_step)
   ASSERT_TRUE(dialog->add_table("new : width = 1", 1));
   const QStringList copy = copy_text(*dialog);
   dialog->accept();
-  EXPECT_EQ(tables_text(*document_tables()), copy);
+  EXPECT_EQ(wexa_mnemonic_tables_text(document_tables()), copy);
   EXPECT_TRUE(session()->is_modified());
   KRN_TX_TRIGGER* trigger = session()->get_trigger_at(0);
   EXPECT_EQ(trigger->get_group_display_type(1), KRN_GTYPE_HEX);
@@ -390,7 +375,8 @@ TEST_F(MNEMONIC_DIALOG_TEST, a_repeated_entry_is_a_message_not_a_stop)
   wexa_test::sink().clear();
   dialog->accept();
   // A new entry goes before one of the same pattern: ZERO before IDLE.
-  EXPECT_EQ(tables_text(*document_tables()), QStringList({"fsm/2: 00=ZERO 01=RUN 11=DONE", "ops/4: 0000=NOP"}));
+  EXPECT_EQ(wexa_mnemonic_tables_text(document_tables()),
+            QStringList({"fsm/2: 00=ZERO 01=RUN 11=DONE", "ops/4: 0000=NOP"}));
   int refused = 0;
   for (const MSG_RECORD& record : wexa_test::sink().records())
     refused += record.m_number == ENTRY_NOT_ADDED ? 1 : 0;
@@ -408,11 +394,11 @@ TEST_F(MNEMONIC_DIALOG_TEST, the_views_command_runs_the_dialog_on_the_document)
                               dialog->on_delete();
                               dialog->get_button_box()->button(QDialogButtonBox::Ok)->click();
                             });
-  EXPECT_EQ(tables_text(*document_tables()), QStringList({"ops/4: 0000=NOP"}));
+  EXPECT_EQ(wexa_mnemonic_tables_text(document_tables()), QStringList({"ops/4: 0000=NOP"}));
   // Cancel keeps the document as it is.
   inside<WEXA_MNEMONIC_DLG>([&] { view()->on_mnemonic_table_setup(); },
                             [](WEXA_MNEMONIC_DLG* dialog) { dialog->on_delete(); });
-  EXPECT_EQ(tables_text(*document_tables()), QStringList({"ops/4: 0000=NOP"}));
+  EXPECT_EQ(wexa_mnemonic_tables_text(document_tables()), QStringList({"ops/4: 0000=NOP"}));
 }
 
 // ---------------------------------------------------------------- Import Table
@@ -473,7 +459,7 @@ TEST_F(MNEMONIC_DIALOG_TEST, import_brings_tables_of_a_file_in_another_folder_in
   // In the copy only, with the edit made before; the document is unchanged.
   EXPECT_EQ(copy_text(*dialog), QStringList({"fsm/2: 00=IDLE 01=RUN", "ops/4: 0000=NOP 1111=ALL", "ext/3: 111=E"}));
   EXPECT_EQ(dialog->get_table_combo()->count(), 3);
-  EXPECT_EQ(tables_text(*document_tables()), QStringList({"fsm/2: 00=IDLE 01=RUN", "ops/4: 0000=NOP"}));
+  EXPECT_EQ(wexa_mnemonic_tables_text(document_tables()), QStringList({"fsm/2: 00=IDLE 01=RUN", "ops/4: 0000=NOP"}));
   EXPECT_FALSE(session()->is_modified());
 
   // Again, overwriting fsm; then OK writes it all as one undo step.
@@ -486,10 +472,11 @@ TEST_F(MNEMONIC_DIALOG_TEST, import_brings_tables_of_a_file_in_another_folder_in
                                      import->accept();
                                    });
   dialog->accept();
-  EXPECT_EQ(tables_text(*document_tables()), QStringList({"fsm/2: 11=A", "ops/4: 0000=NOP 1111=ALL", "ext/3: 111=E"}));
+  EXPECT_EQ(wexa_mnemonic_tables_text(document_tables()),
+            QStringList({"fsm/2: 11=A", "ops/4: 0000=NOP 1111=ALL", "ext/3: 111=E"}));
   EXPECT_TRUE(session()->is_modified());
   ASSERT_TRUE(manager()->get_tx_instance()->undo());
-  EXPECT_EQ(tables_text(*document_tables()), QStringList({"fsm/2: 00=IDLE 01=RUN", "ops/4: 0000=NOP"}));
+  EXPECT_EQ(wexa_mnemonic_tables_text(document_tables()), QStringList({"fsm/2: 00=IDLE 01=RUN", "ops/4: 0000=NOP"}));
 }
 
 TEST_F(MNEMONIC_DIALOG_TEST, import_from_the_same_file_missing_files_and_broken_ones)

@@ -10,6 +10,8 @@
 #include "view/wexa_view.h"
 #include "view/wexa_waveform_dialogs.h"
 
+#include <wexa_mnemonic_text.h>
+
 #include <gelvan/glvn_design_database.h>
 #include <gelvan/glvn_manager.h>
 #include <harvek/hrv_frame_mgr.h>
@@ -526,21 +528,6 @@ TEST_F(TCL_COMMAND_TEST, hooks_of_dialogs_the_editor_lacks_parse_and_then_say_so
   EXPECT_EQ(eval("wexa_dlg_trigger_property_dialog_accept"), std::make_pair(TCL_OK, QStringLiteral("1")));
 }
 
-// The tables as "name/width: value=symbol ...".
-QStringList tables_text(const KRN_DATA_MNEMONICS* tables)
-{
-  QStringList out;
-  for (int i = 0; tables && i < tables->get_num_tables(); ++i)
-  {
-    const KRN_DATA_MNEMONICS_TABLE* t = tables->get_table(i);
-    QString line = QStringLiteral("%1/%2:").arg(QString::fromUtf8(t->get_name())).arg(t->get_width());
-    for (int j = 0; j < t->get_num_entries(); ++j)
-      line += QStringLiteral(" %1=%2").arg(QString::fromUtf8(t->get_value(j)), QString::fromUtf8(t->get_first_symbol(j)));
-    out << line;
-  }
-  return out;
-}
-
 // Each chain of Mnemonic Table Setup from the script, the hooks inside
 // running in test mode; each OK is one undo step.
 TEST_F(TCL_COMMAND_TEST, the_mnemonic_hooks_work_the_dialogs_they_run_inside)
@@ -593,21 +580,22 @@ TEST_F(TCL_COMMAND_TEST, the_mnemonic_hooks_work_the_dialogs_they_run_inside)
        {"Opcodes : width = 8/8: 00000111=SEVEN 00001010=TEN"}},
       {QStringLiteral("wexa_on_mnemonic_dialog -action {import file} -import_filename {%1}").arg(other),
        {"Opcodes : width = 8/8: 00000111=SEVEN 00001010=TEN", "ext/3: 111=E"}},
-      {"wexa_on_mnemonic_dialog -action {delete entry} -entry_row 1", {"Opcodes : width = 8/8: 00000111=SEVEN", "ext/3: 111=E"}},
+      {"wexa_on_mnemonic_dialog -action {delete entry} -entry_row 1",
+       {"Opcodes : width = 8/8: 00000111=SEVEN", "ext/3: 111=E"}},
       {"wexa_on_mnemonic_dialog -action {delete table}", {"ext/3: 111=E"}},
   };
   int undo_steps = 0;
   for (const STEP& step : steps)
   {
     ok(step.m_line);
-    EXPECT_EQ(tables_text(tables), step.m_tables) << step.m_line.toStdString();
+    EXPECT_EQ(wexa_mnemonic_tables_text(tables), step.m_tables) << step.m_line.toStdString();
     // Each changed the document in one undo step.
     ASSERT_TRUE(manager()->get_tx_instance()->is_undo_available());
     ++undo_steps;
   }
   for (int i = 0; i < undo_steps; ++i)
     ASSERT_TRUE(manager()->get_tx_instance()->undo()) << i;
-  EXPECT_TRUE(tables_text(tables).isEmpty());
+  EXPECT_TRUE(wexa_mnemonic_tables_text(tables).isEmpty());
   EXPECT_FALSE(manager()->get_tx_instance()->is_undo_available());
 
   // An -action the chains do not know announces nothing: the dialog still
@@ -616,7 +604,7 @@ TEST_F(TCL_COMMAND_TEST, the_mnemonic_hooks_work_the_dialogs_they_run_inside)
   hrv_set_unattended_modal_handler([&](QDialog* dialog) { cancelled << dialog->windowTitle(); });
   ok("wexa_on_mnemonic_dialog -action {Add Table} -table_name T -table_width 8");
   EXPECT_EQ(cancelled, QStringList{"Mnemonic Table Setup"});
-  EXPECT_TRUE(tables_text(tables).isEmpty());
+  EXPECT_TRUE(wexa_mnemonic_tables_text(tables).isEmpty());
 }
 
 // Find's test run inside the node table's Find dialog: twice the dialog's

@@ -5,6 +5,7 @@
 // message instead of waiting for a person.
 #include "host_runner.h"
 
+#include <wexa_mnemonic_text.h>
 #include <wexa_test_support.h>
 
 #include <kernov/krn_data.h>
@@ -32,23 +33,14 @@ QString script(const char* name, const QByteArray& text)
   return wexa_test::write_temp_file(QString::fromLatin1(name), text);
 }
 
-// The tables of a setup file as "name/width: value=symbol ...".
-std::string tables_of(const QString& path)
+// The tables of a setup file as wexa_mnemonic_tables_text gives them.
+QStringList tables_of(const QString& path)
 {
   std::string error;
   const std::unique_ptr<KRN_DATA_SESSION> session = KRN_SETUP_FILE::read_file(path.toStdString(), &error);
   if (!session)
-    return "unreadable: " + error;
-  std::string out;
-  const KRN_DATA_MNEMONICS* tables = session->get_mnemonics();
-  for (int i = 0; i < tables->get_num_tables(); ++i)
-  {
-    const KRN_DATA_MNEMONICS_TABLE* t = tables->get_table(i);
-    out += std::string(out.empty() ? "" : "; ") + t->get_name() + "/" + std::to_string(t->get_width()) + ":";
-    for (int j = 0; j < t->get_num_entries(); ++j)
-      out += std::string(" ") + t->get_value(j) + "=" + t->get_first_symbol(j);
-  }
-  return out;
+    return {QStringLiteral("unreadable: ") + QString::fromStdString(error)};
+  return wexa_mnemonic_tables_text(session->get_mnemonics());
 }
 
 }  // namespace
@@ -115,8 +107,8 @@ TEST(HostTestMode, TheDialogHooksExampleWorksEveryChain)
     ASSERT_TRUE(run.m_finished);
     EXPECT_EQ(run.m_status, 0) << run.m_output.constData();
     EXPECT_TRUE(run.m_output.contains("dialog-hooks: every chain ran\n")) << run.m_output.constData();
-    EXPECT_EQ(tables_of(setup), "phase : width = 2/2: 00=LOW 10=HIGH; state/2: 00=IDLE 01=RUN 10=PAUSE 11=DONE; "
-                                "enable/1: 0=off 1=on");
+    EXPECT_EQ(tables_of(setup), QStringList({"phase : width = 2/2: 00=LOW 10=HIGH",
+                                             "state/2: 00=IDLE 01=RUN 10=PAUSE 11=DONE", "enable/1: 0=off 1=on"}));
     QFile::remove(setup);
   }
 }
