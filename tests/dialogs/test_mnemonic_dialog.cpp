@@ -383,11 +383,13 @@ TEST_F(MNEMONIC_DIALOG_TEST, a_repeated_entry_is_a_message_not_a_stop)
   EXPECT_EQ(refused, 2);
 }
 
-// Find, Find Next and Mnemonic Table Setup as the view's commands run them.
+// Mnemonic Table Setup as the view's command runs it.
 TEST_F(MNEMONIC_DIALOG_TEST, the_views_command_runs_the_dialog_on_the_document)
 {
   open_tables();
-  inside<WEXA_MNEMONIC_DLG>([&] { view()->on_mnemonic_table_setup(); },
+  // The menu's command, the view having the focus.
+  view()->setFocus();
+  inside<WEXA_MNEMONIC_DLG>([&] { action(LMTQ_MNEMONIC_TABLE_SETUP_ACTION)->trigger(); },
                             [](WEXA_MNEMONIC_DLG* dialog)
                             {
                               EXPECT_EQ(dialog->get_tables().size(), 2u);

@@ -140,6 +140,33 @@ TEST_F(VIEW_FIND_TEST, find_searches_the_rows_that_the_hierarchy_pane_shows)
   EXPECT_EQ(found, (std::vector<std::vector<int>>{{1}, {3}, {4}}));
 }
 
+// The frame's Find and Find Next, as the menu runs them, reach the view's
+// dialog.
+TEST_F(VIEW_FIND_TEST, the_frames_find_commands_run_the_dialog)
+{
+  open_names();
+  view()->setFocus();
+  bool shown = false;
+  QTimer::singleShot(0,
+                     [&]()
+                     {
+                       auto* dialog = qobject_cast<WEXA_FIND_DLG*>(QApplication::activeModalWidget());
+                       shown = dialog != nullptr && dialog->is_node_mode();
+                       if (dialog)
+                       {
+                         dialog->get_text_edit()->setText("clk");
+                         dialog->get_find_next_button()->click();
+                         dialog->reject();
+                       }
+                     });
+  action(LMTQ_FIND_ACTION)->trigger();
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(selected(), std::vector<int>{2});
+  view()->select_all_rows(false);
+  action(LMTQ_FIND_NEXT_ACTION)->trigger();
+  EXPECT_EQ(selected(), std::vector<int>{2});
+}
+
 TEST_F(VIEW_FIND_TEST, find_next_goes_on_from_the_views_last_match)
 {
   WEXA_VIEW* v = open_names();
