@@ -490,6 +490,25 @@ TEST_F(QLS_CONTROL_TEST, a_script_replaces_the_device_statuses)
   QLS_CONTROL::stop(m_alpha);
 }
 
+TEST_F(QLS_CONTROL_TEST, the_call_journal_keeps_the_newest_entries_only)
+{
+  // Refused runs cost one entry each: the device's name tells them apart.
+  const int runs = static_cast<int>(QLS_JOURNAL_LIMIT) + 500;
+  RECORDER recorder;
+  KRN_DATA_LOG* log = new_log(m_alpha);
+  for (int n = 0; n < runs; ++n)
+  {
+    m_session->jtag_device_name() = "@9: " + std::to_string(n);
+    ASSERT_FALSE(run(log, &recorder));
+  }
+  const std::vector<QLS_JOURNAL_ENTRY> journal = QLS_CONTROL::get_journal();
+  ASSERT_EQ(journal.size(), QLS_JOURNAL_LIMIT);
+  EXPECT_EQ(journal.front().m_detail, "no device answers: @9: 500");
+  EXPECT_EQ(journal.back().m_detail, "no device answers: @9: " + std::to_string(runs - 1));
+  QLS_CONTROL::clear_journal();
+  EXPECT_TRUE(QLS_CONTROL::get_journal().empty());
+}
+
 TEST_F(QLS_CONTROL_TEST, a_gui_timer_moves_the_acquisition_on)
 {
   QLS_CONTROL::set_driver(QLS_DRIVER_TIMER, 1);

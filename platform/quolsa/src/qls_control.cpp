@@ -428,13 +428,16 @@ public:
   void journal(const std::string& call, const std::string& instance, bool ok, const std::string& detail)
   {
     std::lock_guard<std::mutex> lock(m_journal_mutex);
+    // A ring: the oldest entry goes when the journal is full.
+    if (m_journal.size() >= QLS_JOURNAL_LIMIT)
+      m_journal.pop_front();
     m_journal.push_back({call, instance, ok, detail});
   }
 
   QLS_DRIVER m_driver = QLS_DRIVER_MANUAL;
   int m_interval = 20;
   std::vector<std::pair<unsigned, unsigned>> m_script;
-  std::vector<QLS_JOURNAL_ENTRY> m_journal;
+  std::deque<QLS_JOURNAL_ENTRY> m_journal;
   std::mutex m_journal_mutex;
 
 private:
@@ -1026,7 +1029,7 @@ std::vector<QLS_JOURNAL_ENTRY> QLS_CONTROL::get_journal()
 {
   SIMULATION* sim = SIMULATION::get();
   std::lock_guard<std::mutex> lock(sim->m_journal_mutex);
-  return sim->m_journal;
+  return std::vector<QLS_JOURNAL_ENTRY>(sim->m_journal.begin(), sim->m_journal.end());
 }
 void QLS_CONTROL::clear_journal()
 {

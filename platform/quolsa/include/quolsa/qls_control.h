@@ -20,6 +20,7 @@
 // calls the callbacks from its own thread.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -73,7 +74,10 @@ enum QLS_DRIVER
   QLS_DRIVER_THREAD = 2   // a worker thread per run; callbacks are called from it
 };
 
-// One call the library took, for tests to check.
+// One call the library took, for tests to check. The journal keeps the
+// newest QLS_JOURNAL_LIMIT entries: an older one goes for each new one.
+constexpr std::size_t QLS_JOURNAL_LIMIT = 1000;
+
 struct QLS_JOURNAL_ENTRY
 {
   std::string m_call;      // "run", "stop", "offload", "scan", "program", "status"
@@ -126,6 +130,7 @@ public:
   // the device; a data-ready code passes the record's log, unchanged.
   static void set_script(const std::vector<std::pair<unsigned, unsigned>>& statuses);
 
+  // The journal, oldest entry first.
   static std::vector<QLS_JOURNAL_ENTRY> get_journal();
   static void clear_journal();
 };
