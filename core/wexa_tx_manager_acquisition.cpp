@@ -546,6 +546,17 @@ WEXA_TX_MANAGER::WEXA_ACQ_STATUS_APPLIED WEXA_TX_MANAGER::apply_acquisition_stat
   case WEXA_ACQ_STATE_DATA_READY:
     if (!log || !holds_log(instance, log))
       break;
+    if (!m_tx_session->is_gui_logging_enabled())
+    {
+      // Without logging the newest capture replaces the unsaved one, as with
+      // Run: Autorun brings each further capture in a fresh log.
+      const KRN_DATA_TRIGGER* trigger = log->get_trigger();
+      const int logs = trigger->get_num_logs();
+      log->set_global_temp(true);
+      m_tx_session->remove_temporary_logs(entry, log);
+      if (trigger->get_num_logs() != logs)
+        emit_update(WEXA_UPDATE_LOG);
+    }
     set_view_log(entry, log);
     if (!shown)
       break;

@@ -18,6 +18,7 @@
 #include <QToolButton>
 
 #include <memory>
+#include <set>
 
 namespace
 {
@@ -406,30 +407,47 @@ TEST_F(INSTANCE_TEST, WhileAnInstanceRunsOthersCanStartAndTheLastOneUnlocks)
   EXPECT_EQ(handle_statuses(), (HINTS{0x24040050, 0x4000020})) << "the last one unlocks the JTAG pane";
 }
 
-TEST_F(INSTANCE_TEST, AutorunCapturesAgainUntilStopped)
+TEST_F(INSTANCE_TEST, AutorunCapturesAgainUntilStoppedAndKeepsWhatDataLoggingKeeps)
 {
-  open_setup(counter_setup("autorun.tvk", 1, [](KRN_TX_SESSION& s) { s.set_gui_logging(true); }));
-  select_rows({0});
-  QLS_CONTROL::clear_journal();
-  action(LMTQ_AUTORUN_ANALYSIS_ACTION)->trigger();
-  EXPECT_NE(QLS_CONTROL::get_journal().at(0).m_detail.find("repeat"), std::string::npos);
-  int captures = 0;
-  for (int i = 0; i < 200 && captures < 2; ++i)
+  // As with Run: with data logging each capture is kept, without it the
+  // newest replaces the one before.
+  const struct
   {
-    ASSERT_TRUE(QLS_CONTROL::advance());
-    if (!handle_statuses().empty() && cell(0) == QStringLiteral("Offloading acquired data") &&
-        manager()->get_data_log()->is_data_available(false))
-      ++captures;
-  }
-  EXPECT_EQ(captures, 2);
-  EXPECT_TRUE(manager()->is_instance_acquiring(0));
-  action(LMTQ_STOP_ANALYSIS_ACTION)->trigger();
-  handle_statuses();
-  while (QLS_CONTROL::advance())
+    bool m_logging;
+    int m_logs;
+  } rows[] = {{true, 2}, {false, 1}};
+  for (const auto& row : rows)
+  {
+    SCOPED_TRACE(row.m_logging ? "logging" : "no logging");
+    open_setup(counter_setup("autorun.tvk", 1, [&](KRN_TX_SESSION& s) { s.set_gui_logging(row.m_logging); }));
+    select_rows({0});
+    QLS_CONTROL::clear_journal();
+    action(LMTQ_AUTORUN_ANALYSIS_ACTION)->trigger();
+    EXPECT_NE(QLS_CONTROL::get_journal().at(0).m_detail.find("repeat"), std::string::npos);
+    int captures = 0;
+    std::set<const KRN_DATA_LOG*> shown;
+    for (int i = 0; i < 200 && captures < 2; ++i)
+    {
+      ASSERT_TRUE(QLS_CONTROL::advance());
+      if (!handle_statuses().empty() && cell(0) == QStringLiteral("Offloading acquired data") &&
+          manager()->get_data_log()->is_data_available(false))
+      {
+        ++captures;
+        shown.insert(manager()->get_data_log());
+      }
+    }
+    EXPECT_EQ(captures, 2);
+    EXPECT_EQ(shown.size(), 2u) << "each capture is shown in a log of its own";
+    EXPECT_TRUE(manager()->is_instance_acquiring(0));
+    action(LMTQ_STOP_ANALYSIS_ACTION)->trigger();
     handle_statuses();
-  EXPECT_EQ(cell(0), QStringLiteral("Not running"));
-  EXPECT_EQ(pane()->get_live_callback_count(), 0);
-  EXPECT_GE(session()->get_trigger_at(0)->get_data_trigger()->get_num_logs(), 2);
+    while (QLS_CONTROL::advance())
+      handle_statuses();
+    EXPECT_EQ(cell(0), QStringLiteral("Not running"));
+    EXPECT_EQ(pane()->get_live_callback_count(), 0);
+    EXPECT_EQ(session()->get_trigger_at(0)->get_data_trigger()->get_num_logs(), row.m_logs);
+    EXPECT_TRUE(manager()->get_data_log()->is_data_available(false)) << "the newest capture is shown";
+  }
 }
 
 TEST_F(INSTANCE_TEST, StopJustAfterTheNaturalEndFreesTheCallbackOnce)
