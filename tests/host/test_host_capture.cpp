@@ -61,6 +61,15 @@ TEST(HostCapture, TheExampleIsCapturedFromTheInstanceManager)
     ASSERT_TRUE(run.m_finished);
     EXPECT_EQ(run.m_status, 0) << run.m_output.constData();
     EXPECT_EQ(run.m_output.contains("run-capture.tcl done"), row.m_capture) << run.m_output.constData();
+    // Without a display the output is the host's own: none of the platform's
+    // notices about the windows it cannot show.
+    for (const QByteArray& line : run.m_output.split('\n'))
+    {
+      if (!line.isEmpty())
+      {
+        EXPECT_TRUE(line.startsWith("wexa_host: ")) << line.constData();
+      }
+    }
     QImage image(shot);
     ASSERT_FALSE(image.isNull());
     if (row.m_capture)
