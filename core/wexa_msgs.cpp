@@ -173,6 +173,7 @@ const WEXA_MSG_DEF WEXA_MSG_CATALOGUE[] = {
     {268200, MSG_KIND::O, "A name cannot be empty -- the name is not changed/OWEXA_EMPTY_NAME"},
     {268201, MSG_KIND::O, "A name can have at most %1!d! characters -- the name is not changed/OWEXA_NAME_TOO_LONG"},
     {268202, MSG_KIND::O, "Cannot delete the signal set or trigger that the instance uses -- make another one active first/OWEXA_CANNOT_DELETE_ACTIVE_ITEM"},
+    {268220, MSG_KIND::W, "The acquisition of instance \"%1!s!\" captured no data -- %2!s!/WWEXA_ACQUISITION_WITHOUT_DATA"},
 };
 // clang-format on
 
@@ -432,6 +433,10 @@ MSG_O* wexa_msg_o_state_based_storage_qualifier_not_available() { return make<MS
 MSG_O* wexa_msg_o_no_bus_node_allowed() { return make<MSG_O>(268124); }
 MSG_O* wexa_msg_o_value_out_of_range(const char* low, const char* high) { return make<MSG_O>(268126, low, high); }
 MSG_YN* wexa_msg_yn_post_fitting_invalid_other_partition_assignments() { return make<MSG_YN>(268127); }
+MSG_W* wexa_msg_w_acquisition_without_data(const char* instance, const char* reason)
+{
+  return make_posted<MSG_W, MSG_W_NULL>(268220, instance, reason);
+}
 MSG_W* wexa_msg_w_too_many_time_bars(const char* instance, int count, int limit)
 {
   return make_posted<MSG_W, MSG_W_NULL>(268128, instance, count, limit);

@@ -571,8 +571,15 @@ WEXA_TX_MANAGER::WEXA_ACQ_STATUS_APPLIED WEXA_TX_MANAGER::apply_acquisition_stat
     break;
   case WEXA_ACQ_STATE_NOT_RUNNING:
   case WEXA_ACQ_STATE_JTAG_ERROR:
+  {
+    // A run that captured nothing says why in the message window (the list
+    // file of its log says it too).
+    const KRN_DATA_LOG* kept = m_tx_session->get_log_at(entry, false);
+    if (kept && !kept->is_data_available(false) && !kept->get_no_data_reason().empty())
+      wexa_show(wexa_msg_w_acquisition_without_data(instance->get_name(), kept->get_no_data_reason().c_str()));
     announce_acquisition_end(word, shown);
     break;
+  }
   default:
     break;
   }

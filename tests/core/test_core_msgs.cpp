@@ -371,6 +371,9 @@ const CATALOGUE_ROW CATALOGUE[] =
          "A name can have at most 255 characters -- the name is not changed"},
         {268202, MSG_KIND::O, "OWEXA_CANNOT_DELETE_ACTIVE_ITEM", [] { return wexa_msg_o_cannot_delete_active_item(); },
          "Cannot delete the signal set or trigger that the instance uses -- make another one active first"},
+        {268220, MSG_KIND::W, "WWEXA_ACQUISITION_WITHOUT_DATA",
+         [] { return wexa_msg_w_acquisition_without_data("inst0", "no dump at /d/x.vcd"); },
+         "The acquisition of instance \"inst0\" captured no data -- no dump at /d/x.vcd"},
 };
 
 // Past every number the catalogue may hold.
@@ -432,8 +435,8 @@ TEST(WexaMsgs, SuppressionEmptiesOnlyInformationAndWarnings)
 TEST(WexaMsgs, PostedNumbersAreRegisteredWithTheirKinds)
 {
   std::set<int> posted;
-  for (int n :
-       {268002, 268003, 268004, 268007, 268009, 268013, 268014, 268109, 268115, 268116, 268120, 268121, 268128, 268140})
+  for (int n : {268002, 268003, 268004, 268007, 268009, 268013, 268014, 268109, 268115, 268116, 268120, 268121, 268128,
+                268140, 268220})
     posted.insert(n);
   for (int n = 268130; n <= 268135; ++n)
     posted.insert(n);

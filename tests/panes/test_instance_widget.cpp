@@ -6,6 +6,7 @@
 #include "panes/wexa_control_cmd_ela_int.h"
 #include "panes/wexa_jtag_widget.h"
 #include "panes/wexa_palettes.h"
+#include "view/wexa_view.h"
 
 #include <hostav/thr_drl.h>
 #include <lumtor/lmtq_style.h>
@@ -447,6 +448,73 @@ TEST_F(INSTANCE_TEST, AutorunCapturesAgainUntilStoppedAndKeepsWhatDataLoggingKee
     EXPECT_EQ(pane()->get_live_callback_count(), 0);
     EXPECT_EQ(session()->get_trigger_at(0)->get_data_trigger()->get_num_logs(), row.m_logs);
     EXPECT_TRUE(manager()->get_data_log()->is_data_available(false)) << "the newest capture is shown";
+  }
+}
+
+// The list file of a run that captured nothing, and what the message window
+// says of it.
+TEST_F(INSTANCE_TEST, ARunWithoutDataSaysWhyInTheListFileAndTheMessageWindow)
+{
+  const struct
+  {
+    const char* m_name;
+    bool m_remove_dump;
+    std::string m_reason;  // the start of the reason given
+  } rows[] = {
+      {"stopped before the trigger", false, "the acquisition was stopped before the trigger"},
+      {"no dump", true, "no dump at "},
+  };
+  for (const auto& row : rows)
+  {
+    SCOPED_TRACE(row.m_name);
+    open_setup(counter_setup("nothing.tvk", 1));
+    if (row.m_remove_dump)
+    {
+      ASSERT_TRUE(QFile::remove(m_dump));
+    }
+    select_rows({0});
+    wexa_test::sink().clear();
+    action(LMTQ_RUN_ANALYSIS_ACTION)->trigger();
+    if (row.m_remove_dump)
+    {
+      while (QLS_CONTROL::advance())
+        handle_statuses();
+      EXPECT_EQ(cell(0), QStringLiteral("Invalid data received"));
+    }
+    else
+    {
+      // Until the instance waits for its trigger, then Stop.
+      for (int i = 0; i < 20 && cell(0) != QStringLiteral("Waiting for trigger"); ++i)
+        step();
+      ASSERT_EQ(cell(0), QStringLiteral("Waiting for trigger"));
+      action(LMTQ_STOP_ANALYSIS_ACTION)->trigger();
+      handle_statuses();
+      EXPECT_EQ(cell(0), QStringLiteral("Not running"));
+    }
+    EXPECT_FALSE(manager()->is_any_instance_acquiring());
+
+    const std::string dump = QFile::encodeName(m_dump).toStdString();
+    const std::string reason = row.m_remove_dump ? row.m_reason + dump : row.m_reason;
+    std::vector<QString> posted;
+    for (const MSG_RECORD& record : wexa_test::sink().records())
+      if (record.m_number == 268220)
+        posted.push_back(record.m_text);
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_TRUE(posted[0].startsWith(QString::fromStdString("The acquisition of instance \"auto_trovik_0\" captured "
+                                                            "no data -- " +
+                                                            reason)))
+        << posted[0].toStdString();
+
+    const QString list = wexa_test::temp_path(QStringLiteral("nothing.txt"));
+    QString error;
+    ASSERT_TRUE(layout()->get_view()->write_list_file(list, &error)) << error.toStdString();
+    const QByteArray text = file_bytes(list);
+    EXPECT_TRUE(
+        text.startsWith("Signal Legend:\n\nKey        Signal Name\n\n0        = count[0] [failed connection]\n"))
+        << text.constData();
+    const int note = text.indexOf("\nNo data: " + QByteArray::fromStdString(reason));
+    EXPECT_GT(note, 0) << text.constData();
+    EXPECT_LT(note, text.indexOf("Data Table:")) << "said before the table";
   }
 }
 

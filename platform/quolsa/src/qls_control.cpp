@@ -15,7 +15,10 @@
 #include <QThread>
 #include <QTimer>
 
+#include <sys/stat.h>
+
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -124,6 +127,7 @@ void write_log(KRN_DATA_LOG* log, const MEMORY& memory)
   log->set_power_up_trigger(memory.m_power_up);
   log->set_data_available(true);
   log->set_acquiring_data(false);
+  log->set_no_data_reason(std::string());
 }
 
 // ---------------------------------------------------------------- one pass
@@ -169,6 +173,10 @@ struct REQUEST : public QLS_DUMP_CONSUMER
   std::atomic<bool> m_stop{false};
   std::atomic<bool> m_final_given{false};  // the final status was handed to the callback
   int m_cycles = 0;
+  std::string m_clock_missing;  // the clock's name when the dump does not have it
+  bool m_captured = false;      // a capture was made (its data ready is on its way)
+  // Why the record's log stays without data, for its final status.
+  std::string m_no_data_reason;
   std::vector<std::pair<unsigned, unsigned>> m_script;
   std::size_t m_script_at = 0;
 
@@ -253,6 +261,7 @@ void PASS::collect(int index, std::vector<OUTPUT>* out)
       data.m_request = index;
       data.m_code = r.code(QLS_STATUS_DATA_READY, QLS_STATUS_POWER_UP_DATA_READY);
       data.m_has_capture = r.m_analyzer.take_capture(&data.m_capture);
+      r.m_captured = r.m_captured || data.m_has_capture;
       out->push_back(std::move(data));
       break;
     }
@@ -265,15 +274,38 @@ void PASS::collect(int index, std::vector<OUTPUT>* out)
   }
 }
 
+// What a stop that captured nothing says of the acquisition.
+std::string stopped_reason(const REQUEST& r, bool dump_ended)
+{
+  const std::string stopped = "the acquisition was stopped before the trigger";
+  if (r.m_state == REQUEST::BUSY)
+    return stopped + ", while it waited for the JTAG chain";
+  if (r.m_state != REQUEST::RUNNING)
+    return stopped;
+  if (!r.m_clock_missing.empty())
+    return stopped + ": the dump has no clock " + r.m_clock_missing;
+  const long long samples = r.m_analyzer.get_sample_count();
+  if (samples == 0)
+    return stopped + ", before the first clock edge";
+  return stopped + (dump_ended ? ": the dump ended after " : ", after ") + std::to_string(samples) + " samples";
+}
+
 void PASS::stop_request(int index, std::vector<OUTPUT>* out)
 {
   REQUEST& r = *m_requests[static_cast<std::size_t>(index)];
   if (r.m_state == REQUEST::FINAL)
     return;
+  if (r.m_cycles == 0 && !r.m_captured && r.m_no_data_reason.empty())
+  {
+    // Decided before the stop: a capture the stop makes says otherwise.
+    r.m_no_data_reason = stopped_reason(r, m_ended);
+  }
   if (r.m_state == REQUEST::RUNNING)
   {
     r.m_analyzer.stop();
     collect(index, out);  // what the stop captured, then the final status
+    if (r.m_captured)
+      r.m_no_data_reason.clear();
     if (r.m_state == REQUEST::FINAL)
       return;
   }
@@ -378,6 +410,8 @@ std::vector<OUTPUT> PASS::step()
       {
         push(&out, static_cast<int>(i), QLS_STATUS_JTAG_ERROR, JTAG_ERROR_DATA, true);
         m_requests[i]->m_state = REQUEST::FINAL;
+        if (m_requests[i]->m_cycles == 0)
+          m_requests[i]->m_no_data_reason = "the dump cannot be read on: " + m_dump_error;
       }
     return out;
   }
@@ -541,11 +575,18 @@ void SIMULATION::deliver(PASS& pass, OUTPUT& out)
   {
     r.m_final_given = true;
     KRN_DATA_LOG* first = r.m_record.m_log;
+    // Before the final status reaches the GUI thread: the log says why it
+    // stays empty.
+    const std::string reason = r.m_cycles == 0 ? r.m_no_data_reason : std::string();
     on_gui(
-        [first]
+        [first, reason]
         {
-          if (is_live_log(first) && first->is_acquiring_data())
+          if (!is_live_log(first))
+            return;
+          if (first->is_acquiring_data())
             first->set_acquiring_data(false);
+          if (!reason.empty() && !first->is_data_available(false))
+            first->set_no_data_reason(reason);
         });
   }
   r.m_record.m_callback->on_status(out.m_code, out.m_argument, log);
@@ -594,6 +635,15 @@ bool SIMULATION::run(std::vector<QLS_CONTROL::ACQ_PARAMETER>* parameters)
   pass->m_hardware = hardware;
   std::string dump_error;
   const bool dump_ok = pass->m_sampler.open(device->m_dump, device->m_top_scope, &dump_error);
+  // What the records' logs say when the device's behaviour cannot be read.
+  std::string dump_reason;
+  if (!dump_ok)
+  {
+    struct stat st;
+    dump_reason = ::stat(device->m_dump.c_str(), &st) != 0 && errno == ENOENT
+                      ? "no dump at " + device->m_dump
+                      : "the dump cannot be read: " + dump_error;
+  }
   std::string detail = hardware + " / " + device_name + ":";
   for (const QLS_CONTROL::ACQ_PARAMETER& p : *parameters)
   {
@@ -614,7 +664,10 @@ bool SIMULATION::run(std::vector<QLS_CONTROL::ACQ_PARAMETER>* parameters)
     else if (!in_image)
       r->m_error = JTAG_ERROR_NO_INSTANCE;
     else if (!dump_ok)
+    {
       r->m_error = JTAG_ERROR_DATA;
+      r->m_no_data_reason = dump_reason;
+    }
 
     // What the device samples: the setup as the instance holds it now.
     const KRN_DATA_SIGNAL_SET* set = r->m_trigger->get_signal_set();
@@ -730,7 +783,10 @@ bool SIMULATION::run(std::vector<QLS_CONTROL::ACQ_PARAMETER>* parameters)
     }
     const int clock = dump_ok ? pass->m_sampler.resolve(ss.clock_name) : -1;
     if (r->m_error == 0 && clock < 0)
+    {
       journal("run", r->m_name, true, "the clock " + ss.clock_name + " is not in the device's behaviour");
+      r->m_clock_missing = ss.clock_name.empty() ? std::string("(none named)") : ss.clock_name;
+    }
     // An instance that does not start never samples.
     pass->m_sampler.add_consumer(r.get(), r->m_error == 0 ? clock : -1, slots);
     pass->m_requests.push_back(std::move(r));
