@@ -5,6 +5,7 @@
 #include "base/wexa_internal_error.h"
 #include "core/wexa_msgs.h"
 #include "core/wexa_tx_manager.h"
+#include "core/wexa_update_inbox.h"
 #include "frame/wexa_frame_wnd.h"
 #include "panes/wexa_control_cmd_ela_int.h"
 #include "panes/wexa_palettes.h"
@@ -137,7 +138,7 @@ WEXA_INSTANCE_WIDGET::WEXA_INSTANCE_WIDGET(QWidget* parent, WEXA_FRAME_WND* fram
   }
   m_tx_manager->enable_action(LMTQ_INSTANCE_ADD_ACTION, true);
 
-  connect(m_tx_manager, &WEXA_TX_MANAGER::updated, this, &WEXA_INSTANCE_WIDGET::on_update, Qt::QueuedConnection);
+  wexa_connect_updates(m_tx_manager, this, &WEXA_INSTANCE_WIDGET::on_update, WEXA_UPDATE_INSTANCE);
   connect(m_tree_view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           &WEXA_INSTANCE_WIDGET::on_selection_changed);
   connect(m_tree_view, &QAbstractItemView::doubleClicked, this, &WEXA_INSTANCE_WIDGET::on_double_clicked);

@@ -3,6 +3,7 @@
 #include "base/wexa_internal_error.h"
 #include "core/wexa_msgs.h"
 #include "core/wexa_tx_manager.h"
+#include "core/wexa_update_inbox.h"
 #include "frame/wexa_frame_wnd.h"
 #include "frame/wexa_layout_widget.h"
 
@@ -58,7 +59,7 @@ WEXA_JTAG_WIDGET::WEXA_JTAG_WIDGET(QWidget* parent, WEXA_FRAME_WND* frame)
 {
   m_tool_id = QString::fromLatin1(PXDQ_JTAG_WIDGET::PXDQ_WEXA);
   initialize();
-  connect(m_tx_manager, &WEXA_TX_MANAGER::updated, this, &WEXA_JTAG_WIDGET::on_update, Qt::QueuedConnection);
+  wexa_connect_updates(m_tx_manager, this, &WEXA_JTAG_WIDGET::on_update, WEXA_UPDATE_JTAG);
   rebuild_kbf_row();
 
   m_kbf_tree->setFrameStyle(QFrame::NoFrame);

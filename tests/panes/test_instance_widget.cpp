@@ -167,14 +167,16 @@ TEST_F(INSTANCE_TEST, RunShowsEachStatusInTurnAndLocksEditingUntilTheEnd)
 
   // Status by status (the analyzer's statuses for this capture), the text
   // the cell shows and the notices the document sends: each report's
-  // notices joined where no receiver acts otherwise (the JTAG pane's lock
-  // stays apart from the view's values, the layout's new data too).
+  // notices joined where no receiver acts otherwise (the layout's new data
+  // stays apart from the view's values).
   const struct
   {
     QString m_text;
     HINTS m_hints;
   } steps[] = {
-      {"Not running", {0x800002C, 0x20800101 | 0x4800010}},  // started
+      // Started: one notice; the start's end of step (0x4000010) keeps its
+      // unlock to itself, as the locked JTAG pane reads that bit.
+      {"Not running", {(0x800002C | 0x20800101 | 0x4800010) & ~0x4000000u}},
       {"Waiting for clock", {}},
       {"Acquiring pre-trigger data", {}},
       {"Waiting for trigger", {}},
@@ -184,7 +186,7 @@ TEST_F(INSTANCE_TEST, RunShowsEachStatusInTurnAndLocksEditingUntilTheEnd)
       // Data ready, in a log that is not kept; the shown log's change refreshes
       // the document's modified mark.
       {"Offloading acquired data", {0x80000020 | 0x400040, 0x20000001}},
-      {"Not running", {0x2404015D, 0x4000020}},
+      {"Not running", {0x2404015D | 0x4000020}},
   };
   int n = 0;
   for (const auto& expected : steps)
@@ -323,7 +325,7 @@ TEST_F(INSTANCE_TEST, JtagErrorsShowTheirCauseAndEndTheAcquisition)
     select_rows({0});
     run_scripted({{16, sub_code}});
     step();
-    EXPECT_EQ(step(), (HINTS{0x2408015D, 0x4000020}));
+    EXPECT_EQ(step(), (HINTS{0x2408015D | 0x4000020}));
     EXPECT_EQ(cell(0), QString::fromLatin1(texts[sub_code]));
     const bool known = sub_code >= 1 && sub_code <= 8;
     EXPECT_EQ(cell_brush(0).color(), known ? LMTQ_BRUSH(5).get_brush().color() : LMTQ_COLOR(295).get_color());
@@ -348,10 +350,10 @@ TEST_F(INSTANCE_TEST, NewDataIsShownForTheInstanceThatIsShown)
       // new data's notice (0x400040). The values without a repaint (0x20800000)
       // name no receiver: they join it less the values, which the layout takes
       // exactly; a repaint of the state panes (0x1) lifts the no-repaint.
-      {"shown, log not kept", 0, false, false, {0x80000020 | 0x400040, 0x20000001}, {0x2404015D, 0x4000020}},
-      {"shown, log kept", 0, true, false, {0x80000020 | 0x400040 | 0x800000}, {0x2404015D, 0x4000020}},
-      {"shown, state-based", 0, true, true, {0x80000020 | 0x400040 | 0x1}, {0x2404015D, 0x4000020}},
-      {"not shown", 1, false, false, {0x80000020}, {0x24040050, 0x4000020}},
+      {"shown, log not kept", 0, false, false, {0x80000020 | 0x400040, 0x20000001}, {0x2404015D | 0x4000020}},
+      {"shown, log kept", 0, true, false, {0x80000020 | 0x400040 | 0x800000}, {0x2404015D | 0x4000020}},
+      {"shown, state-based", 0, true, true, {0x80000020 | 0x400040 | 0x1}, {0x2404015D | 0x4000020}},
+      {"not shown", 1, false, false, {0x80000020}, {0x24040050 | 0x4000020}},
   };
   for (const ROW& row : rows)
   {
@@ -405,7 +407,7 @@ TEST_F(INSTANCE_TEST, WhileAnInstanceRunsOthersCanStartAndTheLastOneUnlocks)
   EXPECT_TRUE(manager()->is_instance_acquiring(1));
   select_rows({1});
   action(LMTQ_STOP_ANALYSIS_ACTION)->trigger();
-  EXPECT_EQ(handle_statuses(), (HINTS{0x24040050, 0x4000020})) << "the last one unlocks the JTAG pane";
+  EXPECT_EQ(handle_statuses(), (HINTS{0x24040050 | 0x4000020})) << "the last one unlocks the JTAG pane";
 }
 
 TEST_F(INSTANCE_TEST, AutorunCapturesAgainUntilStoppedAndKeepsWhatDataLoggingKeeps)
@@ -576,7 +578,7 @@ TEST_F(INSTANCE_TEST, StatusOfAMovedInstanceLandsOnItsRowAndOfAGoneOneNowhere)
   ASSERT_TRUE(manager()->remove_instance(2));
   refresh();
   ASSERT_EQ(model()->rowCount(), 2);
-  EXPECT_EQ(step(), (HINTS{0x24040050, 0x4000020}));
+  EXPECT_EQ(step(), (HINTS{0x24040050 | 0x4000020}));
   EXPECT_EQ(cell(0), QStringLiteral("Not running"));
   EXPECT_EQ(cell(1), QStringLiteral("Not running"));
   EXPECT_EQ(pane()->get_live_callback_count(), 0);
