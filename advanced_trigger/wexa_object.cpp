@@ -411,7 +411,21 @@ int WEXA_OBJECT::get_kind() const
   }
 }
 
-int WEXA_OBJECT::get_output_width(bool from_parent) const
+int WEXA_OBJECT::get_output_width(bool from_parent, WEXA_WIDTH_CACHE* cache) const
+{
+  if (cache)
+  {
+    auto found = cache->m_output[from_parent].find(this);
+    if (found != cache->m_output[from_parent].end())
+      return found->second;
+    const int width = compute_output_width(from_parent, cache);
+    cache->m_output[from_parent][this] = width;
+    return width;
+  }
+  return compute_output_width(from_parent, nullptr);
+}
+
+int WEXA_OBJECT::compute_output_width(bool from_parent, WEXA_WIDTH_CACHE* cache) const
 {
   const int kind = get_kind();
   const int max = get_kind_max_inputs(kind);
@@ -423,7 +437,7 @@ int WEXA_OBJECT::get_output_width(bool from_parent) const
     int sum = 0;
     for (const WEXA_OBJECT* input : m_inputs)
     {
-      const int width = input->get_output_width(false);
+      const int width = input->get_output_width(false, cache);
       if (width == WEXA_WIDTH_UNDETERMINED)
         return WEXA_WIDTH_UNDETERMINED;
       sum += width;
@@ -435,14 +449,14 @@ int WEXA_OBJECT::get_output_width(bool from_parent) const
     // A value takes the width of the other inputs of the operator it feeds.
     if (!from_parent || !m_parent)
       return WEXA_WIDTH_UNDETERMINED;
-    return m_parent->get_input_width();
+    return m_parent->get_input_width(cache);
   }
   if (max == WEXA_UNBOUNDED_INPUTS ? count == 0 : count != max)
     return WEXA_WIDTH_UNDETERMINED;
-  int width = m_inputs[0]->get_output_width(from_parent);
+  int width = m_inputs[0]->get_output_width(from_parent, cache);
   for (int i = 1; i < count && i < max; ++i)
   {
-    const int other = m_inputs[i]->get_output_width(from_parent);
+    const int other = m_inputs[i]->get_output_width(from_parent, cache);
     if (width == WEXA_WIDTH_UNDETERMINED)
       width = other;
     else if (other != WEXA_WIDTH_UNDETERMINED && other != width)
@@ -451,7 +465,21 @@ int WEXA_OBJECT::get_output_width(bool from_parent) const
   return width;
 }
 
-int WEXA_OBJECT::get_input_width() const
+int WEXA_OBJECT::get_input_width(WEXA_WIDTH_CACHE* cache) const
+{
+  if (cache)
+  {
+    auto found = cache->m_input.find(this);
+    if (found != cache->m_input.end())
+      return found->second;
+    const int width = compute_input_width(cache);
+    cache->m_input[this] = width;
+    return width;
+  }
+  return compute_input_width(nullptr);
+}
+
+int WEXA_OBJECT::compute_input_width(WEXA_WIDTH_CACHE* cache) const
 {
   const int kind = get_kind();
   const WEXA_WIDTH_CLASS input_class = get_kind_input_class(kind);
@@ -466,7 +494,7 @@ int WEXA_OBJECT::get_input_width() const
     int sum = 0;
     for (const WEXA_OBJECT* input : m_inputs)
     {
-      const int width = input->get_output_width(false);
+      const int width = input->get_output_width(false, cache);
       if (width == WEXA_WIDTH_UNDETERMINED)
         return WEXA_WIDTH_UNDETERMINED;
       sum += width;
@@ -475,10 +503,10 @@ int WEXA_OBJECT::get_input_width() const
   }
   if (count == 0 || count != max)
     return WEXA_WIDTH_UNDETERMINED;
-  int width = m_inputs[0]->get_output_width(false);
+  int width = m_inputs[0]->get_output_width(false, cache);
   for (int i = 1; i < count && i < max; ++i)
   {
-    const int other = m_inputs[i]->get_output_width(false);
+    const int other = m_inputs[i]->get_output_width(false, cache);
     if (width == WEXA_WIDTH_UNDETERMINED)
       width = other;
     else if (other != WEXA_WIDTH_UNDETERMINED && other != width)
@@ -490,7 +518,7 @@ int WEXA_OBJECT::get_input_width() const
   // A bus-valued operator whose inputs are all values takes its width from above.
   if (get_kind_output_class(kind) == WEXA_WIDTH_BUS && width == WEXA_WIDTH_UNDETERMINED && m_parent &&
       get_kind_input_class(m_parent->get_kind()) == WEXA_WIDTH_BUS)
-    return m_parent->get_input_width();
+    return m_parent->get_input_width(cache);
   return width;
 }
 
@@ -677,7 +705,8 @@ void WEXA_OBJECT::copy_subtree(const WEXA_OBJECT& source, QList<WEXA_OBJECT*>* o
     parent->attach_input(this, false);
   for (const WEXA_OBJECT* input : source.m_inputs)
   {
-    WEXA_OBJECT* copy = new WEXA_OBJECT(m_owner, QPoint(0, 0), nullptr);
+    // The copies of the inputs belong where this copy does.
+    WEXA_OBJECT* copy = new WEXA_OBJECT(m_owner, QPoint(0, 0), m_trigger_object);
     copy->copy_subtree(*input, out, this);
     if (out)
       out->append(copy);
@@ -1038,4 +1067,39 @@ void WEXA_OBJECT::get_expression_text(QString* out, bool selected, int outer_ran
   }
   if (parenthesised)
     show_latin(")");
+}
+
+void WEXA_OBJECT::collect_find_targets(QList<WEXA_OBJECT_FIND_ITEM>* targets, int direction,
+                                       const WEXA_OBJECT* selected, std::size_t* start) const
+{
+  if (!targets)
+    return;
+  const int before = targets->size();
+  auto add = [&](int find_in, const QString& text)
+  {
+    WEXA_OBJECT_FIND_ITEM item;
+    item.m_find_in = find_in;
+    item.m_text = text;
+    item.m_object = const_cast<WEXA_OBJECT*>(this);
+    targets->append(item);
+  };
+  const int type = get_type();
+  const QString name = get_name();
+  if (type == WEXA_TYPE_NODE && !name.isEmpty())
+    add(WEXA_FIND_IN_NODE_NAMES, name);
+  else if (type == WEXA_TYPE_BUS && !get_bus_name().isEmpty())
+    add(WEXA_FIND_IN_BUS_NAMES, get_bus_name());
+  else if (!name.isEmpty())
+    add(WEXA_FIND_IN_OTHER_NAMES, name);
+  const QString alias = get_alias();
+  if (!alias.isEmpty())
+    add(WEXA_FIND_IN_ALIASES, alias);
+  add(WEXA_FIND_IN_TYPES, QString::fromLatin1(get_kind_name(get_kind())));
+  if (this == selected && start)
+    *start = static_cast<std::size_t>(direction == 2 ? std::max(before - 1, 0) : targets->size() - 1);
+
+  std::vector<WEXA_OBJECT*> inputs(m_inputs.begin(), m_inputs.end());
+  std::stable_sort(inputs.begin(), inputs.end(), &WEXA_OBJECT::is_centre_above);
+  for (const WEXA_OBJECT* input : inputs)
+    input->collect_find_targets(targets, direction, selected, start);
 }

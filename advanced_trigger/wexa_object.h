@@ -8,13 +8,16 @@
 
 #include <QList>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
 #include <climits>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
+class WEXA_DRAW_LIST;
 class WEXA_OBJECT_VIEW;
 class WEXA_TRIGGER_OBJECT;
 class KRN_DATA_MNEMONICS;
@@ -140,6 +143,54 @@ private:
   WEXA_OWNER_CODE m_code = WEXA_OWNER_NONE;
 };
 
+// The outline of an arranged subtree, level by level (level 0 the object itself,
+// level 1 its inputs, level 2 theirs, ...): the smallest top and the largest
+// bottom of the level's objects. Both lists always have the same length.
+class WEXA_CONTOUR
+{
+public:
+  int get_level_count() const;
+  // Level by level the smaller top and the larger bottom; a level only the
+  // other contour has is taken over unchanged.
+  void merge(const WEXA_CONTOUR& other);
+  // Moves every level down by d.
+  void move_down(int d);
+  // The largest (bottom of this - top of below + gap) over the levels both have, at least 0:
+  // how far `below` must move down to stand `gap` units clear of this contour.
+  int get_overlap(const WEXA_CONTOUR& below, int gap) const;
+
+  QList<int> m_top_array;
+  QList<int> m_bottom_array;
+};
+
+// Widths already worked out during one walk over a condition that does not
+// change meanwhile, so that each object's are worked out once.
+struct WEXA_WIDTH_CACHE
+{
+  std::unordered_map<const WEXA_OBJECT*, int> m_output[2];  // [from_parent]
+  std::unordered_map<const WEXA_OBJECT*, int> m_input;
+};
+
+// Search texts of one object, as the find dialog knows them: node names (1),
+// bus names (2), other names (4), object aliases (8) and object types (16).
+enum WEXA_FIND_IN
+{
+  WEXA_FIND_IN_NODE_NAMES = 1,
+  WEXA_FIND_IN_BUS_NAMES = 2,
+  WEXA_FIND_IN_OTHER_NAMES = 4,
+  WEXA_FIND_IN_ALIASES = 8,
+  WEXA_FIND_IN_TYPES = 16
+};
+
+// One searchable text of a condition object (the find dialog wraps each in a
+// find target of its own).
+struct WEXA_OBJECT_FIND_ITEM
+{
+  int m_find_in = 0;  // one WEXA_FIND_IN bit
+  QString m_text;
+  WEXA_OBJECT* m_object = nullptr;
+};
+
 // One block of an advanced trigger condition. Its inputs are the blocks wired
 // into it (not owned); its parent is the block it feeds. Every block of a
 // condition is owned by the condition's WEXA_TRIGGER_OBJECT. The wiring is
@@ -177,7 +228,7 @@ public:
   void set_owner(const WEXA_OBJECT_OWNER& owner) { m_owner = owner; }
   // Whether plain reads and writes use the power-up bank of power-up values.
   bool is_viewed_in_power_up() const { return m_owner.is_power_up_view(); }
-  // The condition that lists the object; null for copies.
+  // The condition that lists the object; null for the clipboard's copies.
   WEXA_TRIGGER_OBJECT* get_trigger_object() const { return m_trigger_object; }
   void set_trigger_object(WEXA_TRIGGER_OBJECT* trigger_object) { m_trigger_object = trigger_object; }
   WEXA_PROPERTY& get_property() { return m_property; }
@@ -232,9 +283,9 @@ public:
   static const char* get_kind_symbol(int kind);
   static int get_kind_rank(int kind);
   // Width of the output; with from_parent, a value takes the width of the operator it feeds.
-  int get_output_width(bool from_parent) const;
+  int get_output_width(bool from_parent, WEXA_WIDTH_CACHE* cache = nullptr) const;
   // Width common to the inputs, WEXA_WIDTH_UNDETERMINED or WEXA_WIDTH_DIFFERENT.
-  int get_input_width() const;
+  int get_input_width(WEXA_WIDTH_CACHE* cache = nullptr) const;
   // Whether the candidate may be an input of this object; with null, whether this
   // object is a valid input of its parent.
   bool is_valid_connection(const WEXA_OBJECT* candidate) const;
@@ -269,8 +320,65 @@ public:
   void move_selected_inputs_down();
   void sort_inputs_by_position();
   // Copies the settings of source (and, wired below this one, copies of its inputs,
-  // appended to out) into this object; attaches this object to parent when given.
+  // appended to out, with this object's owner and condition) into this object;
+  // attaches this object to parent when given.
   void copy_subtree(const WEXA_OBJECT& source, QList<WEXA_OBJECT*>* out, WEXA_OBJECT* parent);
+
+  // ---- geometry on the canvas (canvas units; x grows to the right, y downward; an
+  // object's inputs stand to its left)
+  static constexpr int WIDTH = 100;
+  // (left, top) to (left + 100, top + height), both edges included.
+  QRect get_rect() const;
+  int get_bottom() const { return get_top() + get_height(); }
+  // The expand box of an object with inputs; a null rectangle without inputs.
+  void get_expand_box(QRect* out) const;
+  // (left, top + offset): port 1 at height / 3 + 2, port 2 at height / 2, port 3 at
+  // 2 * height / 3 - 1; any other number at the height.
+  QPoint get_port_point(int which) const;
+  void get_output_rect(QRect* out) const;
+  // Where the label goes.
+  void get_text_rect(QRect* out) const;
+  // Whether the point lies on the object, its output or one of its input ports.
+  bool hit_test(const QPoint& point) const;
+  // Whether dropping this object's output on target would wire it there.
+  bool accepts_drop(const WEXA_OBJECT* target) const;
+  // The order of inputs and targets: a's vertical centre above b's.
+  static bool is_centre_above(const WEXA_OBJECT* a, const WEXA_OBJECT* b);
+
+  // ---- moving and arranging
+  void move_subtree_up(int d);
+  void move_subtree_down(int d);
+  // Moves the subtrees of the inputs from the last one back to input (included) down by d.
+  void push_inputs_down_from(const WEXA_OBJECT* input, int d);
+  void translate_subtree(const QPoint& delta);
+  // Lays the subtree out afresh (layout_subtree) and keeps this object where it was.
+  void arrange_tree();
+  // Places the inputs of an expanded object to its left, recursively, keeping the
+  // subtrees of siblings apart.
+  void arrange_inputs();
+  void build_contour(WEXA_CONTOUR* out) const;
+  // Leaves stack at x 0 from *next_y down, 10 apart; an operator stands 30 right of
+  // its widest input, centred on its first and last input.
+  void layout_subtree(int* next_y);
+
+  // ---- drawing (what to draw; the canvas paints the list)
+  // The picture of the object's body, by icon number, and whether its label is
+  // then only the kind's symbol.
+  int get_body_icon(bool two_port_icons, bool details, bool* symbol_only) const;
+  // The selection frame's picture for an object of that height.
+  static int get_frame_icon(int height, bool focused);
+  // The expand box's picture; 0 for an object without inputs.
+  int get_expand_box_icon() const;
+  // A width mark's text: the width in decimal, "?" below 1.
+  static QString get_width_label_text(int width);
+  // Selection frame, body, expand box, label and, with details, the width marks.
+  void draw_object(WEXA_DRAW_LIST* list, bool two_port_icons, bool details, bool focused, bool names_in_blue) const;
+  // The output wire or stub, the free input stubs and the junction dot. connecting: the
+  // canvas shows the connecting cursor, so a selected dragged root trails a wire to the
+  // drag point.
+  void draw_wires(WEXA_DRAW_LIST* list, bool elbow_routing, bool use_ports, const QPoint& drag_point,
+                  bool connecting) const;
+  void draw_label(WEXA_DRAW_LIST* list, int type, int kind, bool symbol_only, bool names_in_blue) const;
 
   // ---- selection, expansion, dragging
   void set_selected(bool on, bool only_add = false, bool toggle = false);
@@ -306,6 +414,12 @@ public:
   // The tree as one expression line; parts of objects whose selection differs from
   // `selected` are written as blanks.
   void get_expression_text(QString* out, bool selected, int outer_rank = 0) const;
+  // Appends the search texts of this object, then those of its inputs (upper first,
+  // recursively). When this object is `selected`, *start becomes the index the search
+  // begins at: for direction 2 (down) the last item added before this object's own
+  // (0 when none), for the others this object's last item.
+  void collect_find_targets(QList<WEXA_OBJECT_FIND_ITEM>* targets, int direction, const WEXA_OBJECT* selected,
+                            std::size_t* start) const;
 
   // ---- equation (the text the data library compiles) and its checks
   // Appends the equation of this object. With error_code, the full form is written and
@@ -334,6 +448,9 @@ public:
 
 private:
   int get_int(int id) const { return m_property.get_int_value(id); }
+  // The width rules themselves; the public forms look them up in the cache first.
+  int compute_output_width(bool from_parent, WEXA_WIDTH_CACHE* cache) const;
+  int compute_input_width(WEXA_WIDTH_CACHE* cache) const;
   bool type_uses(int int_id) const;
 
   WEXA_OBJECT_OWNER m_owner;

@@ -126,7 +126,13 @@ bool is_ascii_text(const QString& text)
 
 bool is_pattern_character(QChar c) { return QStringLiteral("XLFRHExlfrhe01").contains(c); }
 
-typedef std::unordered_map<const WEXA_OBJECT*, QString> STRUCTURAL_CACHE;
+// What one walk works out once per object: the structural texts that sorting needs and
+// the widths.
+struct STRUCTURAL_CACHE
+{
+  std::unordered_map<const WEXA_OBJECT*, QString> m_texts;
+  WEXA_WIDTH_CACHE m_widths;
+};
 
 // One walk over a tree. With an error-code pointer it writes and checks the full form,
 // without it the structural form. The structural texts that sorting needs are made
@@ -178,13 +184,13 @@ private:
 
 const QString& EQUATION_WALK::structural_text(const WEXA_OBJECT* object)
 {
-  auto found = m_cache->find(object);
-  if (found != m_cache->end())
+  auto found = m_cache->m_texts.find(object);
+  if (found != m_cache->m_texts.end())
     return found->second;
   EQUATION_WALK structural(nullptr, nullptr, nullptr, nullptr, 0, false, m_cache);
   QString text;
   structural.write(object, text);
-  return (*m_cache)[object] = text;
+  return m_cache->m_texts[object] = text;
 }
 
 bool EQUATION_WALK::less_than(const WEXA_OBJECT* a, const WEXA_OBJECT* b)
@@ -222,14 +228,24 @@ QString EQUATION_WALK::value_text(const WEXA_OBJECT* object, int width)
 
 void EQUATION_WALK::write(const WEXA_OBJECT* object, QString& out)
 {
+  // The structural text of an object is the same wherever it is written in the walk.
+  if (!full())
+  {
+    auto found = m_cache->m_texts.find(object);
+    if (found != m_cache->m_texts.end())
+    {
+      out += found->second;
+      return;
+    }
+  }
   const int kind = object->get_kind();
   // The unsigned True and False comparisons are constant bits.
   const int type = kind == 18 || kind == 19 ? int(WEXA_TYPE_BIT_VALUE) : object->get_type();
   const QList<WEXA_OBJECT*>& inputs = object->get_inputs();
   const int count = inputs.size();
   const int max = WEXA_OBJECT::get_kind_max_inputs(kind);
-  const int output_width = object->get_output_width(true);
-  const int input_width = object->get_input_width();
+  const int output_width = object->get_output_width(true, &m_cache->m_widths);
+  const int input_width = object->get_input_width(&m_cache->m_widths);
 
   if (full() && (WEXA_OBJECT::get_kind_input_class(kind) == WEXA_WIDTH_BUS || max == WEXA_UNBOUNDED_INPUTS))
   {

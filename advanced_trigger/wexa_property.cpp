@@ -3,6 +3,8 @@
 #include "advanced_trigger/wexa_object.h"
 #include "base/wexa_internal_error.h"
 
+#include <fevlan/fvn_types.h>
+
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -120,6 +122,17 @@ const char* const* value_name_list(int id)
   default:
     return nullptr;
   }
+}
+
+// The index of the text among the names; -1 when it is none of them.
+int value_index(const char* const* names, const QString& text)
+{
+  if (!names)
+    return -1;
+  for (int i = 0; names[i]; ++i)
+    if (text == QLatin1String(names[i]))
+      return i;
+  return -1;
 }
 
 int value_name_count(const char* const* names)
@@ -505,4 +518,153 @@ void WEXA_PROPERTY::read_attribute(const char* name, const char* value)
       set_int_text(id, text, bank);
       return;
     }
+}
+
+// ------------------------------------------------------------------ the properties dialog's edits
+
+int WEXA_PROPERTY::own_bank(int id, bool is_text, bool power_up_view) const
+{
+  const WEXA_PROPERTY_DESCRIPTOR& d = is_text ? TEXT_DESCRIPTORS[id] : INT_DESCRIPTORS[id];
+  if (!power_up_view || !d.m_power_up)
+    return 1;
+  if (d.m_shared && m_int_cells[1][WEXA_INT_CONFIGURABLE].m_value != 0)
+    return 1;
+  return 0;
+}
+
+namespace
+{
+
+QString configurable_text(const WEXA_PROPERTY_DESCRIPTOR& d, int configurable)
+{
+  if (!d.m_shared)
+    return d.m_power_up ? QStringLiteral("Always") : QStringLiteral("Never");
+  return configurable == 0 ? QStringLiteral("Yes") : QStringLiteral("No");
+}
+
+}  // namespace
+
+void WEXA_PROPERTY::get_int_configurable_text(int id, QString* text) const
+{
+  if (text)
+    *text = configurable_text(get_int_descriptor(id), m_int_cells[1][WEXA_INT_CONFIGURABLE].m_value);
+}
+
+void WEXA_PROPERTY::get_string_configurable_text(int id, QString* text) const
+{
+  if (text)
+    *text = configurable_text(get_text_descriptor(id), m_int_cells[1][WEXA_INT_CONFIGURABLE].m_value);
+}
+
+bool WEXA_PROPERTY::get_parameter_range(int id, int* low, int* high)
+{
+  int lo = 0;
+  int hi = 0;
+  switch (id)
+  {
+  case WEXA_INT_PIPELINE_LENGTH:
+  case WEXA_INT_DATA_DELAY:
+    hi = FVN_MAX_DELAY;
+    break;
+  case WEXA_INT_SHIFT_DISTANCE:
+    hi = FVN_MAX_BUS_WIDTH;
+    break;
+  default:
+    return false;
+  }
+  if (low)
+    *low = lo;
+  if (high)
+    *high = hi;
+  return true;
+}
+
+bool WEXA_PROPERTY::set_parameter_text(int parameter, const QString& text)
+{
+  if (parameter >= WEXA_TEXT_PARAMETER_BASE)
+  {
+    const int id = parameter - WEXA_TEXT_PARAMETER_BASE;
+    check_text_id(id);
+    set_string_text(id, text);
+    return true;
+  }
+  check_int_id(parameter);
+  if (parameter == WEXA_INT_DISPLAY_FORMAT)
+  {
+    if (value_index(DISPLAY_FORMAT_NAMES, text) >= 0)
+    {
+      set_string_text(WEXA_TEXT_MNEMONIC_TABLE, QString());
+      return set_int_text(parameter, text);
+    }
+    set_string_text(WEXA_TEXT_MNEMONIC_TABLE, text);
+    set_int_value(parameter, WEXA_FORMAT_BINARY);
+    return true;
+  }
+  int low = 0;
+  int high = 0;
+  if (get_parameter_range(parameter, &low, &high) && !text.isEmpty())
+  {
+    bool ok = false;
+    const qlonglong value = text.trimmed().toLongLong(&ok);
+    if (ok && (value < low || value > high))
+      return false;
+  }
+  if (is_enumerated(parameter) && value_index(value_name_list(parameter), text) < 0)
+    return false;
+  return set_int_text(parameter, text);
+}
+
+void WEXA_PROPERTY::reset_parameter(int parameter, QString* text, const WEXA_PROPERTY& source, bool source_power_up)
+{
+  // Shown from the set itself, a row only reads: rewriting a cell from itself could
+  // still change it (a blank cell's hidden value, an unset text made empty).
+  const bool store = &source != this;
+  QString shown;
+  if (parameter >= WEXA_TEXT_PARAMETER_BASE)
+  {
+    const int id = parameter - WEXA_TEXT_PARAMETER_BASE;
+    check_text_id(id);
+    const WEXA_TEXT_CELL& cell = source.m_text_cells[source.own_bank(id, true, source_power_up)][id];
+    // A text the source does not hold is not written: an edited set of several objects
+    // whose texts differ keeps each object's own text.
+    if (cell.m_is_set)
+    {
+      shown = cell.m_text;
+      if (store)
+        set_string_text(id, shown);
+    }
+  }
+  else
+  {
+    check_int_id(parameter);
+    const int bank = source.own_bank(parameter, false, source_power_up);
+    const WEXA_PROPERTY_BANK source_bank = bank == 0 ? WEXA_PROPERTY_BANK_POWER_UP : WEXA_PROPERTY_BANK_NORMAL;
+    const WEXA_INT_CELL& cell = source.m_int_cells[bank][parameter];
+    const WEXA_TEXT_CELL& table =
+        source.m_text_cells[source.own_bank(WEXA_TEXT_MNEMONIC_TABLE, true, source_power_up)][WEXA_TEXT_MNEMONIC_TABLE];
+    if (parameter == WEXA_INT_DISPLAY_FORMAT && table.m_is_set && !table.m_text.isEmpty())
+    {
+      shown = table.m_text;
+      if (store)
+      {
+        int_cell(parameter, WEXA_PROPERTY_BANK_AS_VIEWED).m_is_blank = false;
+        if (value_index(DISPLAY_FORMAT_NAMES, shown) >= 0)
+          set_int_text(parameter, shown);
+      }
+    }
+    else if (cell.m_is_valid)
+    {
+      source.get_int_text(parameter, &shown, source_bank);
+      if (store)
+      {
+        set_int_text(parameter, shown);
+        // A radix from another set also drops this set's mnemonic table, as choosing the
+        // radix in the row does.
+        if (parameter == WEXA_INT_DISPLAY_FORMAT && !get_string(WEXA_TEXT_MNEMONIC_TABLE).isEmpty())
+          set_string_text(WEXA_TEXT_MNEMONIC_TABLE, QString());
+      }
+    }
+  }
+  if (text)
+    *text = shown;
 }

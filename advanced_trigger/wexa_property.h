@@ -91,6 +91,10 @@ enum WEXA_DISPLAY_FORMAT
   WEXA_FORMAT_ASCII = 4
 };
 
+// A row of the properties dialog names its property: an integer id as is, a text id
+// as WEXA_TEXT_PARAMETER_BASE + id.
+const int WEXA_TEXT_PARAMETER_BASE = 65536;
+
 // Bit of a property in a property mask: text ids at bits 0 to 5, integer ids at 6 + id.
 inline unsigned wexa_text_property_bit(int id) { return 1u << id; }
 inline unsigned wexa_int_property_bit(int id) { return 1u << (WEXA_TEXT_PROPERTY_COUNT + id); }
@@ -186,6 +190,28 @@ public:
   void merge(const WEXA_PROPERTY& other);
   bool is_merged() const { return m_merged; }
 
+  // ---- the properties dialog's edits on the edited set
+
+  // The runtime configurability of a property by its descriptor: "Always" or "Never" for
+  // one that is not shared (whether it has a power-up value), "Yes" or "No" for a shared
+  // one (whether `configurable` is 0).
+  void get_int_configurable_text(int id, QString* text) const;
+  void get_string_configurable_text(int id, QString* text) const;
+  // The bounds of the numbers a property takes from the dialog (pipeline, data delay,
+  // shift distance); false for a property without bounds.
+  static bool get_parameter_range(int id, int* low, int* high);
+  // Stores a row's text as viewed (parameter: an integer id or WEXA_TEXT_PARAMETER_BASE +
+  // a text id). The radix row takes a radix name, which empties the mnemonic table, or a
+  // mnemonic table's name, which it stores with the radix "Binary". False, storing
+  // nothing, for an enumerated value that is not one of its names and for a number out of
+  // the property's bounds.
+  bool set_parameter_text(int parameter, const QString& text);
+  // Gives a row back its value in source (read in source's power-up values when
+  // source_power_up, for the properties that have one) and writes the text to show.
+  // Cells that source does not hold (merged away, or a text never set) are left as they
+  // are, so that showing the edited set's own values changes nothing.
+  void reset_parameter(int parameter, QString* text, const WEXA_PROPERTY& source, bool source_power_up);
+
   // Persistence: every non-default value as a (key, text) pair, power-up values under
   // "powerup_" + key, in UTF-8; and the reverse for one pair.
   void write_attributes(const ATTRIBUTE_SINK& add) const;
@@ -193,6 +219,8 @@ public:
 
 private:
   bool is_viewed_in_power_up() const;
+  // The bank of a property as seen with the given view, by the bank rule.
+  int own_bank(int id, bool is_text, bool power_up_view) const;
   static int bank_index(WEXA_PROPERTY_BANK bank);
 
   WEXA_INT_CELL m_int_cells[2][WEXA_INT_PROPERTY_COUNT];  // [0] power-up, [1] normal

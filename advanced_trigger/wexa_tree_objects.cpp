@@ -1,6 +1,7 @@
 #include "advanced_trigger/wexa_tree_objects.h"
 
 #include "advanced_trigger/wexa_object.h"
+#include "advanced_trigger/wexa_object_list.h"
 #include "base/wexa_internal_error.h"
 
 #include <cstring>
@@ -83,10 +84,8 @@ bool WEXA_TRIGGER_OBJECT::get_equation(std::string* equation, KRN_DATA_MNEMONICS
       m_object_array[i]->set_owner(owners[static_cast<std::size_t>(i)]);
   };
 
-  WEXA_OBJECT* result = nullptr;
-  for (int i = m_object_array.size() - 1; i >= 0 && !result; --i)
-    if (m_object_array[i]->get_type() == WEXA_TYPE_RESULT)
-      result = m_object_array[i];
+  // The canvas checks the same result object (a file may hold more than one).
+  WEXA_OBJECT* result = WEXA_OBJECT_LIST::find_result_object(&m_object_array);
   if (!result || result->get_input_count() == 0)
   {
     restore();

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <string>
 
 class FVN_ADVANCED_TRIGGER_FACTORY;
@@ -52,8 +53,12 @@ public:
   QList<OBJECT_LIST*>* get_undo_list() { return &m_undo_list; }
   // The snapshot that matches the current state.
   int* get_undo_position() { return &m_undo_position; }
+  // Expires when the condition is destroyed: a view that holds the lists above checks it
+  // before it touches them.
+  std::weak_ptr<void> get_lifetime() const { return m_lifetime; }
 
 private:
+  std::shared_ptr<void> m_lifetime = std::make_shared<int>(0);
   OBJECT_LIST m_object_array;
   QList<OBJECT_LIST*> m_undo_list;
   int m_undo_position = 0;

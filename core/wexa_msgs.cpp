@@ -159,6 +159,7 @@ const WEXA_MSG_DEF WEXA_MSG_CATALOGUE[] = {
     {268134, MSG_KIND::W, "The plug-in \"%1!s!\" returned data from %2!s! that is not valid (a missing text, a count out of range or a text without its end); the data is not used./WWEXA_PLUGIN_INVALID_OUTPUT"},
     {268135, MSG_KIND::W, "The mnemonic table \"%1!s!\" already has an entry with the symbol or the value of \"%2!s!\" = %3!s!; the first entry is kept./WWEXA_MNEMONIC_ENTRY_NOT_ADDED"},
     {268140, MSG_KIND::E, "The setup file cannot be read: %1!s!/EWEXA_SETUP_FILE_NOT_READ"},
+    {268141, MSG_KIND::E, "Invalid data received for instance \"%1!s!\": %2!s!/EWEXA_DEVICE_DATA_NOT_READ"},
     {268150, MSG_KIND::O, "Cannot open the Node Finder -- %1!s!/OWEXA_NODE_FINDER_NOT_AVAILABLE"},
     {268160, MSG_KIND::YNC, "The design has changed. Do you wish to recompile before running the logic analyzer?/YNCWEXA_RECOMPILE_BEFORE_RUN"},
     {268170, MSG_KIND::O, "Cannot write the file \"%1!s!\" -- %2!s!/OWEXA_EXPORT_NOT_WRITTEN"},
@@ -169,6 +170,7 @@ const WEXA_MSG_DEF WEXA_MSG_CATALOGUE[] = {
     {268185, MSG_KIND::O, "The list file \"%1!s!\" cannot be written: %2!s!/OWEXA_LIST_FILE_NOT_WRITTEN"},
     {268186, MSG_KIND::O, "The list file \"%1!s!\" was written but cannot be shown: %2!s!/OWEXA_LIST_FILE_NOT_SHOWN"},
     {268187, MSG_KIND::YN, "The print has %1!d! pages. Do you want to print all of them?/YNWEXA_PRINT_MANY_PAGES"},
+    {268188, MSG_KIND::O, "The print failed -- %1!s!/OWEXA_PRINT_FAILED"},
     {268190, MSG_KIND::O, "Cannot show the help -- %1!s!/OWEXA_HELP_NOT_AVAILABLE"},
     {268200, MSG_KIND::O, "A name cannot be empty -- the name is not changed/OWEXA_EMPTY_NAME"},
     {268201, MSG_KIND::O, "A name can have at most %1!d! characters -- the name is not changed/OWEXA_NAME_TOO_LONG"},
@@ -464,6 +466,10 @@ MSG_W* wexa_msg_w_mnemonic_entry_not_added(const char* table, const char* symbol
   return make_posted<MSG_W, MSG_W_NULL>(268135, table, symbol, value);
 }
 MSG_E* wexa_msg_e_setup_file_not_read(const char* reason) { return make<MSG_E>(268140, reason); }
+MSG_E* wexa_msg_e_device_data_not_read(const char* instance, const char* reason)
+{
+  return make<MSG_E>(268141, instance, reason);
+}
 MSG_O* wexa_msg_o_list_file_not_written(const char* path, const char* reason)
 {
   return make<MSG_O>(268185, path, reason);
@@ -473,3 +479,4 @@ MSG_O* wexa_msg_o_list_file_not_shown(const char* path, const char* reason)
   return make<MSG_O>(268186, path, reason);
 }
 MSG_YN* wexa_msg_yn_print_many_pages(int pages) { return make<MSG_YN>(268187, pages); }
+MSG_O* wexa_msg_o_print_failed(const char* reason) { return make<MSG_O>(268188, reason); }

@@ -195,12 +195,17 @@ MSG_W* wexa_msg_w_plugin_invalid_output(const char* plugin, const char* function
 MSG_W* wexa_msg_w_mnemonic_entry_not_added(const char* table, const char* symbol, const char* value);
 // The reason comes from the data library: what is wrong and where.
 MSG_E* wexa_msg_e_setup_file_not_read(const char* reason);
+// An acquisition ended with invalid data: the device's behaviour (the
+// simulated device's dump) could not be read, or its setup not sampled.
+MSG_E* wexa_msg_e_device_data_not_read(const char* instance, const char* reason);
 // The list file could not be written, or written but not opened for the
 // user; the reason is the system's.
 MSG_O* wexa_msg_o_list_file_not_written(const char* path, const char* reason);
 MSG_O* wexa_msg_o_list_file_not_shown(const char* path, const char* reason);
 // Asked before a print of more pages than a user would print by mistake.
 MSG_YN* wexa_msg_yn_print_many_pages(int pages);
+// A print that could not be made (to a file: the file and the system's reason).
+MSG_O* wexa_msg_o_print_failed(const char* reason);
 
 // ---------------------------------------------------------------- implementation
 

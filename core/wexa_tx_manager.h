@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+class KRN_DATA_INSTANCE;
 class KRN_DATA_LOG;
 class KRN_DATA_MNEMONICS_TABLE;
 class KRN_TX_INSTANCE;
@@ -978,8 +979,10 @@ private:
   // newer one, after saying so.
   bool check_versions(bool* upgraded_incremental_route);
   void undo_or_redo(bool redo);
-  // The notices of an acquisition's end (core/wexa_tx_manager_acquisition.cpp).
+  // The notices of an acquisition's end, and the message of one that
+  // captured nothing (core/wexa_tx_manager_acquisition.cpp).
   void announce_acquisition_end(unsigned int word, bool shown);
+  void tell_no_data(int entry, const KRN_DATA_INSTANCE* instance);
   void on_instance_undone();
   void watch_current_instance();
   void forget_watched_instance();

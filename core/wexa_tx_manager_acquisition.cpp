@@ -29,6 +29,8 @@ namespace
 
 // The host's compilation flow, started to recompile the design.
 constexpr int COMPILE_FLOW = 14;
+// The JTAG error sub-code of data the device sent that cannot be read.
+constexpr int JTAG_SUB_CODE_INVALID_DATA = 3;
 
 // What a wave query gives: every sample of the log (sample -1), or always
 // three, the samples before, at and after `sample` repeated at the edges
@@ -569,14 +571,22 @@ WEXA_TX_MANAGER::WEXA_ACQ_STATUS_APPLIED WEXA_TX_MANAGER::apply_acquisition_stat
     if (!is_sequential_mode(-1))
       emit_update(WEXA_UPDATE_VIEW);
     break;
-  case WEXA_ACQ_STATE_NOT_RUNNING:
   case WEXA_ACQ_STATE_JTAG_ERROR:
   {
-    // A run that captured nothing says why in the message window (the list
-    // file of its log says it too).
-    const KRN_DATA_LOG* kept = m_tx_session->get_log_at(entry, false);
-    if (kept && !kept->is_data_available(false) && !kept->get_no_data_reason().empty())
-      wexa_show(wexa_msg_w_acquisition_without_data(instance->get_name(), kept->get_no_data_reason().c_str()));
+    // Invalid data: why the device's data was refused, in the reader's words.
+    const std::string reason = argument == JTAG_SUB_CODE_INVALID_DATA
+                                   ? QLS_CONTROL::get_data_error(instance, (word & WEXA_ACQ_STATE_POWER_UP) != 0)
+                                   : std::string();
+    if (!reason.empty())
+      wexa_show(wexa_msg_e_device_data_not_read(instance->get_name(), reason.c_str()));
+    else
+      tell_no_data(entry, instance);
+    announce_acquisition_end(word, shown);
+    break;
+  }
+  case WEXA_ACQ_STATE_NOT_RUNNING:
+  {
+    tell_no_data(entry, instance);
     announce_acquisition_end(word, shown);
     break;
   }
@@ -584,6 +594,15 @@ WEXA_TX_MANAGER::WEXA_ACQ_STATUS_APPLIED WEXA_TX_MANAGER::apply_acquisition_stat
     break;
   }
   return applied;
+}
+
+void WEXA_TX_MANAGER::tell_no_data(int entry, const KRN_DATA_INSTANCE* instance)
+{
+  // A run that captured nothing says why in the message window (the list
+  // file of its log says it too).
+  const KRN_DATA_LOG* kept = m_tx_session->get_log_at(entry, false);
+  if (kept && !kept->is_data_available(false) && !kept->get_no_data_reason().empty())
+    wexa_show(wexa_msg_w_acquisition_without_data(instance->get_name(), kept->get_no_data_reason().c_str()));
 }
 
 void WEXA_TX_MANAGER::announce_acquisition_end(unsigned int word, bool shown)

@@ -58,6 +58,9 @@ public:
   // Opens the file and then restores the pane layout it keeps. When it
   // fails no document is open and the pages are rebuilt empty.
   bool open_file(const QString& path) override;
+  // Prints the view on the host's printer; false, with the reason, when the
+  // print could not be made.
+  bool print_file(QString* error) override;
   bool save_file(const QString& path) override;
   // Refused while an acquisition runs.
   bool save_modified(bool ask) override;
@@ -98,7 +101,6 @@ protected Q_SLOTS:
   void export_action() override;
   bool enable_export_action() override;
   void on_open_action() override;
-  void on_print_file() override;
   void on_undo_action() override;
   void on_redo_action() override;
   void on_cut_action() override;

@@ -2,7 +2,7 @@
 // notifications.
 #include "frame/wexa_frame_wnd.h"
 
-#include "advanced_trigger/wexa_object_widget.h"
+#include "advanced_trigger/canvas/wexa_object_widget.h"
 #include "base/wexa_internal_error.h"
 #include "core/wexa_msgs.h"
 #include "core/wexa_tx_manager.h"
@@ -163,10 +163,10 @@ bool WEXA_FRAME_WND::enable_export_action()
   return !m_tx_manager->is_setup_mode() && m_tx_manager->get_data_log() != nullptr;
 }
 
-void WEXA_FRAME_WND::on_print_file()
+bool WEXA_FRAME_WND::print_file(QString* error)
 {
   WEXA_ASSERT((this->m_layout_widget->get_view() != NULL) && (get_printer() != NULL));
-  m_layout_widget->get_view()->on_print(get_printer());
+  return m_layout_widget->get_view()->on_print(get_printer(), error);
 }
 
 // ---------------------------------------------------------------- edit commands

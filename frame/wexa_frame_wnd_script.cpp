@@ -1,7 +1,7 @@
 // What the Tcl commands ask of an analyzer frame beyond its host commands.
 #include "frame/wexa_frame_wnd.h"
 
-#include "advanced_trigger/wexa_object_widget.h"
+#include "advanced_trigger/canvas/wexa_object_widget.h"
 #include "core/wexa_edit_step.h"
 #include "core/wexa_tx_manager.h"
 #include "frame/wexa_layout_widget.h"

@@ -2,8 +2,8 @@
 // Data/Setup tab widgets, the update hints it follows and the tab handlers.
 #include "frame/wexa_layout_widget.h"
 
-#include "advanced_trigger/wexa_object_widget.h"
-#include "advanced_trigger/wexa_operator_widget.h"
+#include "advanced_trigger/canvas/wexa_object_widget.h"
+#include "advanced_trigger/canvas/wexa_operator_widget.h"
 #include "base/wexa_internal_error.h"
 #include "core/wexa_tx_manager.h"
 #include "core/wexa_update_inbox.h"

@@ -186,9 +186,10 @@ int wexa_on_print_file(ClientData, Tcl_Interp* interp, int argc, const char* arg
   // the user's next print.
   const QPrinter::OutputFormat format = printer->outputFormat();
   printer->setOutputFormat(QPrinter::PdfFormat);
-  QMetaObject::invokeMethod(frame, "on_print_file", Qt::DirectConnection);
+  QString error;
+  const bool printed = frame->print_file(&error);
   printer->setOutputFormat(format);
-  return call.done();
+  return printed ? call.done() : call.fail(error);
 }
 
 int wexa_add_node(ClientData, Tcl_Interp* interp, int argc, const char* argv[])

@@ -8,7 +8,7 @@
 // answers with a Tcl error saying so.
 #include "frame/wexa_tcl_commands.h"
 
-#include "advanced_trigger/wexa_object_widget.h"
+#include "advanced_trigger/canvas/wexa_object_widget.h"
 #include "dialogs/wexa_insert_time_bar_dlg.h"
 #include "dialogs/wexa_time_units_dlg.h"
 #include "frame/wexa_frame_wnd.h"

@@ -278,6 +278,14 @@ void WEXA_HOST_MESSAGE_WINDOW::on_post(const MSG_RECORD& record)
   };
   m_list->setRootIsDecorated(m_list->rootIsDecorated() || !record.m_items.empty());
   add_record(record, nullptr, 0);
+  if (record.m_kind == MSG_KIND::E)
+  {
+    QStringList items;
+    for (const MSG_RECORD& item : record.m_items)
+      items << item.m_text;
+    m_errors << (items.isEmpty() ? record.m_text
+                                 : record.m_text + QStringLiteral(": ") + items.join(QStringLiteral("; ")));
+  }
 }
 
 void WEXA_HOST_MESSAGE_WINDOW::add(MSG_KIND kind, const QString& text)
@@ -454,6 +462,31 @@ void WEXA_HOST::register_commands()
       m_interp, "::host::is_action_enabled",
       [](ClientData data, Tcl_Interp* interp, int argc, const char** argv)
       { return action_command(data, interp, argc, argv, false); },
+      this, nullptr);
+  // host::errors: the error messages the message window has shown, oldest
+  // first.
+  Tcl_CreateCommand(
+      m_interp, "::host::errors",
+      [](ClientData data, Tcl_Interp* interp, int argc, const char** argv)
+      {
+        if (argc != 1)
+        {
+          Tcl_SetObjResult(interp, Tcl_ObjPrintf("wrong # args: should be \"%s\"", argv[0]));
+          return TCL_ERROR;
+        }
+        Tcl_Obj* list = Tcl_NewListObj(0, nullptr);
+        const WEXA_HOST* host = static_cast<WEXA_HOST*>(data);
+        if (host->m_messages != nullptr)
+        {
+          for (const QString& error : host->m_messages->get_errors())
+          {
+            const QByteArray text = tcl_text(error);
+            Tcl_ListObjAppendElement(interp, list, Tcl_NewStringObj(text.constData(), text.size()));
+          }
+        }
+        Tcl_SetObjResult(interp, list);
+        return TCL_OK;
+      },
       this, nullptr);
   // host::wait MS: the window's events for that long (0 to 60000 ms).
   Tcl_CreateCommand(

@@ -60,9 +60,13 @@ public:
   void on_post(const MSG_RECORD& record) override;
   // A line of the host's own; also written to stderr.
   void add(MSG_KIND kind, const QString& text);
+  // The error messages shown so far, oldest first, each with its items
+  // after it ("text: item; item").
+  const QStringList& get_errors() const { return m_errors; }
 
 private:
   QTreeWidget* m_list;
+  QStringList m_errors;
 };
 
 class WEXA_HOST : public QObject

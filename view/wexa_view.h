@@ -368,7 +368,11 @@ public:
 
 public Q_SLOTS:
   void on_update(QObject* sender, int hint);
-  void on_print(QPrinter* printer);
+  // Prints the table and waveforms; false, after telling the user and with
+  // the reason in *error, when the print could not be made. A print to a
+  // file (PDF) is written as every file is: a target that is not a regular
+  // file is refused and the old file stays on any failure.
+  bool on_print(QPrinter* printer, QString* error = nullptr);
   // The List View command: the list file under its default name, opened.
   void show_list_view();
   void on_update_waveform_menu();

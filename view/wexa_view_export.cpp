@@ -9,13 +9,13 @@
 #include "dialogs/wexa_image_export_option.h"
 #include "view/wexa_image_export_status.h"
 
+#include <bralin/brl_file_rules.h>
 #include <kernov/krn_data.h>
 
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
-#include <QSaveFile>
 #include <QScrollBar>
 
 #include <cmath>
@@ -128,12 +128,15 @@ bool WEXA_VIEW::export_image(const QString& path, WEXA_IMAGE_EXPORT_STATUS* stat
   const QByteArray format = suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg") ? "JPG"
                             : suffix == QLatin1String("bmp")                                  ? "BMP"
                                                                                               : suffix.toLatin1();
-  QSaveFile file(path);
+  // Written as every file is: beside it and renamed, what is not a regular
+  // file refused, the old file kept on any failure.
+  BRL_SAVE_DEVICE file;
   QImageWriter writer(&file, format);
-  if (!file.open(QIODevice::WriteOnly) || !writer.write(image) || !file.commit())
+  if (!file.open_file(path) || !writer.write(image) || !file.commit())
   {
     status->m_result = WEXA_IMAGE_EXPORT_STATUS::NOT_WRITTEN;
-    status->m_reason = file.error() != QFileDevice::NoError ? file.errorString() : writer.errorString();
+    status->m_reason = !file.get_reason().isEmpty() ? file.get_reason() : writer.errorString();
+    file.cancel();
     return false;
   }
   status->m_result = WEXA_IMAGE_EXPORT_STATUS::EXPORTED;

@@ -6,7 +6,7 @@
 
 #include "base/wexa_internal_error.h"
 
-#include "advanced_trigger/wexa_object_widget.h"
+#include "advanced_trigger/canvas/wexa_object_widget.h"
 #include "core/wexa_node.h"
 #include "core/wexa_tx_manager.h"
 #include "frame/wexa_frame_wnd.h"

@@ -9,6 +9,8 @@
 #include "view/wexa_print_layout.h"
 #include "view/wexa_print_painter.h"
 
+#include <bralin/brl_file_name.h>
+#include <bralin/brl_file_rules.h>
 #include <harvek/hrv_frame_mgr.h>
 #include <harvek/hrv_prj_ui_mgr.h>
 #include <kernov/krn_data.h>
@@ -20,9 +22,11 @@
 
 #include <QFile>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPen>
 #include <QPrinter>
 
+#include <memory>
 #include <vector>
 
 namespace
@@ -106,7 +110,7 @@ void WEXA_VIEW::paint_print_node_type(int signal_type, bool group, const QRect& 
     }
 }
 
-void WEXA_VIEW::on_print(QPrinter* printer)
+bool WEXA_VIEW::on_print(QPrinter* printer, QString* error)
 {
   WEXA_FRAME_WND* const frame = m_frame_wnd;
   WEXA_ASSERT(frame != NULL);
@@ -139,20 +143,49 @@ void WEXA_VIEW::on_print(QPrinter* printer)
     rows[i].m_alias_length = aliases[i].size();
     rows[i].m_shown = get_row_height(r + WEXA_TABLE_GEOMETRY::HEADER_ROW_COUNT) != 0;
   }
+  // A print to a file is written as every file is: beside it and renamed,
+  // what is not a regular file refused (even with nothing to print), the old
+  // file kept when anything fails, and the failure told.
+  const QString file_name = printer->outputFormat() == QPrinter::PdfFormat ? printer->outputFileName() : QString();
+  const auto fail = [&](const QString& reason)
+  {
+    const QString text =
+        file_name.isEmpty() ? reason : QStringLiteral("cannot write %1: %2").arg(brl_display_name(file_name), reason);
+    wexa_show(wexa_msg_o_print_failed(text.toUtf8().constData()), this);
+    if (error)
+      *error = text;
+    return false;
+  };
+  BRL_SAVE_DEVICE file;
+  if (!file_name.isEmpty() && !file.open_file(file_name))
+    return fail(file.get_reason());
+
   // The depth of the data shown (the viewed log's when it holds data), so
   // that no sample past the log is read and none of it is left out.
   const WEXA_PRINT_STATE state = get_print_state();
   const WEXA_PRINT_LAYOUT layout(settings, state.m_depth, rows);
   const int total = layout.get_page_count();
   if (total < 1)
-    return;
+    return true;
   if (total > MANY_PAGES && wexa_ask(wexa_msg_yn_print_many_pages(total), this) != MSG_ANSWER_YES)
-    return;
+    return true;
 
+  QPagedPaintDevice* device = printer;
+  QRect page_rect = printer->pageRect(QPrinter::DevicePixel).toRect();
+  std::unique_ptr<QPdfWriter> pdf;
+  if (!file_name.isEmpty())
+  {
+    pdf = std::make_unique<QPdfWriter>(&file);
+    pdf->setPageLayout(printer->pageLayout());
+    pdf->setResolution(printer->resolution());
+    pdf->setTitle(printer->docName());
+    pdf->setCreator(printer->creator());
+    device = pdf.get();
+    page_rect = pdf->pageLayout().paintRectPixels(pdf->resolution());
+  }
   QPainter painter;
-  if (!painter.begin(printer))
-    return;
-  const QRect page_rect = printer->pageRect(QPrinter::DevicePixel).toRect();
+  if (!painter.begin(device))
+    return fail(QStringLiteral("the printer cannot be started"));
   const int row_height = layout.get_row_height();
   QFont font = LMTQ_FONT(PRINT_FONT).get_font();
   // About 7 units a character: the name and alias columns give each 9.
@@ -165,7 +198,7 @@ void WEXA_VIEW::on_print(QPrinter* printer)
       continue;
     // Pages follow each other; none is left blank after the last one printed.
     if (!first_page)
-      printer->newPage();
+      device->newPage();
     first_page = false;
     const WEXA_PRINT_PAGE page = layout.get_page(p);
     painter.setWindow(0, 0, WEXA_PRINT_LAYOUT::PAGE_UNITS, WEXA_PRINT_LAYOUT::PAGE_UNITS);
@@ -219,7 +252,12 @@ void WEXA_VIEW::on_print(QPrinter* printer)
       y += row_height;
     }
   }
-  painter.end();
+  if (!painter.end())
+    return fail(QStringLiteral("the printer cannot finish the print"));
+  pdf.reset();
+  if (!file_name.isEmpty() && !file.commit())
+    return fail(file.get_reason());
+  return true;
 }
 
 void WEXA_VIEW::print_waveform_cell(const WEXA_PRINT_STATE& state, int node, const QRect& rect, int first, int last,

@@ -716,4 +716,43 @@ TEST(ADVANCED_TRIGGER_OBJECT, insertable_kinds)
   EXPECT_EQ(object.get_type(), WEXA_TYPE_UNKNOWN);
 }
 
+// ---------------------------------------------------------------- find targets
+
+TEST(ADVANCED_TRIGGER_OBJECT, find_targets_in_vertical_order_with_the_start_beside_the_selection)
+{
+  B b;
+  WEXA_OBJECT* node = b.node("a|b");
+  node->set_position(0, 100);
+  WEXA_OBJECT* named_bus = b.bus({});
+  named_bus->set_name(QStringLiteral("bus_0"));
+  named_bus->get_property().set_string_text(WEXA_TEXT_BUS_NAME, QStringLiteral("count"));
+  WEXA_OBJECT* plain_bus = b.bus({});
+  plain_bus->set_name(QStringLiteral("bus_1"));
+  plain_bus->set_position(0, 50);
+  WEXA_OBJECT* op = b.logical(1, {node, named_bus, plain_bus});
+  op->set_name(QStringLiteral("op"));
+  op->set_alias(QStringLiteral("both"));
+
+  QList<WEXA_OBJECT_FIND_ITEM> targets;
+  std::size_t start = 99;
+  op->collect_find_targets(&targets, 2, plain_bus, &start);
+  QStringList found;
+  for (const WEXA_OBJECT_FIND_ITEM& item : targets)
+    found << QStringLiteral("%1:%2").arg(item.m_find_in).arg(item.m_text);
+  EXPECT_EQ(found, (QStringList{"4:op", "8:both", "16:Logical And", "2:count", "16:Bus", "4:bus_1", "16:Bus", "1:a|b",
+                                "16:Node"}));
+  EXPECT_EQ(targets[3].m_object, named_bus);
+  EXPECT_EQ(start, 4u);  // down: the last text before the selected object's own
+  targets.clear();
+  op->collect_find_targets(&targets, 1, plain_bus, &start);
+  EXPECT_EQ(start, 6u);  // the other directions: the selected object's last text
+  targets.clear();
+  op->collect_find_targets(&targets, 2, op, &start);
+  EXPECT_EQ(start, 0u);  // nothing before the first object
+  start = 99;
+  targets.clear();
+  op->collect_find_targets(&targets, 2, nullptr, &start);
+  EXPECT_EQ(start, 99u);
+}
+
 }  // namespace

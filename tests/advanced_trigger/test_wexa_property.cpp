@@ -1,5 +1,7 @@
 // The two banks of a block's settings: which bank a read uses, text forms,
 // copies between sets and banks, and persistence as attributes.
+#include "condition_builder.h"
+
 #include <advanced_trigger/wexa_object.h>
 #include <advanced_trigger/wexa_object_view.h>
 #include <advanced_trigger/wexa_property.h>
@@ -391,6 +393,180 @@ TEST_F(PROPERTY_MERGE_TEST, values_of_the_hidden_bank_stay_each_objects_own)
   EXPECT_EQ(m_first.get_property().int_cell(WEXA_INT_COMPARISON, WEXA_PROPERTY_BANK_POWER_UP).m_value, 0);
   EXPECT_EQ(m_second.get_property().int_cell(WEXA_INT_COMPARISON, WEXA_PROPERTY_BANK_POWER_UP).m_value, 5);
   EXPECT_EQ(m_second.get_kind(), WEXA_KIND_VARIABLE_SIGNED_COMPARISON + 2);  // Variable Signed Equality
+}
+
+// ---------------------------------------------------------------- the properties dialog's edits
+
+const int TEXT_ROW = WEXA_TEXT_PARAMETER_BASE;
+
+TEST(ADVANCED_TRIGGER_PROPERTY, setting_a_row_from_its_text)
+{
+  struct CASE
+  {
+    const char* m_name;
+    int m_parameter;
+    const char* m_text;
+    bool m_stored;
+    int m_value;  // the integer afterwards
+    bool m_blank;
+  };
+  const CASE cases[] = {
+      {"comparison name", WEXA_INT_COMPARISON, "Equality", true, 2, false},
+      {"names in their own letter case only", WEXA_INT_COMPARISON, "equality", false, 7, false},
+      {"pipeline", WEXA_INT_PIPELINE_LENGTH, "3", true, 3, false},
+      {"pipeline at its bound", WEXA_INT_PIPELINE_LENGTH, "65535", true, 65535, false},
+      {"pipeline past its bound", WEXA_INT_PIPELINE_LENGTH, "65536", false, 7, false},
+      {"negative pipeline", WEXA_INT_PIPELINE_LENGTH, "-3", false, 7, false},
+      {"data delay past its bound", WEXA_INT_DATA_DELAY, "99999999999", false, 7, false},
+      {"data delay cleared", WEXA_INT_DATA_DELAY, "", true, 0, true},
+      {"shift distance at its bound", WEXA_INT_SHIFT_DISTANCE, "2048", true, 2048, false},
+      {"shift distance past its bound", WEXA_INT_SHIFT_DISTANCE, "2049", false, 7, false},
+      {"negative shift distance", WEXA_INT_SHIFT_DISTANCE, "-1", false, 7, false},
+      {"a number without bounds", WEXA_INT_MAX_COUNTER_VALUE, "100000", true, 100000, false},
+      {"not a number stores 0", WEXA_INT_COUNTER_VALUE, "abc", true, 0, false},
+  };
+  for (const CASE& c : cases)
+  {
+    SCOPED_TRACE(c.m_name);
+    WEXA_OBJECT object(WEXA_OWNER_NORMAL);
+    WEXA_PROPERTY& p = object.get_property();
+    p.set_int_value(c.m_parameter, 7);
+    EXPECT_EQ(p.set_parameter_text(c.m_parameter, QString::fromLatin1(c.m_text)), c.m_stored);
+    const WEXA_INT_CELL& cell = p.int_cell(c.m_parameter, WEXA_PROPERTY_BANK_NORMAL);
+    EXPECT_EQ(cell.m_value, c.m_value);
+    EXPECT_EQ(cell.m_is_blank, c.m_blank);
+    EXPECT_TRUE(cell.m_is_valid);
+  }
+  WEXA_OBJECT object(WEXA_OWNER_NORMAL);
+  EXPECT_TRUE(object.get_property().set_parameter_text(TEXT_ROW + WEXA_TEXT_BUS_VALUE, QStringLiteral("FF")));
+  EXPECT_EQ(object.get_property().get_string(WEXA_TEXT_BUS_VALUE), QStringLiteral("FF"));
+  int low = 1;
+  int high = 0;
+  EXPECT_TRUE(WEXA_PROPERTY::get_parameter_range(WEXA_INT_SHIFT_DISTANCE, &low, &high));
+  EXPECT_EQ(low, 0);
+  EXPECT_EQ(high, 2048);
+  EXPECT_FALSE(WEXA_PROPERTY::get_parameter_range(WEXA_INT_COUNTER_VALUE, &low, &high));
+}
+
+TEST(ADVANCED_TRIGGER_PROPERTY, the_radix_row_takes_a_radix_or_a_mnemonic_table)
+{
+  WEXA_OBJECT object(WEXA_OWNER_NORMAL);
+  WEXA_PROPERTY& p = object.get_property();
+  EXPECT_TRUE(p.set_parameter_text(WEXA_INT_DISPLAY_FORMAT, QStringLiteral("states")));
+  EXPECT_EQ(p.get_string(WEXA_TEXT_MNEMONIC_TABLE), QStringLiteral("states"));
+  EXPECT_EQ(p.get_int_value(WEXA_INT_DISPLAY_FORMAT), WEXA_FORMAT_BINARY);
+  EXPECT_TRUE(p.set_parameter_text(WEXA_INT_DISPLAY_FORMAT, QStringLiteral("Octal")));
+  EXPECT_EQ(p.get_int_value(WEXA_INT_DISPLAY_FORMAT), WEXA_FORMAT_OCTAL);
+  EXPECT_TRUE(p.string_cell(WEXA_TEXT_MNEMONIC_TABLE, WEXA_PROPERTY_BANK_NORMAL).m_is_set);
+  EXPECT_EQ(p.get_string(WEXA_TEXT_MNEMONIC_TABLE), QString());
+}
+
+TEST(ADVANCED_TRIGGER_PROPERTY, resetting_rows_from_another_set)
+{
+  WEXA_OBJECT object(WEXA_OWNER_NORMAL);
+  WEXA_PROPERTY& edited = object.get_property();
+  edited.set_int_value(WEXA_INT_COMPARISON, 5);
+  edited.set_string_text(WEXA_TEXT_BUS_NAME, QStringLiteral("top|bus"));
+  edited.set_parameter_text(WEXA_INT_DISPLAY_FORMAT, QStringLiteral("states"));
+  const WEXA_PROPERTY defaults;
+  QString text;
+  edited.reset_parameter(WEXA_INT_COMPARISON, &text, defaults, false);
+  EXPECT_EQ(text, QStringLiteral("Equality"));
+  EXPECT_EQ(edited.get_int_value(WEXA_INT_COMPARISON), 2);
+  // A text the source never had stays.
+  edited.reset_parameter(TEXT_ROW + WEXA_TEXT_BUS_NAME, &text, defaults, false);
+  EXPECT_EQ(text, QString());
+  EXPECT_EQ(edited.get_string(WEXA_TEXT_BUS_NAME), QStringLiteral("top|bus"));
+  // The radix comes back with its default and takes the mnemonic table away.
+  edited.reset_parameter(WEXA_INT_DISPLAY_FORMAT, &text, defaults, false);
+  EXPECT_EQ(text, QStringLiteral("Decimal"));
+  EXPECT_EQ(edited.get_int_value(WEXA_INT_DISPLAY_FORMAT), WEXA_FORMAT_DECIMAL);
+  EXPECT_EQ(edited.get_string(WEXA_TEXT_MNEMONIC_TABLE), QString());
+
+  // A source with a mnemonic table shows the table's name.
+  WEXA_PROPERTY with_table;
+  with_table.set_string_text(WEXA_TEXT_MNEMONIC_TABLE, QStringLiteral("modes"), WEXA_PROPERTY_BANK_NORMAL);
+  edited.reset_parameter(WEXA_INT_DISPLAY_FORMAT, &text, with_table, false);
+  EXPECT_EQ(text, QStringLiteral("modes"));
+}
+
+TEST(ADVANCED_TRIGGER_PROPERTY, a_power_up_reset_reads_power_up_values_only_where_there_are_some)
+{
+  WEXA_PROPERTY source;
+  source.set_int_value(WEXA_INT_CONFIGURABLE, 0, WEXA_PROPERTY_BANK_NORMAL);
+  source.set_string_text(WEXA_TEXT_PATTERN, QStringLiteral("F"), WEXA_PROPERTY_BANK_NORMAL);
+  source.set_string_text(WEXA_TEXT_PATTERN, QStringLiteral("R"), WEXA_PROPERTY_BANK_POWER_UP);
+  source.set_string_text(WEXA_TEXT_BUS_NAME, QStringLiteral("top|b"), WEXA_PROPERTY_BANK_NORMAL);
+  source.set_int_value(WEXA_INT_BIT_ORDER, 1, WEXA_PROPERTY_BANK_NORMAL);
+  TEST_VIEW view(true);
+  WEXA_OBJECT object(&view);
+  WEXA_PROPERTY& edited = object.get_property();
+  QString text;
+  edited.reset_parameter(TEXT_ROW + WEXA_TEXT_PATTERN, &text, source, true);
+  EXPECT_EQ(text, QStringLiteral("R"));
+  EXPECT_EQ(edited.get_string(WEXA_TEXT_PATTERN, WEXA_PROPERTY_BANK_POWER_UP), QStringLiteral("R"));
+  // No power-up bus name or bit order exist: the normal ones count.
+  edited.reset_parameter(TEXT_ROW + WEXA_TEXT_BUS_NAME, &text, source, true);
+  EXPECT_EQ(text, QStringLiteral("top|b"));
+  edited.reset_parameter(WEXA_INT_BIT_ORDER, &text, source, true);
+  EXPECT_EQ(text, QStringLiteral("LSB to MSB"));
+}
+
+TEST(ADVANCED_TRIGGER_PROPERTY, runtime_configurability_texts)
+{
+  WEXA_PROPERTY p;
+  QString text;
+  p.get_string_configurable_text(WEXA_TEXT_PATTERN, &text);
+  EXPECT_EQ(text, QStringLiteral("Always"));
+  p.get_string_configurable_text(WEXA_TEXT_BUS_NAME, &text);
+  EXPECT_EQ(text, QStringLiteral("Never"));
+  p.get_int_configurable_text(WEXA_INT_COUNTER_VALUE, &text);
+  EXPECT_EQ(text, QStringLiteral("Always"));
+  p.get_int_configurable_text(WEXA_INT_TYPE, &text);
+  EXPECT_EQ(text, QStringLiteral("Never"));
+  for (int configurable : {0, 1})
+  {
+    SCOPED_TRACE(configurable);
+    p.set_int_value(WEXA_INT_CONFIGURABLE, configurable, WEXA_PROPERTY_BANK_NORMAL);
+    const QString expected = configurable == 0 ? QStringLiteral("Yes") : QStringLiteral("No");
+    for (int id : {WEXA_INT_BIT_VALUE, WEXA_INT_COMPARISON, WEXA_INT_DISPLAY_FORMAT})
+    {
+      p.get_int_configurable_text(id, &text);
+      EXPECT_EQ(text, expected);
+    }
+    p.get_string_configurable_text(WEXA_TEXT_BUS_VALUE, &text);
+    EXPECT_EQ(text, expected);
+  }
+}
+
+// The radix reads the bus value's text: a Constant's text is one for both triggers, and
+// so is its radix. With a radix of each trigger's own, a Constant whose radix is chosen
+// in the power-up view would be one number in the power-up trigger and another in the
+// run-time trigger, and its radix could change (and with it the fixed value) under a
+// lock that allows only run-time changes.
+TEST(ADVANCED_TRIGGER_PROPERTY, a_constant_keeps_one_radix_for_both_triggers)
+{
+  CONDITION_BUILDER b;
+  WEXA_OBJECT* value = b.value("10", WEXA_FORMAT_HEXADECIMAL, true);
+  WEXA_OBJECT* top = b.result(b.compare(2, {b.nodes_bus(8), value}));
+  b.set_owners(true);  // the power-up view
+  EXPECT_TRUE(value->get_property().set_parameter_text(WEXA_INT_DISPLAY_FORMAT, QStringLiteral("Decimal")));
+  const EQUATION_CHECK power_up = b.check(top, true);
+  const EQUATION_CHECK normal = b.check(top, false);
+  EXPECT_EQ(power_up.m_text, normal.m_text);
+  EXPECT_EQ(normal.m_text, QStringLiteral("compare(10,==,{'n0','n1','n2','n3','n4','n5','n6','n7'},cc,uc)"));
+  QString text;
+  value->get_property().get_int_configurable_text(WEXA_INT_DISPLAY_FORMAT, &text);
+  EXPECT_EQ(text, QStringLiteral("No"));
+
+  // A Variable value has a value, and a radix, of each trigger's own.
+  value->get_property().set_runtime_configurable(true);
+  b.set_owners(true);
+  EXPECT_TRUE(value->get_property().set_parameter_text(WEXA_INT_DISPLAY_FORMAT, QStringLiteral("Hexadecimal")));
+  EXPECT_EQ(value->get_property().int_cell(WEXA_INT_DISPLAY_FORMAT, WEXA_PROPERTY_BANK_POWER_UP).m_value,
+            WEXA_FORMAT_HEXADECIMAL);
+  EXPECT_EQ(value->get_property().int_cell(WEXA_INT_DISPLAY_FORMAT, WEXA_PROPERTY_BANK_NORMAL).m_value,
+            WEXA_FORMAT_DECIMAL);
 }
 
 }  // namespace

@@ -153,6 +153,24 @@ TEST(ADVANCED_TRIGGER_TREE_OBJECTS, flow_text_built_from_the_states)
   EXPECT_EQ(flow.get_state_name(7), QStringLiteral("ST8"));
 }
 
+TEST(ADVANCED_TRIGGER_TREE_OBJECTS, a_state_name_pads_the_names_and_changes_nothing_else)
+{
+  WEXA_STATE_MACHINE_OBJECT flow;
+  flow.set_state_count(4);
+  const QString cached = flow.get_flow_text();
+  flow.set_state_name(2, QStringLiteral("Wait"));
+  EXPECT_EQ(flow.get_state_name(2), QStringLiteral("Wait"));
+  EXPECT_EQ(flow.get_state_name(1), QStringLiteral("ST2"));  // padded with an empty name
+  EXPECT_EQ(flow.get_state_name(3), QStringLiteral("ST4"));  // past the names
+  EXPECT_EQ(flow.get_state_count(), 4);
+  EXPECT_EQ(flow.get_flow_text(), cached);  // the cached text stays until a body changes
+  flow.set_state_text(-1, QString());
+  EXPECT_EQ(flow.get_flow_text(), QStringLiteral("state ST1:\r\ntrigger;\r\n\r\nstate ST2:\r\ntrigger;\r\n\r\n"
+                                                 "state Wait:\r\ntrigger;\r\n\r\nstate ST4:\r\ntrigger;"));
+  flow.set_state_name(-1, QStringLiteral("ignored"));
+  EXPECT_EQ(flow.get_state_name(0), QStringLiteral("ST1"));
+}
+
 struct FLOW_CASE
 {
   const char* m_name;

@@ -339,6 +339,9 @@ const CATALOGUE_ROW CATALOGUE[] =
         {268140, MSG_KIND::E, "EWEXA_SETUP_FILE_NOT_READ",
          [] { return wexa_msg_e_setup_file_not_read("/d/a.tvk: line 3: unexpected end of file"); },
          "The setup file cannot be read: /d/a.tvk: line 3: unexpected end of file"},
+        {268141, MSG_KIND::E, "EWEXA_DEVICE_DATA_NOT_READ",
+         [] { return wexa_msg_e_device_data_not_read("inst0", "/d/a.vcd:9: unknown identifier code '?'"); },
+         "Invalid data received for instance \"inst0\": /d/a.vcd:9: unknown identifier code '?'"},
         {268150, MSG_KIND::O, "OWEXA_NODE_FINDER_NOT_AVAILABLE",
          [] { return wexa_msg_o_node_finder_not_available("cannot load libdravelq.so"); },
          "Cannot open the Node Finder -- cannot load libdravelq.so"},
@@ -362,6 +365,9 @@ const CATALOGUE_ROW CATALOGUE[] =
          "The list file \"/d/a_inst.txt\" was written but cannot be shown: No such file or directory"},
         {268187, MSG_KIND::YN, "YNWEXA_PRINT_MANY_PAGES", [] { return wexa_msg_yn_print_many_pages(4370); },
          "The print has 4370 pages. Do you want to print all of them?"},
+        {268188, MSG_KIND::O, "OWEXA_PRINT_FAILED",
+         [] { return wexa_msg_o_print_failed("cannot write /d/print.pdf: File too large"); },
+         "The print failed -- cannot write /d/print.pdf: File too large"},
         {268190, MSG_KIND::O, "OWEXA_HELP_NOT_AVAILABLE",
          [] { return wexa_msg_o_help_not_available("cannot load libtelvaq.so"); },
          "Cannot show the help -- cannot load libtelvaq.so"},
@@ -436,7 +442,7 @@ TEST(WexaMsgs, PostedNumbersAreRegisteredWithTheirKinds)
 {
   std::set<int> posted;
   for (int n : {268002, 268003, 268004, 268007, 268009, 268013, 268014, 268109, 268115, 268116, 268120, 268121, 268128,
-                268140, 268220})
+                268140, 268141, 268220})
     posted.insert(n);
   for (int n = 268130; n <= 268135; ++n)
     posted.insert(n);

@@ -160,6 +160,117 @@ TEST(VCD_TO_DESIGN_DATABASE, TheRootIsTheOneTopScopeOrHoldsThemAll)
   }
 }
 
+// What simulators and converters write, read into names a user can tap.
+TEST(VCD_TO_DESIGN_DATABASE, EachSimulatorsShapeOfDumpGivesUsableNames)
+{
+  struct NAME
+  {
+    const char* m_path;
+    MRV_INSTANCE_NAME_KIND m_kind;
+    unsigned m_flags;
+  };
+  struct ROW
+  {
+    const char* m_name;
+    const char* m_dump;
+    const char* m_top;
+    const char* m_root;
+    std::vector<NAME> m_names;
+    QStringList m_warnings;
+  };
+  const ROW rows[] = {
+      {"the top scope once per $dumpvars argument",
+       "$scope module tb $end $var reg 1 ! clk $end $upscope $end\n"
+       "$scope module tb $end $scope module d $end $var reg 1 \" q $end $upscope $end $upscope $end\n"
+       "$scope module tb $end $scope module d $end $var reg 4 # \\mem[2] [3:0] $end $upscope $end $upscope $end\n",
+       "tb",
+       "tb",
+       {{"clk", MRV_KIND_NODE, REG}, {"d|q", MRV_KIND_NODE, REG}, {"d|\\mem[2]", MRV_KIND_BUS, REG}},
+       {}},
+      {"the same without --top",
+       "$scope module tb $end $var reg 1 ! clk $end $upscope $end\n"
+       "$scope module tb $end $scope module d $end $var reg 1 \" q $end $upscope $end $upscope $end\n",
+       "",
+       "tb",
+       {{"clk", MRV_KIND_NODE, REG}, {"d|q", MRV_KIND_NODE, REG}},
+       {}},
+      {"a variable listed twice",
+       "$scope module tb $end $var reg 1 ! clk $end $var reg 1 ! clk $end $upscope $end\n",
+       "",
+       "tb",
+       {{"clk", MRV_KIND_NODE, REG}},
+       {}},
+      {"variables outside any scope",
+       "$var reg 1 ! loose $end $var reg 4 \" bus [3:0] $end\n",
+       "",
+       "top",
+       {{"loose", MRV_KIND_NODE, REG}, {"bus", MRV_KIND_BUS, REG}},
+       {}},
+      {"variables outside any scope beside the root",
+       "$var reg 1 ! loose $end $scope module tb $end $var reg 1 \" q $end $upscope $end\n",
+       "tb",
+       "tb",
+       {{"loose", MRV_KIND_NODE, REG}, {"q", MRV_KIND_NODE, REG}},
+       {}},
+      {"empty scopes of libraries beside the design",
+       "$scope module standard $end $upscope $end $scope module tb $end $var reg 1 ! q $end $upscope $end\n",
+       "",
+       "tb",
+       {{"q", MRV_KIND_NODE, REG}},
+       {}},
+      {"every variable a wire",
+       "$scope module TOP $end $var wire 1 ! clk $end $var wire 8 \" count [7:0] $end $var parameter 4 # P $end "
+       "$upscope $end\n",
+       "",
+       "TOP",
+       {{"clk", MRV_KIND_NODE, REG}, {"count", MRV_KIND_BUS, REG}, {"P", MRV_KIND_BUS, 0}},
+       {"the dump types every variable as a net; all are taken for registers"}},
+      {"one-bit variables written x [0]",
+       "$scope module tb $end $var reg 1 ! clk [0] $end $var wire 1 \" \\x[3] [0] $end $var reg 1 # top [5] $end "
+       "$upscope $end\n",
+       "",
+       "tb",
+       {{"clk", MRV_KIND_NODE, REG},
+        {"\\x[3]", MRV_KIND_NODE, NET},
+        {"top", MRV_KIND_BUS, REG},
+        {"top[5]", MRV_KIND_NODE, REG}},
+       {}},
+      {"channel names with a blank and with brackets",
+       "$scope module libsigrok $end $var wire 1 ! data bus $end $var wire 1 \" b[2:0] $end $upscope $end\n",
+       "",
+       "libsigrok",
+       {{"data bus", MRV_KIND_NODE, REG}, {"b[2:0]", MRV_KIND_NODE, REG}},
+       {"the dump types every variable as a net; all are taken for registers"}},
+  };
+  for (const ROW& row : rows)
+  {
+    SCOPED_TRACE(row.m_name);
+    VCD_READER reader;
+    VCD_ERROR vcd_error;
+    const std::string text = std::string(row.m_dump) + "$enddefinitions $end\n";
+    ASSERT_TRUE(reader.open_memory(text.data(), text.size(), &vcd_error)) << vcd_error.get_text();
+    VCD_TO_DESIGN_DATABASE_OPTIONS options;
+    options.m_top = row.m_top;
+    std::unique_ptr<GLVN_DESIGN_DATABASE> design;
+    QStringList warnings;
+    QString error;
+    ASSERT_TRUE(vcd_header_to_design_database(reader.get_header(), options, &design, &warnings, &error))
+        << error.toStdString();
+    EXPECT_EQ(warnings, row.m_warnings);
+    const MRV_CMP_ACTION_PT_INSTANCE* netlist = design->get_netlist(MRV_NETLIST_PRE_SYNTHESIS);
+    EXPECT_EQ(netlist->get_m_rooted_at()->get_name(), row.m_root);
+    for (const NAME& name : row.m_names)
+    {
+      SCOPED_TRACE(name.m_path);
+      const MRV_INSTANCE_NAME* found = netlist->get_instance_name(name.m_path);
+      ASSERT_NE(found, nullptr);
+      EXPECT_EQ(found->get_short_hpath(), name.m_path);
+      EXPECT_EQ(found->get_kind(), name.m_kind);
+      EXPECT_EQ(found->get_flags().get_value(), name.m_flags);
+    }
+  }
+}
+
 // A dump does not name units: the levels get the ones given by scope path.
 TEST(VCD_TO_DESIGN_DATABASE, ScopesGetTheUnitsTheyAreGiven)
 {

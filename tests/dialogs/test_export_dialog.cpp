@@ -8,6 +8,7 @@
 #include "view/wexa_image_export_status.h"
 
 #include <view_fixture.h>
+#include <wexa_special_files.h>
 #include <wexa_test_log.h>
 #include <wexa_test_support.h>
 
@@ -29,7 +30,9 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <iostream>
 
 namespace
@@ -553,6 +556,44 @@ TEST(ImageExportSize, ThePictureMustFitAnImageAndAnImageFile)
     SCOPED_TRACE(std::to_string(row.m_width) + " x " + std::to_string(row.m_height));
     EXPECT_EQ(wexa_is_exportable_image_size(row.m_width, row.m_height), row.m_exportable);
   }
+}
+
+// A picture follows the rule for every file written: a target that is not a
+// regular file is refused with its reason and left as it was, and a write
+// past a file-size limit keeps the old file with the system's reason.
+TEST_F(ExportFrameTest, APictureThatCannotBeWrittenKeepsTheOldFileAndSaysWhy)
+{
+  WEXA_VIEW* v = open_with_data(128);
+  const std::string folder = wexa_test::temp_path("special").toStdString();
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+  for (const wexa_test::SPECIAL_FILE& row : wexa_test::make_special_files(folder))
+  {
+    SCOPED_TRACE(row.m_name);
+    wexa_test::FIFO_WATCH watch(row);
+    WEXA_IMAGE_EXPORT_STATUS status;
+    bool written = false;
+    {
+      const wexa_test::UNPRIVILEGED as_user(row.m_unprivileged);
+      written = v->export_image(QString::fromStdString(row.m_path), &status);
+    }
+    EXPECT_FALSE(watch.was_blocked());
+    if (row.m_dangling)
+      continue;  // written where it points, when the name says a format
+    EXPECT_FALSE(written);
+    EXPECT_EQ(status.m_result, WEXA_IMAGE_EXPORT_STATUS::NOT_WRITTEN);
+    EXPECT_EQ(status.m_reason.toStdString(), row.m_unprivileged ? std::strerror(EACCES) : row.m_reason);
+  }
+  const QString old = wexa_test::write_temp_file("old.bmp", "an older picture");
+  WEXA_IMAGE_EXPORT_STATUS status;
+  bool written = false;
+  {
+    const wexa_test::FILE_SIZE_LIMIT limit(64);
+    written = v->export_image(old, &status);
+  }
+  EXPECT_FALSE(written);
+  EXPECT_EQ(status.m_result, WEXA_IMAGE_EXPORT_STATUS::NOT_WRITTEN);
+  EXPECT_EQ(status.m_reason, QStringLiteral("File too large"));
+  EXPECT_EQ(file_bytes(old), QByteArray("an older picture"));
 }
 
 // A picture whose pixels would pass what an image can hold (2 GB) is

@@ -1,6 +1,7 @@
-// The shipped example: the setup examples/counter.tvk taps the example
+// The shipped examples: the setup examples/counter.tvk taps the example
 // design (examples/design), triggers when its state machine enters DONE, and
-// holds one capture of it. That capture is what the simulated analyzer makes
+// holds one capture of it; examples/counter_flow.tvk triggers with a
+// state-based flow on the state machine's third RUN phase. That capture is what the simulated analyzer makes
 // of the setup, the project and the design's dump, and every sample of it is
 // what the design does, worked out here from its test bench's rules.
 #include <wexa_test_support.h>
@@ -9,7 +10,9 @@
 
 #include <kernov/krn_data.h>
 #include <kernov/krn_data_log.h>
+#include <kernov/krn_flow.h>
 #include <kernov/krn_setup_file.h>
+#include <kernov/krn_types.h>
 #include <nebrix/nbx_compatibility.h>
 #include <tirvol/trv_manager.h>
 
@@ -71,18 +74,54 @@ int value(const KRN_DATA_LOG* log, int first_bit, int bits, int sample)
 class EXAMPLE_SETUP : public ::testing::Test
 {
 protected:
-  void SetUp() override
+  void SetUp() override { open("counter.tvk"); }
+  void open(const char* file)
   {
     QString project_error;
     ASSERT_TRUE(TRV_MANAGER::get_instance()->open_project(WEXA_EXAMPLES_DIR "/design/counter.project", &project_error))
         << project_error.toStdString();
     std::string error;
-    std::unique_ptr<KRN_DATA_SESSION> read = KRN_SETUP_FILE::read_file(WEXA_EXAMPLES_DIR "/counter.tvk", &error);
+    std::unique_ptr<KRN_DATA_SESSION> read =
+        KRN_SETUP_FILE::read_file((std::string(WEXA_EXAMPLES_DIR "/") + file).c_str(), &error);
     ASSERT_NE(read, nullptr) << error;
     m_session = KRN_DATA_MANAGER::get_data_repository_manager()->adopt(std::move(read));
     ASSERT_EQ(m_session->get_num_instances(), 1);
     m_trigger = m_session->get_instance_at(0)->get_active_trigger();
     ASSERT_NE(m_trigger, nullptr);
+  }
+  // The stored capture and a fresh one of the session agree, and the session
+  // is the one the tool makes.
+  void expect_fresh_capture_and_setup(const KRN_DATA_SESSION* made, const char* compiled_line)
+  {
+    const KRN_DATA_LOG* stored = m_trigger->get_active_log();
+    ASSERT_NE(stored, nullptr);
+    EXPECT_TRUE(nbx_tvk_check_compatibility(stored, true));  // the project's compiled design is this setup
+    std::string error;
+    const KRN_DATA_LOG* fresh = wexa_capture_example(m_session, &error);
+    ASSERT_NE(fresh, nullptr) << error;
+    EXPECT_EQ(fresh->get_data_trigger_position(), stored->get_data_trigger_position());
+    ASSERT_EQ(fresh->get_data_sample_depth(), stored->get_data_sample_depth());
+    ASSERT_EQ(fresh->get_data_width(), stored->get_data_width());
+    for (int bit = 0; bit < fresh->get_data_width(); ++bit)
+      for (int s = 0; s < fresh->get_data_sample_depth(); ++s)
+        ASSERT_EQ(fresh->get_bit(bit, s), stored->get_bit(bit, s)) << "bit " << bit << " sample " << s;
+    EXPECT_EQ(fresh->get_state_value(), stored->get_state_value());
+    ASSERT_EQ(fresh->get_number_flags(), stored->get_number_flags());
+    for (int f = 0; f < fresh->get_number_flags(); ++f)
+      EXPECT_EQ(fresh->get_flag_value(f), stored->get_flag_value(f));
+    ASSERT_EQ(fresh->get_number_counters(), stored->get_number_counters());
+    for (int c = 0; c < fresh->get_number_counters(); ++c)
+      EXPECT_EQ(fresh->get_counter_value(c), stored->get_counter_value(c));
+    // The flow's text is compared as text, the rest of the trigger as it stands.
+    KRN_TRIGGER_SETUP made_trigger = made->get_instance_at(0)->get_active_trigger()->setup();
+    KRN_TRIGGER_SETUP read_trigger = m_trigger->setup();
+    EXPECT_EQ(krn_flow_text(made_trigger), krn_flow_text(read_trigger));
+    made_trigger.state_machine_pending.reset();
+    read_trigger.state_machine_pending.reset();
+    EXPECT_TRUE(made_trigger == read_trigger);
+    EXPECT_TRUE(made->get_instance_at(0)->get_active_signal_set()->setup() ==
+                m_session->get_instance_at(0)->get_active_signal_set()->setup());
+    EXPECT_EQ(wexa_example_compiled_line(made), compiled_line);
   }
   KRN_DATA_SESSION* m_session = nullptr;
   KRN_DATA_TRIGGER* m_trigger = nullptr;
@@ -124,24 +163,78 @@ TEST_F(EXAMPLE_SETUP, its_capture_holds_what_the_design_does_around_the_trigger)
 
 TEST_F(EXAMPLE_SETUP, a_fresh_capture_of_the_setup_on_the_example_project_gives_the_same_log)
 {
-  const KRN_DATA_LOG* stored = m_trigger->get_active_log();
-  ASSERT_NE(stored, nullptr);
-  EXPECT_TRUE(nbx_tvk_check_compatibility(stored, true));  // the project's compiled design is this setup
-  std::string error;
-  const KRN_DATA_LOG* fresh = wexa_capture_example(m_session, &error);
-  ASSERT_NE(fresh, nullptr) << error;
-  EXPECT_EQ(fresh->get_data_trigger_position(), stored->get_data_trigger_position());
-  ASSERT_EQ(fresh->get_data_sample_depth(), stored->get_data_sample_depth());
-  ASSERT_EQ(fresh->get_data_width(), stored->get_data_width());
-  for (int bit = 0; bit < fresh->get_data_width(); ++bit)
-    for (int s = 0; s < fresh->get_data_sample_depth(); ++s)
-      ASSERT_EQ(fresh->get_bit(bit, s), stored->get_bit(bit, s)) << "bit " << bit << " sample " << s;
-  // And the setup is the one the example tool makes.
-  const KRN_DATA_SESSION* made = wexa_make_example_setup();
-  EXPECT_TRUE(made->get_instance_at(0)->get_active_trigger()->setup() == m_trigger->setup());
-  EXPECT_TRUE(made->get_instance_at(0)->get_active_signal_set()->setup() ==
-              m_session->get_instance_at(0)->get_active_signal_set()->setup());
-  EXPECT_EQ(wexa_example_compiled_line(made), "instance = 18000000,BC4B62DA");
+  expect_fresh_capture_and_setup(wexa_make_example_setup(), "instance = 18000000,BC4B62DA");
+}
+
+TEST_F(EXAMPLE_SETUP, the_state_based_flow_triggers_on_the_third_run_phase)
+{
+  open("counter_flow.tvk");
+  EXPECT_STREQ(m_session->get_instance_at(0)->get_name(), "counter_flow");
+  EXPECT_EQ(m_trigger->setup().flow_type, KRN_FLOW_STATE_BASED);
+  const KRN_DATA_LOG* log = m_trigger->get_active_log();
+  ASSERT_NE(log, nullptr);
+  ASSERT_TRUE(log->is_data_available(false));
+  ASSERT_EQ(log->get_data_sample_depth(), 64);
+  ASSERT_EQ(log->get_data_trigger_position(), 32);
+
+  // The flow by hand over the design's state sequence. condition1: the
+  // machine is not in IDLE; condition2: it enters RUN (bit 0 rises, bit 1 low).
+  enum
+  {
+    WAIT_START,
+    COUNT_RUNS,
+    TRIGGERED
+  };
+  const std::vector<DESIGN_SAMPLE> design = design_samples(1200);
+  int flow = WAIT_START, c1 = 0, f1 = 0, trigger = -1, runs = 0;
+  for (int k = 0; trigger < 0 || k < trigger + 32; ++k)
+  {
+    ASSERT_LT(k, static_cast<int>(design.size()));
+    const int state = design[static_cast<std::size_t>(k)].m_state;
+    const int before = k > 0 ? design[static_cast<std::size_t>(k) - 1].m_state : state;
+    const bool not_idle = state != 0;
+    const bool enters_run = (state & 1) && !(before & 1) && !(state & 2);
+    runs += enters_run ? 1 : 0;
+    if (flow == WAIT_START && not_idle)
+    {
+      c1 = (c1 + 1) & 3;
+      flow = COUNT_RUNS;
+    }
+    else if (flow == COUNT_RUNS && enters_run && c1 == 2)
+    {
+      trigger = k;
+      f1 = 1;
+      flow = TRIGGERED;
+    }
+    else if ((flow == COUNT_RUNS || flow == TRIGGERED) && enters_run)
+    {
+      c1 = (c1 + 1) & 3;
+    }
+    if (k == trigger)
+    {
+      EXPECT_EQ(runs, 3) << "the trigger is the third entry into RUN";
+    }
+  }
+  ASSERT_GE(trigger, 32);
+  for (int row = 0; row < 64; ++row)
+  {
+    SCOPED_TRACE(row);
+    const DESIGN_SAMPLE& d = design[static_cast<std::size_t>(trigger - 32 + row)];
+    EXPECT_TRUE(log->is_bit_valid(row));
+    EXPECT_EQ(value(log, 2, 8, row), d.m_count);
+    EXPECT_EQ(value(log, 10, 2, row), d.m_state);
+    EXPECT_EQ(log->get_bit(1, row), d.m_enable);
+  }
+  EXPECT_EQ(value(log, 10, 2, 32), 1);  // RUN at the trigger
+  EXPECT_EQ(value(log, 10, 2, 31), 2);  // PAUSE just before
+  // What the flow held when the capture ended.
+  EXPECT_EQ(log->get_state_value(), flow);
+  ASSERT_EQ(log->get_number_flags(), 1);
+  EXPECT_EQ(log->get_flag_value(0), f1);
+  ASSERT_EQ(log->get_number_counters(), 1);
+  EXPECT_EQ(log->get_counter_value(0), static_cast<unsigned>(c1));
+
+  expect_fresh_capture_and_setup(wexa_make_flow_example_setup(), "instance = 18000100,AADD0B56");
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include <wexa_non_ascii_fixture.h>
 
-#include "advanced_trigger/wexa_object_widget.h"
+#include "advanced_trigger/canvas/wexa_object_widget.h"
 #include "core/wexa_msgs.h"
 #include "view/wexa_view.h"
 

@@ -3,8 +3,8 @@
 // host's entry point, opening a setup, and its destruction.
 #include "frame_fixture.h"
 
-#include "advanced_trigger/wexa_object_widget.h"
-#include "advanced_trigger/wexa_operator_widget.h"
+#include "advanced_trigger/canvas/wexa_object_widget.h"
+#include "advanced_trigger/canvas/wexa_operator_widget.h"
 #include "frame/wexa_container_widget.h"
 #include "frame/wexa_tcl.h"
 #include "panes/wexa_config_widget.h"

@@ -5,7 +5,7 @@
 
 #include <wexa_non_ascii_fixture.h>
 
-#include "advanced_trigger/wexa_object_widget.h"
+#include "advanced_trigger/canvas/wexa_object_widget.h"
 #include "core/wexa_edit_step.h"
 #include "core/wexa_update_inbox.h"
 #include "frame/wexa_container_widget.h"

@@ -3,7 +3,7 @@
 // changes, and the machinery that runs test hooks inside modal dialogs.
 #include "frame_fixture.h"
 
-#include "advanced_trigger/wexa_object_widget.h"
+#include "advanced_trigger/canvas/wexa_object_widget.h"
 #include "dialogs/wexa_waveform_dialogs.h"
 #include "frame/wexa_tcl.h"
 #include "frame/wexa_tcl_args_auto.h"
@@ -184,6 +184,14 @@ TEST_F(TCL_COMMAND_TEST, print_file_prints_to_the_hosts_pdf_file_and_leaves_its_
   ok("wexa_on_print_file");
   EXPECT_EQ(printer->outputFormat(), before);
   EXPECT_EQ(printer->outputFileName(), pdf);
+
+  // A print that fails is a Tcl error with the reason, and told in the window.
+  const QString folder = wexa_test::temp_path(QStringLiteral("folder.pdf"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  printer->setOutputFileName(folder);
+  wexa_test::responder().expect(268188, MSG_ANSWER_OK);
+  error("wexa_on_print_file", QStringLiteral("wexa_on_print_file: cannot write %1: is a folder").arg(folder));
+  EXPECT_EQ(printer->outputFormat(), before);
 }
 
 TEST_F(TCL_COMMAND_TEST, show_list_view_writes_the_list_file_or_says_why_not)

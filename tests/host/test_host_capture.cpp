@@ -79,4 +79,39 @@ TEST(HostCapture, TheExampleIsCapturedFromTheInstanceManager)
   }
 }
 
+// A project whose device's dump cannot be read: the run ends at once, and the
+// reader's reason with its line reaches the message window (and stderr) and
+// the script's Tcl error.
+TEST(HostCapture, ADumpThatCannotBeReadSaysWhyInTheMessagesAndTheTclError)
+{
+  const QString setup = example_without_data();
+  const QString folder = wexa_test::temp_dir();
+  for (const char* file : {"counter.project", "counter.pxdb.json"})
+  {
+    ASSERT_TRUE(QFile::copy(QStringLiteral(WEXA_EXAMPLES_DIR "/design/") + QString::fromLatin1(file),
+                            folder + QStringLiteral("/") + QString::fromLatin1(file)));
+  }
+  QFile original(QStringLiteral(WEXA_EXAMPLES_DIR "/design/counter.vcd"));
+  ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+  // The dump cut short in a time that goes back.
+  QByteArray cut = original.readAll();
+  cut.truncate(cut.indexOf("#55000"));
+  cut += "#50\n";
+  const int line = cut.count('\n');
+  wexa_test::write_temp_file(QStringLiteral("counter.vcd"), cut);
+  const HOST_RUN run =
+      run_host({QStringLiteral("--project"), folder + QStringLiteral("/counter.project"), QStringLiteral("--script"),
+                QStringLiteral(WEXA_EXAMPLES_DIR "/run-capture.tcl"), setup},
+               folder);
+  ASSERT_TRUE(run.m_finished);
+  EXPECT_EQ(run.m_status, 1) << run.m_output.constData();
+  const QByteArray reason = QFile::encodeName(folder) + "/counter.vcd:" + QByteArray::number(line) +
+                            ": the time 50 comes after the later time ";
+  EXPECT_TRUE(run.m_output.contains("error: Invalid data received for instance \"counter\": " + reason))
+      << run.m_output.constData();
+  EXPECT_TRUE(
+      run.m_output.contains("no captured data is shown: Invalid data received for instance \"counter\": " + reason))
+      << run.m_output.constData();
+}
+
 }  // namespace

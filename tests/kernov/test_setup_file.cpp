@@ -199,6 +199,8 @@ void fill_log(KRN_DATA_LOG* log, int width, int depth, unsigned seed)
   table->set_name("decoded");
   table->add_entry("ZERO", "00");
   table->add_entry("ANY", "1x");
+  // A state-based flow's state, flags and counters at the end.
+  log->set_flow_values({0, 1}, {7, 4294967295u}, static_cast<int>(seed % 20));
 }
 
 void fill_trigger(KRN_DATA_TRIGGER* trigger, const KRN_SIGNAL_SET_SETUP& set, int seed)
@@ -312,6 +314,7 @@ std::unique_ptr<KRN_DATA_SESSION> make_small_session()
   KRN_DATA_LOG* log = trigger->create_log("L");
   log->allocate(2, 10);
   KRN_DATA_LOG_WRITER(log).set_bit(1, 3, true);
+  log->set_flow_values({1}, {5}, 1);
   trigger->set_active_log(log);
   trigger->set_stored_setup(KRN_TRIGGER_SETUP(), 0x1234);
   return session;
@@ -770,6 +773,11 @@ TEST(SetupFileRead, RefusesMalformedInputWithAReason)
       {"active log", sub("active_log=\"0\"", "active_log=\"1\""), "has no log 1"},
       {"log trigger position", sub("trigger_position=\"0\" data", "trigger_position=\"10\" data"),
        "trigger_position 10 is out of range -1..9"},
+      {"flow state", sub("<flow_values state=\"1\"", "<flow_values state=\"20\""), "state 20 is out of range -1..19"},
+      {"flow flag", sub("<flags>1</flags>", "<flags>2</flags>"), "a flag value other than 0 and 1"},
+      {"flow counters", sub("<counters>5</counters>", "<counters>" + repeated("5 ", 21) + "</counters>"),
+       "<counters> holds more than 20 values"},
+      {"two flow values", twice("<flow_values", "</flow_values>"), "flow_values"},
       {"mnemonic table width", sub("width=\"2\">", "width=\"0\">"), "width 0 is out of range 1..2048"},
       {"too many instances",
        [](QByteArray b)

@@ -335,6 +335,50 @@ TEST_F(INSTANCE_TEST, JtagErrorsShowTheirCauseAndEndTheAcquisition)
   }
 }
 
+// A device whose dump cannot be read ends the run with "Invalid data
+// received", and the reader's reason, with the dump and its line, reaches
+// the message window.
+TEST_F(INSTANCE_TEST, ADumpThatCannotBeReadSaysWhyInTheMessages)
+{
+  struct ROW
+  {
+    const char* m_name;
+    QByteArray m_dump;
+    const char* m_reason;  // after the dump's path
+  };
+  const ROW rows[] = {
+      {"header refused", "$scope module tb $end\n$var wire 1 ! clk\n", ":2: $var is not closed by $end"},
+      {"time going back", QByteArray::fromStdString(wexa_test::counter_dump(3)) + "#5\n",
+       ":31: the time 5 comes after the later time 30"},
+  };
+  open_setup(counter_setup("broken.tvk", 1));
+  for (const ROW& row : rows)
+  {
+    SCOPED_TRACE(row.m_name);
+    const QString dump = wexa_test::write_temp_file(QStringLiteral("broken.vcd"), row.m_dump);
+    QLS_SIM_CHAIN::get_chain()->find_device(HARDWARE, DEVICE)->m_dump = QFile::encodeName(dump).toStdString();
+    wexa_test::sink().clear();
+    select_rows({0});
+    action(LMTQ_RUN_ANALYSIS_ACTION)->trigger();
+    while (QLS_CONTROL::advance())
+      handle_statuses();
+    EXPECT_EQ(cell(0), QStringLiteral("Invalid data received"));
+    const auto& records = wexa_test::sink().records();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].m_number, 268141);
+    EXPECT_EQ(records[0].m_kind, MSG_KIND::E);
+    EXPECT_EQ(records[0].m_text, QStringLiteral("Invalid data received for instance \"auto_trovik_0\": ") + dump +
+                                     QString::fromLatin1(row.m_reason));
+  }
+  // The other JTAG errors have no such reason to tell.
+  wexa_test::sink().clear();
+  select_rows({0});
+  run_scripted({{16, 3}});
+  step();
+  step();
+  EXPECT_TRUE(wexa_test::sink().records().empty());
+}
+
 TEST_F(INSTANCE_TEST, NewDataIsShownForTheInstanceThatIsShown)
 {
   struct ROW
@@ -497,15 +541,17 @@ TEST_F(INSTANCE_TEST, ARunWithoutDataSaysWhyInTheListFileAndTheMessageWindow)
 
     const std::string dump = QFile::encodeName(m_dump).toStdString();
     const std::string reason = row.m_remove_dump ? row.m_reason + dump : row.m_reason;
-    std::vector<QString> posted;
-    for (const MSG_RECORD& record : wexa_test::sink().records())
-      if (record.m_number == 268220)
-        posted.push_back(record.m_text);
-    ASSERT_EQ(posted.size(), 1u);
-    EXPECT_TRUE(posted[0].startsWith(QString::fromStdString("The acquisition of instance \"auto_trovik_0\" captured "
-                                                            "no data -- " +
-                                                            reason)))
-        << posted[0].toStdString();
+    // One message: a dump that cannot be read is told in the reader's words,
+    // a run that only ended without data by its log's reason.
+    const auto& records = wexa_test::sink().records();
+    ASSERT_EQ(records.size(), 1u);
+    const QString expected = row.m_remove_dump
+                                 ? QString::fromStdString("Invalid data received for instance \"auto_trovik_0\": "
+                                                          "cannot open " + dump)
+                                 : QString::fromStdString("The acquisition of instance \"auto_trovik_0\" captured "
+                                                          "no data -- " + reason);
+    EXPECT_EQ(records[0].m_number, row.m_remove_dump ? 268141 : 268220);
+    EXPECT_TRUE(records[0].m_text.startsWith(expected)) << records[0].m_text.toStdString();
 
     const QString list = wexa_test::temp_path(QStringLiteral("nothing.txt"));
     QString error;

@@ -448,7 +448,7 @@ TEST_F(QLS_CONTROL_TEST, an_advanced_level_runs_its_equation_on_the_dump)
   EXPECT_EQ(rows_of(log), "13 14 15 0 1 2 3 4 5* 6 7 8 9 10 11 12");  // edges 93 to 108
 }
 
-TEST_F(QLS_CONTROL_TEST, a_dump_that_breaks_off_ends_the_run_with_a_jtag_error)
+TEST_F(QLS_CONTROL_TEST, a_dump_that_breaks_off_ends_the_run_with_a_jtag_error_and_says_why)
 {
   const QString broken =
       wexa_test::write_temp_file("broken.vcd", QByteArray::fromStdString(wexa_test::counter_dump(20)) + "#300\nb1 ?\n");
@@ -458,8 +458,28 @@ TEST_F(QLS_CONTROL_TEST, a_dump_that_breaks_off_ends_the_run_with_a_jtag_error)
   ASSERT_TRUE(run(new_log(m_alpha), &recorder));
   QLS_CONTROL::run_to_end();
   EXPECT_EQ(recorder.codes(), "0 14 4 1/0 16/3");
-  // Sub-code 3, invalid data; the journal says why: 15 header lines, 5 per edge, then #300.
-  EXPECT_TRUE(journal_has("the device's behaviour cannot be read on: line 117: unknown identifier code '?'"));
+  // Sub-code 3, invalid data; why, with the dump and its line: 15 header
+  // lines, 5 per edge, then #300.
+  const std::string why = broken.toStdString() + ":117: unknown identifier code '?'";
+  EXPECT_EQ(QLS_CONTROL::get_data_error(m_alpha), why);
+  EXPECT_EQ(QLS_CONTROL::get_data_error(m_alpha, true), "");
+  EXPECT_TRUE(journal_has("the device's behaviour cannot be read on: " + why));
+
+  // A dump whose header is refused ends the run at once, with the reader's
+  // words; a later run that reads its dump forgets them.
+  const QString refused = wexa_test::write_temp_file("refused.vcd", "$scope module tb $end\n$upscope\n");
+  QLS_SIM_CHAIN::get_chain()->find_device(HARDWARE, DEVICE)->m_dump = refused.toStdString();
+  RECORDER second;
+  ASSERT_TRUE(run(new_log(m_alpha), &second));
+  QLS_CONTROL::run_to_end();
+  EXPECT_EQ(second.codes(), "0 16/3");
+  EXPECT_EQ(QLS_CONTROL::get_data_error(m_alpha), refused.toStdString() + ":2: $upscope is not closed by $end");
+  QLS_SIM_CHAIN::get_chain()->find_device(HARDWARE, DEVICE)->m_dump = m_dump.toStdString();
+  RECORDER third;
+  ASSERT_TRUE(run(new_log(m_alpha), &third));
+  QLS_CONTROL::stop(m_alpha);
+  QLS_CONTROL::run_to_end();
+  EXPECT_EQ(QLS_CONTROL::get_data_error(m_alpha), "");
 }
 
 TEST_F(QLS_CONTROL_TEST, a_log_deleted_meanwhile_is_not_written)

@@ -164,6 +164,45 @@ TEST(QLS_DUMP_SAMPLER, node_names_find_their_bits_in_the_dump)
   EXPECT_EQ(edges.m_edges[0], "5:0110");
 }
 
+// From $dumpoff to the end of the time that holds $dumpon there is no
+// sample: the x values of $dumpoff are no values of the design, and the
+// values of that time start again as the dump's first time does, also with
+// the clock high, also when it rises in that time. Simulators list the
+// values inside the sections, GTKWave's fst2vcd after them.
+TEST(QLS_DUMP_SAMPLER, nothing_is_sampled_while_dumping_is_off)
+{
+  const char* const head = "$scope module tb $end\n$var wire 1 ! clk $end\n$var reg 2 \" q [1:0] $end\n"
+                           "$upscope $end\n$enddefinitions $end\n#0 $dumpvars 0! b00 \" $end\n"
+                           "#5 b01 \" 1!\n#10 0!\n#15 b10 \" 1!\n";
+  const char* const tail = "#45 0!\n#50 b00 \" 1!\n#55 0!\n";
+  const struct
+  {
+    const char* m_name;
+    std::string m_text;
+  } forms[] = {
+      {"sections", std::string(head) + "#17 $dumpoff x! bxx \" $end\n#40 $dumpon 1! b11 \" $end\n" + tail +
+                       "#60 $dumpoff x! bxx \" $end\n#70 $dumpon 0! b01 \" $end b10 \" 1!\n#75 0!\n#80 1!\n"},
+      {"values after the sections", std::string(head) + "#17 $dumpoff $end x! bxx \"\n#40 $dumpon $end 1! b11 \"\n" +
+                                        tail +
+                                        "#60 $dumpoff $end x! bxx \"\n#70 $dumpon $end b10 \" 1!\n#75 0!\n#80 1!\n"},
+  };
+  for (const auto& form : forms)
+  {
+    SCOPED_TRACE(form.m_name);
+    const QString path = wexa_test::write_temp_file("off.vcd", QByteArray::fromStdString(form.m_text));
+    QLS_DUMP_SAMPLER sampler;
+    std::string error;
+    ASSERT_TRUE(sampler.open(path.toStdString(), "tb", &error)) << error;
+    EDGES edges(2);
+    sampler.add_consumer(&edges, sampler.resolve("clk"), {sampler.resolve("q[0]"), sampler.resolve("q[1]")});
+    EXPECT_EQ(sampler.advance([] { return false; }), QLS_DUMP_SAMPLER::ENDED);
+    // No edge at 40 (the clock is high when dumping comes on) nor at 70 (it
+    // rises in the time dumping comes on); the edge at 80 samples q as the
+    // time of 70 left it.
+    EXPECT_EQ(edges.m_edges, (std::vector<std::string>{"5:00", "15:10", "50:11", "80:01"}));
+  }
+}
+
 TEST(QLS_DUMP_SAMPLER, external_slots_hold_what_the_caller_sets)
 {
   QLS_DUMP_SAMPLER sampler;
@@ -194,7 +233,7 @@ TEST(QLS_DUMP_SAMPLER, dumps_it_cannot_use_are_refused_with_the_reason)
   QLS_DUMP_SAMPLER third;
   ASSERT_TRUE(third.open(bad_change.toStdString(), "", &error));
   EXPECT_EQ(third.advance([] { return false; }), QLS_DUMP_SAMPLER::FAILED);
-  EXPECT_EQ(third.get_error(), "line 5: unknown identifier code '?'");
+  EXPECT_EQ(third.get_error(), bad_change.toStdString() + ":5: unknown identifier code '?'");
 }
 
 }  // namespace

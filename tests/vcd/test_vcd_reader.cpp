@@ -269,8 +269,12 @@ TEST(VCD_READER, dumps_that_cannot_be_read_are_refused_with_their_line)
       {"var without end", "$var wire 1 ! a\n", true, 1, "$var is not closed by $end"},
       {"var with too few words", "\n$var wire 1 ! $end\n", true, 2,
        "$var takes a type, a size, a code and a name, then $end"},
-      {"var with too many words", "$var wire 1 ! a [0] extra $end\n", true, 1,
-       "$var takes a type, a size, a code, a name and a bit range, then $end"},
+      {"declaration too long",
+       "$var wire 1 ! " + std::string(4000, 'a') + " " + std::string(4000, 'b') + " " + std::string(4000, 'c') + " " +
+           std::string(4000, 'd') + " " + std::string(4000, 'e') + " $end\n",
+       true, 1, "$var longer than 16384 characters"},
+      {"name too long in words", "$var wire 1 ! " + std::string(2048, 'a') + " " + std::string(2048, 'b') + " $end\n",
+       true, 1, "a name longer than 4096 characters"},
       {"size not a number", "$var wire four ! a $end\n", true, 1,
        "the size 'four' of a is not a number of bits from 1 to 1048576"},
       {"size zero", "$var wire 0 ! a $end\n", true, 1, "the size '0' of a is not a number of bits from 1 to 1048576"},
@@ -278,7 +282,6 @@ TEST(VCD_READER, dumps_that_cannot_be_read_are_refused_with_their_line)
        "the size '1048577' of a is not a number of bits from 1 to 1048576"},
       {"range not matching size", "$var wire 4 ! a [2:0] $end\n", true, 1,
        "the bit range [2:0] of a does not hold its size of 4 bits"},
-      {"bad range", "$var wire 4 ! a [3;0] $end\n", true, 1, "the bit range '[3;0]' of a is not [msb:lsb] or [bit]"},
       {"shared code of other widths", "$var wire 1 ! a $end\n$var wire 2 ! b $end\n", true, 2,
        "the identifier code ! has 2 bits here and 1 bits at line 1"},
       {"code of a real and a wire", "$var wire 1 ! a $end\n$var real 64 ! r $end\n", true, 2,
@@ -327,6 +330,83 @@ TEST(VCD_READER, dumps_that_cannot_be_read_are_refused_with_their_line)
   e.m_line = 7;
   e.m_message = "why";
   EXPECT_EQ(e.get_text(), "line 7: why");
+}
+
+// What simulators and converters write after the identifier code: a name,
+// a name with its range, names with blanks, escaped identifiers.
+TEST(VCD_READER, the_words_after_the_code_are_a_name_and_a_range_where_one_reads_as_such)
+{
+  struct ROW
+  {
+    const char* m_declaration;  // after "$var wire "
+    const char* m_name;
+    bool m_has_range;
+    int m_msb, m_lsb;
+  };
+  const ROW rows[] = {
+      {"4 ! count [3:0]", "count", true, 3, 0},
+      {"4 ! count[3:0]", "count", true, 3, 0},
+      {"4 ! neg [-1:-4]", "neg", true, -1, -4},
+      {"3 ! asc[0:2]", "asc", true, 0, 2},
+      {"1 ! bit [5]", "bit", true, 5, 5},
+      {"1 ! clk [0]", "clk", true, 0, 0},
+      {"1 ! \\x[3]", "\\x[3]", false, 0, 0},
+      {"1 ! \\x[3] [0]", "\\x[3]", true, 0, 0},
+      {"4 ! \\mem[2] [3:0]", "\\mem[2]", true, 3, 0},
+      {"1 ! data bus", "data bus", false, 0, 0},
+      {"1 ! my data  bus", "my data bus", false, 0, 0},
+      {"4 ! data bus [3:0]", "data bus", true, 3, 0},
+      {"1 ! b[2:0]", "b[2:0]", false, 0, 0},    // a one-bit channel: the brackets are its name's
+      {"4 ! q[7:0]", "q[7:0]", false, 0, 0},    // no range of its size
+      {"4 ! a [3;0]", "a [3;0]", false, 0, 0},  // no range at all
+      {"1 ! a [0] extra", "a [0] extra", false, 0, 0},
+  };
+  for (const ROW& row : rows)
+  {
+    SCOPED_TRACE(row.m_declaration);
+    const READ r = read_all(std::string("$var wire ") + row.m_declaration + " $end $enddefinitions $end");
+    ASSERT_TRUE(r.m_opened) << r.m_error.get_text();
+    ASSERT_EQ(r.m_header.m_variables.size(), 1u);
+    const VCD_VARIABLE& v = r.m_header.m_variables[0];
+    EXPECT_EQ(v.m_name, row.m_name);
+    EXPECT_EQ(v.m_has_range, row.m_has_range);
+    EXPECT_EQ(v.m_msb, row.m_msb);
+    EXPECT_EQ(v.m_lsb, row.m_lsb);
+  }
+}
+
+// Icarus Verilog writes the top scope once per $dumpvars argument and again
+// for each later call: one scope per path, whatever the dump repeats.
+TEST(VCD_READER, a_scope_entered_again_is_one_scope)
+{
+  const READ r =
+      read_all("$scope module tb $end $var wire 1 ! clk $end $upscope $end\n"
+               "$scope module tb $end $scope module d $end $var wire 1 \" q $end $upscope $end $upscope $end\n"
+               "$scope module tb $end $scope module d $end $var reg 4 # \\mem[2] [3:0] $end $upscope $end\n"
+               "$scope begin d2 $end $upscope $end $upscope $end\n"
+               "$scope module other $end $scope module d $end $upscope $end $upscope $end\n"
+               "$enddefinitions $end\n");
+  ASSERT_TRUE(r.m_opened) << r.m_error.get_text();
+  const VCD_HEADER& h = r.m_header;
+  std::vector<std::string> scopes;
+  for (std::size_t s = 0; s < h.m_scopes.size(); ++s)
+    scopes.push_back(h.get_scope_path(static_cast<int>(s), '.') + "@" + std::to_string(h.m_scopes[s].m_line));
+  EXPECT_EQ(scopes, (std::vector<std::string>{"tb@1", "tb.d@2", "tb.d2@4", "other@5", "other.d@5"}));
+  std::vector<std::string> variables;
+  for (std::size_t v = 0; v < h.m_variables.size(); ++v)
+    variables.push_back(h.get_full_name(static_cast<int>(v), '.'));
+  EXPECT_EQ(variables, (std::vector<std::string>{"tb.clk", "tb.d.q", "tb.d.\\mem[2]"}));
+  EXPECT_TRUE(h.m_notes.empty());
+
+  // A scope entered again counts once against the limit.
+  VCD_LIMITS limits;
+  limits.m_max_scopes = 1;
+  VCD_READER reader;
+  reader.set_limits(limits);
+  const std::string twice =
+      "$scope module a $end $upscope $end $scope module a $end $upscope $end $enddefinitions $end";
+  VCD_ERROR error;
+  EXPECT_TRUE(reader.open_memory(twice.data(), twice.size(), &error)) << error.get_text();
 }
 
 TEST(VCD_READER, each_limit_holds_at_its_figure_and_refuses_one_past_it)

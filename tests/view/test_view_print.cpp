@@ -4,6 +4,7 @@
 #include "view_fixture.h"
 
 #include "view/wexa_print_layout.h"
+#include "wexa_special_files.h"
 
 #include <kernov/krn_data_log.h>
 #include <kernov/krn_data_log_writer.h>
@@ -16,6 +17,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -331,6 +334,70 @@ TEST_F(PRINT_TEST, nothing_is_printed_without_samples_and_many_pages_are_asked_f
   EXPECT_FALSE(QFile::exists(print()));
   EXPECT_EQ(wexa_test::responder().asked().back().m_text,
             QStringLiteral("The print has 137 pages. Do you want to print all of them?"));
+}
+
+// A print to a file follows the rule for every file written: what is not a
+// regular file is refused (never waited on), a link to nothing makes the
+// file it names, a write that fails keeps the old file; each failure is told
+// in the window with the system's reason.
+TEST_F(PRINT_TEST, a_print_that_cannot_be_written_keeps_the_old_file_and_says_why)
+{
+  open_high_nodes(3, 20);
+  const auto print_to = [&](const QString& path, QString* error)
+  {
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    return view()->on_print(&printer, error);
+  };
+  const std::string folder = wexa_test::temp_path(QStringLiteral("special")).toStdString();
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+  for (const wexa_test::SPECIAL_FILE& row : wexa_test::make_special_files(folder))
+  {
+    SCOPED_TRACE(row.m_name);
+    const QString path = QString::fromStdString(row.m_path);
+    wexa_test::FIFO_WATCH watch(row);
+    if (!row.m_dangling)
+      wexa_test::responder().expect(268188, MSG_ANSWER_OK);
+    QString error;
+    bool printed = false;
+    {
+      const wexa_test::UNPRIVILEGED as_user(row.m_unprivileged);
+      printed = print_to(path, &error);
+    }
+    EXPECT_FALSE(watch.was_blocked());
+    if (row.m_dangling)
+    {
+      EXPECT_TRUE(printed) << error.toStdString();
+      EXPECT_TRUE(file_bytes(QString::fromStdString(folder + "/nothing_here")).startsWith("%PDF"));
+      continue;
+    }
+    EXPECT_FALSE(printed);
+    const QString expected =
+        QStringLiteral("cannot write %1: %2")
+            .arg(path, QString::fromStdString(row.m_unprivileged ? std::strerror(EACCES) : row.m_reason));
+    EXPECT_EQ(error, expected);
+    EXPECT_EQ(wexa_test::responder().asked().back().m_text, QStringLiteral("The print failed -- ") + expected);
+  }
+
+  const QString old = wexa_test::write_temp_file(QStringLiteral("old.pdf"), "an older print");
+  wexa_test::responder().expect(268188, MSG_ANSWER_OK);
+  QString error;
+  bool printed = false;
+  {
+    const wexa_test::FILE_SIZE_LIMIT limit(256);
+    printed = print_to(old, &error);
+  }
+  EXPECT_FALSE(printed);
+  EXPECT_EQ(error, QStringLiteral("cannot write %1: File too large").arg(old));
+  EXPECT_EQ(file_bytes(old), QByteArray("an older print"));
+  EXPECT_EQ(
+      QDir(wexa_test::temp_dir()).entryList(QStringList() << QStringLiteral("*.pdf*"), QDir::Files | QDir::Hidden),
+      QStringList{QStringLiteral("old.pdf")});
+
+  // Written whole, it replaces the old file.
+  EXPECT_TRUE(print_to(old, &error)) << error.toStdString();
+  EXPECT_TRUE(file_bytes(old).startsWith("%PDF"));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <kernov/krn_data.h>
 #include <kernov/krn_data_log.h>
+#include <kernov/krn_tree_object.h>
 #include <quolsa/qls_control.h>
 #include <quolsa/qls_sim_chain.h>
 
@@ -36,13 +37,18 @@ public:
 
 }  // namespace
 
-KRN_DATA_SESSION* wexa_make_example_setup()
+namespace
 {
-  KRN_DATA_SESSION* session = KRN_DATA_MANAGER::get_data_repository_manager()->create_session("counter.tvk");
+
+// A session of one instance tapping the design's nodes, shown as enable,
+// reset, the count bus (most significant first), the state bus and done.
+KRN_DATA_SESSION* make_counter_session(const char* file, const char* instance_name)
+{
+  KRN_DATA_SESSION* session = KRN_DATA_MANAGER::get_data_repository_manager()->create_session(file);
   session->jtag_chain_name() = "SimBlaster [USB-0]";
   session->jtag_device_name() = "@1: CVA2 (0x020A40DD)";
   session->gui_logging() = true;
-  KRN_DATA_INSTANCE* instance = session->create_trovik_instance("counter");
+  KRN_DATA_INSTANCE* instance = session->create_trovik_instance(instance_name);
   KRN_DATA_SIGNAL_SET* set = instance->get_active_signal_set();
   KRN_DATA_TRIGGER* trigger = instance->get_active_trigger();
   KRN_SIGNAL_SET_SETUP& ss = set->setup();
@@ -63,8 +69,6 @@ KRN_DATA_SESSION* wexa_make_example_setup()
     ts.wires[w.id] = wt;
   }
   ss.next_wire_id = static_cast<int>(ss.wires.size()) + 1;
-  // Rows: enable, reset, the count bus (most significant first), the state
-  // bus, done.
   auto node = [](int id, bool member)
   {
     KRN_ROW row;
@@ -90,8 +94,71 @@ KRN_DATA_SESSION* wexa_make_example_setup()
   rows.push_back(node(13, false));
   ss.rows = rows;
   ts.rows = rows;
-  ts.wires[13].conditions[0] = KRN_COND_RISING_EDGE;  // done: the state machine enters DONE
   ts.trigger_position = KRN_TPOS_CENTER;
+  return session;
+}
+
+// Wire ids of the state bus's bits.
+enum
+{
+  STATE_0_WIRE = 11,
+  STATE_1_WIRE = 12,
+  DONE_WIRE = 13
+};
+
+}  // namespace
+
+KRN_DATA_SESSION* wexa_make_example_setup()
+{
+  KRN_DATA_SESSION* session = make_counter_session("counter.tvk", "counter");
+  KRN_DATA_TRIGGER* trigger = session->get_instance_at(0)->get_active_trigger();
+  KRN_TRIGGER_SETUP& ts = trigger->setup();
+  ts.wires[DONE_WIRE].conditions[0] = KRN_COND_RISING_EDGE;  // the state machine enters DONE
+  trigger->set_stored_setup(ts, krn_trigger_crc(ts));
+  return session;
+}
+
+const char* const WEXA_EXAMPLE_FLOW =
+    "state WAIT_START:\n"
+    "  if (condition1) begin\n"
+    "    increment c1;\n"
+    "    goto COUNT_RUNS;\n"
+    "  end\n"
+    "\n"
+    "state COUNT_RUNS:\n"
+    "  if (condition2 && c1 == 2) begin\n"
+    "    trigger;\n"
+    "    set f1;\n"
+    "    goto TRIGGERED;\n"
+    "  end\n"
+    "  else if (condition2) increment c1;\n"
+    "\n"
+    "state TRIGGERED:\n"
+    "  if (condition2) increment c1;";
+
+KRN_DATA_SESSION* wexa_make_flow_example_setup()
+{
+  KRN_DATA_SESSION* session = make_counter_session("counter_flow.tvk", "counter_flow");
+  KRN_DATA_INSTANCE* instance = session->get_instance_at(0);
+  instance->info().b = 1;
+  KRN_DATA_TRIGGER* trigger = instance->get_active_trigger();
+  KRN_TRIGGER_SETUP& ts = trigger->setup();
+  ts.flow_type = KRN_FLOW_STATE_BASED;
+  ts.levels.resize(2);
+  // condition1, basic OR: state is not IDLE (00).
+  ts.levels[0].type = KRN_LTYPE_BASIC_OR;
+  ts.wires[STATE_0_WIRE].conditions[0] = KRN_COND_HIGH;
+  ts.wires[STATE_1_WIRE].conditions[0] = KRN_COND_HIGH;
+  // condition2, basic AND: state becomes RUN (01): bit 0 rises, bit 1 is low.
+  ts.wires[STATE_0_WIRE].conditions[1] = KRN_COND_RISING_EDGE;
+  ts.wires[STATE_1_WIRE].conditions[1] = KRN_COND_LOW;
+  ts.int_values["flow flag count"] = 1;
+  ts.int_values["flow counter count"] = 1;
+  ts.int_values["flow counter 0 width"] = 2;
+  auto flow = std::make_shared<KRN_TREE_STORE>();
+  flow->kind = KRN_TREE_CHILD_STATE_MACHINE;
+  flow->top.attributes = {{"state_machine_flow_expression", WEXA_EXAMPLE_FLOW}};
+  ts.state_machine_pending = flow;
   trigger->set_stored_setup(ts, krn_trigger_crc(ts));
   return session;
 }

@@ -1,7 +1,8 @@
-// The example setup (examples/counter.tvk) and how it is captured: the
-// counter design's nodes tapped, a trigger on the state machine entering
-// DONE, and a capture of it on the example device, through the simulated
-// analyzer exactly as the editor's Run does.
+// The example setups (examples/counter.tvk, examples/counter_flow.tvk) and
+// how they are captured: the counter design's nodes tapped, a trigger on
+// the state machine entering DONE or a state-based flow over its states, and
+// a capture on the example device, through the simulated analyzer exactly as
+// the editor's Run does.
 #pragma once
 
 #include <string>
@@ -13,6 +14,16 @@ class KRN_DATA_SESSION;
 // entity, its trigger compiled (stored) as it stands, JTAG hardware and
 // device of the example project's chain. The session is the data manager's.
 KRN_DATA_SESSION* wexa_make_example_setup();
+
+// The example of a state-based flow (examples/counter_flow.tvk), made as the
+// one above: instance "counter_flow" (identification B 1, so the compiled
+// design tells it from "counter") taps the same nodes; its flow waits for
+// the state machine to leave IDLE, counts three RUN phases with c1 and
+// triggers on the third, setting f1. condition1: the machine is not in
+// IDLE; condition2: it enters RUN.
+KRN_DATA_SESSION* wexa_make_flow_example_setup();
+// The example flow's text.
+extern const char* const WEXA_EXAMPLE_FLOW;
 
 // Captures the active trigger of the session's first instance on the open
 // project's chain into a new log of that trigger, which becomes its active

@@ -1,6 +1,7 @@
-// wexa_example_capture <project file> <setup file>: makes the example setup,
-// captures it on the project's simulated chain and writes it with its log.
-// Prints the project's [compiled] line that the setup needs.
+// wexa_example_capture <project file> <setup file> <flow setup file>: makes
+// the example setups (a trigger on DONE, and a state-based flow), captures
+// each on the project's simulated chain and writes it with its log. Prints
+// the project's [compiled] lines that the setups need.
 #include "example_capture.h"
 
 #include <kernov/krn_data.h>
@@ -16,9 +17,9 @@
 int main(int argc, char** argv)
 {
   QCoreApplication app(argc, argv);
-  if (argc != 3)
+  if (argc != 4)
   {
-    std::fprintf(stderr, "usage: wexa_example_capture <project file> <setup file>\n");
+    std::fprintf(stderr, "usage: wexa_example_capture <project file> <setup file> <flow setup file>\n");
     return 2;
   }
   QString project_error;
@@ -27,24 +28,29 @@ int main(int argc, char** argv)
     std::fprintf(stderr, "wexa_example_capture: %s\n", project_error.toUtf8().constData());
     return 1;
   }
-  KRN_DATA_SESSION* session = wexa_make_example_setup();
-  std::printf("the project's [compiled] section needs: %s\n", wexa_example_compiled_line(session).c_str());
-  std::string error;
-  const KRN_DATA_LOG* log = wexa_capture_example(session, &error);
-  if (!log)
+  KRN_DATA_SESSION* sessions[] = {wexa_make_example_setup(), wexa_make_flow_example_setup()};
+  std::printf("the project's [compiled] section needs:\n");
+  for (const KRN_DATA_SESSION* session : sessions)
+    std::printf("%s\n", wexa_example_compiled_line(session).c_str());
+  for (int i = 0; i < 2; ++i)
   {
-    std::fprintf(stderr, "wexa_example_capture: %s\n", error.c_str());
-    return 1;
+    std::string error;
+    const KRN_DATA_LOG* log = wexa_capture_example(sessions[i], &error);
+    if (!log)
+    {
+      std::fprintf(stderr, "wexa_example_capture: %s\n", error.c_str());
+      return 1;
+    }
+    // The example opens on its Data page, with the master time bar at the trigger.
+    KRN_NAMED_INTS& view_state = sessions[i]->get_instance_at(0)->position_data();
+    view_state["active tab"] = {0};
+    view_state["timebars"] = {log->get_data_trigger_position()};
+    if (!KRN_SETUP_FILE::write_file(*sessions[i], argv[2 + i], &error))
+    {
+      std::fprintf(stderr, "wexa_example_capture: %s\n", error.c_str());
+      return 1;
+    }
+    std::printf("wrote %s\n", argv[2 + i]);
   }
-  // The example opens on its Data page, with the master time bar at the trigger.
-  KRN_NAMED_INTS& view_state = session->get_instance_at(0)->position_data();
-  view_state["active tab"] = {0};
-  view_state["timebars"] = {log->get_data_trigger_position()};
-  if (!KRN_SETUP_FILE::write_file(*session, argv[2], &error))
-  {
-    std::fprintf(stderr, "wexa_example_capture: %s\n", error.c_str());
-    return 1;
-  }
-  std::printf("wrote %s\n", argv[2]);
   return 0;
 }

@@ -1,5 +1,6 @@
 #include "vcd_to_design_database.h"
 
+#include <vcd/vcd_node_names.h>
 #include <vcd/vcd_reader.h>
 
 #include <QHash>
@@ -34,44 +35,6 @@ unsigned flags_of(const std::string& type)
 
 QString text(const std::string& utf8) { return QString::fromStdString(utf8); }
 
-// One name to make in both netlists, in the order of the dump.
-struct ITEM
-{
-  int m_scope = -1;
-  QString m_name;
-  int m_first_line = 0;
-  unsigned m_flags = 0;
-  bool m_is_bus = false;     // a vector variable: a bus of m_range
-  MRV_DIMENSION m_range;     // for a vector
-  std::vector<int> m_bits;   // single bits named "name[i]", in dump order
-  std::vector<int> m_lines;  // their lines
-};
-
-// How single-bit variables of one name become names: a bus when their
-// indexes run without gap or repeat, else one node each.
-bool bits_form_a_range(const std::vector<int>& bits, MRV_DIMENSION* range)
-{
-  std::vector<int> sorted = bits;
-  std::sort(sorted.begin(), sorted.end());
-  for (std::size_t k = 1; k < sorted.size(); ++k)
-  {
-    if (sorted[k] != sorted[k - 1] + 1)
-      return false;
-  }
-  bool ascending = true;
-  bool descending = true;
-  for (std::size_t k = 1; k < bits.size(); ++k)
-  {
-    ascending = ascending && bits[k] == bits[k - 1] + 1;
-    descending = descending && bits[k] == bits[k - 1] - 1;
-  }
-  if (ascending || descending)
-    *range = {bits.front(), bits.back()};
-  else
-    *range = {sorted.back(), sorted.front()};
-  return true;
-}
-
 class CONVERTER
 {
 public:
@@ -84,11 +47,12 @@ private:
   void warn(int line, const QString& what)
   {
     if (m_warnings != nullptr)
-      *m_warnings << QStringLiteral("line %1: %2").arg(line).arg(what);
+      *m_warnings << (line > 0 ? QStringLiteral("line %1: %2").arg(line).arg(what) : what);
   }
   bool find_root(const QString& top, QString* error);
   bool find_units(const QHash<QString, QString>& units, QString* error);
   void collect_items();
+  unsigned flags_of_item(const VCD_NODE_ITEM& item) const;
   bool build(MRV_CMP_ACTION_PT_INSTANCE* netlist, bool post_fitting, QString* error);
   bool build_names(MRV_CMP_ACTION_PT_INSTANCE* netlist, bool post_fitting, QString* error);
   bool has_room(const MRV_CMP_ACTION_PT_INSTANCE& netlist, long long names, int line, QString* error);
@@ -99,7 +63,8 @@ private:
   QString m_root_name;
   std::vector<bool> m_inside;    // per scope: below the root (or the root)
   std::vector<QString> m_units;  // per scope: the unit it instantiates
-  std::vector<ITEM> m_items;
+  std::vector<VCD_NODE_ITEM> m_items;
+  bool m_nets_are_registers = false;  // the dump types every variable as a net
 };
 
 bool CONVERTER::find_units(const QHash<QString, QString>& units, QString* error)
@@ -156,9 +121,27 @@ bool CONVERTER::find_root(const QString& top, QString* error)
       return false;
     }
   }
-  else if (tops.size() == 1)
+  else
   {
-    m_root_scope = tops.front();
+    // The one top-level scope that holds variables (simulators also write
+    // empty scopes of packages and libraries).
+    std::vector<bool> holds(m_header.m_scopes.size(), false);
+    for (const VCD_VARIABLE& variable : m_header.m_variables)
+    {
+      for (int s = variable.m_scope; s >= 0 && !holds[static_cast<std::size_t>(s)];
+           s = m_header.m_scopes[static_cast<std::size_t>(s)].m_parent)
+        holds[static_cast<std::size_t>(s)] = true;
+    }
+    std::vector<int> holding;
+    for (int s : tops)
+    {
+      if (holds[static_cast<std::size_t>(s)])
+        holding.push_back(s);
+    }
+    if (holding.size() == 1)
+      m_root_scope = holding.front();
+    else if (holding.empty() && tops.size() == 1)
+      m_root_scope = tops.front();
   }
   m_root_name = m_root_scope >= 0 ? text(m_header.m_scopes[static_cast<std::size_t>(m_root_scope)].m_name)
                                   : QStringLiteral("top");
@@ -174,12 +157,11 @@ bool CONVERTER::find_root(const QString& top, QString* error)
 
 void CONVERTER::collect_items()
 {
-  // Single bits of one name in one scope gather in one item.
-  std::map<std::pair<int, std::string>, std::size_t> bit_items;
+  auto inside = [&](int scope) { return scope < 0 || m_inside[static_cast<std::size_t>(scope)]; };
+  bool any_net = false, any_other = false;
   for (const VCD_VARIABLE& variable : m_header.m_variables)
   {
-    const bool inside = variable.m_scope >= 0 ? m_inside[static_cast<std::size_t>(variable.m_scope)] : m_root_scope < 0;
-    if (!inside)
+    if (!inside(variable.m_scope))
       continue;
     if (variable.m_signal < 0)
     {
@@ -187,53 +169,39 @@ void CONVERTER::collect_items()
                                 .arg(text(variable.m_name), text(variable.m_type)));
       continue;
     }
-    const bool is_bit = variable.m_width == 1 && variable.m_has_range;
-    if (is_bit)
-    {
-      const auto key = std::make_pair(variable.m_scope, variable.m_name);
-      const auto found = bit_items.find(key);
-      if (found != bit_items.end())
-      {
-        ITEM& item = m_items[found->second];
-        item.m_bits.push_back(variable.m_msb);
-        item.m_lines.push_back(variable.m_line);
-        if ((flags_of(variable.m_type) & MRV_FLAG_REGISTER) != 0 && (item.m_flags & MRV_FLAG_TAPPABLE) != 0)
-          item.m_flags = (item.m_flags & ~MRV_FLAG_COMBINATIONAL) | MRV_FLAG_REGISTER;
-        continue;
-      }
-      bit_items.emplace(key, m_items.size());
-    }
-    ITEM item;
-    item.m_scope = variable.m_scope;
-    item.m_name = text(variable.m_name);
-    item.m_first_line = variable.m_line;
-    item.m_flags = flags_of(variable.m_type);
-    if (is_bit)
-    {
-      item.m_bits.push_back(variable.m_msb);
-      item.m_lines.push_back(variable.m_line);
-    }
-    else if (variable.m_width > 1 || variable.m_has_range)
-    {
-      item.m_is_bus = true;
-      item.m_range = {variable.m_width - 1, 0};
-      if (variable.m_has_range)
-      {
-        const MRV_DIMENSION declared{variable.m_msb, variable.m_lsb};
-        if (declared.get_size() == variable.m_width)
-          item.m_range = declared;
-        else
-          warn(variable.m_line, QStringLiteral("\"%1\" is %2 bits wide, its range [%3:%4] says otherwise; "
-                                               "the bus gets [%5:0]")
-                                    .arg(item.m_name)
-                                    .arg(variable.m_width)
-                                    .arg(variable.m_msb)
-                                    .arg(variable.m_lsb)
-                                    .arg(variable.m_width - 1));
-      }
-    }
-    m_items.push_back(std::move(item));
+    if (is_untappable_type(variable.m_type))
+      continue;
+    (is_net_type(variable.m_type) ? any_net : any_other) = true;
   }
+  // Some simulators and converters type every variable as a wire: such a
+  // dump does not tell nets from registers, and its variables are taken for
+  // registers, so that the post-fitting netlist offers them.
+  m_nets_are_registers = any_net && !any_other;
+  if (m_nets_are_registers)
+    warn(0, QStringLiteral("the dump types every variable as a net; all are taken for registers"));
+  for (VCD_NODE_ITEM& item : vcd_node_items(m_header))
+  {
+    if (inside(item.m_scope))
+      m_items.push_back(std::move(item));
+  }
+}
+
+// A name made of several variables is a register when one of them is.
+unsigned CONVERTER::flags_of_item(const VCD_NODE_ITEM& item) const
+{
+  unsigned flags = 0;
+  for (std::size_t k = 0; k < item.m_variables.size(); ++k)
+  {
+    const std::string& type = m_header.m_variables[static_cast<std::size_t>(item.m_variables[k])].m_type;
+    unsigned one = flags_of(type);
+    if (m_nets_are_registers && (one & MRV_FLAG_COMBINATIONAL) != 0)
+      one = (one & ~MRV_FLAG_COMBINATIONAL) | MRV_FLAG_REGISTER;
+    if (k == 0)
+      flags = one;
+    else if ((one & MRV_FLAG_REGISTER) != 0 && (flags & MRV_FLAG_TAPPABLE) != 0)
+      flags = (flags & ~MRV_FLAG_COMBINATIONAL) | MRV_FLAG_REGISTER;
+  }
+  return flags;
 }
 
 bool CONVERTER::build(MRV_CMP_ACTION_PT_INSTANCE* netlist, bool post_fitting, QString* error)
@@ -291,40 +259,45 @@ bool CONVERTER::build_names(MRV_CMP_ACTION_PT_INSTANCE* netlist, bool post_fitti
       warn(scope.m_line, QStringLiteral("the scope \"%1\" and what it holds are left out: %2").arg(name, reason));
   }
 
-  for (const ITEM& item : m_items)
+  for (const VCD_NODE_ITEM& item : m_items)
   {
     MRV_INSTANCE_NAME* level = item.m_scope >= 0 ? levels[static_cast<std::size_t>(item.m_scope)] : root;
     if (level == nullptr)
       continue;
-    const unsigned flags =
-        item.m_flags | (post_fitting && (item.m_flags & MRV_FLAG_REGISTER) != 0 ? MRV_FLAG_POST_FITTING : 0u);
+    const unsigned own = flags_of_item(item);
+    const unsigned flags = own | (post_fitting && (own & MRV_FLAG_REGISTER) != 0 ? MRV_FLAG_POST_FITTING : 0u);
+    const QString name = text(item.m_name);
+    const int line = m_header.m_variables[static_cast<std::size_t>(item.m_variables.front())].m_line;
     QString reason;
-    MRV_DIMENSION range = item.m_range;
-    if (item.m_is_bus || (!item.m_bits.empty() && bits_form_a_range(item.m_bits, &range)))
+    switch (item.m_kind)
     {
-      if (!has_room(*netlist, 1 + range.get_size(), item.m_first_line, error))
+    case VCD_NODE_ITEM::BUS:
+    {
+      const MRV_DIMENSION range{item.m_msb, item.m_lsb};
+      if (!has_room(*netlist, 1 + range.get_size(), line, error))
         return false;
-      if (netlist->add_bus(level, item.m_name, range, flags, &reason) == nullptr)
-        warn(item.m_first_line, QStringLiteral("\"%1\" is left out: %2").arg(item.m_name, reason));
+      if (netlist->add_bus(level, name, range, flags, &reason) == nullptr)
+        warn(line, QStringLiteral("\"%1\" is left out: %2").arg(name, reason));
+      break;
     }
-    else if (item.m_bits.empty())
-    {
-      if (!has_room(*netlist, 1, item.m_first_line, error))
+    case VCD_NODE_ITEM::NODE:
+      if (!has_room(*netlist, 1, line, error))
         return false;
-      if (netlist->add_node(level, item.m_name, flags, &reason) == nullptr)
-        warn(item.m_first_line, QStringLiteral("\"%1\" is left out: %2").arg(item.m_name, reason));
-    }
-    else
-    {
+      if (netlist->add_node(level, name, flags, &reason) == nullptr)
+        warn(line, QStringLiteral("\"%1\" is left out: %2").arg(name, reason));
+      break;
+    case VCD_NODE_ITEM::BITS:
       // Bits that do not make a range stay single nodes "name[i]".
       for (std::size_t k = 0; k < item.m_bits.size(); ++k)
       {
-        const QString bit = item.m_name + QStringLiteral("[%1]").arg(item.m_bits[k]);
-        if (!has_room(*netlist, 1, item.m_lines[k], error))
+        const QString bit = name + QStringLiteral("[%1]").arg(item.m_bits[k]);
+        const int bit_line = m_header.m_variables[static_cast<std::size_t>(item.m_variables[k])].m_line;
+        if (!has_room(*netlist, 1, bit_line, error))
           return false;
         if (netlist->add_node(level, bit, flags, &reason) == nullptr)
-          warn(item.m_lines[k], QStringLiteral("\"%1\" is left out: %2").arg(bit, reason));
+          warn(bit_line, QStringLiteral("\"%1\" is left out: %2").arg(bit, reason));
       }
+      break;
     }
   }
   return true;

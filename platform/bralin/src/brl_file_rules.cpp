@@ -78,3 +78,38 @@ bool brl_save_file(const QString& path, const QByteArray& bytes, QString* reason
     return true;
   return refuse(reason, from_system(file.get_error_text()));
 }
+
+BRL_SAVE_DEVICE::~BRL_SAVE_DEVICE() = default;
+
+bool BRL_SAVE_DEVICE::open_file(const QString& path)
+{
+  if (!m_file.open(QFile::encodeName(path).toStdString()))
+    return false;
+  return QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+}
+
+qint64 BRL_SAVE_DEVICE::writeData(const char* data, qint64 size)
+{
+  if (size <= 0)
+    return 0;
+  if (!m_file.write(data, static_cast<std::size_t>(size)))
+  {
+    setErrorString(get_reason());
+    return -1;
+  }
+  return size;
+}
+
+bool BRL_SAVE_DEVICE::commit()
+{
+  close();
+  return m_file.commit();
+}
+
+void BRL_SAVE_DEVICE::cancel()
+{
+  close();
+  m_file.cancel();
+}
+
+QString BRL_SAVE_DEVICE::get_reason() const { return from_system(m_file.get_error_text()); }

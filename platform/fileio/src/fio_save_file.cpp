@@ -84,6 +84,8 @@ bool FIO_SAVE_FILE::refuse(const std::string& reason)
 
 void FIO_SAVE_FILE::fail(int error_number) { refuse(fio_system_reason(error_number)); }
 
+void FIO_SAVE_FILE::fail(const std::string& reason) { refuse(reason); }
+
 bool FIO_SAVE_FILE::open(const std::string& path)
 {
   close_and_remove();

@@ -354,7 +354,9 @@ void HRV_FRAME_WND::export_action() {}
 
 bool HRV_FRAME_WND::enable_export_action() { return false; }
 
-void HRV_FRAME_WND::on_print_file() {}
+void HRV_FRAME_WND::on_print_file() { print_file(nullptr); }
+
+bool HRV_FRAME_WND::print_file(QString*) { return true; }
 
 void HRV_FRAME_WND::on_undo_action() {}
 

@@ -2,6 +2,12 @@
 #include <kernov/krn_data.h>
 #include <kernov/krn_setup_file.h>
 
+#include "krn_setting_keys.h"
+
+#include <fevlan/fvn_advanced_trigger_factory.h>
+#include <fevlan/fvn_equation.h>
+#include <fevlan/fvn_types.h>
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -366,6 +372,125 @@ bool KRN_DATA_TRIGGER::is_trigger_level_basic_condition(int level) const
   return m_setup.levels[static_cast<size_t>(level)].type != KRN_LTYPE_ADVANCED;
 }
 
+namespace
+{
+// The trigger itself, or its power-up counterpart (null when it has none).
+KRN_DATA_TRIGGER* variant(KRN_DATA_TRIGGER* trigger, bool power_up)
+{
+  return power_up && !trigger->is_power_up_trigger() ? trigger->get_power_up_trigger() : trigger;
+}
+}  // namespace
+
+bool KRN_DATA_TRIGGER::set_segment_size(int size, bool power_up)
+{
+  KRN_DATA_TRIGGER* t = variant(this, power_up);
+  if (!t || size < 0 || size > KRN_MAX_SAMPLE_DEPTH)
+    return false;
+  t->m_setup.segment_size = size;
+  return true;
+}
+
+bool KRN_DATA_TRIGGER::set_trigger_type(int type, bool power_up)
+{
+  KRN_DATA_TRIGGER* t = variant(this, power_up);
+  if (!t || (type != 0 && type != 1))
+    return false;
+  t->m_setup.segmented = type == 1;
+  return true;
+}
+
+bool KRN_DATA_TRIGGER::append_new_level(bool power_up)
+{
+  KRN_DATA_TRIGGER* t = variant(this, power_up);
+  if (!t || t->get_trigger_level_count() >= KRN_MAX_TRIGGER_LEVELS)
+    return false;
+  t->m_setup.levels.emplace_back();
+  return true;
+}
+
+bool KRN_DATA_TRIGGER::set_trigger_level_cond_expr_type(int level, bool basic)
+{
+  if (level < 0 || level >= get_trigger_level_count())
+    return false;
+  int& type = m_setup.levels[static_cast<size_t>(level)].type;
+  if (!basic)
+    type = KRN_LTYPE_ADVANCED;
+  else if (type == KRN_LTYPE_ADVANCED)
+    type = KRN_LTYPE_BASIC_AND;
+  return true;
+}
+
+bool KRN_DATA_TRIGGER::set_advanced_trigger_expression(int level, const char* text, bool power_up)
+{
+  KRN_DATA_TRIGGER* t = variant(this, power_up);
+  const std::size_t length = text ? std::strlen(text) : 0;
+  if (!t || length > static_cast<std::size_t>(FVN_MAX_EQUATION_LENGTH))
+    return false;
+  KRN_LEVEL* l = nullptr;
+  if (level >= 0 && level < t->get_trigger_level_count())
+    l = &t->m_setup.levels[static_cast<size_t>(level)];
+  else if (level >= KRN_PATTERN_CONDITIONAL && level < 0)
+    l = &t->m_setup.patterns[static_cast<size_t>(level + KRN_PATTERN_COUNT)];
+  if (!l)
+    return false;
+  l->advanced_expression.assign(text ? text : "", length);
+  return true;
+}
+
+bool KRN_DATA_TRIGGER::set_storage_qualifier_type(int type)
+{
+  if (type < KRN_SQTYPE_CONTINUOUS || type >= KRN_SQTYPE_INVALID_TYPE)
+    return false;
+  m_setup.storage_qualifier_type = type;
+  return true;
+}
+
+bool KRN_DATA_TRIGGER::finalize_triggers(std::string* error)
+{
+  bool all = true;
+  const KRN_TRIGGER_SETUP& s = m_stored ? *m_stored : m_setup;
+  for (std::size_t l = 0; l < m_factories.size(); ++l)
+  {
+    m_factories[l].reset();
+    if (l >= s.levels.size() || s.levels[l].type != KRN_LTYPE_ADVANCED)
+      continue;
+    std::string reason;
+    auto factory = std::make_unique<FVN_ADVANCED_TRIGGER_FACTORY>();
+    FVN_EQUATION_ERROR parse_error;
+    if (s.levels[l].advanced_expression.empty())
+      reason = "it has no condition";
+    else if (!fvn_parse_equation(s.levels[l].advanced_expression, factory.get(), &parse_error))
+      reason = "at character " + std::to_string(parse_error.m_position + 1) + ": " + parse_error.m_message;
+    else
+      m_factories[l] = std::move(factory);
+    if (!reason.empty() && all)
+    {
+      all = false;
+      if (error)
+        *error = "trigger level " + std::to_string(l + 1) + ": " + reason;
+    }
+  }
+  if (m_power_up_trigger)
+  {
+    std::string power_up_error;
+    if (!m_power_up_trigger->finalize_triggers(&power_up_error) && all)
+    {
+      all = false;
+      if (error)
+        *error = "power-up " + power_up_error;
+    }
+  }
+  return all;
+}
+
+FVN_ADVANCED_TRIGGER_FACTORY* KRN_DATA_TRIGGER::get_advanced_trigger_factory(int level, bool power_up) const
+{
+  const KRN_DATA_TRIGGER* t = power_up && !m_power_up ? m_power_up_trigger.get() : this;
+  if (!t || level < 0 || level >= KRN_MAX_TRIGGER_LEVELS)
+    return nullptr;
+  return t->m_factories[static_cast<size_t>(level)].get();
+}
+
 // ---------------------------------------------------------------- signal set
 
 KRN_DATA_SIGNAL_SET::KRN_DATA_SIGNAL_SET(KRN_DATA_INSTANCE* instance, const std::string& name)
@@ -416,6 +541,106 @@ const KRN_WIRE* KRN_DATA_SIGNAL_SET::get_data_wire_at(int data_index) const
     if (w.data_index == data_index)
       return &w;
   return nullptr;
+}
+
+bool KRN_DATA_SIGNAL_SET::set_sample_depth(int depth)
+{
+  if (depth < 0 || depth > KRN_MAX_SAMPLE_DEPTH || (depth & (depth - 1)) != 0)
+    return false;
+  m_setup.sample_depth = depth;
+  return true;
+}
+
+void KRN_DATA_SIGNAL_SET::enable_trigger_in(bool on)
+{
+  m_setup.trigger_in_enabled = on;
+  for (const auto& t : m_triggers)
+    for (KRN_DATA_TRIGGER* each : {t.get(), t->get_power_up_trigger()})
+      if (each)
+        each->setup().trigger_in.enabled = on;
+}
+
+void KRN_DATA_SIGNAL_SET::enable_trigger_out(bool on)
+{
+  m_setup.trigger_out_enabled = on;
+  for (const auto& t : m_triggers)
+    for (KRN_DATA_TRIGGER* each : {t.get(), t->get_power_up_trigger()})
+      if (each)
+        each->setup().trigger_out.enabled = on;
+}
+
+bool KRN_DATA_SIGNAL_SET::set_duvessa_ram_type(int type)
+{
+  if (type < KRN_RAM_AUTO || type > KRN_RAM_LARGE)
+    return false;
+  m_setup.ram_type = type;
+  return true;
+}
+
+bool KRN_DATA_SIGNAL_SET::set_plenwick_data_node_size(int count)
+{
+  if (count < 0 || count > KRN_MAX_NODES)
+    return false;
+  m_setup.int_values[krn_keys::PLENWICK_DATA_NODES] = count;
+  return true;
+}
+
+bool KRN_DATA_SIGNAL_SET::set_plenwick_trigger_node_size(int count)
+{
+  if (count < 0 || count > KRN_MAX_NODES)
+    return false;
+  m_setup.int_values[krn_keys::PLENWICK_TRIGGER_NODES] = count;
+  return true;
+}
+
+int KRN_DATA_SIGNAL_SET::create_wire(const char* name, int capture_type, int tap_mode, const char* second_name)
+{
+  if (!name || !*name || capture_type < KRN_CTYPE_NONE || capture_type > KRN_CTYPE_DATA_AND_TRIGGER ||
+      (tap_mode != KRN_TAP_PRE_SYNTHESIS && tap_mode != KRN_TAP_POST_FITTING) ||
+      static_cast<int>(m_setup.wires.size()) >= KRN_MAX_NODES)
+    return -1;
+  const std::string wanted(name);
+  if (std::any_of(m_setup.wires.begin(), m_setup.wires.end(), [&](const KRN_WIRE& w) { return w.name == wanted; }))
+    return -1;
+  KRN_WIRE wire;
+  wire.id = m_setup.next_wire_id++;
+  wire.name = wanted;
+  wire.second_name = second_name ? second_name : "";
+  wire.capture_type = capture_type;
+  wire.tap_mode = tap_mode;
+  m_setup.wires.push_back(wire);
+  // Data bits follow the pool's order, as the editing layer numbers them.
+  int next = 0;
+  for (KRN_WIRE& w : m_setup.wires)
+    w.data_index = (w.capture_type & KRN_CTYPE_DATA) ? next++ : -1;
+  return wire.id;
+}
+
+bool KRN_DATA_SIGNAL_SET::append(int wire_id, bool to_triggers)
+{
+  if (!find_wire(wire_id) || static_cast<int>(m_setup.rows.size()) >= KRN_MAX_ROWS)
+    return false;
+  auto listed = [wire_id](const KRN_ROWS& rows)
+  { return std::any_of(rows.begin(), rows.end(), [wire_id](const KRN_ROW& r) { return !r.group && r.wire == wire_id; }); };
+  if (listed(m_setup.rows))
+    return false;
+  KRN_ROW row;
+  row.wire = wire_id;
+  m_setup.rows.push_back(row);
+  if (to_triggers)
+  {
+    for (const auto& t : m_triggers)
+    {
+      for (KRN_DATA_TRIGGER* each : {t.get(), t->get_power_up_trigger()})
+      {
+        if (!each || listed(each->setup().rows) || static_cast<int>(each->setup().rows.size()) >= KRN_MAX_ROWS)
+          continue;
+        each->setup().rows.push_back(row);
+        each->setup().wires[wire_id] = KRN_WIRE_TRIGGER();
+      }
+    }
+  }
+  return true;
 }
 
 KRN_DATA_TRIGGER* KRN_DATA_SIGNAL_SET::get_trigger_at(int index) const

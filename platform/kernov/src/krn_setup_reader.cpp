@@ -5,6 +5,7 @@
 #include "krn_setup_text.h"
 
 #include <kernov/krn_data_log_writer.h>
+#include <kernov/krn_flow.h>
 #include <kernov/krn_setup_file.h>
 
 #include <QtEndian>
@@ -1198,6 +1199,9 @@ bool KRN_SETUP_READER::read_log(KRN_DATA_TRIGGER* trigger)
   std::vector<int> connection;
   bool have_samples = false, have_valid = false, have_break = false, have_marks = false, have_connection = false;
   std::map<int, std::unique_ptr<KRN_DATA_MNEMONICS_TABLE>> tables;
+  bool have_flow = false;
+  int flow_state = -1;
+  std::vector<int> flow_flags, flow_counters;
   const std::string where = "log " + quoted(name);
   bool ok = children(
       [&]
@@ -1220,6 +1224,24 @@ bool KRN_SETUP_READER::read_log(KRN_DATA_TRIGGER* trigger)
             return fail(where + " has " + std::to_string(connection.size()) + " connection states for a width of " +
                         std::to_string(width));
           return true;
+        }
+        if (is("flow_values"))
+        {
+          if (!once(&have_flow, where, "flow_values") ||
+              !get(attrs("flow_values"), "state", -1, KRN_MAX_FLOW_STATES - 1, &flow_state))
+            return false;
+          bool have_flags = false, have_counters = false;
+          return children(
+              [&]
+              {
+                if (is("flags"))
+                  return once(&have_flags, where, "flags") &&
+                         read_int_list("flags", &flow_flags, static_cast<size_t>(KRN_MAX_FLOW_RESOURCES));
+                if (is("counters"))
+                  return once(&have_counters, where, "counters") &&
+                         read_int_list("counters", &flow_counters, static_cast<size_t>(KRN_MAX_FLOW_RESOURCES));
+                return skip();
+              });
         }
         if (is("static_table"))
         {
@@ -1267,5 +1289,9 @@ bool KRN_SETUP_READER::read_log(KRN_DATA_TRIGGER* trigger)
   log->set_power_up_trigger(power_up);
   log->set_data_trigger_position(position);
   log->set_data_available(available);
+  for (const int flag : flow_flags)
+    if (flag != 0 && flag != 1)
+      return fail(where + " has a flag value other than 0 and 1");
+  log->set_flow_values(flow_flags, std::vector<unsigned>(flow_counters.begin(), flow_counters.end()), flow_state);
   return true;
 }

@@ -586,6 +586,25 @@ void KRN_SETUP_WRITER::log(const KRN_DATA_LOG& l)
   for (const auto& kv : l.get_static_tables())
     if (kv.second)
       table("static_table", *kv.second, kv.first);
+  // What a state-based flow held at the end of the capture.
+  if (l.get_state_value() >= 0 || l.get_number_flags() > 0 || l.get_number_counters() > 0)
+  {
+    start("flow_values");
+    number("state", l.get_state_value());
+    std::vector<int> values;
+    for (int i = 0; i < l.get_number_flags(); ++i)
+      values.push_back(l.get_flag_value(i));
+    start("flags");
+    int_list(values.data(), values.size());
+    end();
+    values.clear();
+    for (int i = 0; i < l.get_number_counters(); ++i)
+      values.push_back(static_cast<int>(l.get_counter_value(i)));
+    start("counters");
+    int_list(values.data(), values.size());
+    end();
+    end();
+  }
   end();
 }
 

@@ -2,6 +2,9 @@
 #include <kernov/krn_setup_file.h>
 #include <kernov/krn_tx.h>
 
+#include <fevlan/fvn_advanced_trigger_factory.h>
+#include <fevlan/fvn_equation.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -832,25 +835,54 @@ void KRN_TX_SESSION::materialize_trees()
   if (!m_root || !m_data)
     return;
   std::map<const KRN_TREE_STORE*, KRN_TREE_REF> made;
+  auto materialize = [&](KRN_TREE_REF& tree, std::shared_ptr<const KRN_TREE_STORE>& pending)
+  {
+    if (!pending || tree)
+      return;
+    KRN_TREE_REF& ref = made[pending.get()];
+    if (!ref)
+    {
+      KRN_TX_TREE_OBJECT* object = krn_restore_store(m_root, *pending);
+      if (object)
+        ref = std::make_shared<KRN_TREE_HANDLE>(m_root, object, pending->kind);
+    }
+    tree = ref;
+    if (tree)
+      pending.reset();
+  };
   each_trigger(m_data,
                [&](KRN_DATA_TRIGGER* t)
                {
-                 each_tree_slot(t->setup(),
-                                [&](KRN_TREE_REF& tree, std::shared_ptr<const KRN_TREE_STORE>& pending)
-                                {
-                                  if (!pending || tree)
-                                    return;
-                                  KRN_TREE_REF& ref = made[pending.get()];
-                                  if (!ref)
-                                  {
-                                    KRN_TX_TREE_OBJECT* object = krn_restore_store(m_root, *pending);
-                                    if (object)
-                                      ref = std::make_shared<KRN_TREE_HANDLE>(m_root, object, pending->kind);
-                                  }
-                                  tree = ref;
-                                  if (tree)
-                                    pending.reset();
-                                });
+                 each_tree_slot(t->setup(), materialize);
+                 // The compiled copy shares the objects of the levels it was compiled from.
+                 if (t->get_stored_setup())
+                 {
+                   KRN_TRIGGER_SETUP copy = *t->get_stored_setup();
+                   const uint32_t crc = t->get_crc_value(0);
+                   each_tree_slot(copy, materialize);
+                   t->set_stored_setup(copy, crc);
+                 }
+                 // A level given its equation as text (a host building a setup) gets its
+                 // objects from the compiled tree.
+                 auto from_text = [&](KRN_LEVEL& level)
+                 {
+                   if (level.type != KRN_LTYPE_ADVANCED || level.tree || level.pending ||
+                       level.advanced_expression.empty())
+                     return;
+                   FVN_ADVANCED_TRIGGER_FACTORY factory;
+                   if (!fvn_parse_equation(level.advanced_expression, &factory, nullptr))
+                     return;
+                   KRN_TX_TREE_OBJECT* object = m_root->create_child_object(KRN_TREE_CHILD_TRIGGER);
+                   if (!object)
+                     return;
+                   level.tree = std::make_shared<KRN_TREE_HANDLE>(m_root, object, KRN_TREE_CHILD_TRIGGER);
+                   if (KRN_TX_TREE_OBJECT* result = object->create_child_object(KRN_TREE_CHILD_TRIGGER))
+                     result->generate_tree(&factory);
+                 };
+                 for (KRN_LEVEL& level : t->setup().levels)
+                   from_text(level);
+                 for (KRN_LEVEL& level : t->setup().patterns)
+                   from_text(level);
                });
 }
 

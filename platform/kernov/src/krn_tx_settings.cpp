@@ -5,6 +5,7 @@
 #include <kernov/krn_tx.h>
 
 #include "krn_flow_keys.h"
+#include "krn_setting_keys.h"
 
 #include <array>
 #include <string>
@@ -14,8 +15,8 @@ namespace
 
 // Keys of the named values.
 const char* const CLOCK_POST_FITTING_KEY = "clock post fitting";
-const char* const PLENWICK_DATA_NODES_KEY = "plenwick data nodes allocated";
-const char* const PLENWICK_TRIGGER_NODES_KEY = "plenwick trigger nodes allocated";
+const char* const PLENWICK_DATA_NODES_KEY = krn_keys::PLENWICK_DATA_NODES;
+const char* const PLENWICK_TRIGGER_NODES_KEY = krn_keys::PLENWICK_TRIGGER_NODES;
 const char* const ASSIGNMENT_VALUE_KEY = "assignment value";
 const char* const TRIGGER_IN_NODE_POST_FITTING_KEY = "trigger in node post fitting";
 const char* const TRIGGER_OUT_TARGETS_KEY = "trigger out targets";

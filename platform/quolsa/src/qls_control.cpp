@@ -134,6 +134,8 @@ void write_log(KRN_DATA_LOG* log, const MEMORY& memory)
 
 // Notes a failure in the call journal (defined with the simulation below).
 void journal_failure(const std::string& call, const std::string& detail);
+// Keeps why an acquisition ends with invalid data, for get_data_error.
+void note_data_error(const KRN_DATA_INSTANCE* instance, bool power_up, const std::string& reason);
 
 struct OUTPUT
 {
@@ -408,6 +410,7 @@ std::vector<OUTPUT> PASS::step()
     for (std::size_t i = 0; i < m_requests.size(); ++i)
       if (m_requests[i]->m_state == REQUEST::RUNNING)
       {
+        note_data_error(m_requests[i]->m_instance, m_requests[i]->m_power_up, m_dump_error);
         push(&out, static_cast<int>(i), QLS_STATUS_JTAG_ERROR, JTAG_ERROR_DATA, true);
         m_requests[i]->m_state = REQUEST::FINAL;
         if (m_requests[i]->m_cycles == 0)
@@ -467,12 +470,27 @@ public:
       m_journal.pop_front();
     m_journal.push_back({call, instance, ok, detail});
   }
+  void note_data_error(const KRN_DATA_INSTANCE* instance, bool power_up, const std::string& reason)
+  {
+    std::lock_guard<std::mutex> lock(m_journal_mutex);
+    if (reason.empty())
+      m_data_errors.erase({instance, power_up});
+    else
+      m_data_errors[{instance, power_up}] = reason;
+  }
+  std::string get_data_error(const KRN_DATA_INSTANCE* instance, bool power_up)
+  {
+    std::lock_guard<std::mutex> lock(m_journal_mutex);
+    const auto it = m_data_errors.find({instance, power_up});
+    return it != m_data_errors.end() ? it->second : std::string();
+  }
 
   QLS_DRIVER m_driver = QLS_DRIVER_MANUAL;
   int m_interval = 20;
   std::vector<std::pair<unsigned, unsigned>> m_script;
   std::deque<QLS_JOURNAL_ENTRY> m_journal;
-  std::mutex m_journal_mutex;
+  std::map<std::pair<const KRN_DATA_INSTANCE*, bool>, std::string> m_data_errors;
+  std::mutex m_journal_mutex;  // also of m_data_errors
 
 private:
   SIMULATION() = default;
@@ -668,6 +686,7 @@ bool SIMULATION::run(std::vector<QLS_CONTROL::ACQ_PARAMETER>* parameters)
       r->m_error = JTAG_ERROR_DATA;
       r->m_no_data_reason = dump_reason;
     }
+    note_data_error(r->m_instance, r->m_power_up, r->m_error == JTAG_ERROR_DATA ? dump_error : std::string());
 
     // What the device samples: the setup as the instance holds it now.
     const KRN_DATA_SIGNAL_SET* set = r->m_trigger->get_signal_set();
@@ -770,16 +789,18 @@ bool SIMULATION::run(std::vector<QLS_CONTROL::ACQ_PARAMETER>* parameters)
       a.m_flow_resources = krn_flow_resources(ts);
       if (!krn_parse_flow(krn_flow_text(ts), a.m_flow_resources, &a.m_flow, &flow_error) && r->m_error == 0)
       {
-        journal("run", r->m_name, false,
-                "the state-based flow does not check: " + flow_error.m_message + " (line " +
-                    std::to_string(flow_error.m_line) + ")");
+        const std::string reason = "the state-based flow does not check: " + flow_error.m_message + " (line " +
+                                   std::to_string(flow_error.m_line) + ")";
+        journal("run", r->m_name, false, reason);
         r->m_error = JTAG_ERROR_DATA;
+        note_data_error(r->m_instance, r->m_power_up, reason);
       }
     }
     if (r->m_error == 0 && !r->m_analyzer.configure(a, &why))
     {
       journal("run", r->m_name, false, why);
       r->m_error = JTAG_ERROR_DATA;
+      note_data_error(r->m_instance, r->m_power_up, why);
     }
     const int clock = dump_ok ? pass->m_sampler.resolve(ss.clock_name) : -1;
     if (r->m_error == 0 && clock < 0)
@@ -981,6 +1002,7 @@ void SIMULATION::reset()
   {
     std::lock_guard<std::mutex> lock(m_journal_mutex);
     m_journal.clear();
+    m_data_errors.clear();
   }
   m_driver = QLS_DRIVER_MANUAL;
   m_interval = 20;
@@ -1055,6 +1077,11 @@ void journal_failure(const std::string& call, const std::string& detail)
   SIMULATION::get()->journal(call, "", false, detail);
 }
 
+void note_data_error(const KRN_DATA_INSTANCE* instance, bool power_up, const std::string& reason)
+{
+  SIMULATION::get()->note_data_error(instance, power_up, reason);
+}
+
 }  // namespace
 
 bool QLS_CONTROL::run(std::vector<ACQ_PARAMETER>* parameters) { return SIMULATION::get()->run(parameters); }
@@ -1086,6 +1113,10 @@ std::vector<QLS_JOURNAL_ENTRY> QLS_CONTROL::get_journal()
   SIMULATION* sim = SIMULATION::get();
   std::lock_guard<std::mutex> lock(sim->m_journal_mutex);
   return std::vector<QLS_JOURNAL_ENTRY>(sim->m_journal.begin(), sim->m_journal.end());
+}
+std::string QLS_CONTROL::get_data_error(const KRN_DATA_INSTANCE* instance, bool power_up)
+{
+  return SIMULATION::get()->get_data_error(instance, power_up);
 }
 void QLS_CONTROL::clear_journal()
 {

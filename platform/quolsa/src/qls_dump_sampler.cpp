@@ -26,24 +26,10 @@ std::vector<std::string> split(const std::string& text, char separator)
   return parts;
 }
 
-// "name[12]" into "name" and 12; false when the text has no such bit.
-bool split_bit(const std::string& text, std::string* base, long long* bit)
+// "dump.vcd:12: why", or "dump.vcd: why" without a line.
+std::string error_text(const std::string& path, const VCD_ERROR& e)
 {
-  if (text.size() < 4 || text.back() != ']')
-    return false;
-  const std::size_t open = text.rfind('[');
-  if (open == std::string::npos || open == 0 || open + 2 > text.size() - 1)
-    return false;
-  long long value = 0;
-  for (std::size_t i = open + 1; i + 1 < text.size(); ++i)
-  {
-    if (text[i] < '0' || text[i] > '9' || value > (1LL << 40))
-      return false;
-    value = value * 10 + (text[i] - '0');
-  }
-  *base = text.substr(0, open);
-  *bit = value;
-  return true;
+  return path + (e.m_line > 0 ? ":" + std::to_string(e.m_line) : std::string()) + ": " + e.m_message;
 }
 
 }  // namespace
@@ -54,10 +40,11 @@ QLS_DUMP_SAMPLER::~QLS_DUMP_SAMPLER() = default;
 bool QLS_DUMP_SAMPLER::open(const std::string& path, const std::string& top_scope, std::string* error)
 {
   VCD_ERROR e;
+  m_path = path;
   if (!m_reader.open_file(path, &e))
   {
     if (error)
-      *error = e.m_line > 0 ? path + ":" + std::to_string(e.m_line) + ": " + e.m_message : e.m_message;
+      *error = e.m_line > 0 ? error_text(path, e) : e.m_message;
     return false;
   }
   const VCD_HEADER& h = m_reader.get_header();
@@ -79,16 +66,7 @@ bool QLS_DUMP_SAMPLER::open(const std::string& path, const std::string& top_scop
       *error = path + ": the dump has no scope " + top_scope;
     return false;
   }
-  for (std::size_t v = 0; v < h.m_variables.size(); ++v)
-  {
-    if (h.m_variables[v].m_signal < 0)
-      continue;
-    const std::string full = h.get_full_name(static_cast<int>(v), '|');
-    m_absolute.emplace(full, static_cast<int>(v));
-    if (!m_top.empty() && full.size() > m_top.size() + 1 && full.compare(0, m_top.size(), m_top) == 0 &&
-        full[m_top.size()] == '|')
-      m_relative.emplace(full.substr(m_top.size() + 1), static_cast<int>(v));
-  }
+  m_names = std::make_unique<VCD_NODE_NAMES>(h);
   m_watch.assign(h.m_signals.size(), {});
   return true;
 }
@@ -100,59 +78,23 @@ int QLS_DUMP_SAMPLER::resolve(const std::string& node_name)
     return known->second;
   // Each level may be written "entity:instance"; the dump knows the instance.
   std::vector<std::string> parts = split(node_name, '|');
-  for (std::string& part : parts)
-  {
-    const std::size_t colon = part.rfind(':');
-    if (colon != std::string::npos)
-      part = part.substr(colon + 1);
-  }
-  std::string leaf = parts.back();
-  std::string base = leaf;
-  long long bit = -1;
-  const bool has_bit = split_bit(leaf, &base, &bit);
   std::string prefix;
   for (std::size_t i = 0; i + 1 < parts.size(); ++i)
-    prefix += parts[i] + "|";
-
-  const VCD_HEADER& h = m_reader.get_header();
-  auto position = [&](int variable, int* pos)
   {
-    const VCD_VARIABLE& v = h.m_variables[static_cast<std::size_t>(variable)];
-    if (!has_bit)
-    {
-      *pos = 0;
-      return v.m_width == 1;
-    }
-    long long msb = v.m_width - 1, lsb = 0;
-    if (v.m_has_range)
-    {
-      msb = v.m_msb;
-      lsb = v.m_lsb;
-    }
-    if (bit < std::min(msb, lsb) || bit > std::max(msb, lsb))
-      return false;
-    *pos = static_cast<int>(msb >= lsb ? msb - bit : bit - msb);
-    return true;
-  };
-  int variable = -1, pos = 0;
-  for (const std::multimap<std::string, int>* names : {&m_relative, &m_absolute})
-  {
-    for (const std::string& key : {prefix + base, prefix + leaf})
-    {
-      auto range = names->equal_range(key);
-      for (auto it = range.first; it != range.second && variable < 0; ++it)
-        if (position(it->second, &pos))
-          variable = it->second;
-      if (variable >= 0)
-        break;
-    }
-    if (variable >= 0)
-      break;
+    const std::size_t colon = parts[i].rfind(':');
+    if (!prefix.empty())
+      prefix += '|';
+    prefix += colon != std::string::npos ? parts[i].substr(colon + 1) : parts[i];
   }
-  if (variable < 0)
+  // Below the design's top scope first, then from the dump's root.
+  VCD_NODE_BIT bit;
+  const std::string below_top = m_top.empty() || prefix.empty() ? m_top : m_top + '|' + prefix;
+  if (!(!m_top.empty() && m_names->find(below_top, parts.back(), &bit)) && !m_names->find(prefix, parts.back(), &bit))
     return -1;
+  const VCD_HEADER& h = m_reader.get_header();
+  const VCD_VARIABLE& variable = h.m_variables[static_cast<std::size_t>(bit.m_variable)];
   const int slot = add_external_slot();
-  m_watch[static_cast<std::size_t>(h.m_variables[static_cast<std::size_t>(variable)].m_signal)].push_back({slot, pos});
+  m_watch[static_cast<std::size_t>(variable.m_signal)].push_back({slot, variable.m_width - 1 - bit.m_offset});
   m_slots_by_name[node_name] = slot;
   return slot;
 }
@@ -184,6 +126,13 @@ void QLS_DUMP_SAMPLER::add_consumer(QLS_DUMP_CONSUMER* consumer, int clock_slot,
 
 void QLS_DUMP_SAMPLER::on_value(int signal, const char* value)
 {
+  if (m_dump_off)
+  {
+    // No sample of the design: the values are taken without edges.
+    for (const auto& watched : m_watch[static_cast<std::size_t>(signal)])
+      m_value[static_cast<std::size_t>(watched.first)] = value[watched.second] == '1' ? 1 : 0;
+    return;
+  }
   for (const auto& watched : m_watch[static_cast<std::size_t>(signal)])
   {
     const std::size_t slot = static_cast<std::size_t>(watched.first);
@@ -246,12 +195,35 @@ void QLS_DUMP_SAMPLER::finish_time()
   m_started = true;
 }
 
+void QLS_DUMP_SAMPLER::on_dump_enabled(bool enabled)
+{
+  if (!enabled)
+  {
+    // The edges of the changes before $dumpoff are the design's; from here
+    // to the end of the time of $dumpon nothing is sampled.
+    if (!m_dump_off && m_open_time)
+      finish_time();
+    m_dump_off = true;
+    m_resuming = false;
+  }
+  else if (m_dump_off)
+  {
+    m_resuming = true;
+  }
+}
+
 bool QLS_DUMP_SAMPLER::on_time(uint64_t time)
 {
   if (m_open_time)
   {
     finish_time();
     m_open_time = false;
+    if (m_resuming)
+    {
+      // The values of the time dumping came on again start the values anew.
+      m_dump_off = false;
+      m_resuming = false;
+    }
     if (m_pause && (*m_pause)())
       return false;
   }
@@ -274,7 +246,7 @@ QLS_DUMP_SAMPLER::RESULT QLS_DUMP_SAMPLER::advance(const std::function<bool()>& 
     return PAUSED;
   if (r == VCD_READ_FAILED)
   {
-    m_error = e.get_text();
+    m_error = error_text(m_path, e);
     return FAILED;
   }
   if (m_open_time)

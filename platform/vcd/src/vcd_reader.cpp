@@ -94,6 +94,26 @@ bool parse_range(const std::string& text, int* msb, int* lsb)
   return parse_signed_int(inner.substr(0, colon), msb) && parse_signed_int(inner.substr(colon + 1), lsb);
 }
 
+// The number of bits [msb:lsb] spans.
+int64_t range_span(int msb, int lsb)
+{
+  const int64_t span = static_cast<int64_t>(msb) - lsb;
+  return (span < 0 ? -span : span) + 1;
+}
+
+// words[first, end) joined by single blanks.
+std::string join_name(const std::vector<std::string>& words, std::size_t first, std::size_t end)
+{
+  std::string name;
+  for (std::size_t i = first; i < end; ++i)
+  {
+    if (i > first)
+      name += ' ';
+    name += words[i];
+  }
+  return name;
+}
+
 bool is_skipped_type(const std::string& type)
 {
   return type == "real" || type == "realtime" || type == "shortreal" || type == "string";
@@ -162,6 +182,7 @@ void VCD_READER::reset()
   m_header = VCD_HEADER();
   m_error = VCD_ERROR();
   m_scope_stack.clear();
+  m_scope_index.clear();
   m_short_codes.assign(SHORT_CODE_SLOTS, -1);
   m_long_codes.clear();
   m_value.clear();
@@ -354,11 +375,11 @@ bool VCD_READER::read_timescale(const TOKEN& at)
   return true;
 }
 
-// The words of a declaration up to its $end: at most max_words of them, each
-// no longer than a name may be.
-bool VCD_READER::read_words(const TOKEN& at, const char* keyword, std::size_t max_words, const char* too_many,
-                            std::vector<std::string>* words)
+// The words of a declaration up to its $end, each no longer than a name may
+// be, and together (with a blank between two) no longer either.
+bool VCD_READER::read_words(const TOKEN& at, const char* keyword, std::vector<std::string>* words)
 {
+  std::size_t total = 0;
   TOKEN t;
   for (;;)
   {
@@ -366,10 +387,12 @@ bool VCD_READER::read_words(const TOKEN& at, const char* keyword, std::size_t ma
       return fail(at.m_line, std::string(keyword) + " is not closed by $end");
     if (t.is("$end"))
       return true;
-    if (words->size() == max_words)
-      return fail(t.m_line, too_many);
+    total += t.m_length + (words->empty() ? 0 : 1);
     if (t.m_length > static_cast<std::size_t>(VCD_MAX_NAME_LENGTH))
       return fail(t.m_line, "a name longer than " + std::to_string(VCD_MAX_NAME_LENGTH) + " characters");
+    if (total > static_cast<std::size_t>(VCD_MAX_DECLARATION_LENGTH))
+      return fail(at.m_line,
+                  std::string(keyword) + " longer than " + std::to_string(VCD_MAX_DECLARATION_LENGTH) + " characters");
     words->push_back(t.str());
   }
 }
@@ -377,20 +400,32 @@ bool VCD_READER::read_words(const TOKEN& at, const char* keyword, std::size_t ma
 bool VCD_READER::read_scope(const TOKEN& at)
 {
   std::vector<std::string> words;
-  if (!read_words(at, "$scope", 2, "$scope takes a kind and a name, then $end", &words))
+  if (!read_words(at, "$scope", &words))
     return false;
-  if (words.size() != 2)
+  if (words.size() < 2)
     return fail(at.m_line, "$scope takes a kind and a name, then $end");
   if (static_cast<int>(m_scope_stack.size()) >= VCD_MAX_SCOPE_DEPTH)
     return fail(at.m_line, "scopes nested deeper than " + std::to_string(VCD_MAX_SCOPE_DEPTH));
+  const int parent = m_scope_stack.empty() ? -1 : m_scope_stack.back();
+  std::string name = join_name(words, 1, words.size());
+  // A scope entered again (simulators write the top scope once per
+  // $dumpvars argument) is the same scope.
+  const auto known = m_scope_index.find({parent, name});
+  if (known != m_scope_index.end())
+  {
+    m_scope_stack.push_back(known->second);
+    return true;
+  }
   if (static_cast<int>(m_header.m_scopes.size()) >= m_limits.m_max_scopes)
     return fail(at.m_line, "more than " + std::to_string(m_limits.m_max_scopes) + " scopes");
+  const int index = static_cast<int>(m_header.m_scopes.size());
   VCD_SCOPE scope;
   scope.m_kind = words[0];
-  scope.m_name = words[1];
-  scope.m_parent = m_scope_stack.empty() ? -1 : m_scope_stack.back();
+  scope.m_name = name;
+  scope.m_parent = parent;
   scope.m_line = at.m_line;
-  m_scope_stack.push_back(static_cast<int>(m_header.m_scopes.size()));
+  m_scope_index.emplace(std::make_pair(parent, std::move(name)), index);
+  m_scope_stack.push_back(index);
   m_header.m_scopes.push_back(std::move(scope));
   return true;
 }
@@ -431,7 +466,7 @@ void VCD_READER::set_signal(const std::string& code, int signal)
 bool VCD_READER::read_variable(const TOKEN& at)
 {
   std::vector<std::string> words;
-  if (!read_words(at, "$var", 5, "$var takes a type, a size, a code, a name and a bit range, then $end", &words))
+  if (!read_words(at, "$var", &words))
     return false;
   if (words.size() < 4)
     return fail(at.m_line, "$var takes a type, a size, a code and a name, then $end");
@@ -441,10 +476,24 @@ bool VCD_READER::read_variable(const TOKEN& at)
   VCD_VARIABLE v;
   v.m_type = words[0];
   v.m_code = words[2];
-  v.m_name = words[3];
   v.m_scope = m_scope_stack.empty() ? -1 : m_scope_stack.back();
   v.m_line = at.m_line;
   const bool skipped = is_skipped_type(v.m_type);
+
+  // The words after the code: the name, then its bit range when the last
+  // word is one. A word that is no range belongs to the name, which then
+  // holds blanks (as a logic analyzer's channel names may).
+  std::size_t name_end = words.size();
+  std::string range;
+  int msb = 0, lsb = 0;
+  if (words.size() > 4 && parse_range(words.back(), &msb, &lsb))
+  {
+    range = words.back();
+    --name_end;
+  }
+  v.m_name = join_name(words, 3, name_end);
+  if (v.m_name.size() > static_cast<std::size_t>(VCD_MAX_NAME_LENGTH))
+    return fail(at.m_line, "a name longer than " + std::to_string(VCD_MAX_NAME_LENGTH) + " characters");
 
   uint64_t width = 0;
   if (!parse_unsigned(words[1].data(), words[1].size(), VCD_MAX_WIDTH, &width) || (width == 0 && !skipped))
@@ -459,17 +508,14 @@ bool VCD_READER::read_variable(const TOKEN& at)
       return fail(at.m_line, "the identifier code " + quoted(v.m_code.data(), v.m_code.size()) +
                                  " holds a character that is not printable ASCII");
 
-  std::string range;
-  if (words.size() == 5)
+  if (range.empty() && v.m_name.size() > 1 && v.m_name[0] != '\\' && v.m_name.back() == ']')
   {
-    range = words[4];
-  }
-  else if (v.m_name.size() > 1 && v.m_name[0] != '\\' && v.m_name.back() == ']')
-  {
-    // "count[7:0]" written as one word: the range is the trailing bracket.
+    // "count[7:0]" written as one word: the trailing bracket is the range
+    // when it reads as one of the variable's size; otherwise it is part of
+    // the name, as an escaped identifier's brackets are.
     const std::size_t open = v.m_name.rfind('[');
-    int msb = 0, lsb = 0;
-    if (open != std::string::npos && open > 0 && parse_range(v.m_name.substr(open), &msb, &lsb))
+    if (open != std::string::npos && open > 0 && parse_range(v.m_name.substr(open), &msb, &lsb) &&
+        (skipped || range_span(msb, lsb) == static_cast<int64_t>(v.m_width)))
     {
       range = v.m_name.substr(open);
       v.m_name.erase(open);
@@ -477,12 +523,10 @@ bool VCD_READER::read_variable(const TOKEN& at)
   }
   if (!range.empty())
   {
-    if (!parse_range(range, &v.m_msb, &v.m_lsb))
-      return fail(at.m_line, "the bit range " + quoted(range.data(), range.size()) + " of " + v.m_name +
-                                 " is not [msb:lsb] or [bit]");
     v.m_has_range = true;
-    const int64_t span = static_cast<int64_t>(v.m_msb) - v.m_lsb;
-    if (!skipped && (span < 0 ? -span : span) + 1 != static_cast<int64_t>(v.m_width))
+    v.m_msb = msb;
+    v.m_lsb = lsb;
+    if (!skipped && range_span(msb, lsb) != static_cast<int64_t>(v.m_width))
       return fail(at.m_line, "the bit range " + range + " of " + v.m_name + " does not hold its size of " +
                                  std::to_string(v.m_width) + " bits");
   }
@@ -527,6 +571,7 @@ bool VCD_READER::finish_header(const TOKEN& at)
   for (auto it = m_scope_stack.rbegin(); it != m_scope_stack.rend(); ++it)
     m_header.m_notes.push_back({at.m_line, "scope " + m_header.get_scope_path(*it, '.') + " not closed by $upscope"});
   m_scope_stack.clear();
+  m_scope_index.clear();
   int widest = 1;
   for (const VCD_SIGNAL& s : m_header.m_signals)
     widest = std::max(widest, s.m_width);

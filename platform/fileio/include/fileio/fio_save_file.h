@@ -37,8 +37,10 @@ public:
   // Writes all of the bytes; false, with the system's reason, when they could
   // not all be written (and for every write after a failure).
   bool write(const void* data, std::size_t size);
-  // Records a failure of a write made through the handle: errno's value.
+  // Records a failure of a write made through the handle: errno's value, or
+  // the writer's own text of the system's reason.
   void fail(int error_number);
+  void fail(const std::string& reason);
   // Puts the new file on disk and gives it the target's name; false (the old
   // file unchanged, the new one removed) after any failure.
   bool commit();

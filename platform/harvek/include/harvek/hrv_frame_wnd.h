@@ -212,6 +212,10 @@ public:
 
   // The host's printer of the frame, never null.
   QPrinter* get_printer();
+  // Prints the document on the frame's printer (the Print command); false,
+  // with the reason, when the print could not be made (the window has told
+  // the user). The base version prints nothing.
+  virtual bool print_file(QString* error);
 
   // The window-wide widget that holds actions whose shortcuts work
   // anywhere in the frame (the frame itself).
@@ -241,7 +245,7 @@ protected Q_SLOTS:
   virtual void export_action();
   virtual bool enable_export_action();
   virtual void on_open_action();
-  virtual void on_print_file();
+  void on_print_file();
   virtual void on_undo_action();
   virtual void on_redo_action();
   virtual void on_cut_action();

@@ -6,11 +6,13 @@
 #include <kernov/krn_data_log.h>
 #include <kernov/krn_model.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+class FVN_ADVANCED_TRIGGER_FACTORY;
 class KRN_DATA_SESSION;
 class KRN_DATA_INSTANCE;
 class KRN_DATA_SIGNAL_SET;
@@ -125,6 +127,35 @@ public:
 
   int get_trigger_level_count() const { return static_cast<int>(m_setup.levels.size()); }
   bool is_trigger_level_basic_condition(int level) const;
+
+  // Direct settings of the trigger, as a host fills a setup it builds itself
+  // (no undo step; the editing layer's KRN_TX_TRIGGER is for edits). The
+  // power_up flag of the expression calls picks the power-up counterpart.
+  bool set_segment_size(int size, bool power_up = false);  // 0 to KRN_MAX_SAMPLE_DEPTH
+  // 0: one acquisition; 1: segmented acquisition.
+  bool set_trigger_type(int type, bool power_up = false);
+  // A new last level, "Basic AND"; false when the trigger has its
+  // KRN_MAX_TRIGGER_LEVELS levels. A trigger has at least one level from the start.
+  bool append_new_level(bool power_up = false);
+  // Makes the level basic (Basic AND, unless it is basic already) or advanced.
+  bool set_trigger_level_cond_expr_type(int level, bool basic);
+  // The equation text (fvn_equation.h) of a level 0.. or pattern -3..-1; false for a level
+  // that is none or a text longer than FVN_MAX_EQUATION_LENGTH. The level's editor objects
+  // are made from it when an editing session opens the setup (docs/tree-objects.md).
+  bool set_advanced_trigger_expression(int level, const char* text, bool power_up = false);
+  bool set_storage_qualifier_type(int type);  // KRN_DATA_STORAGE_QUALIFIER_TYPE
+  void set_storage_qualifier_gap_record(bool on) { m_setup.storage_qualifier_gap_record = on; }
+
+  // Compiles the equation of every advanced level (the stored form when the setup was
+  // committed, else the current one) into an expression tree, replacing the trees of the
+  // last call. True when every advanced level compiled; a level whose equation does not
+  // read (or has none) keeps no tree, and *error (when given) names the first such level
+  // and the reason.
+  bool finalize_triggers(std::string* error = nullptr);
+  // The tree finalize_triggers made for a level; null for a basic level, a level that did
+  // not compile, a level that is none, or before the first call. power_up: the power-up
+  // counterpart's (finalized with it).
+  FVN_ADVANCED_TRIGGER_FACTORY* get_advanced_trigger_factory(int level, bool power_up = false) const;
   // A text form: the trigger's name, its nodes in row order and each node's conditions per
   // level; with power_up the power-up counterpart's.
   std::string to_string(bool power_up) const;
@@ -142,6 +173,7 @@ private:
   bool m_power_up_enabled = false;
   std::unique_ptr<KRN_TRIGGER_SETUP> m_stored;
   uint32_t m_crc = 0;
+  std::array<std::unique_ptr<FVN_ADVANCED_TRIGGER_FACTORY>, KRN_MAX_TRIGGER_LEVELS> m_factories;
   friend class KRN_SETUP_FILE;
 };
 
@@ -160,6 +192,25 @@ public:
   const KRN_SIGNAL_SET_SETUP& setup() const { return m_setup; }
   const char* get_clock_name() const { return m_setup.clock_name.c_str(); }
   int get_sample_depth() const { return m_setup.sample_depth; }
+
+  // Direct settings of the signal set, as a host fills a setup it builds itself (no undo
+  // step). Each refuses (false, nothing changes) a value outside its range.
+  bool set_sample_depth(int depth);  // a power of two from 0 (none) to KRN_MAX_SAMPLE_DEPTH
+  bool set_duvessa_ram_type(int type);  // KRN_DUVESSA_RAM_TYPE
+  // The signal set's trigger-in (trigger-out) and that of every trigger of it.
+  void enable_trigger_in(bool on);
+  void enable_trigger_out(bool on);
+  // The node counts the IP-core wizard fixes, 0 to KRN_MAX_NODES (the editing layer's
+  // get_plenwick_*_nodes_allocated read them).
+  bool set_plenwick_data_node_size(int count);
+  bool set_plenwick_trigger_node_size(int count);
+  // A new wire in the pool, in no node list yet: its id, or -1 for an empty name, a name
+  // the pool holds, a capture type or tap mode that is none, or a full pool.
+  int create_wire(const char* name, int capture_type, int tap_mode, const char* second_name = nullptr);
+  // Gives a wire of the pool a row at the end of the signal set's list, and with
+  // to_triggers of every trigger's list (with no conditions); false for a wire that is
+  // none or listed already, or a full list.
+  bool append(int wire_id, bool to_triggers);
 
   // Wires in the pool.
   KRN_WIRE* find_wire(int id);

@@ -130,6 +130,12 @@ public:
   // the device; a data-ready code passes the record's log, unchanged.
   static void set_script(const std::vector<std::pair<unsigned, unsigned>>& statuses);
 
+  // Why the instance's last acquisition (of its power-up trigger with
+  // power_up) ended with a JTAG error of invalid data (16 / 3): the device's
+  // behaviour could not be read ("<dump>:<line>: <reason>") or its setup not
+  // sampled. Empty when it did not end so.
+  static std::string get_data_error(const KRN_DATA_INSTANCE* instance, bool power_up = false);
+
   // The journal, oldest entry first.
   static std::vector<QLS_JOURNAL_ENTRY> get_journal();
   static void clear_journal();

@@ -7,19 +7,25 @@
 // Several consumers read one dump side by side, each on its own clock. x and
 // z read as 0. The first time of the dump only sets the starting values: an
 // edge needs a known value before it. A clock that goes up and down again
-// within one time gives no edge.
+// within one time gives no edge. While dumping is off, from $dumpoff to the
+// end of the time that holds $dumpon, there are no samples: the x values
+// $dumpoff lists are no values of the design, and the values of the time
+// dumping comes on again start the values anew, without an edge, as the
+// dump's first time does (a converted dump keeps only the last value of
+// each variable in that time, so an edge there cannot be told).
 //
-// Node names are matched to the dump's variables as docs/simulated-analyzer.md
-// describes: hierarchy levels separated by '|', relative to the dump's top
-// scope of the design (or from the dump's root), a bit of a vector as
-// name[bit].
+// Node names find their variables and bits by the rule of vcd_node_names.h,
+// below the dump's scope of the design's top entity first, then from the
+// dump's root; a hierarchy level may be written "entity:instance".
 #pragma once
 
+#include <vcd/vcd_node_names.h>
 #include <vcd/vcd_reader.h>
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -63,6 +69,7 @@ public:
   // Reads on, one time after the other, until pause() answers true after a
   // time was handed out, or the dump ends.
   RESULT advance(const std::function<bool()>& pause);
+  // Why the dump could not be read on: "<path>:<line>: <reason>".
   const std::string& get_error() const { return m_error; }
   uint64_t get_time() const { return m_time; }
 
@@ -78,13 +85,14 @@ private:
 
   bool on_time(uint64_t time) override;
   void on_value(int signal, const char* value) override;
+  void on_dump_enabled(bool enabled) override;
   void finish_time();
 
   VCD_READER m_reader;
+  std::string m_path;
   std::string m_error;
-  std::string m_top;
-  // Variables by their path ('|' between levels), from the top scope and from the root.
-  std::multimap<std::string, int> m_relative, m_absolute;
+  std::string m_top;  // the design's top scope, '|' between levels
+  std::unique_ptr<VCD_NODE_NAMES> m_names;
   std::map<std::string, int> m_slots_by_name;
   // Per dump signal, the slots it drives with their character in its value.
   std::vector<std::vector<std::pair<int, int>>> m_watch;
@@ -97,6 +105,8 @@ private:
   bool m_open_time = false;  // a time's changes are being read
   bool m_started = false;    // a first time was finished
   bool m_ended = false;
+  bool m_dump_off = false;  // from $dumpoff to the end of the time of $dumpon
+  bool m_resuming = false;  // $dumpon came in this time
   bool m_gather_ready = false;
   int m_zero_slot = -1;
   uint64_t m_time = 0;

@@ -7,6 +7,15 @@
 // Tools that need only the scopes and variables stop after the first step.
 //
 // What the reader makes of a dump:
+//  - One scope per path: a scope entered again under the same parent with
+//    the same name (simulators write the top scope once per $dumpvars
+//    argument) is the scope already read, and its further variables join it.
+//  - A variable's name is every word between its identifier code and $end
+//    but a last word that reads as a bit range ([7:0], [-1:-4], [3]); words
+//    that are no range are part of the name, joined by one blank. A name
+//    that ends in a bracket ("count[7:0]", one word) gives up that bracket
+//    as its range only when it reads as a range of the variable's size; an
+//    escaped identifier (beginning with a backslash, "\x[3]") never does.
 //  - Variables of any width up to VCD_MAX_WIDTH bits. Variables that share
 //    an identifier code are one signal; its value changes reach the handler
 //    once, under the signal's index.
@@ -20,9 +29,9 @@
 //  - Real, real-time, short-real and string variables are skipped: they
 //    get no signal, their changes are passed over, and a note says so.
 //  - $dumpvars, $dumpall, $dumpon and $dumpoff bracket value changes like
-//    any others (inside $dumpoff the simulator lists every variable as x);
-//    the handler hears when dumping goes off and on again. $comment text is
-//    passed over anywhere.
+//    any others (with $dumpoff the simulator lists every variable as x; a
+//    converter may list them after the section); the handler hears when
+//    dumping goes off and on again. $comment text is passed over anywhere.
 //  - A time never goes back; the same time twice is allowed.
 //
 // A dump that cannot be read gives an error with the line it was found on;
@@ -33,9 +42,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 // Limits of what the reader accepts.
@@ -45,6 +56,7 @@ constexpr int VCD_MAX_CODE_LENGTH = 256;             // an identifier code
 constexpr int VCD_MAX_SCOPE_DEPTH = 1024;            // scopes inside scopes
 constexpr int VCD_MAX_TEXT_LENGTH = 4096;            // $date, $version and $timescale text kept
 constexpr int VCD_MAX_TOKEN_LENGTH = (1 << 20) + 8;  // any word between blanks
+constexpr int VCD_MAX_DECLARATION_LENGTH = 16384;    // the words of one $scope or $var
 
 // The number of scopes and of variables a header may hold; each costs the
 // header some memory. A reader can be given lower figures.
@@ -135,7 +147,8 @@ public:
   // A signal takes a value: its width of characters, as described above.
   // The text is valid during the call only.
   virtual void on_value(int signal, const char* value) = 0;
-  // Dumping was switched off ($dumpoff) or on again ($dumpon).
+  // Dumping was switched off ($dumpoff) or on again ($dumpon), before the
+  // values listed with it.
   virtual void on_dump_enabled(bool enabled) {}
 };
 
@@ -188,8 +201,7 @@ private:
   bool read_text_until_end(const char* keyword, std::string* text);
   bool skip_until_end(const char* keyword);
   bool read_timescale(const TOKEN& at);
-  bool read_words(const TOKEN& at, const char* keyword, std::size_t max_words, const char* too_many,
-                  std::vector<std::string>* words);
+  bool read_words(const TOKEN& at, const char* keyword, std::vector<std::string>* words);
   bool read_scope(const TOKEN& at);
   bool read_variable(const TOKEN& at);
   bool finish_header(const TOKEN& at);
@@ -222,6 +234,7 @@ private:
   std::string m_raw;
 
   std::vector<int> m_scope_stack;
+  std::map<std::pair<int, std::string>, int> m_scope_index;  // scopes by parent and name
   // Signals by identifier code: codes of one and two characters by table,
   // longer ones by hash.
   std::vector<int> m_short_codes;

@@ -1,4 +1,4 @@
-#include "advanced_trigger/wexa_object_widget.h"
+#include "advanced_trigger/canvas/wexa_object_widget.h"
 
 #include "core/wexa_tx_manager.h"
 

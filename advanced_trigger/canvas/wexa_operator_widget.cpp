@@ -1,4 +1,4 @@
-#include "advanced_trigger/wexa_operator_widget.h"
+#include "advanced_trigger/canvas/wexa_operator_widget.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
