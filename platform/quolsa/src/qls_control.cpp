@@ -17,6 +17,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -149,6 +150,15 @@ struct OUTPUT
 
 class PASS;
 
+// How long one step of a pass may read the device's behaviour before it
+// hands the thread back, and whether it watches for stops meanwhile.
+struct SLICE
+{
+  bool m_bounded = false;
+  std::chrono::steady_clock::time_point m_deadline;
+  bool m_watch_stops = false;
+};
+
 struct REQUEST : public QLS_DUMP_CONSUMER
 {
   enum STATE
@@ -193,13 +203,16 @@ public:
   QLS_DUMP_SAMPLER m_sampler;
   std::string m_hardware;
   bool m_ended = false;
+  // The last step paused the reading before any instance had news (its
+  // slice was used up, or a stop came): reading goes on at the next step.
+  bool m_interrupted = false;
   std::string m_dump_error;
   // Worker thread.
   std::thread m_thread;
   std::atomic<bool> m_cancel{false};
   std::atomic<bool> m_done{false};
 
-  std::vector<OUTPUT> step();
+  std::vector<OUTPUT> step(const SLICE& slice = SLICE());
   void stop_request(int index, std::vector<OUTPUT>* out);
   bool all_final() const
   {
@@ -207,6 +220,16 @@ public:
       if (r->m_state != REQUEST::FINAL)
         return false;
     return true;
+  }
+  // Whether an instance still samples a dump that has more to read.
+  bool is_reading() const
+  {
+    if (m_ended)
+      return false;
+    for (const auto& r : m_requests)
+      if (r->m_state == REQUEST::RUNNING && !r->m_analyzer.is_finished())
+        return true;
+    return false;
   }
   bool all_given() const
   {
@@ -325,8 +348,9 @@ void PASS::update_lines()
 
 // The next statuses of this pass: the starts first, then whatever the
 // device does until some instance has news. Empty when nothing can move.
-std::vector<OUTPUT> PASS::step()
+std::vector<OUTPUT> PASS::step(const SLICE& slice)
 {
+  m_interrupted = false;
   std::vector<OUTPUT> out;
   for (std::size_t i = 0; i < m_requests.size(); ++i)
   {
@@ -392,14 +416,27 @@ std::vector<OUTPUT> PASS::step()
   if (!sampling || m_ended)
     return out;
   update_lines();
+  unsigned times = 0;
   const QLS_DUMP_SAMPLER::RESULT result = m_sampler.advance(
-      [this]
+      [this, &slice, &times]
       {
         update_lines();
         for (auto& r : m_requests)
           if (r->m_state == REQUEST::RUNNING && r->m_analyzer.has_news())
             return true;
-        return false;
+        // Every 16th time: whether the slice is used up or a stop came.
+        if ((++times & 15u) != 0)
+          return false;
+        bool stop = false;
+        if (slice.m_watch_stops)
+        {
+          stop = m_cancel;
+          for (auto& r : m_requests)
+            stop = stop || r->m_stop;
+        }
+        if (stop || (slice.m_bounded && std::chrono::steady_clock::now() >= slice.m_deadline))
+          m_interrupted = true;
+        return m_interrupted;
       });
   if (result == QLS_DUMP_SAMPLER::FAILED)
   {
@@ -487,6 +524,9 @@ public:
 
   QLS_DRIVER m_driver = QLS_DRIVER_MANUAL;
   int m_interval = 20;
+  int m_slice_ms = QLS_TIMER_SLICE_MS;
+  int m_ticks = 0;
+  std::chrono::steady_clock::duration m_longest_tick{0};
   std::vector<std::pair<unsigned, unsigned>> m_script;
   std::deque<QLS_JOURNAL_ENTRY> m_journal;
   std::map<std::pair<const KRN_DATA_INSTANCE*, bool>, std::string> m_data_errors;
@@ -848,11 +888,15 @@ void SIMULATION::start_worker(PASS* pass)
   pass->m_thread = std::thread(
       [this, pass]
       {
+        SLICE slice;
+        slice.m_watch_stops = true;  // a stop ends the reading at once
         while (!pass->m_cancel)
         {
-          std::vector<OUTPUT> outs = pass->step();
+          std::vector<OUTPUT> outs = pass->step(slice);
           if (outs.empty())
           {
+            if (pass->m_interrupted)
+              continue;
             if (pass->all_given())
               break;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));  // waiting for a stop
@@ -871,16 +915,35 @@ void SIMULATION::start_worker(PASS* pass)
 
 void SIMULATION::on_timer()
 {
+  // One turn of the GUI thread's event loop: the passes share one slice of
+  // reading, so that a dump of any size leaves the window its turns (and
+  // Stop is taken between two ticks).
+  const auto started = std::chrono::steady_clock::now();
+  SLICE slice;
+  slice.m_bounded = m_slice_ms > 0;
+  slice.m_deadline = started + std::chrono::milliseconds(m_slice_ms);
+  bool more = false;
   for (std::size_t i = 0; i < m_passes.size(); ++i)
   {
     PASS& pass = *m_passes[i];
-    std::vector<OUTPUT> outs = pass.step();
+    std::vector<OUTPUT> outs = pass.step(slice);
     for (OUTPUT& o : outs)
       deliver(pass, o);
+    more = more || pass.is_reading();
   }
   prune();
-  if (m_passes.empty() && m_timer)
-    m_timer->stop();
+  if (m_timer)
+  {
+    if (m_passes.empty())
+      m_timer->stop();
+    else
+      // While a dump has more to read, the next slice comes in the next
+      // turn; passes that wait (for the chain, or for a stop) go at the
+      // driver's pace.
+      m_timer->setInterval(more ? 0 : m_interval);
+  }
+  ++m_ticks;
+  m_longest_tick = std::max(m_longest_tick, std::chrono::steady_clock::now() - started);
 }
 
 void SIMULATION::prune()
@@ -1006,6 +1069,9 @@ void SIMULATION::reset()
   }
   m_driver = QLS_DRIVER_MANUAL;
   m_interval = 20;
+  m_slice_ms = QLS_TIMER_SLICE_MS;
+  m_ticks = 0;
+  m_longest_tick = std::chrono::steady_clock::duration(0);
   delete m_timer;
   m_timer = nullptr;
 }
@@ -1093,6 +1159,12 @@ void QLS_CONTROL::set_driver(QLS_DRIVER driver, int interval_ms)
   SIMULATION::get()->m_interval = std::max(1, interval_ms);
 }
 QLS_DRIVER QLS_CONTROL::get_driver() { return SIMULATION::get()->m_driver; }
+void QLS_CONTROL::set_timer_slice(int slice_ms) { SIMULATION::get()->m_slice_ms = std::max(0, slice_ms); }
+int QLS_CONTROL::get_timer_ticks() { return SIMULATION::get()->m_ticks; }
+double QLS_CONTROL::get_longest_timer_tick_ms()
+{
+  return std::chrono::duration<double, std::milli>(SIMULATION::get()->m_longest_tick).count();
+}
 bool QLS_CONTROL::advance() { return SIMULATION::get()->advance(); }
 int QLS_CONTROL::run_to_end(int limit)
 {
