@@ -79,9 +79,9 @@ bool holds_log(const KRN_DATA_INSTANCE* instance, const KRN_DATA_LOG* log)
 
 }  // namespace
 
-int WEXA_ACQ_STATUS_CALLBACK::find_entry(const KRN_TX_SESSION* session) const
+int WEXA_ACQ_STATUS_CALLBACK::find_entry(const KRN_TX_SESSION* session, unsigned document) const
 {
-  if (!session || !m_bound_instance)
+  if (!session || !m_bound_instance || document != m_bound_document)
     return -1;
   for (int i = 0; i < session->get_num_instances(); ++i)
   {
@@ -190,7 +190,7 @@ void WEXA_TX_MANAGER::run(std::vector<QLS_CONTROL::ACQ_PARAMETER>* parameters)
       it = parameters->erase(it);
       continue;
     }
-    callback->bind_instance(instance->get_data_instance(), m_tx_session->is_power_up_view(i));
+    callback->bind_instance(instance->get_data_instance(), m_tx_session->is_power_up_view(i), m_document_serial);
     it->m_log = log;
     made.push_back({i, log, before});
     if (compatible)
@@ -497,7 +497,7 @@ bool WEXA_TX_MANAGER::is_incremental_route_available(int instance) const
 
 int WEXA_TX_MANAGER::get_acquisition_entry(const WEXA_ACQ_STATUS_CALLBACK* callback) const
 {
-  return callback ? callback->find_entry(m_tx_session) : -1;
+  return callback ? callback->find_entry(m_tx_session, m_document_serial) : -1;
 }
 
 // ---------------------------------------------------------------- status reports

@@ -200,10 +200,11 @@ void WEXA_INSTANCE_WIDGET::update_instance_list()
       up_to_date = false;
     e += power_up ? 2 : 1;
   }
-  // Another document has a list of its own, whatever its names.
-  if (up_to_date && e == n && session == m_list_session)
+  // Another document has a list of its own, whatever its names (and
+  // wherever its session was made).
+  if (up_to_date && e == n && m_tx_manager->get_document_serial() == m_list_document)
     return;
-  m_list_session = session;
+  m_list_document = m_tx_manager->get_document_serial();
 
   connect_item_changed(false);
   m_model.removeRows(0, m_model.rowCount());
