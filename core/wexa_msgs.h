@@ -138,6 +138,10 @@ MSG_YNC* wexa_msg_ync_recompile_before_run();
 MSG_O* wexa_msg_o_empty_name();
 MSG_O* wexa_msg_o_name_too_long(int limit);
 MSG_O* wexa_msg_o_cannot_delete_active_item();
+// The design's state machines as a reader holds them (its dump).
+MSG_O* wexa_msg_o_state_machine_dump(const char* text);
+MSG_W* wexa_msg_w_state_machine_not_read(const char* state_machine, const char* reason);
+MSG_W* wexa_msg_w_keypoints_not_read(const char* reason);
 MSG_O* wexa_msg_o_file_not_found(const char* path);
 MSG_O* wexa_msg_o_invalid_tvk_file_structure(const char* path);
 MSG_I* wexa_msg_i_parameter_shift_type();
@@ -198,6 +202,15 @@ MSG_E* wexa_msg_e_setup_file_not_read(const char* reason);
 // An acquisition ended with invalid data: the device's behaviour (the
 // simulated device's dump) could not be read, or its setup not sampled.
 MSG_E* wexa_msg_e_device_data_not_read(const char* instance, const char* reason);
+// A run that does not start says why: the chain refused it (no hardware or
+// device, a device that does not answer), or the design cannot be compiled
+// again before it.
+MSG_E* wexa_msg_e_run_not_started(const char* reason);
+// Before the recompile question: which instance differs from the compiled
+// design, and how.
+MSG_W* wexa_msg_w_compiled_design_differs(const char* reason);
+// A run that asked for a compilation first (a warning: nothing ran).
+MSG_W* wexa_msg_w_run_after_compilation();
 // The list file could not be written, or written but not opened for the
 // user; the reason is the system's.
 MSG_O* wexa_msg_o_list_file_not_written(const char* path, const char* reason);

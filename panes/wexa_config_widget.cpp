@@ -6,10 +6,10 @@
 
 #include "core/wexa_tx_manager.h"
 #include "core/wexa_update_inbox.h"
-#include "frame/wexa_frame_wnd.h"
 #include "panes/wexa_config_controls.h"
-#include "panes/wexa_palettes.h"
-#include "panes/wexa_pane_frame.h"
+#include "widgets/wexa_palettes.h"
+#include "widgets/wexa_pane_frame.h"
+#include "widgets/wexa_pane_layout.h"
 
 #include <lumtor/lmtq_style.h>
 
@@ -94,8 +94,9 @@ void make_square(QPushButton* button)
 
 }  // namespace
 
-WEXA_CONFIG_WIDGET::WEXA_CONFIG_WIDGET(QWidget* parent, int instance, WEXA_FRAME_WND* frame)
-    : QFrame(parent), m_instance(instance), m_frame(frame), m_tx_manager(frame->get_tx_manager())
+WEXA_CONFIG_WIDGET::WEXA_CONFIG_WIDGET(QWidget* parent, int instance, WEXA_PANE_LAYOUT* pane_layout)
+    : QFrame(parent), m_instance(instance), m_layout(pane_layout), m_frame(pane_layout->get_frame_wnd()),
+      m_tx_manager(pane_layout->get_tx_manager())
 {
   WEXA_PANE_FRAME shape(this, m_tx_manager, new QLabel(tr("Signal Configuration:")), LMTQ_SIGNAL_CONFIG_PANE_ACTION);
   QScrollArea* body = new QScrollArea;

@@ -377,9 +377,27 @@ const CATALOGUE_ROW CATALOGUE[] =
          "A name can have at most 255 characters -- the name is not changed"},
         {268202, MSG_KIND::O, "OWEXA_CANNOT_DELETE_ACTIVE_ITEM", [] { return wexa_msg_o_cannot_delete_active_item(); },
          "Cannot delete the signal set or trigger that the instance uses -- make another one active first"},
-        {268220, MSG_KIND::W, "WWEXA_ACQUISITION_WITHOUT_DATA",
+        {268220, MSG_KIND::E, "EWEXA_RUN_NOT_STARTED",
+         [] { return wexa_msg_e_run_not_started("no JTAG hardware or device chosen"); },
+         "The acquisition was not started: no JTAG hardware or device chosen"},
+        {268221, MSG_KIND::W, "WWEXA_COMPILED_DESIGN_DIFFERS",
+         [] { return wexa_msg_w_compiled_design_differs("instance \"a\" is not in the compiled design"); },
+         "The compiled design does not match the setup: instance \"a\" is not in the compiled design"},
+        {268222, MSG_KIND::W, "WWEXA_RUN_AFTER_COMPILATION", [] { return wexa_msg_w_run_after_compilation(); },
+         "The acquisition was not started: the design is compiled again first; run the acquisition when the "
+         "compilation is done"},
+        {268225, MSG_KIND::W, "WWEXA_ACQUISITION_WITHOUT_DATA",
          [] { return wexa_msg_w_acquisition_without_data("inst0", "no dump at /d/x.vcd"); },
          "The acquisition of instance \"inst0\" captured no data -- no dump at /d/x.vcd"},
+        {268240, MSG_KIND::O, "OWEXA_STATE_MACHINE_DUMP", [] { return wexa_msg_o_state_machine_dump("fsm name: a"); },
+         "fsm name: a"},
+        {268241, MSG_KIND::W, "WWEXA_STATE_MACHINE_NOT_READ",
+         [] { return wexa_msg_w_state_machine_not_read("u1|fsm", "no such name"); },
+         "The design database does not hold the state machine u1|fsm as it lists it (no such name) -- it is left out"},
+        {268242, MSG_KIND::W, "WWEXA_KEYPOINTS_NOT_READ",
+         [] { return wexa_msg_w_keypoints_not_read("/d/rev.map.vtr:2: unknown statement \"x\""); },
+         "Cannot read the keypoint database /d/rev.map.vtr:2: unknown statement \"x\" -- the post-fitting state machines "
+         "are not listed"},
 };
 
 // Past every number the catalogue may hold.
@@ -442,7 +460,7 @@ TEST(WexaMsgs, PostedNumbersAreRegisteredWithTheirKinds)
 {
   std::set<int> posted;
   for (int n : {268002, 268003, 268004, 268007, 268009, 268013, 268014, 268109, 268115, 268116, 268120, 268121, 268128,
-                268140, 268141, 268220})
+                268140, 268141, 268220, 268221, 268222, 268225, 268241, 268242})
     posted.insert(n);
   for (int n = 268130; n <= 268135; ++n)
     posted.insert(n);

@@ -105,8 +105,9 @@ TEST(HostCapture, ADumpThatCannotBeReadSaysWhyInTheMessagesAndTheTclError)
                             ": the time 50 comes after the later time ";
   EXPECT_TRUE(run.m_output.contains("error: Invalid data received for instance \"counter\": " + reason))
       << run.m_output.constData();
-  EXPECT_TRUE(
-      run.m_output.contains("no captured data is shown: Invalid data received for instance \"counter\": " + reason))
+  EXPECT_TRUE(run.m_output.contains("failed: the acquisition ended without data: instance \"counter\": JTAG error 3: "))
+      << run.m_output.constData();
+  EXPECT_TRUE(run.m_output.contains("; Invalid data received for instance \"counter\": " + reason))
       << run.m_output.constData();
 }
 

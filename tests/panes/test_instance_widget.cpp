@@ -5,7 +5,7 @@
 #include "core/wexa_tx_manager.h"
 #include "panes/wexa_control_cmd_ela_int.h"
 #include "panes/wexa_jtag_widget.h"
-#include "panes/wexa_palettes.h"
+#include "widgets/wexa_palettes.h"
 #include "view/wexa_view.h"
 
 #include <hostav/thr_drl.h>
@@ -550,7 +550,7 @@ TEST_F(INSTANCE_TEST, ARunWithoutDataSaysWhyInTheListFileAndTheMessageWindow)
                                                           "cannot open " + dump)
                                  : QString::fromStdString("The acquisition of instance \"auto_trovik_0\" captured "
                                                           "no data -- " + reason);
-    EXPECT_EQ(records[0].m_number, row.m_remove_dump ? 268141 : 268220);
+    EXPECT_EQ(records[0].m_number, row.m_remove_dump ? 268141 : 268225);
     EXPECT_TRUE(records[0].m_text.startsWith(expected)) << records[0].m_text.toStdString();
 
     const QString list = wexa_test::temp_path(QStringLiteral("nothing.txt"));

@@ -153,7 +153,7 @@ TEST_F(JTAG_TEST, OperationsAnswerFromTheSetup)
                                       s.set_jtag_chain_name(HARDWARE);
                                       s.set_kbf_file_name("top.kbf");
                                     }));
-  PROBE probe(nullptr, m_frame.get());
+  PROBE probe(nullptr, layout());
   QString name;
   EXPECT_FALSE(probe.get_chain_name(name));
   EXPECT_EQ(name, QString::fromLatin1(HARDWARE));
