@@ -1,6 +1,7 @@
 #include "state_flow/wexa_resources_widget.h"
 
 #include "core/wexa_tx_manager.h"
+#include "core/wexa_update_inbox.h"
 #include "widgets/wexa_pane_frame.h"
 #include "widgets/wexa_pane_layout.h"
 
@@ -13,7 +14,7 @@ WEXA_RESOURCES_WIDGET::WEXA_RESOURCES_WIDGET(QWidget* parent, int instance, WEXA
 {
   WEXA_PANE_FRAME shape(this, m_tx_manager, new QLabel(tr("Resources:")));
   shape.finish(new QWidget);
-  connect(m_tx_manager, &WEXA_TX_MANAGER::updated, this, &WEXA_RESOURCES_WIDGET::on_update, Qt::QueuedConnection);
+  wexa_connect_updates(m_tx_manager, this, &WEXA_RESOURCES_WIDGET::on_update, WEXA_UPDATE_VIEW);
 }
 
 WEXA_RESOURCES_WIDGET::~WEXA_RESOURCES_WIDGET() = default;
