@@ -4,7 +4,7 @@
 #include "core/wexa_number.h"
 #include "core/wexa_tx_manager.h"
 #include "dialogs/wexa_trigger_value_dlg.h"
-#include "panes/wexa_palettes.h"
+#include "widgets/wexa_palettes.h"
 #include "state_flow/wexa_completer_item_delegate.h"
 #include "state_flow/wexa_syntax_highlighter.h"
 
