@@ -818,6 +818,9 @@ public:
                    bool allow_duplicate_node_name);
   // A design name: a node, or a bus or instance with every member, grouped.
   bool insert_node(const QString& name, KRN_DATA_WIRE_TAP_MODE tap_mode);
+  // Whether the compiled design's netlist of the tap mode holds the name;
+  // true when there is no design to ask (no project, or nothing compiled).
+  bool is_name_in_design(const QString& name, KRN_DATA_WIRE_TAP_MODE tap_mode) const;
   // A name from the host's design tools: a node, or every bit of a bus or
   // array, grouped. A bus that does not fit below the row limit is left out.
   bool insert_node(const LMTQ_INSTANCE_NAME& name);

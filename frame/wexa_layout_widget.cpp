@@ -69,6 +69,10 @@ const int SETUP_TAB = 1;
 const int PANE_HEIGHT = 120;
 const int SIDE_PANE_WIDTH = 354;
 const int DEFAULT_NODE_VIEW_WIDTH = 258;
+// The hierarchy and data log panes below the node table, until the user
+// gives them another height: enough for a few levels of the hierarchy, the
+// rest of the page for the nodes and their waveforms.
+const int DEFAULT_HIERARCHY_LOG_HEIGHT = 100;
 
 const QString STATE_FLOW_TAB_TEXT = QStringLiteral("State-Based Trigger Flow");
 
@@ -246,12 +250,17 @@ QWidget* WEXA_LAYOUT_WIDGET::build_instance_page(int instance_index)
     hierarchy_log->hide();
   hierarchy->installEventFilter(this);
   log->installEventFilter(this);
+  // The node table and waveforms take the page's height but what the panes
+  // below were given (or their default).
   const int height = m_tx_manager->get_int_state(HIERARCHY_HEIGHT_KEY, -1);
-  if (height != -1)
-    hierarchy_log->resize(hierarchy_log->width(), height);
+  hierarchy_log->resize(hierarchy_log->width(), height != -1 ? height : DEFAULT_HIERARCHY_LOG_HEIGHT);
+  page->set_initial_size(1, height != -1 ? height : DEFAULT_HIERARCHY_LOG_HEIGHT);
   const int width = m_tx_manager->get_int_state(HIERARCHY_WIDTH_KEY, -1);
   if (width != -1)
+  {
     hierarchy->resize(width, hierarchy->height());
+    hierarchy_log->set_initial_size(0, width);
+  }
   connect(hierarchy_log, &QSplitter::splitterMoved, this, &WEXA_LAYOUT_WIDGET::on_hierarchy_log_splitter_moved);
 
   page->setProperty(INSTANCE_INDEX_PROPERTY, instance_index);
@@ -275,6 +284,7 @@ QTabWidget* WEXA_LAYOUT_WIDGET::build_data_setup_tab_widget(int instance_index, 
   setup->addWidget(new WEXA_CONTAINER_WIDGET(m_view, setup));
   WEXA_CONFIG_WIDGET* config = new WEXA_CONFIG_WIDGET(setup, instance_index, this);
   config->resize(SIDE_PANE_WIDTH, config->height());
+  setup->set_initial_size(1, SIDE_PANE_WIDTH);
   config->setVisible(m_tx_manager->get_action(LMTQ_SIGNAL_CONFIG_PANE_ACTION)->isChecked());
   setup->setStretchFactor(0, 1);
   tabs->addTab(setup, lmtq_get_icon(ICON_SETUP), QStringLiteral("Setup"));
@@ -318,6 +328,7 @@ QWidget* WEXA_LAYOUT_WIDGET::build_advanced_trigger_page(int level)
   new WEXA_OPERATOR_WIDGET(left);
   left->setStretchFactor(1, 1);
   left->resize(m_tx_manager->get_int_state(NODE_VIEW_WIDTH_KEY, DEFAULT_NODE_VIEW_WIDTH), left->height());
+  page->set_initial_size(0, m_tx_manager->get_int_state(NODE_VIEW_WIDTH_KEY, DEFAULT_NODE_VIEW_WIDTH));
 
   m_object_widget->on_update(nullptr, static_cast<int>(WEXA_UPDATE_RESET | WEXA_UPDATE_ADVANCED_TRIGGER));
   page->addWidget(new WEXA_CONTAINER_WIDGET(m_object_widget, page));
@@ -337,6 +348,8 @@ QWidget* WEXA_LAYOUT_WIDGET::build_state_flow_page(int instance_index)
   new WEXA_STATE_WIDGET(page, instance_index, this);
   WEXA_RESOURCES_WIDGET* resources = new WEXA_RESOURCES_WIDGET(page, instance_index, this);
   resources->resize(SIDE_PANE_WIDTH, resources->height());
+  page->set_initial_size(0, SIDE_PANE_WIDTH);
+  page->set_initial_size(2, SIDE_PANE_WIDTH);
   page->setStretchFactor(1, 1);
   return page;
 }

@@ -8,6 +8,7 @@
 #include "core/wexa_tx_manager.h"
 #include "frame/wexa_frame_wnd.h"
 #include "frame/wexa_layout_widget.h"
+#include "frame/wexa_named_slots.h"
 #include "frame/wexa_tcl_args_auto.h"
 #include "frame/wexa_tcl_call.h"
 #include "view/wexa_view.h"
@@ -15,13 +16,17 @@
 #include <harvek/hrv_frame_mgr.h>
 #include <harvek/hrv_frame_wnd.h>
 #include <harvek/hrv_menu.h>
+#include <kernov/krn_data.h>
+#include <kernov/krn_setup_file.h>
+#include <kernov/krn_tx.h>
 #include <lumtor/lmt_clsid.h>
 #include <pirnol/msg_debug.h>
 #include <pirnol/msg_location_schema.h>
 #include <vobrin/ktcl_interp.h>
 
 #include <QAction>
-#include <QMetaObject>
+#include <QFile>
+#include <QFileInfo>
 #include <QPrinter>
 
 namespace
@@ -69,6 +74,47 @@ WEXA_TX_MANAGER* document_manager(WEXA_TCL_CALL& call)
     return nullptr;
   }
   return manager;
+}
+
+// Why a setup file cannot be opened, read as the editor would read it; empty
+// when it can. The window's document is left alone while this is asked.
+QString setup_file_refusal(const QString& path)
+{
+  const QFileInfo info(path);
+  if (!info.exists())
+    return QStringLiteral("no such file");
+  if (info.isDir())
+    return QStringLiteral("it is a folder, not a setup file");
+  std::string error;
+  if (!KRN_SETUP_FILE::read_file(QFile::encodeName(path).toStdString(), &error))
+    return QString::fromStdString(error);
+  return QString();
+}
+
+// Whether the instance has the signal set, trigger and log wexa_set_active
+// names (empty names keep the active ones), looked up as the instance
+// takes them; the reason when not.
+QString missing_active_name(const KRN_DATA_INSTANCE* instance, const QString& signal_set, const QString& trigger,
+                            const QString& log)
+{
+  const KRN_DATA_SIGNAL_SET* set = signal_set.isEmpty() ? instance->get_active_signal_set()
+                                                        : instance->find_signal_set(signal_set.toUtf8().constData());
+  if (set == nullptr)
+    return signal_set.isEmpty() ? QStringLiteral("the instance has no active signal set")
+                                : QStringLiteral("the instance has no signal set \"%1\"").arg(signal_set);
+  const QString set_name = QString::fromUtf8(set->get_name());
+  const KRN_DATA_TRIGGER* found = nullptr;
+  if (!trigger.isEmpty())
+    found = set->find_trigger(trigger.toUtf8().constData());
+  else
+    found = set == instance->get_active_signal_set() ? instance->get_active_trigger() : set->get_trigger_at(0);
+  if (found == nullptr)
+    return trigger.isEmpty()
+               ? QStringLiteral("the signal set \"%1\" has no trigger").arg(set_name)
+               : QStringLiteral("the signal set \"%1\" has no trigger \"%2\"").arg(set_name, trigger);
+  if (!log.isEmpty() && found->find_log(log.toUtf8().constData()) == nullptr)
+    return QStringLiteral("the trigger \"%1\" has no log \"%2\"").arg(QString::fromUtf8(found->get_name()), log);
+  return QString();
 }
 
 }  // namespace
@@ -164,6 +210,15 @@ int wexa_open_file(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
   if (frame == nullptr)
     return TCL_ERROR;
   const QString path = call.get_text(WEXA_AUTO_ARGUMENT_FILENAME);
+  // A file that cannot be opened leaves the open document as it is.
+  const QString refusal = setup_file_refusal(path);
+  if (!refusal.isEmpty())
+    return call.fail(refusal.startsWith(path + QStringLiteral(": "))
+                         ? QStringLiteral("cannot open %1").arg(refusal)
+                         : QStringLiteral("cannot open %1: %2").arg(path, refusal));
+  // As File > Open: the changes of the open document may be saved first.
+  if (!frame->save_modified(true))
+    return call.fail(QStringLiteral("cannot open %1: the open document keeps its unsaved changes").arg(path));
   // As the host's Open command opens it: the window then names the file,
   // so that later commands find the frame by its path.
   if (!frame->open_file(path, false, false, false, true, true))
@@ -208,9 +263,10 @@ int wexa_add_node(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
     QString error;
     if (!analyzer->insert_location_node(call.get_text(WEXA_AUTO_ARGUMENT_NODENAME), &error))
       return call.fail(error);
-    break;
+    return call.done();
   }
-  return call.done();
+  // The node would go nowhere: the script is told.
+  return call.fail(QStringLiteral("no logic analyzer window shows %1").arg(path));
 }
 
 int wexa_check_locate_enable(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
@@ -224,8 +280,7 @@ int wexa_check_locate_enable(ClientData, Tcl_Interp* interp, int argc, const cha
   WEXA_VIEW* const view = frame->get_layout_widget()->get_view();
   view->setFocus(Qt::OtherFocusReason);
   view->select_node(0, true);
-  if (view->metaObject()->indexOfSlot("on_update_locate()") >= 0)
-    QMetaObject::invokeMethod(view, "on_update_locate", Qt::DirectConnection);
+  wexa_run_named_slot(view, WEXA_VIEW_LOCATE_ENABLER);
   // The first action of the host's Locate menu tells.
   bool enabled = false;
   if (QAction* const locate = frame->get_host_action(QStringLiteral("LMTQ_LOCATE_MENU")))
@@ -292,14 +347,19 @@ int wexa_set_active(ClientData, Tcl_Interp* interp, int argc, const char* argv[]
   const QString signal_set = call.get_text(WEXA_AUTO_ARGUMENT_SIGNAL_SET_NAME);
   const QString trigger = call.get_text(WEXA_AUTO_ARGUMENT_TRIGGER_NAME);
   const QString log = call.get_text(WEXA_AUTO_ARGUMENT_LOG_NAME);
+  // Names the instance does not have are refused before the user is asked
+  // to give up the instance's undo steps.
+  const QString missing =
+      missing_active_name(manager->get_tx_instance()->get_data_instance(), signal_set, trigger, log);
+  if (!missing.isEmpty())
+    return call.fail(missing);
   const bool activated = manager->set_active(signal_set, trigger, log);
   // The pages too: another trigger may have other advanced levels or flow.
   manager->update_all_views(
       nullptr, static_cast<int>(WEXA_UPDATE_VALUES | WEXA_UPDATE_LAYOUT | WEXA_UPDATE_CONFIG | WEXA_UPDATE_VIEW));
   if (!activated)
-    return call.fail(QStringLiteral("the instance has no signal set \"%1\" with a trigger \"%2\" and a log \"%3\", or "
-                                    "its unsaved changes were kept")
-                         .arg(signal_set, trigger, log));
+    return call.fail(QStringLiteral("the instance keeps its unsaved changes: its signal set, trigger and log stay as "
+                                    "they are"));
   return call.done();
 }
 

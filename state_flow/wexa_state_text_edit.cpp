@@ -4,16 +4,16 @@
 #include "core/wexa_number.h"
 #include "core/wexa_tx_manager.h"
 #include "dialogs/wexa_trigger_value_dlg.h"
-#include "widgets/wexa_palettes.h"
 #include "state_flow/wexa_completer_item_delegate.h"
 #include "state_flow/wexa_syntax_highlighter.h"
+#include "widgets/wexa_palettes.h"
 
 #include <lumtor/lmtq_style.h>
 
 #include <QAbstractItemView>
-#include <QMimeData>
 #include <QCompleter>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPainter>
 #include <QPointer>
 #include <QRegularExpression>
@@ -108,8 +108,7 @@ WEXA_STATE_TEXT_EDIT::WEXA_STATE_TEXT_EDIT(WEXA_TX_MANAGER* manager, int instanc
   QObject::disconnect(m_completer, SIGNAL(activated(QModelIndex)), popup, SLOT(hide()));
   popup->installEventFilter(this);
   popup->setItemDelegate(new WEXA_COMPLETER_ITEM_DELEGATE(popup));
-  connect(m_completer, qOverload<const QString&>(&QCompleter::activated), this,
-          &WEXA_STATE_TEXT_EDIT::on_replace_text);
+  connect(m_completer, qOverload<const QString&>(&QCompleter::activated), this, &WEXA_STATE_TEXT_EDIT::on_replace_text);
 
   m_name_model = new QStringListModel(this);
   m_name_completer = new QCompleter(m_name_model, this);

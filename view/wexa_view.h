@@ -35,6 +35,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -211,8 +212,8 @@ public:
 
   // Connects only when the receiver has the slot; whether it connected.
   static bool wexa_connect_if_slot_exists(QObject* sender, const char* signal, QObject* receiver, const char* slot);
-  void bind_action(int action_id, const char* slot);
-  void unbind_action(int action_id, const char* slot);
+  // Whether the view holds the frame's shared actions (it has the focus, or
+  // lent it to its own popup or the menu bar).
   bool is_actions_bound() const { return m_actions_bound; }
   bool save_position_data();
   bool restore_position_data();
@@ -676,12 +677,24 @@ private:
   WEXA_VIEW_LAYOUT* m_view_layout;
   WEXA_TX_MANAGER* m_tx_manager;
   QMap<int, QMenu*> m_context_menus;
+  // A shared action the view takes over while it has the focus, and how its
+  // trigger reaches its slot (the view's or the manager's): m_connect
+  // connects the action or, for a slot that takes the triggered action
+  // (m_group), the action's group.
   struct ACTION_SLOT
   {
     int m_action_id;
-    const char* m_slot;
+    bool m_group;
+    std::function<QMetaObject::Connection(QObject* sender)> m_connect;
   };
+  // Connects the action (its group) to its slot and disables it (its
+  // group's members) until its menu's enabler runs.
+  void bind_action(const ACTION_SLOT& slot);
+  // Disables the action (its group's members) and takes every connection
+  // bind_action made.
+  void unbind_actions();
   std::vector<ACTION_SLOT> m_action_slots;
+  std::vector<QMetaObject::Connection> m_action_connections;
   bool m_actions_bound = false;
 
   // Input state: the modifiers a caller fixed, the cursor the last move
