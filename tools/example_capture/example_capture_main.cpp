@@ -1,5 +1,6 @@
-// wexa_example_capture <project file> <setup file> <flow setup file>: makes
-// the example setups (a trigger on DONE, and a state-based flow), captures
+// wexa_example_capture <project file> <setup file> <flow setup file>
+// <state machine setup file>: makes the example setups (a trigger on DONE, a
+// state-based flow, and the nodes without the state machine), captures
 // each on the project's simulated chain and writes it with its log. Prints
 // the project's [compiled] lines that the setups need.
 #include "example_capture.h"
@@ -17,9 +18,10 @@
 int main(int argc, char** argv)
 {
   QCoreApplication app(argc, argv);
-  if (argc != 4)
+  if (argc != 5)
   {
-    std::fprintf(stderr, "usage: wexa_example_capture <project file> <setup file> <flow setup file>\n");
+    std::fprintf(stderr, "usage: wexa_example_capture <project file> <setup file> <flow setup file> "
+                         "<state machine setup file>\n");
     return 2;
   }
   QString project_error;
@@ -28,11 +30,12 @@ int main(int argc, char** argv)
     std::fprintf(stderr, "wexa_example_capture: %s\n", project_error.toUtf8().constData());
     return 1;
   }
-  KRN_DATA_SESSION* sessions[] = {wexa_make_example_setup(), wexa_make_flow_example_setup()};
+  KRN_DATA_SESSION* sessions[] = {wexa_make_example_setup(), wexa_make_flow_example_setup(),
+                                  wexa_make_state_machine_example_setup()};
   std::printf("the project's [compiled] section needs:\n");
   for (const KRN_DATA_SESSION* session : sessions)
     std::printf("%s\n", wexa_example_compiled_line(session).c_str());
-  for (int i = 0; i < 2; ++i)
+  for (int i = 0; i < 3; ++i)
   {
     std::string error;
     const KRN_DATA_LOG* log = wexa_capture_example(sessions[i], &error);
