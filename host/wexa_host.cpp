@@ -843,7 +843,12 @@ HRV_FRAME_WND* WEXA_HOST::create_frame(HRV_FW_STATE_ENUM state)
       connect(exit, &QAction::triggered, m_main_window, &QWidget::close);
     }
   }
-  connect(frame, &QObject::destroyed, this, [this]() { QTimer::singleShot(0, this, &WEXA_HOST::update_host_bars); });
+  connect(frame, &QObject::destroyed, this,
+          [this, frame]()
+          {
+            m_capture_watch.remove(frame);
+            QTimer::singleShot(0, this, &WEXA_HOST::update_host_bars);
+          });
   if (state == HRV_FW_STATE_MAIN_WINDOW)
   {
     // The host's message window moves into the editor's main window.

@@ -6,6 +6,7 @@
 
 #include "core/wexa_tx_manager.h"
 #include "panes/wexa_config_controls.h"
+#include "widgets/wexa_elided_combo.h"
 #include "widgets/wexa_palettes.h"
 #include "widgets/wexa_pane_frame.h"
 #include "widgets/wexa_pane_layout.h"
@@ -156,6 +157,19 @@ QWidget* WEXA_CONFIG_WIDGET::build_controls()
   m_trigger_out_hnl_event_combo = named(new QComboBox, "trigger_out_hnl_event_combo");
   m_trigger_out_level_combo = named(new QComboBox, "trigger_out_level_combo");
   m_trigger_out_latency_edit = named(new QLineEdit, "trigger_out_latency_edit");
+  // The lists fit the pane's width (354 pixels to start with), whatever
+  // their choices: one longer than its list ends in an ellipsis, named whole
+  // in the tool tip. Set before anything asks the lists for their sizes.
+  for (QComboBox* combo : std::initializer_list<QComboBox*>{
+           m_sample_depth_combo, m_ram_type_combo, m_segment_combo, m_storage_type_combo, m_trigger_flow_combo,
+           m_trigger_position_combo, m_trigger_conditions_combo, m_trigger_in_instance_combo,
+           m_trigger_in_pattern_combo, m_trigger_out_instance_combo, m_trigger_out_hnl_event_combo,
+           m_trigger_out_level_combo})
+  {
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMinimumContentsLength(4);
+    wexa_elide_combo_text(combo);
+  }
 
   QWidget* controls = new QWidget;
   QVBoxLayout* box = new QVBoxLayout(controls);

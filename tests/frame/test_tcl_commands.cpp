@@ -158,6 +158,25 @@ TEST_F(TCL_COMMAND_TEST, a_command_needs_an_analyzer_window_as_the_hosts_main_wi
   ok("wexa_do_locate -schema {-source /x.tvk -object n}");
 }
 
+// The editor's window without a document (its file could not be read):
+// every command that works on the document says so instead of answering OK.
+TEST_F(TCL_COMMAND_TEST, a_command_that_needs_a_document_says_when_none_is_open)
+{
+  make_frame(HRV_FW_STATE_MAIN_WINDOW);
+  show_frame();
+  const QString broken = wexa_test::write_temp_file(QStringLiteral("broken.tvk"), "<wexa_setup");
+  EXPECT_FALSE(m_frame->open_file(broken, false, false, false, true, true));
+  m_frame->get_printer()->setOutputFileName(wexa_test::temp_path(QStringLiteral("out.pdf")));
+  for (const char* line : {"wexa_show_list_view", "wexa_on_print_file", "wexa_undo_view", "wexa_redo_view",
+                           "wexa_set_active", "wexa_set_storage_qualifier -type Continuous",
+                           "wexa_delete_all_node_in_view", "wexa_switch_to_advanced_view -combobox_type 3"})
+  {
+    const QString command = QString::fromLatin1(line).section(' ', 0, 0);
+    error(line, command + ": no document is open in the logic analyzer window");
+  }
+  EXPECT_FALSE(QFile::exists(wexa_test::temp_path(QStringLiteral("out.pdf"))));
+}
+
 // ---------------------------------------------------------------- files
 
 TEST_F(TCL_COMMAND_TEST, open_file_opens_as_the_hosts_open_does_and_says_when_it_cannot)

@@ -60,7 +60,7 @@ QString write_example_project()
       QStringLiteral("states.project"),
       "[project]\nfamily = Corvana II\ndatabase = counter.pxdb.json\n\n"
       "[assignments]\n1235 = On\n1233 = counter_states.tvk\n\n"
-      "[compiled]\ninstance = 18000200,24234B89\n\n"
+      "[compiled]\ninstance = 18000300,24234B89\n\n"
       "[jtag]\ndevice = SimBlaster [USB-0] | @1: CVA2 (0x020A40DD) | counter.vcd | counter_tb\n");
 }
 
@@ -154,8 +154,8 @@ TEST(HostStateMachine, TheDialogTapsTheExamplesStateMachineAndTheCaptureNamesIts
   compile->trigger();
   pump();
   const QByteArray compiled = wexa_test::read_file(project);
-  EXPECT_TRUE(compiled.contains("[compiled]\ninstance = 18000200,")) << compiled.constData();
-  EXPECT_FALSE(compiled.contains("instance = 18000200,24234B89")) << "compiled with the state machine";
+  EXPECT_TRUE(compiled.contains("[compiled]\ninstance = 18000300,")) << compiled.constData();
+  EXPECT_FALSE(compiled.contains("instance = 18000300,24234B89")) << "compiled with the state machine";
   Tcl_Interp* const interp = ktcl_get_interpreter();
   ASSERT_NE(interp, nullptr);
   ASSERT_EQ(Tcl_EvalFile(interp, WEXA_EXAMPLES_DIR "/run-capture.tcl"), TCL_OK) << Tcl_GetStringResult(interp);
