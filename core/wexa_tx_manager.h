@@ -948,7 +948,7 @@ public Q_SLOTS:
   void set_state_display_mode(bool all_states_in_one_window);
   void on_update_mnemonic(bool* enable);
   void on_mnemonic();
-  // The two generations of add_plugin_tables.
+  // The two generations of add_plugin_tables (WEXA_PLUGIN_NODES).
   bool add_plugin_tables_using_tx_gen1(QList<WEXA_TX_MANAGER::WEXA_PLUGIN_STRUCT*> tables, const QString& hierarchy);
   bool add_plugin_tables_using_tx_gen2(QList<WEXA_TX_MANAGER::WEXA_PLUGIN_STRUCT*> tables, const QString& hierarchy);
 
@@ -1014,14 +1014,6 @@ private:
   bool is_hidden(int row, bool storage_mode) const;
   // The user table a group row of the list names; NULL when none.
   KRN_DATA_MNEMONICS_TABLE* find_user_table(KRN_TX_SIGNAL_NODES* nodes, int row) const;
-  // Adds a setup table's nodes to the trigger and groups them with the table
-  // attached (marked as plug-in rows when `mark`); false on a failure, which
-  // ends the pass.
-  bool add_plugin_setup_table(WEXA_PLUGIN_STRUCT* table, const QList<WEXA_PLUGIN_STRUCT*>& tables,
-                              const QString& hierarchy, KRN_DATA_WIRE_TAP_MODE tap_mode, bool mark, bool* grouped);
-  // Inserts one node of a plug-in table into the trigger (and so the signal
-  // set): true with its rows when exactly one row was added to each.
-  bool insert_plugin_node(const QString& name, KRN_DATA_WIRE_TAP_MODE tap_mode, int* trigger_row, int* signal_row);
   // The plug-in record of a row of display type 12 of the list; NULL otherwise.
   KRN_TX_PLUGIN_TABLE* find_plugin_table(KRN_TX_SIGNAL_NODES* nodes, int row) const;
   // Runs the node finder; false, after saying why, when it cannot be loaded.
