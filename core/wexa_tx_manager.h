@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+class KRN_DATA_INSTANCE;
 class KRN_DATA_LOG;
 class KRN_DATA_MNEMONICS_TABLE;
 class KRN_TX_INSTANCE;
@@ -224,6 +225,9 @@ public:
   // ------------------------------------------------------------ accessors
 
   KRN_TX_SESSION* get_session() const { return m_tx_session; }
+  // Changes whenever the document is closed or replaced: what was made for
+  // one document tells another by it, not by the session's address.
+  unsigned get_document_serial() const { return m_document_serial; }
   KRN_TX_SESSION* get_tx_session() const { return m_tx_session; }
   KRN_TX_INSTANCE* get_tx_instance() const { return m_tx_instance; }
   KRN_DATA_LOG* get_data_log() const { return m_data_log; }
@@ -983,8 +987,10 @@ private:
   // newer one, after saying so.
   bool check_versions(bool* upgraded_incremental_route);
   void undo_or_redo(bool redo);
-  // The notices of an acquisition's end (core/wexa_tx_manager_acquisition.cpp).
+  // The notices of an acquisition's end, and the message of one that
+  // captured nothing (core/wexa_tx_manager_acquisition.cpp).
   void announce_acquisition_end(unsigned int word, bool shown);
+  void tell_no_data(int entry, const KRN_DATA_INSTANCE* instance);
   void on_instance_undone();
   void watch_current_instance();
   void forget_watched_instance();
@@ -1092,6 +1098,7 @@ private:
   WEXA_TX_LAYOUT* m_layout = nullptr;
   WEXA_LOCK_MODE m_lock_mode = WEXA_LOCK_MODE_ALL;
   QMap<int, QAction*> m_action_map;
+  unsigned m_document_serial = 0;
   // Open WEXA_UPDATE_BATCH scopes and the notices they gathered so far.
   int m_update_batch_depth = 0;
   std::vector<unsigned int> m_batched_updates;

@@ -2,6 +2,7 @@
 
 #include "base/wexa_internal_error.h"
 #include "core/wexa_tx_manager.h"
+#include "core/wexa_update_inbox.h"
 #include "state_flow/wexa_flow_permissions.h"
 #include "state_flow/wexa_state_list_widget.h"
 #include "widgets/wexa_enum.h"
@@ -48,7 +49,7 @@ WEXA_DIAGRAM_WIDGET::WEXA_DIAGRAM_WIDGET(QWidget* parent, int instance, WEXA_PAN
   on_update(nullptr, static_cast<int>(WEXA_UPDATE_RESET | WEXA_UPDATE_VIEW));
   connect(m_state_count_combo, &WEXA_INT_COMBO_BOX::current_count_changed, m_tx_manager,
           &WEXA_TX_MANAGER::set_state_count);
-  connect(m_tx_manager, &WEXA_TX_MANAGER::updated, this, &WEXA_DIAGRAM_WIDGET::on_update, Qt::QueuedConnection);
+  wexa_connect_updates(m_tx_manager, this, &WEXA_DIAGRAM_WIDGET::on_update, WEXA_UPDATE_VIEW);
 }
 
 WEXA_DIAGRAM_WIDGET::~WEXA_DIAGRAM_WIDGET() = default;

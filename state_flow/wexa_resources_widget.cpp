@@ -1,6 +1,7 @@
 #include "state_flow/wexa_resources_widget.h"
 
 #include "core/wexa_tx_manager.h"
+#include "core/wexa_update_inbox.h"
 #include "state_flow/wexa_flow_permissions.h"
 #include "state_flow/wexa_tree_widget.h"
 #include "widgets/wexa_enum.h"
@@ -35,7 +36,7 @@ WEXA_RESOURCES_WIDGET::WEXA_RESOURCES_WIDGET(QWidget* parent, int instance, WEXA
   scroll_area->setWidget(create_resources());
   shape.finish(scroll_area);
   on_update(nullptr, WEXA_UPDATE_VIEW);
-  connect(m_tx_manager, &WEXA_TX_MANAGER::updated, this, &WEXA_RESOURCES_WIDGET::on_update, Qt::QueuedConnection);
+  wexa_connect_updates(m_tx_manager, this, &WEXA_RESOURCES_WIDGET::on_update, WEXA_UPDATE_VIEW);
 }
 
 WEXA_RESOURCES_WIDGET::~WEXA_RESOURCES_WIDGET() = default;

@@ -1,6 +1,7 @@
 #include "state_flow/wexa_state_widget.h"
 
 #include "core/wexa_tx_manager.h"
+#include "core/wexa_update_inbox.h"
 #include "state_flow/wexa_state_text_edit.h"
 #include "widgets/wexa_enum.h"
 #include "widgets/wexa_pane_frame.h"
@@ -55,7 +56,7 @@ WEXA_STATE_WIDGET::WEXA_STATE_WIDGET(QWidget* parent, int instance, WEXA_PANE_LA
 
   m_timer.setSingleShot(true);
   connect(&m_timer, &QTimer::timeout, this, &WEXA_STATE_WIDGET::on_timer);
-  connect(m_tx_manager, &WEXA_TX_MANAGER::updated, this, &WEXA_STATE_WIDGET::on_update, Qt::QueuedConnection);
+  wexa_connect_updates(m_tx_manager, this, &WEXA_STATE_WIDGET::on_update, WEXA_UPDATE_VIEW);
 }
 
 WEXA_STATE_WIDGET::~WEXA_STATE_WIDGET() = default;
