@@ -844,8 +844,8 @@ public:
   // Names from the host's design tools up to the row limit, then the
   // batch's messages and the validity check. Always true.
   bool insert_nodes(const QList<LMTQ_INSTANCE_NAME>& names);
-  // State-machine nodes made one named group; the group's row, -1 when no
-  // node could be inserted or grouped.
+  // State-machine nodes made one named group, then the batch's messages;
+  // the group's row, -1 when no node could be inserted or grouped.
   int insert_nodes(const QString& group_name, const QStringList& names, KRN_DATA_WIRE_TAP_MODE tap_mode,
                    bool allow_duplicate_node_name);
   // The full name without the design root's path and its separator.

@@ -3,6 +3,7 @@
 #include "dialogs/wexa_find_dlg.h"
 #include "dialogs/wexa_insert_time_bar_dlg.h"
 #include "dialogs/wexa_mnemonic_dlg.h"
+#include "dialogs/wexa_state_machine_dlg.h"
 #include "dialogs/wexa_time_units_dlg.h"
 #include "dialogs/wexa_trigger_value_dlg.h"
 #include "view/wexa_view.h"
@@ -99,5 +100,11 @@ void WEXA_WAVEFORM_DIALOGS::edit_mnemonic_tables(WEXA_VIEW* view)
   WEXA_MNEMONIC_DLG dialog(view, view->get_tx_manager());
   dialog.create_controls();
   dialog.load_tables();
+  dialog.exec();
+}
+
+void WEXA_WAVEFORM_DIALOGS::add_state_machine(WEXA_VIEW* view, bool recreate)
+{
+  WEXA_STATE_MACHINE_DLG dialog(view->get_tx_manager(), recreate, view);
   dialog.exec();
 }

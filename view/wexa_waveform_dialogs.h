@@ -15,4 +15,5 @@ public:
   bool get_trigger_value(WEXA_VIEW* view, int width, int radix, QString* binary_value, QString* mnemonic) override;
   void find_node(WEXA_VIEW* view, bool next) override;
   void edit_mnemonic_tables(WEXA_VIEW* view) override;
+  void add_state_machine(WEXA_VIEW* view, bool recreate) override;
 };
