@@ -15,8 +15,6 @@
 #include <cstdlib>
 #include <limits>
 
-#include <sys/mman.h>
-
 using namespace krn_setup_text;
 using namespace krn_setup_limits;
 
@@ -465,22 +463,6 @@ bool KRN_SETUP_READER::read_embedded(KRN_DATA_SESSION* session, std::set<std::st
   return true;
 }
 
-namespace
-{
-
-// Memory about to be filled from start to end, of several megabytes: the
-// system may give it in large pages, which costs it fewer faults.
-void advise_large_pages(void* data, size_t bytes)
-{
-  const uintptr_t large = uintptr_t{2} << 20;
-  const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + large - 1) & ~(large - 1);
-  const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(large - 1);
-  if (end > begin)
-    madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-}
-
-}  // namespace
-
 // Exactly `words` little-endian 64-bit words, base64-encoded. The text normally
 // arrives in one chunk and is decoded where the file holds it; text in several
 // chunks (character references, CDATA) is joined first. The words are decoded
@@ -504,7 +486,6 @@ bool KRN_SETUP_READER::read_words(const char* element, size_t words, std::vector
     uint64_t block[BLOCK_WORDS];
     out->clear();
     out->reserve(words);
-    advise_large_pages(out->data(), bytes);
     for (size_t at = 0; at < text.size(); at += BLOCK_CHARS)
     {
       const std::string_view part = text.substr(at, BLOCK_CHARS);
