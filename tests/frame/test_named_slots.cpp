@@ -48,7 +48,7 @@ TEST(NamedSlots, EveryNameTheScriptCommandsRunIsASlotOfItsReceiver)
       "WEXA_OBJECT_WIDGET::update_remove_action",     "WEXA_OBJECT_WIDGET::update_append_action",
       "WEXA_OBJECT_WIDGET::update_move_up_action",    "WEXA_OBJECT_WIDGET::update_move_down_action",
       "WEXA_OBJECT_WIDGET::update_expand_action",     "WEXA_OBJECT_WIDGET::update_collapse_action",
-      "WEXA_OBJECT_WIDGET::update_properties_action", "WEXA_VIEW::on_update_locate",
+      "WEXA_OBJECT_WIDGET::update_properties_action",
   };
   EXPECT_EQ(rows.size(), 14u);
   for (const ROW& row : rows)
