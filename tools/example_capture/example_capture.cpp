@@ -44,12 +44,7 @@ public:
 
 }  // namespace
 
-namespace
-{
-
-// A session of one instance tapping the design's nodes, shown as enable,
-// reset, the count bus (most significant first), the state bus and done.
-KRN_DATA_SESSION* make_counter_session(const char* file, const char* instance_name)
+KRN_DATA_SESSION* wexa_make_example_session(const char* file, const char* instance_name)
 {
   KRN_DATA_SESSION* session = KRN_DATA_MANAGER::get_data_repository_manager()->create_session(file);
   session->jtag_chain_name() = "SimBlaster [USB-0]";
@@ -105,6 +100,9 @@ KRN_DATA_SESSION* make_counter_session(const char* file, const char* instance_na
   return session;
 }
 
+namespace
+{
+
 // Wire ids of the state bus's bits.
 enum
 {
@@ -117,7 +115,7 @@ enum
 
 KRN_DATA_SESSION* wexa_make_example_setup()
 {
-  KRN_DATA_SESSION* session = make_counter_session("counter.tvk", "counter");
+  KRN_DATA_SESSION* session = wexa_make_example_session("counter.tvk", "counter");
   KRN_DATA_TRIGGER* trigger = session->get_instance_at(0)->get_active_trigger();
   KRN_TRIGGER_SETUP& ts = trigger->setup();
   ts.wires[DONE_WIRE].conditions[0] = KRN_COND_RISING_EDGE;  // the state machine enters DONE
@@ -144,7 +142,7 @@ const char* const WEXA_EXAMPLE_FLOW = "state WAIT_START:\n"
 
 KRN_DATA_SESSION* wexa_make_flow_example_setup()
 {
-  KRN_DATA_SESSION* session = make_counter_session("counter_flow.tvk", "counter_flow");
+  KRN_DATA_SESSION* session = wexa_make_example_session("counter_flow.tvk", "counter_flow");
   KRN_DATA_INSTANCE* instance = session->get_instance_at(0);
   instance->info().b = 1;
   KRN_DATA_TRIGGER* trigger = instance->get_active_trigger();
@@ -219,7 +217,7 @@ void draw_condition(WEXA_TRIGGER_OBJECT* condition)
 
 std::unique_ptr<KRN_TX_SESSION> wexa_make_advanced_example_setup()
 {
-  KRN_DATA_SESSION* data = make_counter_session("counter_advanced.tvk", "counter_advanced");
+  KRN_DATA_SESSION* data = wexa_make_example_session("counter_advanced.tvk", "counter_advanced");
   data->get_instance_at(0)->info().b = 2;
   auto session = std::make_unique<KRN_TX_SESSION>(new WEXA_SESSION_OBJECT, true);
   if (!session->open_session(data))
