@@ -64,17 +64,6 @@ WEXA_FRAME_WND* as_analyzer_frame(WEXA_TCL_CALL& call, HRV_FRAME_WND* frame)
   return analyzer;
 }
 
-// Commands that change the document need one with a current instance.
-WEXA_TX_MANAGER* document_manager(WEXA_TCL_CALL& call)
-{
-  WEXA_TX_MANAGER* const manager = call.get_manager();
-  if (manager != nullptr && manager->get_tx_instance() == nullptr)
-  {
-    call.fail(QStringLiteral("no document is open in the logic analyzer window"));
-    return nullptr;
-  }
-  return manager;
-}
 
 // Why a setup file cannot be opened, read as the editor would read it; empty
 // when it can. The window's document is left alone while this is asked.
@@ -192,6 +181,8 @@ int wexa_show_list_view(ClientData, Tcl_Interp* interp, int argc, const char* ar
   WEXA_TCL_CALL call(WEXA_TCL_SHOW_LIST_VIEW, interp, argc, argv);
   if (!call.is_work())
     return call.get_code();
+  if (call.get_document_manager() == nullptr)
+    return TCL_ERROR;
   WEXA_VIEW* const view = call.get_view();
   if (view == nullptr)
     return TCL_ERROR;
@@ -233,6 +224,9 @@ int wexa_on_print_file(ClientData, Tcl_Interp* interp, int argc, const char* arg
     return call.get_code();
   HRV_FRAME_WND* const frame = call.get_host_frame();
   if (frame == nullptr)
+    return TCL_ERROR;
+  // An analyzer window without a document has nothing to print.
+  if (qobject_cast<WEXA_FRAME_WND*>(frame) != nullptr && call.get_document_manager() == nullptr)
     return TCL_ERROR;
   QPrinter* const printer = frame->get_printer();
   if (printer->outputFileName().isEmpty())
@@ -301,7 +295,7 @@ int wexa_set_storage_qualifier(ClientData, Tcl_Interp* interp, int argc, const c
   if (!known)
     return call.fail(
         QStringLiteral("bad storage qualifier type \"%1\": must be %2").arg(type, storage_qualifier_choices()));
-  WEXA_TX_MANAGER* const manager = document_manager(call);
+  WEXA_TX_MANAGER* const manager = call.get_document_manager();
   if (manager == nullptr)
     return TCL_ERROR;
   manager->set_storage_qualifier_type(type);
@@ -317,7 +311,7 @@ int wexa_undo_view(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
   WEXA_TCL_CALL call(WEXA_TCL_UNDO_VIEW, interp, argc, argv);
   if (!call.is_work())
     return call.get_code();
-  WEXA_TX_MANAGER* const manager = call.get_manager();
+  WEXA_TX_MANAGER* const manager = call.get_document_manager();
   if (manager == nullptr)
     return TCL_ERROR;
   manager->on_edit_undo();
@@ -329,7 +323,7 @@ int wexa_redo_view(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
   WEXA_TCL_CALL call(WEXA_TCL_REDO_VIEW, interp, argc, argv);
   if (!call.is_work())
     return call.get_code();
-  WEXA_TX_MANAGER* const manager = call.get_manager();
+  WEXA_TX_MANAGER* const manager = call.get_document_manager();
   if (manager == nullptr)
     return TCL_ERROR;
   manager->on_edit_redo();
@@ -341,7 +335,7 @@ int wexa_set_active(ClientData, Tcl_Interp* interp, int argc, const char* argv[]
   WEXA_TCL_CALL call(WEXA_TCL_SET_ACTIVE, interp, argc, argv);
   if (!call.is_work())
     return call.get_code();
-  WEXA_TX_MANAGER* const manager = document_manager(call);
+  WEXA_TX_MANAGER* const manager = call.get_document_manager();
   if (manager == nullptr)
     return TCL_ERROR;
   const QString signal_set = call.get_text(WEXA_AUTO_ARGUMENT_SIGNAL_SET_NAME);
@@ -368,7 +362,7 @@ int wexa_delete_all_node_in_view(ClientData, Tcl_Interp* interp, int argc, const
   WEXA_TCL_CALL call(WEXA_TCL_DELETE_ALL_NODE_IN_VIEW, interp, argc, argv);
   if (!call.is_work())
     return call.get_code();
-  WEXA_TX_MANAGER* const manager = document_manager(call);
+  WEXA_TX_MANAGER* const manager = call.get_document_manager();
   if (manager == nullptr)
     return TCL_ERROR;
   WEXA_VIEW* const view = call.get_view();

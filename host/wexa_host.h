@@ -36,7 +36,13 @@ struct WEXA_HOST_OPTIONS
   QString m_project;
   QString m_printer_file;  // the PDF file the host's printer prints to
   bool m_editor_main = false;
+  // The host's test mode (--test-mode, or WEXA_TEST_MODE set to 1, on, yes
+  // or true): the editor's test hooks drive its dialogs.
+  bool m_test_mode = false;
 };
+
+// Whether a value of the WEXA_TEST_MODE variable turns test mode on.
+bool wexa_host_is_test_mode_value(const QString& value);
 
 enum class WEXA_HOST_PARSE
 {
@@ -48,6 +54,13 @@ enum class WEXA_HOST_PARSE
 // Reads the arguments after the program name. BAD comes with the reason.
 WEXA_HOST_PARSE wexa_host_parse_arguments(const QStringList& arguments, WEXA_HOST_OPTIONS* options, QString* error);
 QString wexa_host_usage();
+
+// Keeps Qt's notices about the display out of the host's stderr while it
+// runs without one (offscreen or minimal): "This plugin does not support
+// raise()" and its like, which every window of such a platform gives, and
+// the runtime folder that such a session lacks. Qt's other messages pass.
+// Called before the QApplication is made.
+void wexa_host_install_message_filter();
 
 // Lists posted messages; installed as the message sink while the host runs.
 class WEXA_HOST_MESSAGE_WINDOW : public QDockWidget, public MSG_SINK

@@ -5,7 +5,9 @@
 #include "panes/wexa_config_widget.h"
 
 #include "core/wexa_tx_manager.h"
+#include "core/wexa_update_inbox.h"
 #include "panes/wexa_config_controls.h"
+#include "widgets/wexa_elided_combo.h"
 #include "widgets/wexa_palettes.h"
 #include "widgets/wexa_pane_frame.h"
 #include "widgets/wexa_pane_layout.h"
@@ -103,7 +105,7 @@ WEXA_CONFIG_WIDGET::WEXA_CONFIG_WIDGET(QWidget* parent, int instance, WEXA_PANE_
   body->setWidgetResizable(true);
   body->setWidget(build_controls());
   shape.finish(body);
-  connect(m_tx_manager, &WEXA_TX_MANAGER::updated, this, &WEXA_CONFIG_WIDGET::on_update, Qt::QueuedConnection);
+  wexa_connect_updates(m_tx_manager, this, &WEXA_CONFIG_WIDGET::on_update, WEXA_UPDATE_CONFIG);
   // The layout makes new panes when it rebuilds its pages, after the hint
   // that asked for it: a new pane shows the document on its own.
   refresh_later();
@@ -156,6 +158,19 @@ QWidget* WEXA_CONFIG_WIDGET::build_controls()
   m_trigger_out_hnl_event_combo = named(new QComboBox, "trigger_out_hnl_event_combo");
   m_trigger_out_level_combo = named(new QComboBox, "trigger_out_level_combo");
   m_trigger_out_latency_edit = named(new QLineEdit, "trigger_out_latency_edit");
+  // The lists fit the pane's width (354 pixels to start with), whatever
+  // their choices: one longer than its list ends in an ellipsis, named whole
+  // in the tool tip. Set before anything asks the lists for their sizes.
+  for (QComboBox* combo : std::initializer_list<QComboBox*>{
+           m_sample_depth_combo, m_ram_type_combo, m_segment_combo, m_storage_type_combo, m_trigger_flow_combo,
+           m_trigger_position_combo, m_trigger_conditions_combo, m_trigger_in_instance_combo,
+           m_trigger_in_pattern_combo, m_trigger_out_instance_combo, m_trigger_out_hnl_event_combo,
+           m_trigger_out_level_combo})
+  {
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMinimumContentsLength(4);
+    wexa_elide_combo_text(combo);
+  }
 
   QWidget* controls = new QWidget;
   QVBoxLayout* box = new QVBoxLayout(controls);

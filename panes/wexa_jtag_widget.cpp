@@ -3,6 +3,8 @@
 #include "base/wexa_internal_error.h"
 #include "core/wexa_msgs.h"
 #include "core/wexa_tx_manager.h"
+#include "core/wexa_update_inbox.h"
+#include "widgets/wexa_elided_combo.h"
 #include "widgets/wexa_pane_layout.h"
 
 #include <kernov/krn_data.h>
@@ -57,7 +59,11 @@ WEXA_JTAG_WIDGET::WEXA_JTAG_WIDGET(QWidget* parent, WEXA_PANE_LAYOUT* pane_layou
 {
   m_tool_id = QString::fromLatin1(PXDQ_JTAG_WIDGET::PXDQ_WEXA);
   initialize();
-  connect(m_tx_manager, &WEXA_TX_MANAGER::updated, this, &WEXA_JTAG_WIDGET::on_update, Qt::QueuedConnection);
+  // Hardware and device names longer than the pane is wide end in an
+  // ellipsis, named whole in the tool tip.
+  wexa_elide_combo_text(get_hardware_combo());
+  wexa_elide_combo_text(get_device_combo());
+  wexa_connect_updates(m_tx_manager, this, &WEXA_JTAG_WIDGET::on_update, WEXA_UPDATE_JTAG);
   rebuild_kbf_row();
 
   m_kbf_tree->setFrameStyle(QFrame::NoFrame);
@@ -192,6 +198,8 @@ void WEXA_JTAG_WIDGET::on_update(QObject*, int hint)
     set_chain_controls_enabled(false);
     m_program_button->setEnabled(false);
     m_stop_button->setEnabled(false);
+    // The header tells that an acquisition runs.
+    refresh_status();
     return;
   }
   // A document opened or gone replaces both the values and the list.

@@ -9,6 +9,7 @@
 #include "view/table/wexa_bus_pattern.h"
 #include "view/wexa_view_window.h"
 #include "widgets/wexa_edit_permissions.h"
+#include "widgets/wexa_elided_combo.h"
 
 #include <kernov/krn_data.h>
 #include <kernov/krn_tx.h>
@@ -114,6 +115,7 @@ WEXA_VIEW::WEXA_VIEW(QWidget* parent, WEXA_TX_MANAGER* tx_manager, WEXA_VIEW_LAY
     on_update_edit_menu();
 
   m_lock_mode_combo = new QComboBox(this);
+  wexa_elide_combo_text(m_lock_mode_combo);
   if (m_frame_wnd)
   {
     fill_lock_mode_combo();

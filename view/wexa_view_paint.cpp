@@ -845,8 +845,15 @@ void WEXA_VIEW::paint_header_title(const QString& text, const QRect& rect, QPain
 {
   painter->save();
   painter->setPen(LMTQ_COLOR(299).get_color());
-  painter->setFont(LMTQ_FONT(55).get_font());
-  painter->drawText(rect, Qt::AlignCenter, text);
+  const QFont font = LMTQ_FONT(55).get_font();
+  painter->setFont(font);
+  // A title wider than its fixed column ends in an ellipsis, line by line;
+  // the cell's tool tip names it whole.
+  const QFontMetrics metrics(font);
+  QStringList lines = text.split(QLatin1Char('\n'));
+  for (QString& line : lines)
+    line = metrics.elidedText(line, Qt::ElideRight, std::max(rect.width(), 0));
+  painter->drawText(rect, Qt::AlignCenter, lines.join(QLatin1Char('\n')));
   painter->restore();
 }
 

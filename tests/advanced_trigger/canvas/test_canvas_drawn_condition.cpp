@@ -39,7 +39,7 @@ public:
     // The example's nodes in a setup of their own, opened in the editor.
     m_path = wexa_test::temp_path("drawn.tvk");
     KRN_DATA_SESSION* made = wexa_make_example_session("drawn-made.tvk", "drawn");
-    made->get_instance_at(0)->info().b = 3;
+    made->get_instance_at(0)->info().b = 4;
     std::string error;
     ASSERT_TRUE(KRN_SETUP_FILE::write_file(*made, m_path.toStdString(), &error)) << error;
     KRN_DATA_MANAGER::get_data_repository_manager()->close_session(made);
