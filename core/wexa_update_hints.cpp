@@ -18,8 +18,9 @@ struct READERS
 
 // Kept in line with the receivers' on_update: the view (view/), the layout
 // (frame/wexa_layout_widget.cpp), the signal-configuration, instance and JTAG
-// panes (panes/). The hierarchy and log panes, the canvas and the
-// state-flow panes read no bit but their own.
+// panes (panes/). The hierarchy and log panes and the canvas read no bit
+// but their own; the state-flow panes (state_flow/) take the view's bit and
+// read WEXA_UPDATE_RESET as the view does.
 constexpr READERS READ_TABLE[] = {
     // The JTAG pane refreshes its values only where no lock bit stops it.
     {WEXA_UPDATE_VALUES, WEXA_UPDATE_LAYOUT, WEXA_UPDATE_VIEW | WEXA_UPDATE_CONFIG | WEXA_UPDATE_JTAG, 0, 0},
