@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QScrollBar>
@@ -251,6 +252,33 @@ TEST_F(WIZARD_PREVIEW_TEST, follows_the_wizards_edits)
   EXPECT_EQ(canvas(), same);
   EXPECT_EQ(view(), table);
   EXPECT_EQ(canvas()->get_objects(), level_1);
+}
+
+TEST_F(WIZARD_PREVIEW_TEST, an_edit_on_the_canvas_reaches_the_wizards_queries)
+{
+  open_preview();
+  ASSERT_TRUE(m_wizard->is_advanced_trigger_complete(0));
+  QList<WEXA_OBJECT*>* objects = canvas()->get_objects();
+  const int undo_index = canvas()->get_undo_index();
+  // The user selects everything and deletes it: the result stays, without input.
+  canvas()->on_edit_select_all();
+  canvas()->on_edit_delete();
+  pump();
+  EXPECT_EQ(objects->size(), 1);
+  EXPECT_EQ(canvas()->get_undo_index(), undo_index + 1);
+  EXPECT_FALSE(m_wizard->is_advanced_trigger_complete(0));
+  EXPECT_FALSE(m_wizard->is_advanced_trigger_complete(-1));
+  EXPECT_TRUE(m_wizard->is_advanced_trigger_complete(1));  // a basic level
+  const QString folder = wexa_test::temp_dir();
+  EXPECT_FALSE(m_wizard->create_triggers("cut", folder));
+  m_wizard->destroy_triggers();
+  // Undo brings the condition back, and the HDL of it.
+  canvas()->on_edit_undo();
+  pump();
+  EXPECT_EQ(canvas()->get_objects()->size(), 7);
+  EXPECT_TRUE(m_wizard->is_advanced_trigger_complete(0));
+  ASSERT_TRUE(m_wizard->create_triggers("back", folder)) << m_wizard->get_last_error().toStdString();
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"back_level_1.v"});
 }
 
 TEST_F(WIZARD_PREVIEW_TEST, is_refused_without_document_on_a_laid_out_parent_and_on_a_second_parent)
