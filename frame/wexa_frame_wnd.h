@@ -119,6 +119,9 @@ private:
   void build_option_pages();
   void trim_for_stand_alone();
   // Whether the keyboard focus is on the advanced-trigger canvas.
+  // Find and Find Next are bound by the widget with the focus (the canvas
+  // or the node table), which runs them itself.
+  bool is_find_bound() const;
   bool is_canvas_focused() const;
   // The host's actions that get standard shortcuts while detached.
   QList<QAction*> get_shortcut_actions() const;
