@@ -52,6 +52,7 @@ public:
   // group" holds an empty exclusive QActionGroup for the view to fill.
   // Made on the first call.
   QMenu* get_plugin_menu() override;
+  LMTQ_LOCATE_MENU* get_locate_menu() override;
 
   // Document commands of the host.
   using HRV_FRAME_WND::open_file;
@@ -119,10 +120,10 @@ private:
   void build_option_pages();
   void trim_for_stand_alone();
   // Whether the keyboard focus is on the advanced-trigger canvas.
+  bool is_canvas_focused() const;
   // Find and Find Next are bound by the widget with the focus (the canvas
   // or the node table), which runs them itself.
   bool is_find_bound() const;
-  bool is_canvas_focused() const;
   // The host's actions that get standard shortcuts while detached.
   QList<QAction*> get_shortcut_actions() const;
   // A frame without a document (new, or after a failed open) names no file
@@ -133,6 +134,7 @@ private:
   WEXA_LAYOUT_WIDGET* m_layout_widget = nullptr;
   QMenu* m_bus_display_format_menu = nullptr;
   QMenu* m_plugin_menu = nullptr;
+  LMTQ_LOCATE_MENU* m_locate_menu = nullptr;
 };
 
 // The frame's dynamic property that holds its document manager (a QObject*

@@ -462,6 +462,69 @@ TEST_F(EDIT_TEST, the_drag_feedback_follows_the_source_and_the_target)
   EXPECT_EQ(m_canvas->get_selected_object_count(), 1);
 }
 
+TEST_F(EDIT_TEST, a_drag_or_a_gesture_at_an_edge_scrolls_one_step_per_event)
+{
+  build();
+  focus();
+  QScrollBar* v = m_canvas->get_vertical_scroll_bar();
+  QScrollBar* h = m_canvas->get_horizontal_scroll_bar();
+  ASSERT_GT(v->maximum(), 2);
+  ASSERT_GT(h->maximum(), 2);
+  v->setValue(v->maximum() / 2);
+  h->setValue(h->maximum() / 2);
+  // The area under the title strip and inside the bars, in widget pixels (zoom 10).
+  const int top = WEXA_CANVAS_TITLE_HEIGHT;
+  const int bottom = h->isHidden() ? m_canvas->height() - 1 : h->geometry().top() - 1;
+  const int right = v->isHidden() ? m_canvas->width() - 1 : v->geometry().left() - 1;
+  std::unique_ptr<QMimeData> rows(node_rows({3}));
+  struct CASE
+  {
+    const char* m_name;
+    QPoint m_at;
+    int m_dv;
+    int m_dh;
+    bool m_refused;
+  };
+  const CASE cases[] = {
+      {"in the middle", QPoint(right / 2, (top + bottom) / 2), 0, 0, false},
+      {"near the bottom", QPoint(right / 2, bottom - 4), 1, 0, false},
+      {"near the top", QPoint(right / 2, top + 4), -1, 0, false},
+      {"near the right", QPoint(right - 4, (top + bottom) / 2), 0, 1, false},
+      {"near the left", QPoint(4, (top + bottom) / 2), 0, -1, false},
+      {"in the bottom right corner", QPoint(right - 4, bottom - 4), 1, 1, false},
+      {"on the title strip", QPoint(right / 2, top - 5), 0, 0, true},
+  };
+  for (const CASE& c : cases)
+  {
+    SCOPED_TRACE(c.m_name);
+    const int v0 = v->value();
+    const int h0 = h->value();
+    const DROP drop = drop_at(rows.get(), c.m_at, Qt::CopyAction, Qt::NoModifier, false);
+    EXPECT_EQ(v->value(), v0 + c.m_dv);
+    EXPECT_EQ(h->value(), h0 + c.m_dh);
+    EXPECT_EQ(drop.m_feedback == Qt::IgnoreAction, c.m_refused);
+  }
+  // Where the view cannot scroll further, the edge band takes drops without scrolling.
+  v->setValue(v->maximum());
+  drop_at(rows.get(), QPoint(right / 2, bottom - 4), Qt::CopyAction, Qt::NoModifier, false);
+  EXPECT_EQ(v->value(), v->maximum());
+
+  // A rubber band dragged past the bottom right corner of the widget scrolls one step a
+  // move, down before right; the scrolling takes no undo step.
+  v->setValue(v->maximum() / 2);
+  const int h0 = h->value();
+  const int index = m_canvas->get_undo_index();
+  const QPoint empty(right / 2, (top + bottom) / 2);
+  hover(empty);
+  press(empty);
+  for (int i = 0; i < 3; ++i)
+    drag_to(QPoint(m_canvas->width() + 20, m_canvas->height() + 20));
+  EXPECT_EQ(v->value(), v->maximum() / 2 + 3);
+  EXPECT_EQ(h->value(), h0);
+  release(QPoint(m_canvas->width() + 20, m_canvas->height() + 20));
+  EXPECT_EQ(m_canvas->get_undo_index(), index);
+}
+
 TEST_F(EDIT_TEST, the_internal_drag_copies_and_with_shift_moves_in_one_step)
 {
   build();
