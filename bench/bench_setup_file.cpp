@@ -7,9 +7,8 @@
 // Opening at 2, 8, 32 and 128 such instances (11.5 MB to 740 MB): the reader
 // alone (its time, and the peak memory of a new process that reads the file,
 // beside the decoded sample data and beside what the session keeps), the
-// stand-in host opening the file
-// (wexa_host, a whole process that opens it and quits), and cat of the same
-// file. The ratios are printed at the end.
+// stand-in host opening the file (wexa_host, a whole process that opens it
+// and quits), and cat of the same file. The ratios are printed at the end.
 #include <kernov/krn_data_log_writer.h>
 #include <kernov/krn_setup_file.h>
 
