@@ -129,7 +129,7 @@ TEST_F(NODE_FRAME_TEST, EverySettingIsOneUndoStepWithItsHint)
     for (const SETTING& s : settings())
     {
       SCOPED_TRACE(testing::Message() << s.m_name << (power_up ? ", power-up view" : ""));
-      instance()->mark_saved();
+      mark_saved();
       ASSERT_EQ(s.m_read(manager()), QString::fromUtf8(s.m_before));
       const UNDO_SNAPSHOT before = UNDO_SNAPSHOT::of(instance());
       QSignalSpy spy(manager(), &WEXA_TX_MANAGER::updated);
@@ -138,6 +138,7 @@ TEST_F(NODE_FRAME_TEST, EverySettingIsOneUndoStepWithItsHint)
       const HINTS expected = s.m_hint ? HINTS{s.m_hint, STEP_END} : HINTS{STEP_END};
       EXPECT_EQ(change_hints(spy), expected);
       EXPECT_TRUE(instance()->is_modified());
+      EXPECT_TRUE(window_modified());
       const UNDO_SNAPSHOT after = UNDO_SNAPSHOT::of(instance());
 
       // The same value again changes nothing and opens no step.
@@ -150,9 +151,11 @@ TEST_F(NODE_FRAME_TEST, EverySettingIsOneUndoStepWithItsHint)
       EXPECT_EQ(s.m_read(manager()), QString::fromUtf8(s.m_before));
       EXPECT_TRUE(UNDO_SNAPSHOT::of(instance()) == before);
       EXPECT_FALSE(instance()->is_undo_available()) << "more than one step";
+      EXPECT_FALSE(window_modified()) << "undone back to the saved document";
       manager()->on_edit_redo();
       EXPECT_EQ(s.m_read(manager()), QString::fromUtf8(s.m_after));
       EXPECT_TRUE(UNDO_SNAPSHOT::of(instance()) == after);
+      EXPECT_TRUE(window_modified());
       manager()->on_edit_undo();
     }
   }
