@@ -7,9 +7,10 @@
 // frame of 16 ms and grow no faster than the objects.
 // canvas_edits: edits (renames, moves of inputs up and down, collapses and
 // expansions, each one undo step), then undo and redo of as many as the
-// snapshots keep: the time of a step, and the heap the snapshots hold. A step
-// should cost in proportion to the objects and not grow with the edits; the
-// memory should stop growing at the cap on snapshots.
+// snapshots keep: the time of an edit and of an undo or redo step, and the
+// heap the snapshots hold. A step should cost in proportion to the objects and
+// not grow with the edits; the memory should stop growing at the cap on
+// snapshots (200), each snapshot in proportion to the objects.
 #include "advanced_trigger/canvas/wexa_object_widget.h"
 #include "advanced_trigger/wexa_object.h"
 #include "advanced_trigger/wexa_object_list.h"
@@ -25,6 +26,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <malloc.h>
 
@@ -139,7 +141,8 @@ void BM_canvas_edits(benchmark::State& state)
   std::size_t snapshot_bytes = 0;
   int snapshots = 0;
   int steps = 0;
-  double step_seconds = 0;
+  double edit_seconds = 0;
+  double undo_redo_seconds = 0;
   for (auto _ : state)
   {
     state.PauseTiming();
@@ -151,7 +154,7 @@ void BM_canvas_edits(benchmark::State& state)
     const auto start = std::chrono::steady_clock::now();
     for (int n = 0; n < edits; ++n)
       edit(c, n);
-    auto elapsed = std::chrono::steady_clock::now() - start;
+    const auto edited = std::chrono::steady_clock::now();
     state.PauseTiming();
     snapshot_bytes = heap_in_use() - before;
     snapshots = c->get_snapshots()->size();
@@ -162,18 +165,22 @@ void BM_canvas_edits(benchmark::State& state)
       c->on_edit_undo();
     for (int n = 0; n < back; ++n)
       c->on_edit_redo();
-    elapsed += std::chrono::steady_clock::now() - restart;
+    const auto done = std::chrono::steady_clock::now();
     steps = edits + 2 * back;
-    step_seconds += std::chrono::duration<double>(elapsed).count() / steps;
+    edit_seconds += std::chrono::duration<double>(edited - start).count() / edits;
+    undo_redo_seconds += back > 0 ? std::chrono::duration<double>(done - restart).count() / (2 * back) : 0.0;
     state.PauseTiming();
     if (c->get_undo_index() != back)
       state.SkipWithError("undo and redo did not come back");
     state.ResumeTiming();
   }
+  const double runs = static_cast<double>(state.iterations());
   state.counters["steps"] = steps;
-  state.counters["us_per_step"] = step_seconds * 1e6 / static_cast<double>(state.iterations());
+  state.counters["us_per_edit"] = edit_seconds * 1e6 / runs;
+  state.counters["us_per_undo_redo"] = undo_redo_seconds * 1e6 / runs;
   state.counters["snapshots"] = snapshots;
   state.counters["snapshot_MiB"] = static_cast<double>(snapshot_bytes) / (1024.0 * 1024.0);
+  state.counters["KiB_per_snapshot"] = static_cast<double>(snapshot_bytes) / 1024.0 / std::max(snapshots - 1, 1);
 }
 
 }  // namespace

@@ -131,6 +131,13 @@ TEST_F(DRAWN_CONDITION, drawn_from_nothing_it_is_saved_reopened_and_captured_whe
 {
   focus();
   ASSERT_EQ(objects()->size(), 1);  // the result the canvas makes
+  // The checker's verdict as the canvas paints it: the code and the faulty block.
+  auto verdict = [this]
+  {
+    m_canvas->grab();
+    return std::make_pair(m_canvas->get_error_code(), m_canvas->get_error_object());
+  };
+  EXPECT_EQ(verdict(), std::make_pair(static_cast<int>(WEXA_EQUATION_WRONG_INPUT_COUNT), result()));
 
   // count >= F0 and state[0]: the count bus and state[0] from the node table.
   const int count_row = row_of(QStringLiteral("count"));
@@ -159,6 +166,8 @@ TEST_F(DRAWN_CONDITION, drawn_from_nothing_it_is_saved_reopened_and_captured_whe
   wire(limit, compare, 80);
   wire(compare, both, 20);
   wire(state0, both, 80);
+  // Until the last wire the result has no input.
+  EXPECT_EQ(verdict(), std::make_pair(static_cast<int>(WEXA_EQUATION_WRONG_INPUT_COUNT), result()));
   wire(both, result(), 10);
   ASSERT_EQ(count->get_parent(), compare);
   ASSERT_EQ(limit->get_parent(), compare);
@@ -167,6 +176,8 @@ TEST_F(DRAWN_CONDITION, drawn_from_nothing_it_is_saved_reopened_and_captured_whe
   ASSERT_EQ(state0->get_parent(), both);
   ASSERT_EQ(both->get_input(0), compare);
   ASSERT_EQ(both->get_parent(), result());
+  // Wired, the condition checks: a value not yet given reads 0.
+  EXPECT_EQ(verdict(), std::make_pair(0, static_cast<WEXA_OBJECT*>(nullptr)));
 
   // F0 in hexadecimal, fixed in the hardware; the comparison fixed too.
   set_properties(limit,
@@ -185,8 +196,7 @@ TEST_F(DRAWN_CONDITION, drawn_from_nothing_it_is_saved_reopened_and_captured_whe
                    dialog->get_parameters()->get_configurable_check()->setChecked(false);
                  });
   m_canvas->select_only(nullptr);
-  m_canvas->grab();
-  EXPECT_EQ(m_canvas->get_error_code(), 0);
+  EXPECT_EQ(verdict(), std::make_pair(0, static_cast<WEXA_OBJECT*>(nullptr)));
 
   // Every step was one undo step; undo all of them and redo them: the same drawing.
   const QString drawn = content();
