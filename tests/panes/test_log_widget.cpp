@@ -397,8 +397,8 @@ TEST_F(LOG_TEST, TheTitleBoxAndTheLoggingActionAgree)
   EXPECT_TRUE(save->isEnabled());
   action(LMTQ_SAVE_TO_LOG_ACTION)->setEnabled(false);
   EXPECT_EQ(save->icon().cacheKey(), lmtq_get_icon(415).cacheKey());
-  EXPECT_GE(save->iconSize().width(), 18);
-  EXPECT_GE(save->iconSize().height(), 15);
+  // The style's 16 by 16 for a tool button, widened to 18.
+  EXPECT_EQ(save->iconSize(), QSize(18, 16));
 }
 
 }  // namespace
