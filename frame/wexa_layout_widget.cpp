@@ -159,9 +159,8 @@ WEXA_LAYOUT_WIDGET::~WEXA_LAYOUT_WIDGET()
   m_data_setup_tab_widget_map.clear();
   m_page_instance_index.clear();
   m_hierarchy_widget_map.clear();
-  for (int i = m_instance_tab_widget->count() - 1; i >= 0; --i)
-    delete m_instance_tab_widget->widget(i);
-  m_instance_tab_widget->clear();
+  m_unfilled_pages.clear();
+  delete_instance_pages();
   // The containers have let the view and the canvas go with their pages.
   delete m_object_widget;
   delete m_view;
@@ -177,6 +176,8 @@ void WEXA_LAYOUT_WIDGET::build_instance_tabs(QTabWidget* instance_tab_widget)
   KRN_TX_SESSION* session = m_tx_manager->get_tx_session();
   const int instance_count = has_instance ? session->get_num_instances() : 0;
   const int current = m_tx_manager->get_current_instance_index();
+  // The instance whose page is shown: a power-up view shows on its base's.
+  const int shown = has_instance && session->is_power_up_view(current) ? current - 1 : current;
   int current_tab = -1;
   bool power_up_shown = false;
   for (int i = 0; i < instance_count; ++i)
@@ -191,7 +192,10 @@ void WEXA_LAYOUT_WIDGET::build_instance_tabs(QTabWidget* instance_tab_widget)
       }
       continue;
     }
-    QWidget* page = build_instance_page(i);
+    // Only the page shown is built now; the others when first asked for.
+    m_building_shown = shown;
+    QWidget* page = build_instance_page(i, i == shown);
+    m_building_shown = -1;
     int tab = -1;
     {
       const QSignalBlocker blocker(instance_tab_widget);
@@ -218,11 +222,45 @@ void WEXA_LAYOUT_WIDGET::build_instance_tabs(QTabWidget* instance_tab_widget)
   }
 }
 
-QWidget* WEXA_LAYOUT_WIDGET::build_instance_page(int instance_index)
+QWidget* WEXA_LAYOUT_WIDGET::build_instance_page(int instance_index, bool fill)
 {
   WEXA_SPLITTER* page = new WEXA_SPLITTER(&m_splitter_hub_map, GROUP_INSTANCE_PAGE, Qt::Vertical, nullptr);
   page->setContentsMargins(1, 2, 2, 2);
+  page->setProperty(INSTANCE_INDEX_PROPERTY, instance_index);
+  m_page_instance_index.insert(page, instance_index);
+  connect(page, &QSplitter::splitterMoved, this, &WEXA_LAYOUT_WIDGET::on_instance_splitter_moved);
+  if (fill)
+    fill_instance_page(page, instance_index);
+  else
+    m_unfilled_pages.insert(instance_index, page);
+  return page;
+}
 
+void WEXA_LAYOUT_WIDGET::fill_unfilled_page(int instance_index)
+{
+  const auto unfilled = m_unfilled_pages.find(instance_index);
+  if (unfilled == m_unfilled_pages.end())
+    return;
+  WEXA_SPLITTER* page = unfilled.value();
+  m_unfilled_pages.erase(unfilled);
+  if (!page)
+    return;
+  fill_instance_page(page, instance_index);
+  if (!page->isVisible())
+    return;
+  // Shown before it had its parts: they are shown now, as a page filled
+  // before its first show would have them, then given their sizes.
+  for (int i = 0; i < page->count(); ++i)
+  {
+    QWidget* part = page->widget(i);
+    if (!(part->isHidden() && part->testAttribute(Qt::WA_WState_ExplicitShowHide)))
+      part->show();
+  }
+  page->apply_initial_sizes();
+}
+
+void WEXA_LAYOUT_WIDGET::fill_instance_page(WEXA_SPLITTER* page, int instance_index)
+{
   // Data/Setup part.
   QWidget* data_setup_part = new QWidget(page);
   QVBoxLayout* part_box = plain_box(data_setup_part);
@@ -262,11 +300,6 @@ QWidget* WEXA_LAYOUT_WIDGET::build_instance_page(int instance_index)
     hierarchy_log->set_initial_size(0, width);
   }
   connect(hierarchy_log, &QSplitter::splitterMoved, this, &WEXA_LAYOUT_WIDGET::on_hierarchy_log_splitter_moved);
-
-  page->setProperty(INSTANCE_INDEX_PROPERTY, instance_index);
-  m_page_instance_index.insert(page, instance_index);
-  connect(page, &QSplitter::splitterMoved, this, &WEXA_LAYOUT_WIDGET::on_instance_splitter_moved);
-  return page;
 }
 
 QTabWidget* WEXA_LAYOUT_WIDGET::build_data_setup_tab_widget(int instance_index, QWidget* parent)
@@ -359,22 +392,38 @@ void WEXA_LAYOUT_WIDGET::update_instance_tabs()
   m_data_setup_tab_widget_map.clear();
   m_page_instance_index.clear();
   m_hierarchy_widget_map.clear();
+  m_unfilled_pages.clear();
   {
     const QSignalBlocker blocker(m_instance_tab_widget);
-    for (int i = m_instance_tab_widget->count() - 1; i >= 0; --i)
-      delete m_instance_tab_widget->widget(i);
+    delete_instance_pages();
   }
-  m_instance_tab_widget->clear();
   build_instance_tabs(m_instance_tab_widget);
+}
+
+void WEXA_LAYOUT_WIDGET::delete_instance_pages()
+{
+  // The page shown goes last: deleting it first would show (and lay out)
+  // another page, which may not have been filled, on the way out.
+  QWidget* const shown = m_instance_tab_widget->currentWidget();
+  for (int i = m_instance_tab_widget->count() - 1; i >= 0; --i)
+  {
+    QWidget* page = m_instance_tab_widget->widget(i);
+    if (page != shown)
+      delete page;
+  }
+  delete shown;
+  m_instance_tab_widget->clear();
 }
 
 // ---------------------------------------------------------------- lookups
 
 QTabWidget* WEXA_LAYOUT_WIDGET::get_data_setup_tab_widget(int instance_index) const
 {
-  if (m_data_setup_tab_widget_map.isEmpty())
+  if (m_data_setup_tab_widget_map.isEmpty() && m_unfilled_pages.isEmpty())
     return nullptr;
-  if (instance_index == -1)
+  if (instance_index == -1 && m_data_setup_tab_widget_map.contains(m_building_shown))
+    instance_index = m_building_shown;
+  else if (instance_index == -1)
   {
     QWidget* page = m_instance_tab_widget->currentWidget();
     const auto known = m_page_instance_index.constFind(page);
@@ -382,6 +431,9 @@ QTabWidget* WEXA_LAYOUT_WIDGET::get_data_setup_tab_widget(int instance_index) co
                      : known != m_page_instance_index.constEnd() ? known.value()
                                                                  : page->property(INSTANCE_INDEX_PROPERTY).toInt();
   }
+  // A page not shown yet is filled when first asked for: what the caller
+  // gets is what it would have got from a page built with the others.
+  const_cast<WEXA_LAYOUT_WIDGET*>(this)->fill_unfilled_page(instance_index);
   WEXA_ASSERT(this->m_data_setup_tab_widget_map.contains(instance_index));
   return m_data_setup_tab_widget_map.value(instance_index);
 }
@@ -415,6 +467,7 @@ WEXA_HIERARCHY_WIDGET* WEXA_LAYOUT_WIDGET::get_hierarchy_widget() const
     --instance_index;
     WEXA_ASSERT(instance_index != -1);
   }
+  const_cast<WEXA_LAYOUT_WIDGET*>(this)->fill_unfilled_page(instance_index);
   return m_hierarchy_widget_map.value(instance_index, nullptr);
 }
 
@@ -525,7 +578,9 @@ void WEXA_LAYOUT_WIDGET::on_sel_change_instance_tab(int index)
   {
     QWidget* widget = m_instance_tab_widget->widget(index);
     WEXA_ASSERT(widget != NULL);
-    m_tx_manager->set_instance(widget->property(INSTANCE_INDEX_PROPERTY).toInt());
+    const int instance_index = widget->property(INSTANCE_INDEX_PROPERTY).toInt();
+    fill_unfilled_page(instance_index);
+    m_tx_manager->set_instance(instance_index);
     update_instance_tab_icons(index);
   }
   m_tx_manager->update_all_views(nullptr,

@@ -102,7 +102,13 @@ protected Q_SLOTS:
 
 private:
   void build_instance_tabs(QTabWidget* instance_tab_widget);
-  QWidget* build_instance_page(int instance_index);
+  // The page of an instance; unless fill, an empty one that
+  // fill_unfilled_page fills when the page is first shown or asked for.
+  QWidget* build_instance_page(int instance_index, bool fill);
+  void fill_instance_page(WEXA_SPLITTER* page, int instance_index);
+  void fill_unfilled_page(int instance_index);
+  // Deletes the instance pages and their tabs.
+  void delete_instance_pages();
   QTabWidget* build_data_setup_tab_widget(int instance_index, QWidget* parent);
   QWidget* build_advanced_trigger_page(int level);
   QWidget* build_state_flow_page(int instance_index);
@@ -133,4 +139,11 @@ private:
   QHash<const QWidget*, int> m_page_instance_index;
   QMap<int, QPointer<WEXA_HIERARCHY_WIDGET>> m_hierarchy_widget_map;
   QMap<int, WEXA_SPLITTER*> m_splitter_hub_map;
+  // The instance pages not filled yet, by instance index: opening a setup
+  // of many instances builds the widgets of the one page shown.
+  QHash<int, QPointer<WEXA_SPLITTER>> m_unfilled_pages;
+  // While the shown page is built, the instance it shows: what its widgets
+  // ask of the current page is about it, whichever tab the tab widget has
+  // made current on the way.
+  int m_building_shown = -1;
 };

@@ -86,7 +86,8 @@ void WEXA_SPLITTER::apply_initial_sizes()
 
 void WEXA_SPLITTER::moveSplitter(WEXA_SPLITTER* source, int pos, int index)
 {
-  if (source == this)
+  // A member without that handle (a page not filled yet) has nothing to move.
+  if (source == this || index <= 0 || index >= count())
     return;
   // The user placed the handles: the initial sizes give way.
   m_initial_sizes.clear();

@@ -32,6 +32,10 @@ public:
   // (here, or on another member of the group) takes its place.
   void set_initial_size(int index, int size);
 
+  // Applies the initial sizes now, if the splitter is on screen and laid
+  // out (for parts added while it was on screen).
+  void apply_initial_sizes();
+
 Q_SIGNALS:
   // Sent by a hub: source moved handle index to pos.
   void splitterMoved(WEXA_SPLITTER* source, int pos, int index);
@@ -48,8 +52,6 @@ protected:
   void resizeEvent(QResizeEvent* event) override;
 
 private:
-  void apply_initial_sizes();
-
   int m_group_id;
   QMap<int, WEXA_SPLITTER*>* m_hub_map;
   QMap<int, int> m_initial_sizes;  // part -> size, until applied

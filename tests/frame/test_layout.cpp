@@ -53,7 +53,14 @@ class LAYOUT_TEST : public FRAME_TEST
 {
 protected:
   // The splitters of one instance's pages.
-  WEXA_SPLITTER* instance_page(int i) const { return qobject_cast<WEXA_SPLITTER*>(instance_tabs()->widget(i)); }
+  // The page of instance tab i, filled: a page not shown yet has its parts
+  // once its Data/Setup tabs are asked for.
+  WEXA_SPLITTER* instance_page(int i) const
+  {
+    QWidget* page = instance_tabs()->widget(i);
+    pages(page->property("instance index").toInt());
+    return qobject_cast<WEXA_SPLITTER*>(page);
+  }
   WEXA_SPLITTER* hierarchy_log(int i) const { return qobject_cast<WEXA_SPLITTER*>(instance_page(i)->widget(1)); }
   WEXA_SPLITTER* setup_page(int i) const { return qobject_cast<WEXA_SPLITTER*>(pages(i)->widget(1)); }
   WEXA_SPLITTER* page(int i, int tab) const { return qobject_cast<WEXA_SPLITTER*>(pages(i)->widget(tab)); }
@@ -111,6 +118,9 @@ TEST_F(LAYOUT_TEST, EachGroupHasOneHubThatOutlivesThePages)
   make_frame();
   show_frame();
   ASSERT_TRUE(open(write_example_setup("example.tvk")));
+  // The second instance's page (the one with the state-based flow) is
+  // filled when asked for.
+  pages(1);
   const QMap<int, WEXA_SPLITTER*> hubs = layout()->get_splitter_hub_map();
   EXPECT_EQ(hubs.keys(), (QList<int>{510, 708, 778, 1324, 1392, 1563}));
   for (WEXA_SPLITTER* hub : hubs)
@@ -134,6 +144,73 @@ TEST_F(LAYOUT_TEST, EachGroupHasOneHubThatOutlivesThePages)
   instance_tabs()->setCurrentIndex(1);
   pump();
   EXPECT_EQ(setup_page(1)->sizes(), sizes);
+}
+
+// ---------------------------------------------------------------- pages filled when first needed
+
+// Opening a setup builds the widgets of the page shown; another instance's
+// page gets them when its tab is chosen or its Data/Setup tabs are asked for,
+// laid out as the first page is.
+TEST_F(LAYOUT_TEST, AnInstancePageIsFilledWhenFirstShownOrAskedFor)
+{
+  make_frame();
+  show_frame();
+  ASSERT_TRUE(open(write_setup_with_nodes("three.tvk", 3)));
+  ASSERT_EQ(instance_tabs()->count(), 3);
+  auto parts_of = [this](int tab) { return qobject_cast<WEXA_SPLITTER*>(instance_tabs()->widget(tab))->count(); };
+  EXPECT_EQ(parts_of(0), 2);
+  EXPECT_EQ(parts_of(1), 0);
+  EXPECT_EQ(parts_of(2), 0);
+  EXPECT_EQ(m_frame->findChildren<WEXA_CONFIG_WIDGET*>().size(), 1);
+  EXPECT_EQ(m_frame->findChildren<WEXA_LOG_WIDGET*>().size(), 1);
+  for (int tab = 0; tab < 3; ++tab)
+    EXPECT_EQ(instance_tabs()->widget(tab)->property("instance index").toInt(), tab);
+
+  // A move of the first page's handle reaches the hub's empty members
+  // harmlessly; the pages filled later take the stored height.
+  std::unique_ptr<QSignalSpy> spy(spy_moves(instance_page(0)));
+  drag_handle(instance_page(0), 1, -40);
+  ASSERT_EQ(spy->count(), 1);
+  const QList<int> first_sizes = qobject_cast<WEXA_SPLITTER*>(instance_tabs()->widget(0))->sizes();
+  const QList<int> first_hierarchy_log = hierarchy_log(0)->sizes();
+  EXPECT_EQ(parts_of(1), 0);
+
+  // Chosen: filled, on screen with the view, sized as the first page.
+  instance_tabs()->setCurrentIndex(1);
+  EXPECT_EQ(parts_of(1), 2);
+  EXPECT_EQ(manager()->get_current_instance_index(), 1);
+  pump();
+  WEXA_SPLITTER* second = qobject_cast<WEXA_SPLITTER*>(instance_tabs()->widget(1));
+  EXPECT_TRUE(second->widget(0)->isVisible());
+  EXPECT_TRUE(second->widget(1)->isVisible());
+  EXPECT_EQ(second->sizes(), first_sizes);
+  EXPECT_EQ(qobject_cast<WEXA_SPLITTER*>(second->widget(1))->sizes(), first_hierarchy_log);
+  EXPECT_TRUE(second->isAncestorOf(layout()->get_view()));
+  EXPECT_TRUE(layout()->get_view()->isVisible());
+  EXPECT_EQ(layout()->get_hierarchy_widget(), second->findChild<WEXA_HIERARCHY_WIDGET*>());
+  EXPECT_NE(second->findChild<WEXA_CONFIG_WIDGET*>(), nullptr);
+  EXPECT_EQ(pages(1)->currentIndex(), 1);
+
+  // Asked for without being shown: filled and left off screen; the
+  // manager's questions about that instance are answered from it.
+  EXPECT_EQ(parts_of(2), 0);
+  QTabWidget* third = pages(2);
+  ASSERT_NE(third, nullptr);
+  EXPECT_EQ(parts_of(2), 2);
+  EXPECT_FALSE(third->isVisible());
+  EXPECT_EQ(layout()->get_page_kind(2, nullptr), WEXA_PAGE_KIND_SETUP);
+  third->setCurrentIndex(0);
+  EXPECT_TRUE(manager()->is_data_mode(2));
+  EXPECT_FALSE(manager()->is_data_mode(1));
+  EXPECT_EQ(m_frame->findChildren<WEXA_CONFIG_WIDGET*>().size(), 3);
+
+  // Rebuilt: the shown page is filled again, the others empty until needed.
+  layout()->rebuild_instance_tabs();
+  pump();
+  EXPECT_EQ(instance_tabs()->currentIndex(), 1);
+  EXPECT_EQ(parts_of(0), 0);
+  EXPECT_EQ(parts_of(1), 2);
+  EXPECT_EQ(parts_of(2), 0);
 }
 
 // ---------------------------------------------------------------- containers
@@ -414,6 +491,7 @@ TEST_F(LAYOUT_TEST, QueuedEditsAndOpensReachEachPartOnce)
   show_frame();
   const QString path = write_example_setup("queued.tvk");
   ASSERT_TRUE(open(path));
+  pages(1);  // the second instance's page, filled when asked for
   const QList<WEXA_UPDATE_INBOX*> inboxes = m_frame->findChildren<WEXA_UPDATE_INBOX*>();
   // The view, the canvas, the layout and the panes of both instances.
   ASSERT_GE(inboxes.size(), 8);

@@ -90,7 +90,14 @@ protected:
     pump();
   }
 
-  WEXA_LOG_WIDGET* pane(int tab = 0) const { return instance_tabs()->widget(tab)->findChild<WEXA_LOG_WIDGET*>(); }
+  // The pane on instance tab `tab`; a page not shown yet is filled once its
+  // Data/Setup tabs are asked for.
+  WEXA_LOG_WIDGET* pane(int tab = 0) const
+  {
+    QWidget* page = instance_tabs()->widget(tab);
+    layout()->get_data_setup_tab_widget(page->property("instance index").toInt());
+    return page->findChild<WEXA_LOG_WIDGET*>();
+  }
   QTreeView* tree() const { return pane()->get_tree(); }
   QStandardItemModel* model() const { return pane()->get_model(); }
   std::string tree_text() const { return ::tree_text(tree(), model()->item(0)); }
