@@ -175,6 +175,9 @@ const WEXA_MSG_DEF WEXA_MSG_CATALOGUE[] = {
     {268200, MSG_KIND::O, "A name cannot be empty -- the name is not changed/OWEXA_EMPTY_NAME"},
     {268201, MSG_KIND::O, "A name can have at most %1!d! characters -- the name is not changed/OWEXA_NAME_TOO_LONG"},
     {268202, MSG_KIND::O, "Cannot delete the signal set or trigger that the instance uses -- make another one active first/OWEXA_CANNOT_DELETE_ACTIVE_ITEM"},
+    {268220, MSG_KIND::E, "The acquisition was not started: %1!s!/EWEXA_RUN_NOT_STARTED"},
+    {268221, MSG_KIND::W, "The compiled design does not match the setup: %1!s!/WWEXA_COMPILED_DESIGN_DIFFERS"},
+    {268222, MSG_KIND::W, "The acquisition was not started: the design is compiled again first; run the acquisition when the compilation is done/WWEXA_RUN_AFTER_COMPILATION"},
 };
 // clang-format on
 
@@ -465,6 +468,12 @@ MSG_E* wexa_msg_e_device_data_not_read(const char* instance, const char* reason)
 {
   return make<MSG_E>(268141, instance, reason);
 }
+MSG_E* wexa_msg_e_run_not_started(const char* reason) { return make<MSG_E>(268220, reason); }
+MSG_W* wexa_msg_w_compiled_design_differs(const char* reason)
+{
+  return make_posted<MSG_W, MSG_W_NULL>(268221, reason);
+}
+MSG_W* wexa_msg_w_run_after_compilation() { return make_posted<MSG_W, MSG_W_NULL>(268222); }
 MSG_O* wexa_msg_o_list_file_not_written(const char* path, const char* reason)
 {
   return make<MSG_O>(268185, path, reason);

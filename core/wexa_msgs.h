@@ -196,6 +196,15 @@ MSG_E* wexa_msg_e_setup_file_not_read(const char* reason);
 // An acquisition ended with invalid data: the device's behaviour (the
 // simulated device's dump) could not be read, or its setup not sampled.
 MSG_E* wexa_msg_e_device_data_not_read(const char* instance, const char* reason);
+// A run that does not start says why: the chain refused it (no hardware or
+// device, a device that does not answer), or the design cannot be compiled
+// again before it.
+MSG_E* wexa_msg_e_run_not_started(const char* reason);
+// Before the recompile question: which instance differs from the compiled
+// design, and how.
+MSG_W* wexa_msg_w_compiled_design_differs(const char* reason);
+// A run that asked for a compilation first (a warning: nothing ran).
+MSG_W* wexa_msg_w_run_after_compilation();
 // The list file could not be written, or written but not opened for the
 // user; the reason is the system's.
 MSG_O* wexa_msg_o_list_file_not_written(const char* path, const char* reason);

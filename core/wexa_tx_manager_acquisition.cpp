@@ -159,6 +159,7 @@ void WEXA_TX_MANAGER::run(std::vector<QLS_CONTROL::ACQ_PARAMETER>* parameters)
     return;
   }
   bool compatible = true;
+  QString incompatible;  // how the first log that does not match differs
   // Per record kept: its entry and the log it showed before. Without
   // logging, the previous unsaved acquisition is replaced only once the new
   // one has started.
@@ -194,7 +195,7 @@ void WEXA_TX_MANAGER::run(std::vector<QLS_CONTROL::ACQ_PARAMETER>* parameters)
     it->m_log = log;
     made.push_back({i, log, before});
     if (compatible)
-      compatible = nbx_tvk_check_compatibility(log, true);
+      compatible = nbx_tvk_check_compatibility(log, true, &incompatible);
     ++it;
   }
   if (!m_tx_session->is_gui_logging_enabled())
@@ -223,11 +224,17 @@ void WEXA_TX_MANAGER::run(std::vector<QLS_CONTROL::ACQ_PARAMETER>* parameters)
     refresh_data_log_cache();
   };
 
+  // A run the chain refuses says why.
+  auto refused = [&]()
+  {
+    wexa_show(wexa_msg_e_run_not_started(QLS_CONTROL::get_run_refusal().c_str()));
+    drop_run();
+  };
   if (compatible)
   {
     if (!QLS_CONTROL::run(parameters))
     {
-      drop_run();
+      refused();
       return;
     }
     replace_unsaved();
@@ -241,6 +248,7 @@ void WEXA_TX_MANAGER::run(std::vector<QLS_CONTROL::ACQ_PARAMETER>* parameters)
   // The compiled design differs from the setup.
   if (is_wizard_mode())
     WEXA_INTERNAL_ERROR("!this->is_wizard_mode()");
+  wexa_show(wexa_msg_w_compiled_design_differs(incompatible.toUtf8().constData()));
   if (m_frame->can_start_flow_in_host() && !m_cfg_auto_recompile)
   {
     const int answer = wexa_ask(wexa_msg_ync_recompile_before_run(), m_frame->get_action_holder());
@@ -250,7 +258,7 @@ void WEXA_TX_MANAGER::run(std::vector<QLS_CONTROL::ACQ_PARAMETER>* parameters)
       if (QLS_CONTROL::run(parameters))
         replace_unsaved();
       else
-        drop_run();
+        refused();
       update_modified_flag();
       return;
     }
@@ -262,8 +270,13 @@ void WEXA_TX_MANAGER::run(std::vector<QLS_CONTROL::ACQ_PARAMETER>* parameters)
   }
   // Recompile: the empty new logs go before the document is saved.
   drop_run();
-  if (m_frame->save_modified_in_host(true))
-    m_frame->start_flow_in_host(COMPILE_FLOW, "", true, false, true);
+  if (!m_frame->save_modified_in_host(true))
+    wexa_show(wexa_msg_e_run_not_started("the setup must be saved before the design is compiled again"));
+  else if (m_frame->start_flow_in_host(COMPILE_FLOW, "", true, false, true))
+    wexa_show(wexa_msg_w_run_after_compilation());
+  else
+    wexa_show(wexa_msg_e_run_not_started("the design must be compiled again, and no compilation can be started "
+                                         "from here"));
 }
 
 void WEXA_TX_MANAGER::stop_acquisitions()

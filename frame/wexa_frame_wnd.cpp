@@ -156,6 +156,9 @@ WEXA_FRAME_WND::WEXA_FRAME_WND(HRV_FRAME_INFO* info, HRV_FW_STATE_ENUM state, QW
 {
   const bool stand_alone = is_main_window();
   m_tx_manager = new WEXA_TX_MANAGER(this);
+  // The host reaches the document of its frames by this name (the frame's
+  // own class is not exported; the manager's is).
+  setProperty(WEXA_FRAME_TX_MANAGER_PROPERTY, QVariant::fromValue(static_cast<QObject*>(m_tx_manager)));
 
   build_file_menu(stand_alone);
   hand_edit_actions_to_manager();

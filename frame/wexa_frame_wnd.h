@@ -131,6 +131,11 @@ private:
   QMenu* m_plugin_menu = nullptr;
 };
 
+// The frame's dynamic property that holds its document manager (a QObject*
+// that qobject_cast makes a WEXA_TX_MANAGER): how a host reaches the
+// document of a frame it was given.
+constexpr const char* WEXA_FRAME_TX_MANAGER_PROPERTY = "wexa_tx_manager";
+
 // Creates the editor's frame window for the host; it requires the Tcl
 // package "wexa" first. The host owns the frame. NULL when it cannot be
 // made.

@@ -1,13 +1,21 @@
 #include "host/wexa_host.h"
 
+#include "core/wexa_tx_manager.h"
 #include "frame/wexa_frame_wnd.h"
 #include "frame/wexa_tcl.h"
+#include "panes/wexa_control_cmd_ela_int.h"
+#include "panes/wexa_update_state_event.h"
 
 #include <bralin/brl_file_name.h>
+#include <gelvan/glvn_manager.h>
 #include <harvek/hrv_frame_mgr.h>
+#include <harvek/hrv_menu.h>
+#include <kernov/krn_tx.h>
 #include <lumtor/lmt_clsid.h>
 #include <lumtor/lmtq_action.h>
 #include <lumtor/lmtq_file_dlg.h>
+#include <morvik/mrv_cmp_action_pt_instance.h>
+#include <morvik/mrv_instance_name.h>
 #include <quolsa/qls_control.h>
 #include <quolsa/qls_sim_chain.h>
 #include <tirvol/trv_manager.h>
@@ -15,6 +23,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -33,6 +43,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -117,6 +128,34 @@ int eval_script_file(Tcl_Interp* interp, const QString& path)
   return code;
 }
 
+// How an acquisition that the chain ended with a JTAG error sub-code ended
+// (the sub-codes of the simulated analyzer, docs/simulated-analyzer.md).
+QString wexa_host_jtag_error_text(unsigned sub_code)
+{
+  static const char* const reasons[] = {
+      "the analyzer's version differs",
+      "there is no JTAG hardware",
+      "the JTAG hardware changed, or the device's dump cannot be read",
+      "the JTAG hardware is busy",
+      "the device is not programmed with this instance: compile the design with it, or program the device",
+      "JTAG communication failed",
+      "the device's programming is incompatible",
+      "the analyzer's version does not match",
+  };
+  const QString reason = sub_code >= 1 && sub_code <= 8 ? QString::fromLatin1(reasons[sub_code - 1])
+                                                         : QStringLiteral("an unknown JTAG error");
+  return QStringLiteral("JTAG error %1: %2").arg(sub_code).arg(reason);
+}
+
+// The instance a status callback reports for. The callback's class is the
+// editor's own and not exported, so its type cannot be checked here (the
+// undefined-behaviour sanitizer's check needs its type information); the
+// event that carries it is made by the editor for its instance pane only.
+__attribute__((no_sanitize("vptr"))) int sender_instance(const WEXA_CONTROL_CMD_ELA_INT* sender)
+{
+  return sender->m_instance;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- command line
@@ -128,7 +167,9 @@ QString wexa_host_usage()
                         "A stand-in host for the logic analyzer editor. It loads libpxd_wexa.so as the\n"
                         "Tcl package ::zelmora::wexa 1.0 and opens each setup file in an editor frame.\n"
                         "By default it acts as the design suite: the frames are documents inside the\n"
-                        "host's main window (lock mode 2, all changes allowed).\n"
+                        "host's main window (lock mode 2, all changes allowed), and Processing > Start\n"
+                        "Compilation (and the editor's recompile question) compiles the project's\n"
+                        "enabled setup file into the simulated design.\n"
                         "\n"
                         "Options:\n"
                         "  --script FILE      run the Tcl script FILE once the setup files are open;\n"
@@ -143,9 +184,25 @@ QString wexa_host_usage()
                         "                     takes at most one setup file.\n"
                         "  -h, --help         show this text.\n"
                         "\n"
-                        "QT_QPA_PLATFORM picks the Qt platform; offscreen draws without a display.\n"
-                        "Without a display no one can answer a question: each gets its default\n"
-                        "answer at once, and both are written to the messages and to stderr.\n");
+                        "The host's own Tcl commands, beside the editor's (docs/tcl-commands.md); each\n"
+                        "works in both modes, on the frame opened last:\n"
+                        "  host::trigger_action NAME     what a click on the action does (NAME is its\n"
+                        "                                object name, as LMTQ_RUN_ANALYSIS_ACTION); fails\n"
+                        "                                when it is disabled or posted an error message.\n"
+                        "  host::is_action_enabled NAME  1 when the action can be used now, else 0.\n"
+                        "  host::wait MS                 runs the window's events for MS milliseconds.\n"
+                        "  host::errors                  the error messages shown so far, oldest first.\n"
+                        "  host::wait_for_capture ?MS?   waits (at most MS ms, default 60000) until the\n"
+                        "                                acquisition ends; answers the instances that\n"
+                        "                                gave data, or fails with the reason.\n"
+                        "Most of the editor's own commands work on the main window and so need\n"
+                        "--editor-main; wexa_add_node and wexa_do_locate work in both modes.\n"
+                        "\n"
+                        "QT_QPA_PLATFORM picks the Qt platform. Without a display (DISPLAY and\n"
+                        "WAYLAND_DISPLAY unset) and with no platform named, a run with --script or\n"
+                        "--screenshot draws off screen (the offscreen platform) and says so. Without\n"
+                        "a display no one can answer a question: each gets its default answer at\n"
+                        "once, and both are written to the messages and to stderr.\n");
 }
 
 WEXA_HOST_PARSE wexa_host_parse_arguments(const QStringList& arguments, WEXA_HOST_OPTIONS* options, QString* error)
@@ -250,14 +307,22 @@ void WEXA_HOST_MESSAGE_WINDOW::on_post(const MSG_RECORD& record)
   };
   m_list->setRootIsDecorated(m_list->rootIsDecorated() || !record.m_items.empty());
   add_record(record, nullptr, 0);
-  if (record.m_kind == MSG_KIND::E)
+  QStringList items;
+  for (const MSG_RECORD& item : record.m_items)
+    items << brl_display_name(item.m_text);
+  const QString text = brl_display_name(record.m_text);
+  m_posted.append({record.m_kind, items.isEmpty() ? text : text + QStringLiteral(": ") + items.join(QStringLiteral("; "))});
+}
+
+QStringList WEXA_HOST_MESSAGE_WINDOW::get_texts_since(int count, const QList<MSG_KIND>& kinds) const
+{
+  QStringList texts;
+  for (int i = std::max(0, count); i < m_posted.size(); ++i)
   {
-    QStringList items;
-    for (const MSG_RECORD& item : record.m_items)
-      items << item.m_text;
-    m_errors << (items.isEmpty() ? record.m_text
-                                 : record.m_text + QStringLiteral(": ") + items.join(QStringLiteral("; ")));
+    if (kinds.isEmpty() || kinds.contains(m_posted.at(i).first))
+      texts << m_posted.at(i).second;
   }
+  return texts;
 }
 
 void WEXA_HOST_MESSAGE_WINDOW::add(MSG_KIND kind, const QString& text)
@@ -271,8 +336,11 @@ void WEXA_HOST_MESSAGE_WINDOW::add(MSG_KIND kind, const QString& text)
 // ---------------------------------------------------------------- host
 
 WEXA_HOST::WEXA_HOST(const WEXA_HOST_OPTIONS& options)
-    : m_options(options), m_frame_info(LMT_CLSID_WEX_DEFAULT_DOC, QString::fromUtf8(UNTITLED_NAME))
+    : m_options(options), m_suite([this](MSG_KIND kind, const QString& text) { report(kind, text); }),
+      m_frame_info(LMT_CLSID_WEX_DEFAULT_DOC, QString::fromUtf8(UNTITLED_NAME))
 {
+  // The frames ask this host for its compilation flow.
+  m_previous_host = hrv_set_host(&m_suite);
   m_main_window = new QMainWindow;
   m_main_window->setWindowTitle(tr("wexa host"));
   m_main_window->resize(1280, 800);
@@ -292,10 +360,58 @@ WEXA_HOST::WEXA_HOST(const WEXA_HOST_OPTIONS& options)
 
   m_tcl_timer.setInterval(20);
   connect(&m_tcl_timer, &QTimer::timeout, this, &WEXA_HOST::service_tcl);
+  // Acquisition statuses, wherever they go in the process; the main
+  // window's closing.
+  qApp->installEventFilter(this);
+}
+
+bool WEXA_HOST::eventFilter(QObject* watched, QEvent* event)
+{
+  if (event->type() == WEXA_UPDATE_STATE_EVENT::TYPE)
+  {
+    // The instance manager pane of some frame is told a status: remember
+    // the data-ready ones and how each acquisition ended.
+    const auto* update = static_cast<const WEXA_UPDATE_STATE_EVENT*>(event);
+    HRV_FRAME_WND* frame = nullptr;
+    for (QObject* object = watched; object != nullptr && frame == nullptr; object = object->parent())
+      frame = qobject_cast<HRV_FRAME_WND*>(object);
+    if (frame != nullptr && update->m_sender != nullptr)
+    {
+      const int instance = sender_instance(update->m_sender);
+      WEXA_HOST_CAPTURE_WATCH& watch = m_capture_watch[frame];
+      const unsigned word = update->m_state & WEXA_ACQ_STATE_MASK;
+      if (word == WEXA_ACQ_STATE_DATA_READY && update->m_log != nullptr)
+        watch.m_data_ready.insert(instance);
+      else if (word == WEXA_ACQ_STATE_NOT_RUNNING)
+        watch.m_endings[instance] = QStringLiteral("it was stopped before its trigger");
+      else if (word == WEXA_ACQ_STATE_JTAG_ERROR)
+        watch.m_endings[instance] = wexa_host_jtag_error_text(update->m_argument);
+    }
+    return false;
+  }
+  if (event->type() == QEvent::Close && watched == shown_window())
+  {
+    // Nothing is lost when the window closes: each frame may save first.
+    for (HRV_FRAME_WND* frame : get_frames())
+    {
+      if (!frame->save_modified(true))
+      {
+        event->ignore();
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+WEXA_HOST_CAPTURE_WATCH WEXA_HOST::take_capture_watch(HRV_FRAME_WND* frame)
+{
+  return m_capture_watch.take(frame);
 }
 
 WEXA_HOST::~WEXA_HOST()
 {
+  qApp->removeEventFilter(this);
   m_tcl_timer.stop();
   if (msg_get_sink() == m_messages.data())
     msg_set_sink(nullptr);
@@ -310,6 +426,10 @@ WEXA_HOST::~WEXA_HOST()
     ktcl_set_interpreter(nullptr);
     Tcl_DeleteInterp(m_interp);
   }
+  if (hrv_get_host() == &m_suite)
+    hrv_set_host(m_previous_host);
+  if (HRV_PRJ_UI_MGR::get_prj_ui_mgr() == &m_project_ui)
+    HRV_PRJ_UI_MGR::set_prj_ui_mgr(nullptr);
 }
 
 void WEXA_HOST::report(MSG_KIND kind, const QString& text)
@@ -353,6 +473,19 @@ bool WEXA_HOST::open_project()
     report(MSG_KIND::E, QStringLiteral("Cannot read the JTAG chain of the project: %1").arg(error));
     return false;
   }
+  // The project's top-level entity, as the suite names it: the compiled
+  // design's root (its unit, or its name when the design gives none).
+  QString top;
+  GLVN_MANAGER* const lender = GLVN_MANAGER::get_glvn_manager(0);
+  MRV_CMP_ACTION_PT_INSTANCE* design = lender->get_mrv_cmp_action_pt_instance("wexa_host", MRV_NETLIST_PRE_SYNTHESIS);
+  if (design != nullptr)
+  {
+    if (const MRV_INSTANCE_NAME* root = design->get_m_rooted_at())
+      top = root->get_unit_name().isEmpty() ? root->get_name() : root->get_unit_name();
+    lender->unget_mrv_cmp_action_pt_instance(&design, "wexa_host");
+  }
+  m_project_ui.set_project(true, top);
+  HRV_PRJ_UI_MGR::set_prj_ui_mgr(&m_project_ui);
   report(MSG_KIND::I, QStringLiteral("Opened the project %1").arg(path));
   return true;
 }
@@ -413,8 +546,100 @@ int action_command(ClientData data, Tcl_Interp* interp, int argc, const char** a
     Tcl_SetObjResult(interp, Tcl_ObjPrintf("the action \"%s\" is disabled", argv[1]));
     return TCL_ERROR;
   }
+  // What the action posts tells how it went: an error message fails the command.
+  WEXA_HOST* const host = static_cast<WEXA_HOST*>(data);
+  WEXA_HOST_MESSAGE_WINDOW* const messages = host->get_messages();
+  const int posted = messages != nullptr ? messages->get_count() : 0;
   action->trigger();
-  return TCL_OK;
+  if (messages == nullptr)
+    return TCL_OK;
+  host->set_last_action_messages(messages->get_texts_since(posted, {MSG_KIND::E, MSG_KIND::W}));
+  const QStringList errors = messages->get_texts_since(posted, {MSG_KIND::E});
+  if (errors.isEmpty())
+    return TCL_OK;
+  Tcl_SetObjResult(interp, Tcl_ObjPrintf("the action \"%s\" failed: %s", argv[1],
+                                         errors.join(QStringLiteral("; ")).toUtf8().constData()));
+  return TCL_ERROR;
+}
+
+// host::wait_for_capture ?MS?: waits until the active frame's acquisition
+// has ended, then answers the instances that gave data since the last wait.
+int wait_for_capture_command(ClientData data, Tcl_Interp* interp, int argc, const char** argv)
+{
+  int bound = 60000;
+  if (argc > 2 || (argc == 2 && (Tcl_GetInt(interp, argv[1], &bound) != TCL_OK || bound < 0 || bound > 600000)))
+  {
+    Tcl_ResetResult(interp);
+    Tcl_SetObjResult(interp, Tcl_ObjPrintf("usage: %s ?milliseconds? (0 to 600000, default 60000)", argv[0]));
+    return TCL_ERROR;
+  }
+  WEXA_HOST* const host = static_cast<WEXA_HOST*>(data);
+  const QList<HRV_FRAME_WND*> frames = host->get_frames();
+  WEXA_TX_MANAGER* const manager = frames.isEmpty() ? nullptr : wexa_host_frame_manager(frames.last());
+  KRN_TX_SESSION* const session = manager != nullptr ? manager->get_tx_session() : nullptr;
+  if (session == nullptr)
+  {
+    Tcl_SetObjResult(interp, Tcl_NewStringObj("no logic analyzer document is open", -1));
+    return TCL_ERROR;
+  }
+  auto acquiring = [&]()
+  {
+    for (int i = 0; i < session->get_num_instances(); ++i)
+    {
+      if (!wexa_is_acq_state_idle(manager->get_acq_state(i)))
+        return true;
+    }
+    return false;
+  };
+  WEXA_HOST_MESSAGE_WINDOW* const messages = host->get_messages();
+  const int posted = messages != nullptr ? messages->get_count() : 0;
+  QElapsedTimer clock;
+  clock.start();
+  while (acquiring() && clock.elapsed() < bound)
+  {
+    QEventLoop loop;
+    QTimer::singleShot(10, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  if (acquiring())
+  {
+    Tcl_SetObjResult(interp, Tcl_ObjPrintf("no capture within %d ms: the acquisition still runs", bound));
+    return TCL_ERROR;
+  }
+  // The last statuses are handled by now: the events of this turn are done.
+  QCoreApplication::sendPostedEvents();
+  const WEXA_HOST_CAPTURE_WATCH watch = host->take_capture_watch(frames.last());
+  auto name_of = [&](int i)
+  {
+    const KRN_TX_INSTANCE* instance = session->get_instance_at(i);
+    return instance != nullptr ? QString::fromUtf8(instance->get_name()) : QStringLiteral("#%1").arg(i);
+  };
+  if (!watch.m_data_ready.isEmpty())
+  {
+    QList<int> ready = watch.m_data_ready.values();
+    std::sort(ready.begin(), ready.end());
+    Tcl_Obj* const result = Tcl_NewListObj(0, nullptr);
+    for (int i : ready)
+      Tcl_ListObjAppendElement(interp, result, Tcl_NewStringObj(name_of(i).toUtf8().constData(), -1));
+    Tcl_SetObjResult(interp, result);
+    return TCL_OK;
+  }
+  QStringList endings;
+  for (auto it = watch.m_endings.begin(); it != watch.m_endings.end(); ++it)
+    endings << QStringLiteral("instance \"%1\": %2").arg(name_of(it.key()), it.value());
+  // The errors the run posted meanwhile say more (a device's data that
+  // cannot be read, for one).
+  if (messages != nullptr)
+    endings << messages->get_texts_since(posted, {MSG_KIND::E});
+  const QString reason =
+      !endings.isEmpty()
+          ? QStringLiteral("the acquisition ended without data: %1").arg(endings.join(QStringLiteral("; ")))
+          : QStringLiteral("no acquisition was started") +
+                (host->get_last_action_messages().isEmpty()
+                     ? QString()
+                     : QStringLiteral(": ") + host->get_last_action_messages().join(QStringLiteral("; ")));
+  Tcl_SetObjResult(interp, Tcl_NewStringObj(reason.toUtf8().constData(), -1));
+  return TCL_ERROR;
 }
 
 }  // namespace
@@ -435,6 +660,8 @@ void WEXA_HOST::register_commands()
       [](ClientData data, Tcl_Interp* interp, int argc, const char** argv)
       { return action_command(data, interp, argc, argv, false); },
       this, nullptr);
+  // host::wait_for_capture ?MS?: the end of the acquisition, and its data.
+  Tcl_CreateCommand(m_interp, "::host::wait_for_capture", wait_for_capture_command, this, nullptr);
   // host::errors: the error messages the message window has shown, oldest
   // first.
   Tcl_CreateCommand(
@@ -526,6 +753,17 @@ void WEXA_HOST::build_menus()
   toolbar->setObjectName(QStringLiteral("wexa_host_file_toolbar"));
   toolbar->addAction(new_action);
   toolbar->addAction(open_action);
+  m_menu_bar = m_main_window->menuBar();
+  m_tool_bar = toolbar;
+}
+
+void WEXA_HOST::update_host_bars()
+{
+  bool shown_frames = false;
+  for (HRV_FRAME_WND* frame : get_frames())
+    shown_frames = shown_frames || !frame->is_main_window();
+  m_menu_bar->setVisible(!shown_frames);
+  m_tool_bar->setVisible(!shown_frames);
 }
 
 QList<HRV_FRAME_WND*> WEXA_HOST::get_frames() const
@@ -582,6 +820,23 @@ HRV_FRAME_WND* WEXA_HOST::create_frame(HRV_FW_STATE_ENUM state)
   m_frames << frame;
   if (!m_options.m_printer_file.isEmpty())
     frame->get_printer()->setOutputFileName(QFileInfo(m_options.m_printer_file).absoluteFilePath());
+  // Processing > Start Compilation: the host's compilation flow, while a
+  // project is open.
+  if (QAction* const compile = frame->get_menu()->get_analysis_run_action())
+  {
+    compile->setEnabled(TRV_MANAGER::get_instance()->is_project_open());
+    connect(compile, &QAction::triggered, this, [this]() { m_suite.compile(); });
+  }
+  // The frame's File > Exit leaves the host, as the suite's does.
+  if (QAction* const exit = frame->get_host_action(QStringLiteral("LMTQ_EXIT_ACTION")))
+  {
+    if (state != HRV_FW_STATE_MAIN_WINDOW)
+    {
+      exit->disconnect(frame);
+      connect(exit, &QAction::triggered, m_main_window, &QWidget::close);
+    }
+  }
+  connect(frame, &QObject::destroyed, this, [this]() { QTimer::singleShot(0, this, &WEXA_HOST::update_host_bars); });
   if (state == HRV_FW_STATE_MAIN_WINDOW)
   {
     // The host's message window moves into the editor's main window.
@@ -594,6 +849,7 @@ HRV_FRAME_WND* WEXA_HOST::create_frame(HRV_FW_STATE_ENUM state)
     QMdiSubWindow* const sub_window = m_mdi_area->addSubWindow(frame);
     sub_window->showMaximized();
   }
+  update_host_bars();
   return frame;
 }
 
@@ -604,6 +860,7 @@ void WEXA_HOST::remove_frame(HRV_FRAME_WND* frame)
     delete sub_window;  // and the frame in it
   else
     delete frame;
+  update_host_bars();
 }
 
 void WEXA_HOST::open_setup_files()

@@ -3,12 +3,17 @@
 // editor loaded as the Tcl package "::zelmora::wexa" 1.0.
 #pragma once
 
+#include "host/wexa_host_suite.h"
+
 #include <harvek/hrv_frame_wnd.h>
+#include <harvek/hrv_prj_ui_mgr.h>
 #include <pirnol/msg_base.h>
 
 #include <QDockWidget>
 #include <QList>
+#include <QMap>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -17,6 +22,8 @@
 
 class QMainWindow;
 class QMdiArea;
+class QMenuBar;
+class QToolBar;
 class QTreeWidget;
 
 struct WEXA_HOST_OPTIONS
@@ -55,11 +62,24 @@ public:
   void add(MSG_KIND kind, const QString& text);
   // The error messages shown so far, oldest first, each with its items
   // after it ("text: item; item").
-  const QStringList& get_errors() const { return m_errors; }
+  QStringList get_errors() const { return get_texts_since(0, {MSG_KIND::E}); }
+
+  // How many messages (top-level ones) were posted so far.
+  int get_count() const { return m_posted.size(); }
+  // The texts of the messages posted since `count` of them were, of the
+  // kinds given (all kinds when empty), each with its items after it.
+  QStringList get_texts_since(int count, const QList<MSG_KIND>& kinds = {}) const;
 
 private:
   QTreeWidget* m_list;
-  QStringList m_errors;
+  QList<QPair<MSG_KIND, QString>> m_posted;
+};
+
+// What a frame's instances reported since a script last waited for a capture.
+struct WEXA_HOST_CAPTURE_WATCH
+{
+  QSet<int> m_data_ready;        // instances that gave data (a data-ready status)
+  QMap<int, QString> m_endings;  // instances whose acquisition ended, with how it ended
 };
 
 class WEXA_HOST : public QObject
@@ -90,6 +110,21 @@ public:
   void on_new_action();
   void on_open_action();
 
+  // The message window (null once it is gone).
+  WEXA_HOST_MESSAGE_WINDOW* get_messages() const { return m_messages.data(); }
+  // The host's compilation flow.
+  WEXA_HOST_SUITE* get_suite() { return &m_suite; }
+  // What the frame's instances reported since the last take (taken away).
+  WEXA_HOST_CAPTURE_WATCH take_capture_watch(HRV_FRAME_WND* frame);
+  // The errors and warnings the last triggered action posted.
+  const QStringList& get_last_action_messages() const { return m_last_action_messages; }
+  void set_last_action_messages(const QStringList& texts) { m_last_action_messages = texts; }
+
+protected:
+  // Watches the acquisition statuses the editor's instances report, and
+  // asks the frames to save before the main window closes.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
   bool start_tcl();
   bool load_package();
@@ -103,12 +138,19 @@ private:
   bool open_setup_file(const QString& file, HRV_FRAME_WND* frame);
   HRV_FRAME_WND* create_frame(HRV_FW_STATE_ENUM state);
   void remove_frame(HRV_FRAME_WND* frame);
+  // One menu bar and tool bar: the host's own while no frame is shown,
+  // else the frame's (its File menu is the window's then).
+  void update_host_bars();
   void on_started();
   void take_screenshot();
   void service_tcl();
   void report(MSG_KIND kind, const QString& text);
 
   WEXA_HOST_OPTIONS m_options;
+  WEXA_HOST_SUITE m_suite;
+  HRV_HOST* m_previous_host = nullptr;
+  // The open project as the suite's project window tells it.
+  HRV_PRJ_UI_MGR m_project_ui;
   HRV_FRAME_INFO m_frame_info;
   Tcl_Interp* m_interp = nullptr;
   QString m_library_path;
@@ -116,6 +158,10 @@ private:
   QMdiArea* m_mdi_area = nullptr;
   QPointer<WEXA_HOST_MESSAGE_WINDOW> m_messages;
   QList<QPointer<HRV_FRAME_WND>> m_frames;
+  QMap<HRV_FRAME_WND*, WEXA_HOST_CAPTURE_WATCH> m_capture_watch;
+  QStringList m_last_action_messages;
+  QMenuBar* m_menu_bar = nullptr;
+  QToolBar* m_tool_bar = nullptr;
   QTimer m_tcl_timer;
   int m_status = 0;
 };

@@ -31,6 +31,25 @@ int main(int argc, char** argv)
     break;
   }
 
+  // Without a display a run that needs no user draws off screen; the user
+  // is told, since nothing shows.
+  const bool no_display = qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+  if (no_display && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+  {
+    if (options.m_scripts.isEmpty() && options.m_screenshot.isEmpty())
+    {
+      std::fputs("wexa_host: there is no display (DISPLAY and WAYLAND_DISPLAY are unset) to show the window on;\n"
+                 "wexa_host: give --script or --screenshot to run without one, or name a platform with "
+                 "QT_QPA_PLATFORM.\n",
+                 stderr);
+      return 2;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::fputs("wexa_host: no display (DISPLAY and WAYLAND_DISPLAY are unset): drawing off screen "
+               "(QT_QPA_PLATFORM=offscreen)\n",
+               stderr);
+  }
+
   Tcl_FindExecutable(argv[0]);
   int status = 0;
   {

@@ -219,14 +219,16 @@ TEST_F(CORE_ACQUISITION_TEST, a_changed_design_asks_and_each_answer_does_what_it
     bool m_save_ok;
     bool m_runs;
     const char* m_flow;  // "" none
+    // The messages posted: how the design differs, then why nothing ran.
+    std::vector<int> m_posted;
   };
   const ROW rows[] = {
-      {"yes", true, false, MSG_ANSWER_YES, true, false, "14 '' 101"},
-      {"no", true, false, MSG_ANSWER_NO, true, true, ""},
-      {"cancel", true, false, MSG_ANSWER_CANCEL, true, false, ""},
-      {"no flow possible", false, false, 0, true, false, "14 '' 101"},
-      {"auto recompile", true, true, 0, true, false, "14 '' 101"},
-      {"save refused", false, false, 0, false, false, ""},
+      {"yes", true, false, MSG_ANSWER_YES, true, false, "14 '' 101", {268221, 268222}},
+      {"no", true, false, MSG_ANSWER_NO, true, true, "", {268221}},
+      {"cancel", true, false, MSG_ANSWER_CANCEL, true, false, "", {268221}},
+      {"no flow possible", false, false, 0, true, false, "14 '' 101", {268221, 268222}},
+      {"auto recompile", true, true, 0, true, false, "14 '' 101", {268221, 268222}},
+      {"save refused", false, false, 0, false, false, "", {268221, 268220}},
   };
   for (const ROW& row : rows)
   {
@@ -263,7 +265,20 @@ TEST_F(CORE_ACQUISITION_TEST, a_changed_design_asks_and_each_answer_does_what_it
     m_requests.clear();
     m_manager->set_instance(1);  // the current instance is not the one with the earlier data
     std::vector<QLS_CONTROL::ACQ_PARAMETER> records = requests({0, 1});
+    wexa_test::sink().clear();
     m_manager->run(&records);
+
+    std::vector<int> posted;
+    for (const MSG_RECORD& record : wexa_test::sink().records())
+      posted.push_back(record.m_number);
+    EXPECT_EQ(posted, row.m_posted);
+    ASSERT_FALSE(wexa_test::sink().records().empty());
+    // The instance that changed, with the checksum it was compiled with.
+    const QString differs = wexa_test::sink().records()[0].m_text;
+    const QString compiled_crc = QString::number(krn_trigger_crc(trigger(0)->setup()) ^ 1u, 16).rightJustified(8, '0');
+    EXPECT_TRUE(differs.contains(QStringLiteral("instance \"%1\" was compiled with the trigger checksum %2")
+                                     .arg(QString::fromUtf8(instance(0)->get_name()), compiled_crc.toUpper())))
+        << differs.toStdString();
 
     EXPECT_EQ(runs_in_journal(), row.m_runs ? 1 : 0);
     EXPECT_EQ(records.size(), row.m_runs ? 2u : 0u);
@@ -312,8 +327,13 @@ TEST_F(CORE_ACQUISITION_TEST, requests_that_cannot_start_release_their_callbacks
   m_requests.clear();
   records = requests({0});
   m_manager->set_instance_acq_state(0, WEXA_ACQ_STATE_NOT_RUNNING);
+  wexa_test::sink().clear();
   m_manager->run(&records);
   EXPECT_TRUE(records.empty());
+  ASSERT_EQ(wexa_test::sink().records().size(), 1u) << "the refusal says why";
+  EXPECT_EQ(wexa_test::sink().records()[0].m_number, 268220);
+  EXPECT_EQ(wexa_test::sink().records()[0].m_text,
+            QStringLiteral("The acquisition was not started: no JTAG hardware or device chosen"));
   EXPECT_EQ(m_deleted, 1);
   EXPECT_EQ(trigger(0)->get_num_logs(), logs);
   EXPECT_EQ(m_manager->get_acq_state(0), WEXA_ACQ_STATE_NOT_RUNNING);

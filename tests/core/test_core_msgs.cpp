@@ -377,6 +377,15 @@ const CATALOGUE_ROW CATALOGUE[] =
          "A name can have at most 255 characters -- the name is not changed"},
         {268202, MSG_KIND::O, "OWEXA_CANNOT_DELETE_ACTIVE_ITEM", [] { return wexa_msg_o_cannot_delete_active_item(); },
          "Cannot delete the signal set or trigger that the instance uses -- make another one active first"},
+        {268220, MSG_KIND::E, "EWEXA_RUN_NOT_STARTED",
+         [] { return wexa_msg_e_run_not_started("no JTAG hardware or device chosen"); },
+         "The acquisition was not started: no JTAG hardware or device chosen"},
+        {268221, MSG_KIND::W, "WWEXA_COMPILED_DESIGN_DIFFERS",
+         [] { return wexa_msg_w_compiled_design_differs("instance \"a\" is not in the compiled design"); },
+         "The compiled design does not match the setup: instance \"a\" is not in the compiled design"},
+        {268222, MSG_KIND::W, "WWEXA_RUN_AFTER_COMPILATION", [] { return wexa_msg_w_run_after_compilation(); },
+         "The acquisition was not started: the design is compiled again first; run the acquisition when the "
+         "compilation is done"},
 };
 
 // Past every number the catalogue may hold.
@@ -439,7 +448,7 @@ TEST(WexaMsgs, PostedNumbersAreRegisteredWithTheirKinds)
 {
   std::set<int> posted;
   for (int n : {268002, 268003, 268004, 268007, 268009, 268013, 268014, 268109, 268115, 268116, 268120, 268121, 268128,
-                268140, 268141})
+                268140, 268141, 268220, 268221, 268222})
     posted.insert(n);
   for (int n = 268130; n <= 268135; ++n)
     posted.insert(n);

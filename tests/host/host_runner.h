@@ -15,16 +15,24 @@ struct HOST_RUN
   QByteArray m_output;  // stdout and stderr as they came
 };
 
-// Without a display (offscreen), in the given working directory. A run that
-// takes longer than the bound is killed and fails the test.
-inline HOST_RUN run_host(const QStringList& arguments, const QString& directory, int bound_ms = 60000)
+// The environment of a run without a display: the offscreen platform.
+inline QProcessEnvironment offscreen_environment()
+{
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  return environment;
+}
+
+// Without a display (offscreen, unless another environment is given), in the
+// given working directory. A run that takes longer than the bound is killed
+// and fails the test.
+inline HOST_RUN run_host(const QStringList& arguments, const QString& directory, int bound_ms = 60000,
+                         const QProcessEnvironment& environment = offscreen_environment())
 {
   QProcess process;
   process.setProgram(QStringLiteral(WEXA_HOST_PROGRAM));
   process.setArguments(arguments);
   process.setWorkingDirectory(directory);
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   process.setProcessEnvironment(environment);
   process.setProcessChannelMode(QProcess::MergedChannels);
   process.start();

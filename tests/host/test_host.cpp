@@ -10,6 +10,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QProcessEnvironment>
 
 #include <cstring>
 #include <functional>
@@ -167,4 +169,49 @@ TEST(HostCommandLine, EachFileThatDoesNotOpenSaysWhy)
       from = at < 0 ? from : at + line.size();
     }
   }
+}
+
+// With no display and no platform named, a run that needs no user draws off
+// screen by itself and says so; one that would need a window says why it
+// cannot run instead of aborting.
+TEST(HostCommandLine, WithoutADisplayARunThatNeedsNoUserDrawsOffScreen)
+{
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+    environment.remove(QString::fromLatin1(name));
+  const QString shot = wexa_test::temp_path(QStringLiteral("shot.png"));
+  const QString script = wexa_test::write_temp_file(QStringLiteral("s.tcl"), "puts \"platform ran\"\n");
+  const struct
+  {
+    const char* m_name;
+    QStringList m_arguments;
+    int m_status;
+    const char* m_said;
+  } rows[] = {
+      {"screenshot", {QStringLiteral("--screenshot"), shot}, 0, "drawing off screen (QT_QPA_PLATFORM=offscreen)"},
+      {"script", {QStringLiteral("--script"), script}, 0, "drawing off screen (QT_QPA_PLATFORM=offscreen)"},
+      {"a window only", {}, 2, "give --script or --screenshot to run without one"},
+  };
+  for (const auto& row : rows)
+  {
+    SCOPED_TRACE(row.m_name);
+    QFile::remove(shot);
+    const HOST_RUN run = run_host(row.m_arguments, wexa_test::temp_dir(), 60000, environment);
+    ASSERT_TRUE(run.m_finished);
+    EXPECT_EQ(run.m_status, row.m_status) << run.m_output.constData();
+    EXPECT_TRUE(run.m_output.contains(row.m_said)) << run.m_output.constData();
+    EXPECT_FALSE(run.m_output.contains("could not connect to display")) << run.m_output.constData();
+    EXPECT_EQ(!QImage(shot).isNull(), row.m_arguments.contains(QStringLiteral("--screenshot")));
+  }
+}
+
+// --help names the host's own Tcl commands and what each mode allows.
+TEST(HostCommandLine, HelpNamesTheHostsOwnTclCommands)
+{
+  const HOST_RUN run = run_host({QStringLiteral("--help")}, wexa_test::temp_dir());
+  ASSERT_TRUE(run.m_finished);
+  EXPECT_EQ(run.m_status, 0);
+  for (const char* text : {"host::trigger_action NAME", "host::is_action_enabled NAME", "host::wait MS",
+                           "host::wait_for_capture ?MS?", "host::errors", "--editor-main;", "Start\nCompilation"})
+    EXPECT_TRUE(run.m_output.contains(text)) << text << " in\n" << run.m_output.constData();
 }

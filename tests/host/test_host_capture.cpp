@@ -124,8 +124,10 @@ TEST(HostCapture, ADumpThatCannotBeReadSaysWhyInTheMessagesAndTheTclError)
     EXPECT_EQ(run.m_status, 1) << run.m_output.constData();
     EXPECT_TRUE(run.m_output.contains("error: Invalid data received for instance \"counter\": " + row.m_reason))
         << run.m_output.constData();
-    EXPECT_TRUE(run.m_output.contains("no captured data is shown: Invalid data received for instance \"counter\": " +
-                                      row.m_reason))
+    EXPECT_TRUE(
+        run.m_output.contains("failed: the acquisition ended without data: instance \"counter\": JTAG error 3: "))
+        << run.m_output.constData();
+    EXPECT_TRUE(run.m_output.contains("; Invalid data received for instance \"counter\": " + row.m_reason))
         << run.m_output.constData();
   }
 }

@@ -107,6 +107,17 @@ TEST_F(HOST_WINDOW_TEST, WithoutAFileTheHostStillMakesAndOpensDocuments)
   ASSERT_EQ(host->get_frames().size(), 1);
   EXPECT_EQ(host->get_frames()[0]->windowTitle(), QStringLiteral("New Trovik File[*]"));
   EXPECT_EQ(instance_tabs(host->get_frames()[0]), 1);
+  // One menu bar and one row of tool bars: the frame's, whose File menu
+  // makes and opens documents too.
+  auto shown = [&](auto* widget) { return widget->isVisibleTo(host->get_main_window()); };
+  int menu_bars = 0;
+  for (QMenuBar* bar : host->get_main_window()->findChildren<QMenuBar*>())
+    menu_bars += shown(bar) ? 1 : 0;
+  EXPECT_EQ(menu_bars, 1);
+  EXPECT_FALSE(shown(host->get_main_window()->menuBar()));
+  EXPECT_FALSE(shown(toolbars[0]));
+  EXPECT_TRUE(shown(host->get_frames()[0]->menuBar()));
+  EXPECT_TRUE(host->get_frames()[0]->get_menu()->get_file_menu()->get_action(LMTQ_OPEN_ACTION)->isVisible());
 
   // Open: each chosen file in a frame of its own; one that does not open
   // leaves no frame, one shown already is not opened again.

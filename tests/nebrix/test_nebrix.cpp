@@ -70,9 +70,22 @@ TEST_F(NEBRIX_TEST, a_log_matches_while_its_trigger_is_the_one_compiled)
   EXPECT_FALSE(nbx_tvk_check_compatibility(log, true));
   m_trigger->setup().trigger_position = KRN_TPOS_CENTER;
   EXPECT_TRUE(nbx_tvk_check_compatibility(log, true));
+  // The reason names the instance, the checksums or the key.
+  QString reason;
+  m_trigger->setup().trigger_position = KRN_TPOS_POST;
+  EXPECT_FALSE(nbx_tvk_check_compatibility(log, true, &reason));
+  const QString compiled_crc = QString::fromLatin1(QByteArray::number(crc, 16).rightJustified(8, '0').toUpper());
+  EXPECT_TRUE(reason.contains(QStringLiteral("instance \"alpha\" was compiled with the trigger checksum ") + compiled_crc))
+      << reason.toStdString();
+  m_trigger->setup().trigger_position = KRN_TPOS_CENTER;
+  EXPECT_TRUE(nbx_tvk_check_compatibility(log, true, &reason));
+  EXPECT_TRUE(reason.isEmpty());
   // An instance the design was not compiled with.
   m_instance->info().a = 9;
   EXPECT_FALSE(nbx_tvk_check_compatibility(log, true));
+  EXPECT_FALSE(nbx_tvk_check_compatibility(log, true, &reason));
+  EXPECT_TRUE(reason.contains(QStringLiteral("is not in the compiled design"))) << reason.toStdString();
+  EXPECT_TRUE(reason.contains(QStringLiteral("identification key 20180209"))) << reason.toStdString();
   m_instance->info().a = 1;
   EXPECT_FALSE(nbx_tvk_check_compatibility(static_cast<const KRN_DATA_LOG*>(nullptr), true));
 

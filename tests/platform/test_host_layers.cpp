@@ -548,7 +548,7 @@ TEST(TirvolAssignments, CommitWritesTheProjectFileAndRollbackRestores)
   // Committed without a change: the file is not rewritten.
   ASSERT_TRUE(rev->write_lock(false));
   EXPECT_TRUE(rev->write_unlock(true));
-  EXPECT_EQ(read_file(path), QByteArray(GOOD_PROJECT));
+  EXPECT_EQ(read_file(path).toStdString(), std::string(GOOD_PROJECT));
 
   // Refused sets change nothing.
   ASSERT_TRUE(rev->write_lock(false));
@@ -600,6 +600,80 @@ TEST(TirvolAssignments, CommitWritesTheProjectFileAndRollbackRestores)
   rev->read_unlock();
 }
 
+TEST(TirvolAssignments, AWriteKeepsCommentsBlankLinesAndHowTheLinesAreWritten)
+{
+  // What the user wrote stays as written: byte-order mark, CRLF, comments,
+  // blank lines, letter case and spacing; only the changed values are
+  // rewritten, a value that is gone loses its line, new ones come at the end
+  // of their section, a new section at the end of the file.
+  const char* const text = "\xEF\xBB\xBF# my project\r\n"
+                           "[Project]\r\n"
+                           "Family   =   Corvana II\r\n"
+                           "; built from my own dump\r\n"
+                           "database = db.json\r\n"
+                           "\r\n"
+                           "[assignments]\r\n"
+                           "# the analyzer\r\n"
+                           "1235 =    Off\r\n"
+                           "0056 =  keep.tvk\r\n"
+                           "1233 = old.tvk\r\n"
+                           "1233.1 = gone\r\n"
+                           "\r\n"
+                           "# the chain\r\n"
+                           "[jtag]\r\n"
+                           "device = H | D | d.vcd\r\n";
+  const QString path = wexa_test::write_temp_file(QStringLiteral("mine.prj"), text);
+  TRV_MANAGER* prj = TRV_MANAGER::get_instance();
+  TRV_REVISION_MANAGER* rev = prj->get_revision_manager();
+  ASSERT_TRUE(prj->open_project(path));
+  ASSERT_TRUE(rev->write_lock(false));
+  EXPECT_TRUE(rev->set_global_value(TRV_VAR_ANALYZER_ENABLE, QStringLiteral("On"), TRV_ARGS()));
+  EXPECT_TRUE(rev->set_global_value(TRV_VAR_ANALYZER_FILE, QStringLiteral("mine.tvk"), TRV_ARGS()));
+  EXPECT_TRUE(rev->set_global_value(TRV_VAR_PROJECT_FILE, QStringLiteral("keep.tvk"), TRV_ARGS()));
+  EXPECT_TRUE(rev->set_global_value(2000, QStringLiteral("new"), TRV_ARGS()));
+  EXPECT_TRUE(rev->set_section(QStringLiteral("compiled"), {{QStringLiteral("instance"),
+                                                             QStringLiteral("18000000,0A1B2C3D"), 0}}));
+  EXPECT_TRUE(rev->write_unlock(true));
+  EXPECT_EQ(read_file(path).toStdString(), std::string("\xEF\xBB\xBF# my project\r\n"
+                                        "[Project]\r\n"
+                                        "Family   =   Corvana II\r\n"
+                                        "; built from my own dump\r\n"
+                                        "database = db.json\r\n"
+                                        "\r\n"
+                                        "[assignments]\r\n"
+                                        "# the analyzer\r\n"
+                                        "1235 = On\r\n"
+                                        "0056 =  keep.tvk\r\n"
+                                        "1233 = mine.tvk\r\n"
+                                        "2000 = new\r\n"
+                                        "\r\n"
+                                        "# the chain\r\n"
+                                        "[jtag]\r\n"
+                                        "device = H | D | d.vcd\r\n"
+                                        "\r\n"
+                                        "[compiled]\r\n"
+                                        "instance = 18000000,0A1B2C3D\r\n"));
+  // A second write edits the file as it is now, and a file without a final
+  // line break keeps that when nothing comes after its last line.
+  ASSERT_TRUE(rev->write_lock(false));
+  EXPECT_TRUE(rev->set_global_value(TRV_VAR_DEVICE_FAMILY, QStringLiteral("Lystra"), TRV_ARGS()));
+  EXPECT_TRUE(rev->write_unlock(true));
+  EXPECT_TRUE(read_file(path).contains("[Project]\r\nFamily = Lystra\r\n; built from my own dump\r\n"));
+  EXPECT_TRUE(read_file(path).endsWith("[compiled]\r\ninstance = 18000000,0A1B2C3D\r\n"));
+
+  const QString open_end = wexa_test::write_temp_file(QStringLiteral("open.prj"), "[project]\n# no line break\n"
+                                                                                  "family = Lystra");
+  ASSERT_TRUE(prj->open_project(open_end));
+  ASSERT_TRUE(rev->write_lock(false));
+  EXPECT_TRUE(rev->set_global_value(TRV_VAR_DEVICE_FAMILY, QStringLiteral("Corvana"), TRV_ARGS()));
+  EXPECT_TRUE(rev->write_unlock(true));
+  EXPECT_EQ(read_file(open_end).toStdString(), std::string("[project]\n# no line break\nfamily = Corvana"));
+  ASSERT_TRUE(rev->write_lock(false));
+  EXPECT_TRUE(rev->set_global_value(TRV_VAR_ANALYZER_ENABLE, QStringLiteral("On"), TRV_ARGS()));
+  EXPECT_TRUE(rev->write_unlock(true));
+  EXPECT_EQ(read_file(open_end).toStdString(), std::string("[project]\n# no line break\nfamily = Corvana\n\n[assignments]\n1235 = On\n"));
+}
+
 TEST(TirvolSections, FurtherSectionsKeepTheirLinesAndAreWrittenUnderTheWriteLock)
 {
   TRV_MANAGER* prj = TRV_MANAGER::get_instance();
@@ -634,7 +708,7 @@ TEST(TirvolSections, FurtherSectionsKeepTheirLinesAndAreWrittenUnderTheWriteLock
   ASSERT_TRUE(rev->write_lock(false));
   EXPECT_TRUE(rev->set_section(QStringLiteral("compiled"), compiled));
   EXPECT_TRUE(rev->write_unlock(false));
-  EXPECT_EQ(read_file(path), QByteArray(text));
+  EXPECT_EQ(read_file(path).toStdString(), std::string(text));
   // Refused: not a further section, a bad key or value, or a refused set.
   ASSERT_TRUE(rev->write_lock(false));
   EXPECT_FALSE(rev->set_section(QStringLiteral("project"), compiled));
@@ -646,13 +720,19 @@ TEST(TirvolSections, FurtherSectionsKeepTheirLinesAndAreWrittenUnderTheWriteLock
   // Committed: the file holds the new lines, and the others as they were.
   EXPECT_TRUE(rev->set_section(QStringLiteral("compiled"), compiled));
   EXPECT_TRUE(rev->write_unlock(true));
-  EXPECT_EQ(read_file(path), QByteArray("# Project file\n[project]\n\n[assignments]\n"
-                                        "\n[compiled]\ninstance = 00000000,12345678\ninstance = 01000000,9ABCDEF0\n"
-                                        "\n[jtag]\ndevice = A | 1 | a.vcd\ndevice = B | 2 | b.vcd\n"));
-  // An empty list drops the section.
+  EXPECT_EQ(read_file(path).toStdString(), std::string("[jtag]\n"
+                                        "device = A | 1 | a.vcd\n"
+                                        "# a comment\n"
+                                        "Device = B | 2 | b.vcd\n"
+                                        "[project]\n"
+                                        "[compiled]\n"
+                                        "instance = 00000000,12345678\n"
+                                        "instance = 01000000,9ABCDEF0\n"));
+  // An empty list drops the section's lines; its comments stay.
   ASSERT_TRUE(rev->write_lock(false));
   EXPECT_TRUE(rev->set_section(QStringLiteral("jtag"), TRV_SECTION()));
   EXPECT_TRUE(rev->write_unlock(true));
+  EXPECT_TRUE(read_file(path).startsWith("[jtag]\n# a comment\n[project]\n[compiled]\n"));
   ASSERT_TRUE(prj->open_project(path));
   ASSERT_TRUE(rev->read_lock());
   ASSERT_TRUE(rev->get_section(QStringLiteral("jtag"), &lines));

@@ -333,6 +333,7 @@ TEST_F(QLS_CONTROL_TEST, runs_the_chain_cannot_take_are_refused_or_end_with_a_jt
   m_session->jtag_chain_name() = HARDWARE;
   QLS_SIM_CHAIN::get_chain()->set_no_device(HARDWARE, true);
   EXPECT_FALSE(run(log, &recorder));
+  EXPECT_EQ(QLS_CONTROL::get_run_refusal(), "no device answers: " + std::string(DEVICE));
   QLS_SIM_CHAIN::get_chain()->set_no_device(HARDWARE, false);
   EXPECT_EQ(recorder.codes(), "");
   const std::vector<QLS_JOURNAL_ENTRY> journal = QLS_CONTROL::get_journal();
@@ -351,6 +352,7 @@ TEST_F(QLS_CONTROL_TEST, runs_the_chain_cannot_take_are_refused_or_end_with_a_jt
   QLS_SIM_CHAIN::get_chain()->set_comm_error(HARDWARE, 6);
   RECORDER failing;
   ASSERT_TRUE(run(log, &failing));
+  EXPECT_EQ(QLS_CONTROL::get_run_refusal(), "") << "a run that starts was not refused";
   QLS_CONTROL::run_to_end();
   EXPECT_EQ(failing.codes(), "0 16/6");
   QLS_SIM_CHAIN::get_chain()->set_comm_error(HARDWARE, 0);

@@ -48,6 +48,18 @@ TEST(QLS_SIM_CHAIN, the_project_file_sets_up_hardware_devices_and_their_images)
   EXPECT_TRUE(usb0.m_devices[1].m_image.empty());
   EXPECT_TRUE(chain->get_hardware()[1].m_devices.empty());
 
+  // A compilation reprograms the devices that follow the compiled design,
+  // and no other.
+  const std::vector<QLS_IMAGE_ENTRY> compiled{{0x18000000u, 0x12345678u}};
+  EXPECT_EQ(chain->program_compiled_devices(compiled),
+            std::vector<std::string>{"@1: CVA2 (0x020A40DD) on SimBlaster [USB-0]"});
+  EXPECT_EQ(usb0.m_devices[0].m_image, compiled);
+  EXPECT_TRUE(usb0.m_devices[1].m_image.empty());
+  // A chain that does not answer keeps what it has.
+  ASSERT_TRUE(chain->set_no_device("SimBlaster [USB-0]", true));
+  EXPECT_TRUE(chain->program_compiled_devices({}).empty());
+  EXPECT_EQ(usb0.m_devices[0].m_image, compiled);
+
   // Without an open project the chain is empty.
   TRV_MANAGER::get_instance()->close_project();
   ASSERT_TRUE(chain->load_project(&error));

@@ -131,6 +131,12 @@ QString write_temp_file(const QString& name, const QByteArray& contents)
   return path;
 }
 
+QByteArray read_file(const QString& path)
+{
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QString ini_file_path() { return qEnvironmentVariable("WEXA_INI_FILE"); }
 
 QString settings_file_path() { return qEnvironmentVariable("WEXA_SETTINGS_FILE"); }

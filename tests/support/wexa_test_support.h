@@ -88,6 +88,8 @@ QString temp_dir();
 QString temp_path(const QString& name);
 // Writes the file into temp_dir() and returns its path.
 QString write_temp_file(const QString& name, const QByteArray& contents);
+// The file's bytes; empty when it cannot be read.
+QByteArray read_file(const QString& path);
 // The files WEXA_INI_FILE and WEXA_SETTINGS_FILE name during the test.
 QString ini_file_path();
 QString settings_file_path();

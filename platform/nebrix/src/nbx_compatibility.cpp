@@ -28,34 +28,71 @@ const KRN_DATA_INSTANCE* instance_of(const KRN_DATA_TRIGGER* trigger)
   return set ? set->get_instance() : nullptr;
 }
 
-// Whether the compiled design holds the trigger's instance with this checksum.
-bool compiled_with(const KRN_DATA_TRIGGER* trigger, uint32_t crc)
+QString hex8(uint32_t value) { return QStringLiteral("%1").arg(value, 8, 16, QLatin1Char('0')).toUpper(); }
+
+// Whether the compiled design holds the trigger's instance with this
+// checksum; the reason when it does not.
+bool compiled_with(const KRN_DATA_TRIGGER* trigger, uint32_t crc, QString* reason)
 {
-  if (!TRV_MANAGER::get_instance()->is_project_open())
+  TRV_MANAGER* project = TRV_MANAGER::get_instance();
+  if (!project->is_project_open())
     return true;
   const KRN_DATA_INSTANCE* instance = instance_of(trigger);
   QLS_COMPILED_DESIGN design;
-  if (!instance || !qls_read_compiled_design(&design, nullptr))
+  QString error;
+  if (!instance || !qls_read_compiled_design(&design, &error))
+  {
+    if (reason)
+      *reason = instance ? QStringLiteral("the compiled design cannot be read: %1").arg(error)
+                         : QStringLiteral("the trigger belongs to no instance");
     return false;
+  }
   const uint32_t key = qls_instance_key(instance->info(), instance->get_current_version());
+  const QString name = QString::fromUtf8(instance->get_name());
   for (const QLS_IMAGE_ENTRY& entry : design.m_instances)
-    if (entry.m_key == key)
-      return entry.m_crc == crc;
+  {
+    if (entry.m_key != key)
+      continue;
+    if (entry.m_crc == crc)
+      return true;
+    if (reason)
+      *reason = QStringLiteral("instance \"%1\" was compiled with the trigger checksum %2, and its trigger now has "
+                               "the checksum %3: the setup has changed since the design was compiled")
+                    .arg(name, hex8(entry.m_crc), hex8(crc));
+    return false;
+  }
+  if (reason)
+    *reason = QStringLiteral("instance \"%1\" is not in the compiled design: the [compiled] section of %2 has no "
+                             "line for its identification key %3")
+                  .arg(name, project->get_project_file(), hex8(key));
   return false;
 }
 
 }  // namespace
 
-bool nbx_tvk_check_compatibility(const KRN_DATA_LOG* log, bool)
+bool nbx_tvk_check_compatibility(const KRN_DATA_LOG* log, bool is_log)
 {
+  return nbx_tvk_check_compatibility(log, is_log, nullptr);
+}
+
+bool nbx_tvk_check_compatibility(const KRN_DATA_LOG* log, bool, QString* reason)
+{
+  if (reason)
+    reason->clear();
   const KRN_DATA_TRIGGER* trigger = normal_trigger(log ? log->get_trigger() : nullptr);
-  return trigger && compiled_with(trigger, krn_trigger_crc(trigger->setup()));
+  if (!trigger)
+  {
+    if (reason)
+      *reason = QStringLiteral("the data log belongs to no trigger");
+    return false;
+  }
+  return compiled_with(trigger, krn_trigger_crc(trigger->setup()), reason);
 }
 
 bool nbx_tvk_check_compatibility(const KRN_DATA_TRIGGER* stored, bool)
 {
   const KRN_DATA_TRIGGER* trigger = normal_trigger(stored);
-  return trigger && compiled_with(trigger, trigger->get_crc_value(0));
+  return trigger && compiled_with(trigger, trigger->get_crc_value(0), nullptr);
 }
 
 bool nbx_record_compiled_design(const KRN_DATA_SESSION* session, QString* error)

@@ -454,6 +454,7 @@ public:
   std::vector<QLS_JOURNAL_ENTRY> m_journal;
   std::map<std::pair<const KRN_DATA_INSTANCE*, bool>, std::string> m_data_errors;
   std::mutex m_journal_mutex;  // also of m_data_errors
+  std::string m_refusal;  // why the last run was refused; empty when it started
 
 private:
   SIMULATION() = default;
@@ -568,42 +569,36 @@ void SIMULATION::deliver(PASS& pass, OUTPUT& out)
 
 bool SIMULATION::run(std::vector<QLS_CONTROL::ACQ_PARAMETER>* parameters)
 {
-  if (!parameters || parameters->empty())
+  m_refusal.clear();
+  auto refuse = [this](const std::string& instance, const std::string& why)
   {
-    journal("run", "", false, "no records");
+    journal("run", instance, false, why);
+    m_refusal = why;
     return false;
-  }
+  };
+  if (!parameters || parameters->empty())
+    return refuse("", "no records");
   const KRN_DATA_SESSION* session = nullptr;
   for (const QLS_CONTROL::ACQ_PARAMETER& p : *parameters)
   {
     const KRN_DATA_INSTANCE* instance = p.m_log ? instance_of(p.m_log->get_trigger()) : nullptr;
     if (!p.m_callback || !instance)
-    {
-      journal("run", "", false, "a record without a data log or callback");
-      return false;
-    }
+      return refuse("", "a record without a data log or callback");
     if (session && instance->get_session() != session)
-    {
-      journal("run", instance->get_name(), false, "records of two setups");
-      return false;
-    }
+      return refuse(instance->get_name(), "records of two setups");
     session = instance->get_session();
   }
   KRN_DATA_SESSION* data = const_cast<KRN_DATA_SESSION*>(session);
   const std::string hardware = data->jtag_chain_name(), device_name = data->jtag_device_name();
   if (hardware.empty() || device_name.empty())
-  {
-    journal("run", "", false, "no JTAG hardware or device chosen");
-    return false;
-  }
+    return refuse("", "no JTAG hardware or device chosen");
   QLS_SIM_CHAIN* chain = QLS_SIM_CHAIN::get_chain();
   QLS_SIM_HARDWARE* h = chain->find_hardware(hardware);
   QLS_SIM_DEVICE* device = chain->find_device(hardware, device_name);
-  if (!h || !device || h->m_no_device)
-  {
-    journal("run", "", false, !h ? "no such hardware: " + hardware : "no device answers: " + device_name);
-    return false;
-  }
+  if (!h)
+    return refuse("", "no such hardware: " + hardware);
+  if (!device || h->m_no_device)
+    return refuse("", "no device answers: " + device_name);
 
   auto pass = std::make_unique<PASS>();
   pass->m_hardware = hardware;
@@ -940,6 +935,7 @@ void SIMULATION::reset()
   m_queue.clear();
   m_memory.clear();
   m_script.clear();
+  m_refusal.clear();
   {
     std::lock_guard<std::mutex> lock(m_journal_mutex);
     m_journal.clear();
@@ -1026,6 +1022,8 @@ void note_data_error(const KRN_DATA_INSTANCE* instance, bool power_up, const std
 }  // namespace
 
 bool QLS_CONTROL::run(std::vector<ACQ_PARAMETER>* parameters) { return SIMULATION::get()->run(parameters); }
+
+std::string QLS_CONTROL::get_run_refusal() { return SIMULATION::get()->m_refusal; }
 void QLS_CONTROL::stop(KRN_DATA_INSTANCE* instance) { SIMULATION::get()->stop(instance); }
 bool QLS_CONTROL::offload(KRN_DATA_LOG* log) { return SIMULATION::get()->offload(log); }
 void QLS_CONTROL::set_driver(QLS_DRIVER driver, int interval_ms)

@@ -248,8 +248,27 @@ bool QLS_SIM_CHAIN::load_project(QString* error)
       return refuse(line, QStringLiteral("the device \"%1\" is given twice on \"%2\"").arg(device, hardware));
     QLS_SIM_DEVICE* d = add_device(hardware.toStdString(), device.toStdString(),
                                    QDir::cleanPath(folder.absoluteFilePath(dump)).toStdString(), top.toStdString());
-    if (image == QLatin1String("compiled"))
+    d->m_follows_compiled = image == QLatin1String("compiled");
+    if (d->m_follows_compiled)
       d->m_image = compiled_image;
   }
   return true;
+}
+
+std::vector<std::string> QLS_SIM_CHAIN::program_compiled_devices(const std::vector<QLS_IMAGE_ENTRY>& image)
+{
+  std::vector<std::string> programmed;
+  for (QLS_SIM_HARDWARE& h : m_hardware)
+  {
+    if (h.m_no_device || h.m_comm_error != 0)
+      continue;
+    for (QLS_SIM_DEVICE& d : h.m_devices)
+    {
+      if (!d.m_follows_compiled)
+        continue;
+      d.m_image = image;
+      programmed.push_back(d.m_name + " on " + h.m_name);
+    }
+  }
+  return programmed;
 }

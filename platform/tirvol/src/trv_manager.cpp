@@ -228,6 +228,7 @@ bool TRV_MANAGER::open_project(const QString& project_file, QString* error)
     m_design_database_file = QDir::cleanPath(QDir(m_project_directory).absoluteFilePath(data.m_database));
   m_revision.m_assignments = std::move(data.m_assignments);
   m_revision.m_sections = std::move(data.m_sections);
+  m_file_text = std::move(data.m_text);
   m_open = true;
   nvrq_notify_assignments_changed();
   return true;
@@ -249,6 +250,7 @@ void TRV_MANAGER::forget_project()
   m_directory_entry.clear();
   m_database_entry.clear();
   m_design_database_file.clear();
+  m_file_text.clear();
   m_revision.clear();
 }
 
@@ -261,6 +263,7 @@ bool TRV_MANAGER::save_project(QString* error)
   data.m_database = m_database_entry;
   data.m_assignments = m_revision.m_assignments;
   data.m_sections = m_revision.m_sections;
+  data.m_text = m_file_text;
   QString reason;
   if (!trv_write_project_file(m_project_file, data, &reason))
   {
@@ -268,5 +271,7 @@ bool TRV_MANAGER::save_project(QString* error)
       *error = reason;
     return false;
   }
+  // The next write edits what is in the file now.
+  m_file_text = trv_format_project_file(data);
   return true;
 }

@@ -8,6 +8,8 @@
 #include <QStringList>
 
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -60,12 +62,14 @@ bool trv_parse_project_file(QByteArray bytes, const QString& path, TRV_PROJECT_F
 {
   if (bytes.size() > TRV_MAX_PROJECT_FILE_SIZE)
     return fail(error, path + QStringLiteral(": project file larger than %1 bytes").arg(TRV_MAX_PROJECT_FILE_SIZE));
+  const QByteArray text_as_read = bytes;
   if (bytes.startsWith("\xEF\xBB\xBF"))
     bytes.remove(0, 3);
   if (bytes.contains('\0'))
     return fail(error, path + QStringLiteral(": not a text file"));
 
   TRV_PROJECT_FILE data;
+  data.m_text = text_as_read;
   enum class SECTION
   {
     NONE,
@@ -200,38 +204,252 @@ bool trv_parse_project_file(QByteArray bytes, const QString& path, TRV_PROJECT_F
   return true;
 }
 
-QByteArray trv_format_project_file(const TRV_PROJECT_FILE& data)
+namespace
 {
-  QByteArray text = "# Project file\n[project]\n";
+
+const char* const BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+
+// One line of the file as the writer sees it.
+struct FILE_LINE
+{
+  enum KIND
+  {
+    OTHER,  // blank, a comment, or nothing the reader takes
+    SECTION,
+    KEY,
+  };
+  KIND m_kind = OTHER;
+  QString m_section;  // the section it is in (lower case); for SECTION its own name
+  QString m_key;      // lower case, for KEY
+  QString m_key_as_written;
+  QString m_value;
+};
+
+// The lines of a text the reader accepted, classified as the reader does.
+std::vector<FILE_LINE> classify_lines(const QList<QByteArray>& lines)
+{
+  std::vector<FILE_LINE> result;
+  QString section;
+  for (const QByteArray& raw : lines)
+  {
+    FILE_LINE line;
+    const QString text = brl_decode_utf8(raw).trimmed();
+    line.m_section = section;
+    if (text.isEmpty() || text.startsWith(QLatin1Char('#')) || text.startsWith(QLatin1Char(';')))
+    {
+    }
+    else if (text.startsWith(QLatin1Char('[')) && text.endsWith(QLatin1Char(']')))
+    {
+      section = text.mid(1, text.size() - 2).trimmed().toLower();
+      line.m_kind = FILE_LINE::SECTION;
+      line.m_section = section;
+    }
+    else if (text.contains(QLatin1Char('=')) && !section.isEmpty())
+    {
+      const int equals = text.indexOf(QLatin1Char('='));
+      line.m_kind = FILE_LINE::KEY;
+      line.m_key_as_written = text.left(equals).trimmed();
+      line.m_key = line.m_key_as_written.toLower();
+      line.m_value = text.mid(equals + 1).trimmed();
+    }
+    result.push_back(line);
+  }
+  return result;
+}
+
+// "<variable>" or "<variable>.<argument>" of an [assignments] key (the
+// reader has checked it): the variable and the argument (-1 for the value).
+std::pair<int, int> assignment_key(const QString& key)
+{
+  const int dot = key.indexOf(QLatin1Char('.'));
+  if (dot < 0)
+    return {key.toInt(), -1};
+  return {key.left(dot).toInt(), key.mid(dot + 1).toInt()};
+}
+
+QString canonical_key(const std::pair<int, int>& key)
+{
+  return key.second < 0 ? QString::number(key.first) : QStringLiteral("%1.%2").arg(key.first).arg(key.second);
+}
+
+// The values the file is to hold, by section and canonical key, in the order
+// a new file lists them.
+std::map<QString, std::vector<std::pair<QString, QString>>> wanted_values(const TRV_PROJECT_FILE& data)
+{
+  std::map<QString, std::vector<std::pair<QString, QString>>> wanted;
+  auto& project = wanted[QStringLiteral("project")];
   if (!data.m_directory.isEmpty())
-    text += "directory = " + brl_encode_utf8(data.m_directory) + "\n";
+    project.emplace_back(QStringLiteral("directory"), data.m_directory);
   if (!data.m_database.isEmpty())
-    text += "database = " + brl_encode_utf8(data.m_database) + "\n";
+    project.emplace_back(QStringLiteral("database"), data.m_database);
   const auto family = data.m_assignments.find(TRV_VAR_DEVICE_FAMILY);
   if (family != data.m_assignments.end())
-    text += "family = " + brl_encode_utf8(family->second.m_value) + "\n";
-  text += "\n[assignments]\n";
+    project.emplace_back(QStringLiteral("family"), family->second.m_value);
+  auto& assignments = wanted[QStringLiteral("assignments")];
   for (const auto& entry : data.m_assignments)
   {
     if (entry.first == TRV_VAR_DEVICE_FAMILY)
       continue;
-    text += QByteArray::number(entry.first) + " = " + brl_encode_utf8(entry.second.m_value) + "\n";
+    assignments.emplace_back(canonical_key({entry.first, -1}), entry.second.m_value);
     for (int a = 0; a < TRV_ARG_COUNT; ++a)
     {
       const QString& arg = entry.second.m_args[static_cast<std::size_t>(a)];
       if (!arg.isEmpty())
-        text += QByteArray::number(entry.first) + "." + QByteArray::number(a) + " = " + brl_encode_utf8(arg) + "\n";
+        assignments.emplace_back(canonical_key({entry.first, a}), arg);
     }
   }
   for (const auto& section : data.m_sections)
   {
-    if (section.second.empty())
-      continue;
-    text += "\n[" + section.first.toUtf8() + "]\n";
+    auto& lines = wanted[section.first];
     for (const TRV_SECTION_LINE& line : section.second)
-      text += line.m_key.toUtf8() + " = " + line.m_value.toUtf8() + "\n";
+      lines.emplace_back(line.m_key, line.m_value);
   }
-  return text;
+  return wanted;
+}
+
+}  // namespace
+
+QByteArray trv_format_project_file(const TRV_PROJECT_FILE& data)
+{
+  QByteArray text = data.m_text;
+  const bool bom = text.startsWith(BYTE_ORDER_MARK);
+  if (bom)
+    text.remove(0, 3);
+  QList<QByteArray> raw_lines;
+  bool ends_with_newline = true;
+  if (!text.isEmpty())
+  {
+    raw_lines = text.split('\n');
+    ends_with_newline = raw_lines.last().isEmpty();
+    if (ends_with_newline)
+      raw_lines.removeLast();
+  }
+  // New lines end as the file's first line does.
+  const QByteArray line_end = !raw_lines.isEmpty() && raw_lines.first().endsWith('\r') ? "\r" : "";
+  const std::vector<FILE_LINE> lines = classify_lines(raw_lines);
+  const auto wanted = wanted_values(data);
+
+  // What the file holds now of each further section, to tell whether it changed.
+  std::map<QString, std::vector<std::pair<QString, QString>>> further_as_read;
+  for (const FILE_LINE& line : lines)
+  {
+    if (line.m_kind == FILE_LINE::KEY && trv_is_further_section(line.m_section))
+      further_as_read[line.m_section].emplace_back(line.m_key, line.m_value);
+  }
+  auto wanted_in = [&](const QString& section)
+  {
+    const auto it = wanted.find(section);
+    return it != wanted.end() ? it->second : std::vector<std::pair<QString, QString>>();
+  };
+  auto value_of = [&](const QString& section, const QString& key, QString* value)
+  {
+    for (const auto& entry : wanted_in(section))
+    {
+      if (entry.first == key)
+      {
+        *value = entry.second;
+        return true;
+      }
+    }
+    return false;
+  };
+  auto format_line = [&](const QString& key, const QString& value)
+  { return key.toUtf8() + " = " + brl_encode_utf8(value) + line_end; };
+
+  std::vector<QByteArray> out;
+  std::map<QString, std::size_t> insert_after;  // section -> lines of out before its new lines
+  std::set<QString> written;                     // "section/key" already in out
+  std::set<QString> sections_seen;
+  for (std::size_t i = 0; i < lines.size(); ++i)
+  {
+    const FILE_LINE& line = lines[i];
+    const QByteArray& raw = raw_lines[static_cast<int>(i)];
+    if (line.m_kind == FILE_LINE::OTHER)
+    {
+      out.push_back(raw);
+      continue;
+    }
+    if (line.m_kind == FILE_LINE::SECTION)
+    {
+      out.push_back(raw);
+      sections_seen.insert(line.m_section);
+      insert_after[line.m_section] = out.size();
+      continue;
+    }
+    if (trv_is_further_section(line.m_section))
+    {
+      const auto now = wanted_in(line.m_section);
+      const bool first = written.insert(line.m_section).second;
+      if (now == further_as_read[line.m_section])
+        out.push_back(raw);
+      else if (first)
+      {
+        // The changed section's lines, as one block where its first line stood.
+        for (const auto& entry : now)
+          out.push_back(format_line(entry.first, entry.second));
+      }
+      else
+        continue;
+      insert_after[line.m_section] = out.size();
+      continue;
+    }
+    const QString key = line.m_section == QLatin1String("assignments") ? canonical_key(assignment_key(line.m_key))
+                                                                         : line.m_key;
+    QString value;
+    if (!value_of(line.m_section, key, &value) || !written.insert(line.m_section + '/' + key).second)
+      continue;  // a value that is gone
+    out.push_back(value == line.m_value ? raw : format_line(line.m_key_as_written, value));
+    insert_after[line.m_section] = out.size();
+  }
+
+  // Values the file did not hold yet: at the end of their section, or in a
+  // new section at the end of the file.
+  std::map<std::size_t, std::vector<QByteArray>> inserts;
+  std::vector<QByteArray> appended;
+  for (const QString& section : {QStringLiteral("project"), QStringLiteral("assignments"), QStringLiteral("compiled"),
+                                 QStringLiteral("jtag")})
+  {
+    std::vector<QByteArray> added;
+    for (const auto& entry : wanted_in(section))
+    {
+      const bool further = trv_is_further_section(section);
+      if (written.count(further ? section : section + '/' + entry.first) == 0)
+        added.push_back(format_line(entry.first, entry.second));
+    }
+    if (added.empty())
+      continue;
+    if (sections_seen.count(section) != 0)
+    {
+      auto& at = inserts[insert_after[section]];
+      at.insert(at.end(), added.begin(), added.end());
+      continue;
+    }
+    if (!out.empty() || !appended.empty())
+      appended.push_back(line_end);
+    appended.push_back('[' + section.toUtf8() + ']' + line_end);
+    appended.insert(appended.end(), added.begin(), added.end());
+  }
+
+  QByteArray result = bom ? QByteArray(BYTE_ORDER_MARK) : QByteArray();
+  std::vector<QByteArray> all;
+  for (std::size_t i = 0; i <= out.size(); ++i)
+  {
+    const auto at = inserts.find(i);
+    if (at != inserts.end())
+      all.insert(all.end(), at->second.begin(), at->second.end());
+    if (i < out.size())
+      all.push_back(out[i]);
+  }
+  all.insert(all.end(), appended.begin(), appended.end());
+  // A file whose last line had no line break keeps it so, unless lines follow it now.
+  const bool open_end = !ends_with_newline && appended.empty() && inserts.count(out.size()) == 0;
+  for (std::size_t i = 0; i < all.size(); ++i)
+  {
+    result += all[i];
+    if (i + 1 < all.size() || !open_end)
+      result += '\n';
+  }
+  return result;
 }
 
 bool trv_write_project_file(const QString& path, const TRV_PROJECT_FILE& data, QString* error)

@@ -18,6 +18,11 @@ bool nbx_tvk_check_compatibility(const KRN_DATA_TRIGGER* stored, bool is_log);
 
 // Without an open project there is nothing to compare with: both answer true.
 
+// The first form, telling why a log does not match: the compiled design
+// cannot be read, the instance is not in it, or it was compiled with another
+// trigger checksum. `reason` (when not null) is left empty on a match.
+bool nbx_tvk_check_compatibility(const KRN_DATA_LOG* log, bool is_log, QString* reason);
+
 // Records the session's instances with their stored trigger checksums as the
 // project's compiled design, keeping the memory figures recorded there (what
 // the suite's compilation does at its end). False without an open project or

@@ -103,6 +103,10 @@ public:
   // the device's behaviour, so one instance's trigger out can reach
   // another's trigger in.
   static bool run(std::vector<ACQ_PARAMETER>* parameters);
+  // Why the last run refused its records ("no JTAG hardware or device
+  // chosen", "no such hardware: <name>", "no device answers: <name>", ...);
+  // empty when it started them.
+  static std::string get_run_refusal();
   // Stops the acquisitions of the instance (its normal and power-up ones).
   static void stop(KRN_DATA_INSTANCE* instance);
   // Reads the instance's acquisition memory into the log (synchronous).

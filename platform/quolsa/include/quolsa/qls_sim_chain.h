@@ -29,6 +29,9 @@ struct QLS_SIM_DEVICE
   std::string m_dump;       // path of the value change dump of the design it runs
   std::string m_top_scope;  // the dump's scope of the design's top entity ('.' between names)
   std::vector<QLS_IMAGE_ENTRY> m_image;
+  // The device is programmed with the design each compilation makes (its
+  // project line says image "compiled").
+  bool m_follows_compiled = false;
 };
 
 struct QLS_SIM_HARDWARE
@@ -81,6 +84,10 @@ public:
   // identification text. False (nothing changes) for an unknown device, a
   // chain that does not answer, or text that is no image.
   bool program(const std::string& hardware, const std::string& device, const std::string& identification);
+  // After a compilation: every device that follows the compiled design gets
+  // its new image, unless its chain does not answer. The devices
+  // programmed, as "device on hardware".
+  std::vector<std::string> program_compiled_devices(const std::vector<QLS_IMAGE_ENTRY>& image);
 
 private:
   QLS_SIM_CHAIN() = default;

@@ -11,6 +11,7 @@
 //     }
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <array>
@@ -156,5 +157,6 @@ private:
   QString m_directory_entry;
   QString m_design_database_file;
   QString m_database_entry;  // as the file gave it
+  QByteArray m_file_text;    // the file as last read or written, which writes edit
   TRV_REVISION_MANAGER m_revision;
 };

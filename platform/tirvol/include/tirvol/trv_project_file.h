@@ -18,6 +18,10 @@ struct TRV_PROJECT_FILE
   QString m_database;   // the design database, as written; empty when absent
   std::map<int, TRV_ASSIGNMENT> m_assignments;
   std::map<QString, TRV_SECTION> m_sections;  // further sections by name (lower case)
+  // The file as it was read, every byte of it; empty for a new file. The
+  // writer keeps each of its lines (comments, blank lines, the way keys and
+  // values are written) that the values above do not replace.
+  QByteArray m_text;
 };
 
 // Whether a section name (lower case) is one of the further sections, whose
@@ -31,7 +35,11 @@ bool trv_read_project_file(const QString& path, TRV_PROJECT_FILE* out, QString* 
 // The same for the file's bytes; `name` stands for the file in the error.
 bool trv_parse_project_file(QByteArray bytes, const QString& name, TRV_PROJECT_FILE* out, QString* error);
 
-// The file's text as trv_write_project_file writes it.
+// The file's text as trv_write_project_file writes it: m_text with the
+// lines whose values changed rewritten, the lines of values that are gone
+// left out, and new values added at the end of their section (new sections
+// at the end of the file). A further section that changed has its key lines
+// replaced as a block where its first one stood; its comments stay.
 QByteArray trv_format_project_file(const TRV_PROJECT_FILE& data);
 // Writes the file in one step: on failure the old file stays.
 bool trv_write_project_file(const QString& path, const TRV_PROJECT_FILE& data, QString* error);
