@@ -7,6 +7,7 @@
 #include "panes/wexa_update_state_event.h"
 
 #include <bralin/brl_file_name.h>
+#include <bralin/brl_file_rules.h>
 #include <gelvan/glvn_manager.h>
 #include <harvek/hrv_frame_mgr.h>
 #include <harvek/hrv_menu.h>
@@ -55,6 +56,8 @@ namespace
 const char* const UNTITLED_NAME = "New Trovik File";
 // Rounds of the event loop the window gets to settle before a screenshot.
 constexpr int SETTLE_ROUNDS = 5;
+// The largest script file run (a script is text a person writes).
+constexpr qint64 MAX_SCRIPT_SIZE = qint64(64) << 20;
 constexpr int MESSAGE_WINDOW_HEIGHT = 120;
 
 QString kind_text(MSG_KIND kind)
@@ -111,16 +114,18 @@ QByteArray tcl_text(const QString& text) { return text.toUtf8(); }
 // run as Tcl would read it (in the system encoding).
 int eval_script_file(Tcl_Interp* interp, const QString& path)
 {
-  if (QFile::encodeName(path) == tcl_text(path))
-    return Tcl_EvalFile(interp, tcl_text(path).constData());
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
+  // Read here in every case, so that a FIFO or a device is never waited on
+  // (the rule for every reader).
+  QByteArray bytes;
+  QString reason;
+  if (!brl_read_file(path, MAX_SCRIPT_SIZE, &bytes, &reason))
   {
     Tcl_SetObjResult(interp, Tcl_ObjPrintf("couldn't read file \"%s\": %s", brl_display_name(path).toUtf8().constData(),
-                                           file.errorString().toUtf8().constData()));
+                                           reason.toUtf8().constData()));
     return TCL_ERROR;
   }
-  const QByteArray bytes = file.readAll();
+  if (QFile::encodeName(path) == tcl_text(path))
+    return Tcl_EvalFile(interp, tcl_text(path).constData());
   Tcl_DString text;
   Tcl_ExternalToUtfDString(nullptr, bytes.constData(), bytes.size(), &text);
   const int code = Tcl_EvalEx(interp, Tcl_DStringValue(&text), Tcl_DStringLength(&text), TCL_EVAL_GLOBAL);
@@ -143,7 +148,7 @@ QString wexa_host_jtag_error_text(unsigned sub_code)
       "the analyzer's version does not match",
   };
   const QString reason = sub_code >= 1 && sub_code <= 8 ? QString::fromLatin1(reasons[sub_code - 1])
-                                                         : QStringLiteral("an unknown JTAG error");
+                                                        : QStringLiteral("an unknown JTAG error");
   return QStringLiteral("JTAG error %1: %2").arg(sub_code).arg(reason);
 }
 
@@ -311,7 +316,8 @@ void WEXA_HOST_MESSAGE_WINDOW::on_post(const MSG_RECORD& record)
   for (const MSG_RECORD& item : record.m_items)
     items << brl_display_name(item.m_text);
   const QString text = brl_display_name(record.m_text);
-  m_posted.append({record.m_kind, items.isEmpty() ? text : text + QStringLiteral(": ") + items.join(QStringLiteral("; "))});
+  m_posted.append(
+      {record.m_kind, items.isEmpty() ? text : text + QStringLiteral(": ") + items.join(QStringLiteral("; "))});
 }
 
 QStringList WEXA_HOST_MESSAGE_WINDOW::get_texts_since(int count, const QList<MSG_KIND>& kinds) const
@@ -404,10 +410,7 @@ bool WEXA_HOST::eventFilter(QObject* watched, QEvent* event)
   return false;
 }
 
-WEXA_HOST_CAPTURE_WATCH WEXA_HOST::take_capture_watch(HRV_FRAME_WND* frame)
-{
-  return m_capture_watch.take(frame);
-}
+WEXA_HOST_CAPTURE_WATCH WEXA_HOST::take_capture_watch(HRV_FRAME_WND* frame) { return m_capture_watch.take(frame); }
 
 WEXA_HOST::~WEXA_HOST()
 {
@@ -885,14 +888,9 @@ void WEXA_HOST::open_setup_files()
 bool WEXA_HOST::open_setup_file(const QString& file, HRV_FRAME_WND* frame)
 {
   const QString path = QFileInfo(file).absoluteFilePath();
-  const QFileInfo info(path);
-  QString refusal;
-  if (!info.exists())
-    refusal = QStringLiteral("no such file");
-  else if (info.isDir())
-    refusal = QStringLiteral("it is a folder, not a setup file");
-  else if (!info.isFile())
-    refusal = QStringLiteral("it is not a regular file");
+  // The words of the rule for every reader ("is a folder", "is not a
+  // regular file"); the reader itself never waits on either.
+  const QString refusal = brl_check_readable(path);
   if (!refusal.isEmpty())
   {
     report(MSG_KIND::E, QStringLiteral("Cannot open %1: %2").arg(path, refusal));
@@ -975,10 +973,15 @@ void WEXA_HOST::take_screenshot()
       return;
     }
     const QString path = QFileInfo(m_options.m_screenshot).absoluteFilePath();
-    if (shown_window()->grab().save(path, "PNG"))
+    // Written as every file is: beside it and renamed, what is not a
+    // regular file refused.
+    BRL_SAVE_DEVICE file;
+    if (file.open_file(path) && shown_window()->grab().save(&file, "PNG") && file.commit())
       std::printf("wexa_host: screenshot written to %s\n", brl_display_name(path).toUtf8().constData());
     else
-      report(MSG_KIND::E, QStringLiteral("Cannot write the screenshot %1").arg(path));
+      report(MSG_KIND::E, QStringLiteral("Cannot write the screenshot %1: %2")
+                              .arg(path, file.get_reason().isEmpty() ? QStringLiteral("the picture cannot be made")
+                                                                     : file.get_reason()));
     *settle = nullptr;  // breaks the cycle of the shared pointers
     QApplication::exit(m_status);
   };

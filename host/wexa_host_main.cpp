@@ -6,12 +6,16 @@
 #include <QApplication>
 #include <QFile>
 
+#include <csignal>
 #include <cstdio>
 
 int main(int argc, char** argv)
 {
   // File names keep every byte they have, also bytes that are not UTF-8.
   brl_install_file_name_codec();
+  // A write past a file-size limit fails with its reason ("File too large"),
+  // which the writer reports, instead of ending the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   // The command line is read before Qt starts, so --help and bad arguments
   // need no display.
   QStringList arguments;

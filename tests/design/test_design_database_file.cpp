@@ -326,9 +326,9 @@ TEST(DESIGN_DATABASE_FILE, KeepsItsBounds)
   file.write(" ");
   file.close();
   EXPECT_FALSE(glvn_read_design_database_file(path, &design, &error));
-  EXPECT_EQ(error, path + ": larger than 67108864 bytes");
+  EXPECT_EQ(error, path + ": the file is larger than 67108864 bytes");
   EXPECT_FALSE(glvn_read_design_database_file(wexa_test::temp_path("none.json"), &design, &error));
-  EXPECT_EQ(error, wexa_test::temp_path("none.json") + ": no such design database file");
+  EXPECT_EQ(error, wexa_test::temp_path("none.json") + ": no such file");
 }
 
 }  // namespace

@@ -1,12 +1,13 @@
 #include <gelvan/glvn_design_database_file.h>
 
+#include <bralin/brl_file_rules.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -1017,15 +1018,13 @@ bool glvn_read_design_database_file(const QString& path, std::unique_ptr<GLVN_DE
       *error = path + QStringLiteral(": ") + reason;
     return false;
   };
-  if (!info.isFile())
-    return fail(QStringLiteral("no such design database file"));
-  if (info.size() > GLVN_MAX_FILE_SIZE)
-    return fail(QStringLiteral("larger than %1 bytes").arg(GLVN_MAX_FILE_SIZE));
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    return fail(QStringLiteral("cannot be read"));
+  // Never waits on a FIFO or a device (the rule for every reader).
+  QByteArray bytes;
+  QString reason;
+  if (!brl_read_file(path, GLVN_MAX_FILE_SIZE, &bytes, &reason))
+    return fail(reason);
   std::unique_ptr<GLVN_DESIGN_DATABASE> database;
-  if (!glvn_parse_design_database(file.read(GLVN_MAX_FILE_SIZE + 1), path, &database, error))
+  if (!glvn_parse_design_database(bytes, path, &database, error))
     return false;
   database->set_file_path(info.absoluteFilePath());
   *out = std::move(database);
@@ -1087,11 +1086,12 @@ bool glvn_write_design_database_file(const QString& path, const GLVN_DESIGN_DATA
       *error = path + QStringLiteral(": ") + reason;
     return false;
   }
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+  // Beside the file and renamed: what is not a regular file is refused and
+  // the old file stays on any failure.
+  if (!brl_save_file(path, text, &reason))
   {
     if (error != nullptr)
-      *error = path + QStringLiteral(": cannot write the design database file");
+      *error = path + QStringLiteral(": ") + reason;
     return false;
   }
   return true;
