@@ -148,7 +148,7 @@ QString wexa_host_jtag_error_text(unsigned sub_code)
       "the analyzer's version does not match",
   };
   const QString reason = sub_code >= 1 && sub_code <= 8 ? QString::fromLatin1(reasons[sub_code - 1])
-                                                        : QStringLiteral("an unknown JTAG error");
+                                                         : QStringLiteral("an unknown JTAG error");
   return QStringLiteral("JTAG error %1: %2").arg(sub_code).arg(reason);
 }
 
@@ -316,8 +316,7 @@ void WEXA_HOST_MESSAGE_WINDOW::on_post(const MSG_RECORD& record)
   for (const MSG_RECORD& item : record.m_items)
     items << brl_display_name(item.m_text);
   const QString text = brl_display_name(record.m_text);
-  m_posted.append(
-      {record.m_kind, items.isEmpty() ? text : text + QStringLiteral(": ") + items.join(QStringLiteral("; "))});
+  m_posted.append({record.m_kind, items.isEmpty() ? text : text + QStringLiteral(": ") + items.join(QStringLiteral("; "))});
 }
 
 QStringList WEXA_HOST_MESSAGE_WINDOW::get_texts_since(int count, const QList<MSG_KIND>& kinds) const
@@ -410,7 +409,10 @@ bool WEXA_HOST::eventFilter(QObject* watched, QEvent* event)
   return false;
 }
 
-WEXA_HOST_CAPTURE_WATCH WEXA_HOST::take_capture_watch(HRV_FRAME_WND* frame) { return m_capture_watch.take(frame); }
+WEXA_HOST_CAPTURE_WATCH WEXA_HOST::take_capture_watch(HRV_FRAME_WND* frame)
+{
+  return m_capture_watch.take(frame);
+}
 
 WEXA_HOST::~WEXA_HOST()
 {

@@ -355,7 +355,7 @@ QByteArray trv_format_project_file(const TRV_PROJECT_FILE& data)
 
   std::vector<QByteArray> out;
   std::map<QString, std::size_t> insert_after;  // section -> lines of out before its new lines
-  std::set<QString> written;                    // "section/key" already in out
+  std::set<QString> written;                     // "section/key" already in out
   std::set<QString> sections_seen;
   for (std::size_t i = 0; i < lines.size(); ++i)
   {
@@ -390,8 +390,8 @@ QByteArray trv_format_project_file(const TRV_PROJECT_FILE& data)
       insert_after[line.m_section] = out.size();
       continue;
     }
-    const QString key =
-        line.m_section == QLatin1String("assignments") ? canonical_key(assignment_key(line.m_key)) : line.m_key;
+    const QString key = line.m_section == QLatin1String("assignments") ? canonical_key(assignment_key(line.m_key))
+                                                                         : line.m_key;
     QString value;
     if (!value_of(line.m_section, key, &value) || !written.insert(line.m_section + '/' + key).second)
       continue;  // a value that is gone
@@ -403,8 +403,8 @@ QByteArray trv_format_project_file(const TRV_PROJECT_FILE& data)
   // new section at the end of the file.
   std::map<std::size_t, std::vector<QByteArray>> inserts;
   std::vector<QByteArray> appended;
-  for (const QString& section :
-       {QStringLiteral("project"), QStringLiteral("assignments"), QStringLiteral("compiled"), QStringLiteral("jtag")})
+  for (const QString& section : {QStringLiteral("project"), QStringLiteral("assignments"), QStringLiteral("compiled"),
+                                 QStringLiteral("jtag")})
   {
     std::vector<QByteArray> added;
     for (const auto& entry : wanted_in(section))
