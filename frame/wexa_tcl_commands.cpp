@@ -15,6 +15,7 @@
 #include <harvek/hrv_frame_mgr.h>
 #include <harvek/hrv_frame_wnd.h>
 #include <harvek/hrv_menu.h>
+#include <kernov/krn_types.h>
 #include <lumtor/lmt_clsid.h>
 #include <pirnol/msg_debug.h>
 #include <pirnol/msg_location_schema.h>
@@ -149,8 +150,10 @@ int wexa_show_list_view(ClientData, Tcl_Interp* interp, int argc, const char* ar
   WEXA_VIEW* const view = call.get_view();
   if (view == nullptr)
     return TCL_ERROR;
-  QString error;
-  if (!view->show_list_view(call.get_text(WEXA_AUTO_ARGUMENT_FILENAME), &error))
+  QString error, path;
+  if (!call.get_path(WEXA_AUTO_ARGUMENT_FILENAME, &path))
+    return TCL_ERROR;
+  if (!view->show_list_view(path, &error))
     return call.fail(error);
   return call.done();
 }
@@ -160,10 +163,12 @@ int wexa_open_file(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
   WEXA_TCL_CALL call(WEXA_TCL_OPEN_FILE, interp, argc, argv);
   if (!call.is_work())
     return call.get_code();
+  QString path;
+  if (!call.get_path(WEXA_AUTO_ARGUMENT_FILENAME, &path))
+    return TCL_ERROR;
   HRV_FRAME_WND* const frame = call.get_host_frame();
   if (frame == nullptr)
     return TCL_ERROR;
-  const QString path = call.get_text(WEXA_AUTO_ARGUMENT_FILENAME);
   // As the host's Open command opens it: the window then names the file,
   // so that later commands find the frame by its path.
   if (!frame->open_file(path, false, false, false, true, true))
@@ -197,7 +202,10 @@ int wexa_add_node(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
   WEXA_TCL_CALL call(WEXA_TCL_ADD_NODE, interp, argc, argv);
   if (!call.is_work())
     return call.get_code();
-  const QString path = call.get_text(WEXA_AUTO_ARGUMENT_FILENAME);
+  QString path, node;
+  if (!call.get_path(WEXA_AUTO_ARGUMENT_FILENAME, &path) ||
+      !call.get_name(WEXA_AUTO_ARGUMENT_NODENAME, KRN_MAX_NODE_NAME_LENGTH, "the node name", &node))
+    return TCL_ERROR;
   for (HRV_FRAME_WND* frame : analyzer_frames())
   {
     if (frame->get_file_path() != path)
@@ -206,7 +214,7 @@ int wexa_add_node(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
     if (analyzer == nullptr)
       return TCL_ERROR;
     QString error;
-    if (!analyzer->insert_location_node(call.get_text(WEXA_AUTO_ARGUMENT_NODENAME), &error))
+    if (!analyzer->insert_location_node(node, &error))
       return call.fail(error);
     break;
   }
@@ -286,12 +294,14 @@ int wexa_set_active(ClientData, Tcl_Interp* interp, int argc, const char* argv[]
   WEXA_TCL_CALL call(WEXA_TCL_SET_ACTIVE, interp, argc, argv);
   if (!call.is_work())
     return call.get_code();
+  QString signal_set, trigger, log;
+  if (!call.get_name(WEXA_AUTO_ARGUMENT_SIGNAL_SET_NAME, KRN_MAX_NAME_LENGTH, "the signal set name", &signal_set) ||
+      !call.get_name(WEXA_AUTO_ARGUMENT_TRIGGER_NAME, KRN_MAX_NAME_LENGTH, "the trigger name", &trigger) ||
+      !call.get_name(WEXA_AUTO_ARGUMENT_LOG_NAME, KRN_MAX_NAME_LENGTH, "the log name", &log))
+    return TCL_ERROR;
   WEXA_TX_MANAGER* const manager = document_manager(call);
   if (manager == nullptr)
     return TCL_ERROR;
-  const QString signal_set = call.get_text(WEXA_AUTO_ARGUMENT_SIGNAL_SET_NAME);
-  const QString trigger = call.get_text(WEXA_AUTO_ARGUMENT_TRIGGER_NAME);
-  const QString log = call.get_text(WEXA_AUTO_ARGUMENT_LOG_NAME);
   const bool activated = manager->set_active(signal_set, trigger, log);
   // The pages too: another trigger may have other advanced levels or flow.
   manager->update_all_views(
