@@ -5,10 +5,10 @@
 #pragma once
 
 #include <QLine>
-#include <QList>
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <QVector>
 
 // The colours a condition object draws with.
 enum WEXA_DRAW_COLOR : int
@@ -93,9 +93,9 @@ public:
     m_commands.append(c);
   }
 
-  const QList<WEXA_DRAW_COMMAND>& get_commands() const { return m_commands; }
+  const QVector<WEXA_DRAW_COMMAND>& get_commands() const { return m_commands; }
   void clear() { m_commands.clear(); }
 
 private:
-  QList<WEXA_DRAW_COMMAND> m_commands;
+  QVector<WEXA_DRAW_COMMAND> m_commands;
 };

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace
 {
@@ -132,6 +134,9 @@ struct STRUCTURAL_CACHE
 {
   std::unordered_map<const WEXA_OBJECT*, QString> m_texts;
   WEXA_WIDTH_CACHE m_widths;
+  // The names of the trigger's rows, read once per walk on the first lookup.
+  bool m_names_read = false;
+  std::unordered_set<std::string> m_node_names;
 };
 
 // One walk over a tree. With an error-code pointer it writes and checks the full form,
@@ -162,6 +167,8 @@ private:
       *m_error_object = const_cast<WEXA_OBJECT*>(object);
   }
   const QString& structural_text(const WEXA_OBJECT* object);
+  // Whether a row of the trigger has the name (its node's or its group's).
+  bool is_node_of_trigger(const QString& name);
   QList<WEXA_OBJECT*> sorted_inputs(const WEXA_OBJECT* object, int maximum);
   QString value_text(const WEXA_OBJECT* object, int width);
 
@@ -191,6 +198,19 @@ const QString& EQUATION_WALK::structural_text(const WEXA_OBJECT* object)
   QString text;
   structural.write(object, text);
   return m_cache->m_texts[object] = text;
+}
+
+bool EQUATION_WALK::is_node_of_trigger(const QString& name)
+{
+  if (!m_cache->m_names_read)
+  {
+    const int rows = m_trigger->get_node_count();
+    m_cache->m_node_names.reserve(static_cast<std::size_t>(rows));
+    for (int row = 0; row < rows; ++row)
+      m_cache->m_node_names.insert(m_trigger->get_node_name(row));
+    m_cache->m_names_read = true;
+  }
+  return m_cache->m_node_names.count(name.toUtf8().toStdString()) != 0;
 }
 
 bool EQUATION_WALK::less_than(const WEXA_OBJECT* a, const WEXA_OBJECT* b)
@@ -472,7 +492,7 @@ void EQUATION_WALK::write_node(const WEXA_OBJECT* object, QString& out)
     return;
   }
   out += WEXA_OBJECT::quote_name(name);
-  if (full() && m_trigger && m_trigger->find_node(name.toUtf8().constData()) < 0)
+  if (full() && m_trigger && !is_node_of_trigger(name))
     record(WEXA_EQUATION_NODE_NAME_INVALID, object);
 }
 

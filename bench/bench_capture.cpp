@@ -5,8 +5,18 @@
 // child process), and 64 one-bit variables x 131072 samples beside
 // sigrok-cli reading the same dump (-I vcd -O null), whose time ratio is
 // printed at the end.
+//
+// The mixed shape: 64 one-bit signals that flip with p = 1/4 and a 32-bit
+// bus that changes every cycle, 97 nodes (with the clock) captured at
+// 131072 samples from dumps of 1, 4 and 16 times that many cycles; beside
+// cat, sigrok-cli (-I vcd -O null) and vcd2fst on the same files, and the
+// ingest alone (reader and sampler) of the path before its speed work and
+// of today's. The ratios and the growth are printed at the end.
 #include <quolsa/qls_control.h>
+#include <quolsa/qls_dump_sampler.h>
 #include <quolsa/qls_sim_chain.h>
+
+#include "old_capture_path.h"
 
 #include <kernov/krn_data.h>
 #include <kernov/krn_data_log.h>
@@ -19,6 +29,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -97,6 +108,69 @@ std::string make_dump(int nodes, int edges, int trigger_edge, bool with_trigger)
   return path;
 }
 
+// The mixed shape: clk, 64 one-bit signals n0.. that flip with p = 1/4 and a
+// 32-bit bus that takes a new value every cycle (written without its leading
+// zeros, as simulators write vectors), all under the time of the rising edge.
+std::string make_mixed_dump(int edges)
+{
+  const std::string path = folder().filePath(QStringLiteral("mixed_%1.vcd").arg(edges)).toStdString();
+  if (QFile::exists(QString::fromStdString(path)))
+    return path;
+  const int bits = 64;
+  std::ofstream out(path);
+  out << "$timescale 1ns $end\n$scope module tb $end\n$var wire 1 " << code_of(0) << " clk $end\n";
+  for (int n = 0; n < bits; ++n)
+    out << "$var reg 1 " << code_of(1 + n) << " n" << n << " $end\n";
+  const std::string bus = code_of(1 + bits);
+  out << "$var reg 32 " << bus << " bus [31:0] $end\n$upscope $end\n$enddefinitions $end\n#0\n$dumpvars\n0"
+      << code_of(0) << "\n";
+  for (int n = 0; n < bits; ++n)
+    out << '0' << code_of(1 + n) << '\n';
+  out << "b0 " << bus << "\n$end\n";
+  std::vector<char> value(static_cast<std::size_t>(bits), '0');
+  std::mt19937 random(4242);
+  std::string block;
+  for (int k = 0; k < edges; ++k)
+  {
+    block.clear();
+    block += "#" + std::to_string(2 * k + 1) + "\n";
+    for (int n = 0; n < bits; ++n)
+    {
+      if ((random() & 3) == 0)
+      {
+        value[static_cast<std::size_t>(n)] ^= 1;
+        block += value[static_cast<std::size_t>(n)];
+        block += code_of(1 + n);
+        block += '\n';
+      }
+    }
+    uint32_t word = static_cast<uint32_t>(random());
+    block += 'b';
+    bool leading = true;
+    for (int b = 31; b >= 0; --b)
+    {
+      const bool one = ((word >> b) & 1) != 0;
+      if (one || !leading || b == 0)
+        block += one ? '1' : '0';
+      leading = leading && !one;
+    }
+    block += " " + bus + "\n1" + code_of(0) + "\n#" + std::to_string(2 * k + 2) + "\n0" + code_of(0) + "\n";
+    out << block;
+  }
+  return path;
+}
+
+// The 97 nodes of the mixed shape, in the order a setup lists them.
+std::vector<std::string> mixed_nodes()
+{
+  std::vector<std::string> nodes{"clk"};
+  for (int n = 0; n < 64; ++n)
+    nodes.push_back("n" + std::to_string(n));
+  for (int b = 0; b < 32; ++b)
+    nodes.push_back("bus[" + std::to_string(b) + "]");
+  return nodes;
+}
+
 class FINAL_CALLBACK : public QLS_CONTROL_ELA_INT
 {
 public:
@@ -109,6 +183,53 @@ public:
   KRN_DATA_LOG* m_log = nullptr;
   bool m_final = false;
 };
+
+// One capture of the named nodes at depth, continuous: the memory keeps the
+// latest samples until the dump ends and the acquisition is stopped.
+bool capture_nodes(const std::string& dump, const std::vector<std::string>& nodes, int depth)
+{
+  QLS_SIM_CHAIN::get_chain()->clear();
+  QLS_SIM_CHAIN::get_chain()->add_device("hw", "dev", dump, "tb")->m_image.push_back({0x18000000u, 0});
+  KRN_DATA_SESSION* session = KRN_DATA_MANAGER::get_data_repository_manager()->create_session("bench");
+  session->jtag_chain_name() = "hw";
+  session->jtag_device_name() = "dev";
+  KRN_DATA_INSTANCE* instance = session->create_trovik_instance("i");
+  KRN_SIGNAL_SET_SETUP& ss = instance->get_active_signal_set()->setup();
+  KRN_TRIGGER_SETUP& ts = instance->get_active_trigger()->setup();
+  ss.clock_name = "clk";
+  ss.sample_depth = depth;
+  ts.trigger_position = KRN_TPOS_CONTINUOUS;
+  for (std::size_t n = 0; n < nodes.size(); ++n)
+  {
+    KRN_WIRE w;
+    w.id = static_cast<int>(n) + 1;
+    w.name = nodes[n];
+    w.data_index = static_cast<int>(n);
+    w.capture_type = KRN_CTYPE_DATA;
+    ss.wires.push_back(w);
+    KRN_WIRE_TRIGGER wt;
+    wt.conditions.fill(KRN_COND_DONT_CARE);
+    wt.pattern_conditions.fill(KRN_COND_DONT_CARE);
+    ts.wires[w.id] = wt;
+  }
+  KRN_DATA_LOG* log = instance->get_active_trigger()->create_log();
+  FINAL_CALLBACK callback;
+  std::vector<QLS_CONTROL::ACQ_PARAMETER> records(1);
+  records[0].m_log = log;
+  records[0].m_callback = &callback;
+  bool ok = QLS_CONTROL::run(&records);
+  if (ok)
+  {
+    QLS_CONTROL::run_to_end();
+    QLS_CONTROL::stop(instance);
+    QLS_CONTROL::run_to_end();
+    ok = callback.m_final && callback.m_log == log && log->get_data_sample_depth() == depth;
+    for (int b = 0; ok && b < static_cast<int>(nodes.size()); ++b)
+      ok = log->get_connection_status(b) != 0;
+  }
+  KRN_DATA_MANAGER::get_data_repository_manager()->close_session(session);
+  return ok;
+}
 
 // One capture of `nodes` nodes at depth: the trigger node high (edge depth
 // / 8, position pre), so the capture reads about depth samples.
@@ -249,6 +370,123 @@ void BM_sigrok_cli_64_variables(benchmark::State& state)
       state.SkipWithError("sigrok-cli failed");
 }
 
+const int MIXED_DEPTH = 131072;
+
+double file_mib(const std::string& path)
+{
+  return static_cast<double>(QFileInfo(QString::fromStdString(path)).size()) / (1 << 20);
+}
+
+void BM_capture_mixed(benchmark::State& state)
+{
+  const std::string dump = make_mixed_dump(MIXED_DEPTH * static_cast<int>(state.range(0)));
+  const std::vector<std::string> nodes = mixed_nodes();
+  for (auto _ : state)
+    if (!capture_nodes(dump, nodes, MIXED_DEPTH))
+      state.SkipWithError("the capture failed");
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * QFileInfo(QString::fromStdString(dump)).size());
+  state.counters["dump_MiB"] = file_mib(dump);
+}
+
+// Reader and sampler alone, every edge handed to a consumer that keeps a
+// checksum of the samples: the path before its speed work and today's.
+class CHECKSUM : public QLS_DUMP_CONSUMER
+{
+public:
+  void on_edge(const uint64_t* sample, uint64_t) override
+  {
+    m_sum = (m_sum * 31) ^ sample[0] ^ (sample[1] << 7);
+    ++m_edges;
+  }
+  uint64_t m_sum = 0;
+  int64_t m_edges = 0;
+};
+
+template <class SAMPLER>
+bool ingest(const std::string& dump, CHECKSUM* sum)
+{
+  SAMPLER sampler;
+  std::string error;
+  if (!sampler.open(dump, "tb", &error))
+    return false;
+  std::vector<int> slots;
+  for (const std::string& node : mixed_nodes())
+    slots.push_back(sampler.resolve(node));
+  sampler.add_consumer(sum, slots[0], slots);
+  return sampler.advance([] { return false; }) == SAMPLER::ENDED;
+}
+
+template <class SAMPLER>
+void BM_ingest_mixed(benchmark::State& state)
+{
+  const std::string dump = make_mixed_dump(MIXED_DEPTH * static_cast<int>(state.range(0)));
+  for (auto _ : state)
+  {
+    CHECKSUM sum;
+    if (!ingest<SAMPLER>(dump, &sum) || sum.m_edges != MIXED_DEPTH * state.range(0))
+      state.SkipWithError("the ingest failed");
+    benchmark::DoNotOptimize(sum.m_sum);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * QFileInfo(QString::fromStdString(dump)).size());
+}
+void BM_ingest_mixed_before(benchmark::State& state) { BM_ingest_mixed<OLD_DUMP_SAMPLER>(state); }
+void BM_ingest_mixed_now(benchmark::State& state) { BM_ingest_mixed<QLS_DUMP_SAMPLER>(state); }
+
+// The references, a whole process per run on the same file.
+void run_reference(benchmark::State& state, const char* program, const std::string& arguments)
+{
+  const QString found = QStandardPaths::findExecutable(QString::fromLatin1(program));
+  if (found.isEmpty())
+  {
+    state.SkipWithError((std::string(program) + " is not installed").c_str());
+    return;
+  }
+  const std::string dump = make_mixed_dump(MIXED_DEPTH * static_cast<int>(state.range(0)));
+  std::string command = "'" + found.toStdString() + "' " + arguments + " > /dev/null 2>&1";
+  const std::size_t at = command.find("DUMP");
+  command.replace(at, 4, "'" + dump + "'");
+  for (auto _ : state)
+    if (std::system(command.c_str()) != 0)
+      state.SkipWithError((std::string(program) + " failed").c_str());
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * QFileInfo(QString::fromStdString(dump)).size());
+}
+void BM_cat_mixed(benchmark::State& state) { run_reference(state, "cat", "DUMP"); }
+void BM_sigrok_cli_mixed(benchmark::State& state) { run_reference(state, "sigrok-cli", "-I vcd -O null -i DUMP"); }
+void BM_vcd2fst_mixed(benchmark::State& state)
+{
+  const std::string out = folder().filePath(QStringLiteral("mixed.fst")).toStdString();
+  run_reference(state, "vcd2fst", "DUMP '" + out + "'");
+}
+
+// With repetitions, the fastest run besides mean and median: on a shared
+// machine the least disturbed one.
+double fastest(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
+
+BENCHMARK(BM_capture_mixed)
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(16)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ComputeStatistics("min", fastest);
+BENCHMARK(BM_ingest_mixed_before)
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(16)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ComputeStatistics("min", fastest);
+BENCHMARK(BM_ingest_mixed_now)
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(16)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ComputeStatistics("min", fastest);
+BENCHMARK(BM_cat_mixed)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_sigrok_cli_mixed)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_vcd2fst_mixed)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 BENCHMARK(BM_capture_256_nodes)
     ->Arg(16384)
     ->Arg(32768)
@@ -274,13 +512,36 @@ public:
   void Finalize() override
   {
     ConsoleReporter::Finalize();
-    const auto ours = m_seconds.find("BM_capture_64_variables/real_time");
-    const auto sigrok = m_seconds.find("BM_sigrok_cli_64_variables/real_time");
-    if (ours != m_seconds.end() && sigrok != m_seconds.end() && ours->second > 0)
-      std::printf("sigrok-cli / capture, same dump (%d x %d): %.2f\n", SIGROK_NODES + 1, SIGROK_EDGES,
-                  sigrok->second / ours->second);
+    ratio("sigrok-cli / capture, 64 one-bit variables x 131072", "BM_sigrok_cli_64_variables/real_time",
+          "BM_capture_64_variables/real_time");
+    for (const char* size : {"1", "4", "16"})
+    {
+      const std::string at = std::string("/") + size + "/real_time";
+      std::printf("mixed dump x%s:\n", size);
+      ratio("  ingest before / now", "BM_ingest_mixed_before" + at, "BM_ingest_mixed_now" + at);
+      ratio("  sigrok-cli / capture", "BM_sigrok_cli_mixed" + at, "BM_capture_mixed" + at);
+      ratio("  vcd2fst / capture", "BM_vcd2fst_mixed" + at, "BM_capture_mixed" + at);
+      ratio("  capture / cat", "BM_capture_mixed" + at, "BM_cat_mixed" + at);
+    }
+    for (const char* name : {"BM_capture_mixed", "BM_ingest_mixed_now", "BM_ingest_mixed_before", "BM_cat_mixed"})
+    {
+      ratio((std::string("growth of ") + name + ", x4 / x1").c_str(), std::string(name) + "/4/real_time",
+            std::string(name) + "/1/real_time");
+      ratio((std::string("growth of ") + name + ", x16 / x1").c_str(), std::string(name) + "/16/real_time",
+            std::string(name) + "/1/real_time");
+    }
   }
 
+private:
+  void ratio(const char* what, const std::string& a, const std::string& b) const
+  {
+    const auto x = m_seconds.find(a);
+    const auto y = m_seconds.find(b);
+    if (x != m_seconds.end() && y != m_seconds.end() && y->second > 0)
+      std::printf("%s: %.2f\n", what, x->second / y->second);
+  }
+
+public:
 private:
   std::map<std::string, double> m_seconds;
 };

@@ -16,9 +16,9 @@
 #include "core/wexa_tx_manager.h"
 #include "frame/wexa_frame_wnd.h"
 #include "frame/wexa_layout_widget.h"
-#include "view/wexa_sample_search.h"
+#include "view/waveforms/wexa_sample_search.h"
+#include "view/waveforms/wexa_wave_painter.h"
 #include "view/wexa_view.h"
-#include "view/wexa_wave_painter.h"
 
 #include <harvek/hrv_frame_wnd.h>
 #include <kernov/krn_data_log.h>

@@ -178,6 +178,9 @@ const WEXA_MSG_DEF WEXA_MSG_CATALOGUE[] = {
     {268220, MSG_KIND::E, "The acquisition was not started: %1!s!/EWEXA_RUN_NOT_STARTED"},
     {268221, MSG_KIND::W, "The compiled design does not match the setup: %1!s!/WWEXA_COMPILED_DESIGN_DIFFERS"},
     {268222, MSG_KIND::W, "The acquisition was not started: the design is compiled again first; run the acquisition when the compilation is done/WWEXA_RUN_AFTER_COMPILATION"},
+    {268240, MSG_KIND::O, "%1!s!/OWEXA_STATE_MACHINE_DUMP"},
+    {268241, MSG_KIND::W, "The design database does not hold the state machine %1!s! as it lists it (%2!s!) -- it is left out/WWEXA_STATE_MACHINE_NOT_READ"},
+    {268242, MSG_KIND::W, "Cannot read the keypoint database %1!s! -- the post-fitting state machines are not listed/WWEXA_KEYPOINTS_NOT_READ"},
 };
 // clang-format on
 
@@ -386,6 +389,12 @@ MSG_YNC* wexa_msg_ync_recompile_before_run() { return make<MSG_YNC>(268160); }
 MSG_O* wexa_msg_o_empty_name() { return make<MSG_O>(268200); }
 MSG_O* wexa_msg_o_name_too_long(int limit) { return make<MSG_O>(268201, limit); }
 MSG_O* wexa_msg_o_cannot_delete_active_item() { return make<MSG_O>(268202); }
+MSG_O* wexa_msg_o_state_machine_dump(const char* text) { return make<MSG_O>(268240, text); }
+MSG_W* wexa_msg_w_state_machine_not_read(const char* state_machine, const char* reason)
+{
+  return make_posted<MSG_W, MSG_W_NULL>(268241, state_machine, reason);
+}
+MSG_W* wexa_msg_w_keypoints_not_read(const char* reason) { return make_posted<MSG_W, MSG_W_NULL>(268242, reason); }
 MSG_O* wexa_msg_o_file_not_found(const char* path) { return make<MSG_O>(268081, path); }
 MSG_O* wexa_msg_o_invalid_tvk_file_structure(const char* path) { return make<MSG_O>(268082, path); }
 MSG_I* wexa_msg_i_parameter_shift_type() { return make_posted<MSG_I, MSG_I_NULL>(268083); }

@@ -138,6 +138,10 @@ MSG_YNC* wexa_msg_ync_recompile_before_run();
 MSG_O* wexa_msg_o_empty_name();
 MSG_O* wexa_msg_o_name_too_long(int limit);
 MSG_O* wexa_msg_o_cannot_delete_active_item();
+// The design's state machines as a reader holds them (its dump).
+MSG_O* wexa_msg_o_state_machine_dump(const char* text);
+MSG_W* wexa_msg_w_state_machine_not_read(const char* state_machine, const char* reason);
+MSG_W* wexa_msg_w_keypoints_not_read(const char* reason);
 MSG_O* wexa_msg_o_file_not_found(const char* path);
 MSG_O* wexa_msg_o_invalid_tvk_file_structure(const char* path);
 MSG_I* wexa_msg_i_parameter_shift_type();

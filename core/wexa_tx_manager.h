@@ -597,8 +597,10 @@ public:
   void set_advanced_trigger(int level, KRN_DATA_TRIGGER_LEVEL_TYPE type);
   bool set_trigger_in_source(KRN_DATA_TRIGGER_IN_OUT_SOURCE_TYPE source, int instance);
 
-  // The advanced-trigger page shown: its condition objects, the canvas's
-  // snapshots and its undo index; NULL (-1) when no such page is shown.
+  // The advanced-trigger page shown: its tree object, its condition objects,
+  // the canvas's snapshots and its undo index; NULL (-1) when no such page is
+  // shown.
+  WEXA_TRIGGER_OBJECT* shown_trigger_object() const;
   QList<WEXA_OBJECT*>* get_object_array() const;
   QList<QList<WEXA_OBJECT*>*>* get_undo_list() const;
   int* get_undo_position() const;
@@ -818,6 +820,9 @@ public:
                    bool allow_duplicate_node_name);
   // A design name: a node, or a bus or instance with every member, grouped.
   bool insert_node(const QString& name, KRN_DATA_WIRE_TAP_MODE tap_mode);
+  // Whether the compiled design's netlist of the tap mode holds the name;
+  // true when there is no design to ask (no project, or nothing compiled).
+  bool is_name_in_design(const QString& name, KRN_DATA_WIRE_TAP_MODE tap_mode) const;
   // A name from the host's design tools: a node, or every bit of a bus or
   // array, grouped. A bus that does not fit below the row limit is left out.
   bool insert_node(const LMTQ_INSTANCE_NAME& name);
@@ -1007,8 +1012,6 @@ private:
   // The row of the trigger that holds the node of a row of the list; -1 when none.
   int trigger_row_of(const KRN_TX_SIGNAL_NODES* list, int row, const KRN_TX_TRIGGER* trigger) const;
   bool is_hidden(int row, bool storage_mode) const;
-  // The tree object of the advanced page shown; NULL when none is shown.
-  WEXA_TRIGGER_OBJECT* shown_trigger_object() const;
   // The user table a group row of the list names; NULL when none.
   KRN_DATA_MNEMONICS_TABLE* find_user_table(KRN_TX_SIGNAL_NODES* nodes, int row) const;
   // Adds a setup table's nodes to the trigger and groups them with the table

@@ -218,6 +218,15 @@ bool WEXA_TX_MANAGER::insert_node(const QString& name, KRN_DATA_SIGNAL_TYPE type
   return inserted;
 }
 
+bool WEXA_TX_MANAGER::is_name_in_design(const QString& name, KRN_DATA_WIRE_TAP_MODE tap_mode) const
+{
+  if (!TRV_MANAGER::get_instance()->is_project_open())
+    return true;
+  const WEXA_BORROWED_NETLIST netlist(tap_mode == KRN_TAP_POST_FITTING ? MRV_NETLIST_POST_FITTING
+                                                                       : MRV_NETLIST_PRE_SYNTHESIS);
+  return !netlist.get() || netlist.get()->get_instance_name(name) != nullptr;
+}
+
 bool WEXA_TX_MANAGER::insert_node(const QString& name, KRN_DATA_WIRE_TAP_MODE tap_mode)
 {
   if (!m_tx_trigger)

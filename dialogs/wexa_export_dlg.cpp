@@ -3,11 +3,8 @@
 #include "base/wexa_internal_error.h"
 #include "core/wexa_msgs.h"
 #include "core/wexa_tx_manager.h"
+#include "dialogs/wexa_image_export_status.h"
 #include "dialogs/wexa_waveform_export_data.h"
-#include "frame/wexa_frame_wnd.h"
-#include "frame/wexa_layout_widget.h"
-#include "view/wexa_image_export_status.h"
-#include "view/wexa_view.h"
 
 #include <bralin/brl_file_name.h>
 #include <kernov/krn_data.h>
@@ -26,6 +23,7 @@
 #include <QProgressDialog>
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -80,7 +78,7 @@ QByteArray shown(const QString& path) { return brl_display_name(path).toUtf8(); 
 
 }  // namespace
 
-WEXA_EXPORT_DLG::WEXA_EXPORT_DLG(KRN_DATA_LOG* log, WEXA_FRAME_WND* frame, QWidget* parent)
+WEXA_EXPORT_DLG::WEXA_EXPORT_DLG(KRN_DATA_LOG* log, WEXA_TX_MANAGER* manager, QWidget* parent, PICTURE_WRITER picture)
     : LMTQ_DIALOG(parent), m_description_label(new QLabel(tr("Specify settings for exporting Trovik waveform data"))),
       m_separator(new QFrame), m_file_name_label(new QLabel(tr("File name: "))),
       m_file_name_edit(new LMTQ_LINE_EDIT_BROWSE_BUTTON(
@@ -92,7 +90,7 @@ WEXA_EXPORT_DLG::WEXA_EXPORT_DLG(KRN_DATA_LOG* log, WEXA_FRAME_WND* frame, QWidg
       m_split_buses_box(new QCheckBox(tr("Write each bit of a bus as a 1-bit variable"))),
       m_button_box(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help,
                                         Qt::Horizontal)),
-      m_log(log), m_frame_wnd(frame)
+      m_log(log), m_tx_manager(manager), m_picture(std::move(picture))
 {
   setWindowTitle(tr("Export"));
   m_separator->setFrameShape(QFrame::HLine);
@@ -129,8 +127,7 @@ WEXA_EXPORT_DLG::~WEXA_EXPORT_DLG() = default;
 
 void WEXA_EXPORT_DLG::initialize_controls()
 {
-  WEXA_TX_MANAGER* manager = m_frame_wnd ? m_frame_wnd->get_tx_manager() : nullptr;
-  KRN_TX_SESSION* session = manager ? manager->get_tx_session() : nullptr;
+  KRN_TX_SESSION* session = m_tx_manager ? m_tx_manager->get_tx_session() : nullptr;
   if (session && session->get_data_session())
     m_file_name_edit->set_text(get_default_file_name(QFile::decodeName(session->get_data_session()->get_name())));
 
@@ -242,13 +239,12 @@ void WEXA_EXPORT_DLG::export_text(const QString& path, int format_index)
   progress.setMinimumDuration(500);
   // Events are handled while the export runs, so that Cancel works; should
   // they make another log the viewed one, this one may be gone: stop.
-  WEXA_TX_MANAGER* manager = m_frame_wnd ? m_frame_wnd->get_tx_manager() : nullptr;
   data.set_progress(
-      [&progress, manager, this](int64_t done, int64_t total)
+      [&progress, this](int64_t done, int64_t total)
       {
         progress.setValue(total > 0 ? static_cast<int>(done * 1000 / total) : 0);
         QCoreApplication::processEvents();
-        return !progress.wasCanceled() && (!manager || manager->get_data_log() == m_log);
+        return !progress.wasCanceled() && (!m_tx_manager || m_tx_manager->get_data_log() == m_log);
       });
   const bool written = data.create_vector_database(m_log);
   progress.reset();
@@ -263,10 +259,8 @@ void WEXA_EXPORT_DLG::export_text(const QString& path, int format_index)
 
 void WEXA_EXPORT_DLG::export_picture(const QString& path)
 {
-  WEXA_LAYOUT_WIDGET* layout = m_frame_wnd ? m_frame_wnd->get_layout_widget() : nullptr;
-  WEXA_VIEW* view = layout ? layout->get_view() : nullptr;
   WEXA_IMAGE_EXPORT_STATUS status;
-  if (view && view->export_image(path, &status))
+  if (m_picture && m_picture(path, &status))
     wexa_show(wexa_msg_o_successful_export(shown(path).constData()), parentWidget());
   else if (status.m_result == WEXA_IMAGE_EXPORT_STATUS::TOO_LARGE)
     wexa_show(wexa_msg_o_export_image_too_large(status.m_size.width(), status.m_size.height()), parentWidget());

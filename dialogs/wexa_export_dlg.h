@@ -9,6 +9,7 @@
 #include <lumtor/lmtq_dialog.h>
 
 #include <cstdint>
+#include <functional>
 
 class KRN_DATA_LOG;
 class LMTQ_LINE_EDIT_BROWSE_BUTTON;
@@ -19,7 +20,8 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QString;
-class WEXA_FRAME_WND;
+class WEXA_TX_MANAGER;
+struct WEXA_IMAGE_EXPORT_STATUS;
 
 class WEXA_EXPORT_DLG : public LMTQ_DIALOG
 {
@@ -30,9 +32,15 @@ public:
   static constexpr double MIN_PERIOD = 1.0;
   static constexpr double MAX_PERIOD = 10000.0;
 
-  // frame: the way to the document's name and to the view (may be null:
-  // no default file name and no picture export).
-  WEXA_EXPORT_DLG(KRN_DATA_LOG* log, WEXA_FRAME_WND* frame, QWidget* parent);
+  // Writes the picture of the data display to a path, the format by its
+  // extension (WEXA_VIEW::export_image); true when it was written, else
+  // *status tells why not.
+  using PICTURE_WRITER = std::function<bool(const QString& path, WEXA_IMAGE_EXPORT_STATUS* status)>;
+
+  // manager: the document the log belongs to, the way to its name (may be
+  // null: no default file name); picture: what writes the picture formats
+  // (may be empty: no picture export).
+  WEXA_EXPORT_DLG(KRN_DATA_LOG* log, WEXA_TX_MANAGER* manager, QWidget* parent, PICTURE_WRITER picture = {});
   ~WEXA_EXPORT_DLG() override;
 
   // Fills the fields from the document and the log; the constructor calls it.
@@ -88,5 +96,6 @@ private:
   QDialogButtonBox* m_button_box;
   KRN_DATA_LOG* m_log;
   double m_period = 0;
-  WEXA_FRAME_WND* m_frame_wnd;
+  WEXA_TX_MANAGER* m_tx_manager;
+  PICTURE_WRITER m_picture;
 };

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/wexa_tx_window.h"
+#include "view/wexa_view_window.h"
 
 #include <wexa_export.h>
 
@@ -17,7 +18,7 @@ class WEXA_TX_MANAGER;
 // and shows the pane layout as its central widget. The host's File and Edit
 // commands arrive in the overrides below and go to the manager, the view or
 // the advanced-trigger canvas.
-class WEXA_FRAME_WND : public HRV_FRAME_WND, public WEXA_TX_FRAME
+class WEXA_FRAME_WND : public HRV_FRAME_WND, public WEXA_TX_FRAME, public WEXA_VIEW_FRAME
 {
   Q_OBJECT
 
@@ -31,7 +32,7 @@ public:
   WEXA_TX_MANAGER* get_tx_manager() const { return m_tx_manager; }
   WEXA_LAYOUT_WIDGET* get_layout_widget() const { return m_layout_widget; }
 
-  // What the manager asks of its frame.
+  // What the manager and the view ask of their frame.
   WEXA_FRAME_WND* get_frame_wnd() override { return this; }
   bool is_main_window() const override { return HRV_FRAME_WND::is_main_window(); }
   QWidget* get_action_holder() override { return HRV_FRAME_WND::get_action_holder(); }
@@ -46,11 +47,11 @@ public:
   // The "Bus Displa&y Format" submenu: an exclusive group of the bus display
   // format actions, each carrying its display type as data. Made on the
   // first call.
-  QMenu* get_bus_display_format_menu();
+  QMenu* get_bus_display_format_menu() override;
   // The "Add Nodes with Plug-In" submenu; its dynamic property "action
   // group" holds an empty exclusive QActionGroup for the view to fill.
   // Made on the first call.
-  QMenu* get_plugin_menu();
+  QMenu* get_plugin_menu() override;
 
   // Document commands of the host.
   using HRV_FRAME_WND::open_file;
@@ -93,9 +94,9 @@ public:
   QMap<QString, QStringList> get_toolbar_categories() override;
 
 public Q_SLOTS:
-  void on_update_file_menu();
-  void on_update_edit_menu();
-  void on_update_view_menu();
+  void on_update_file_menu() override;
+  void on_update_edit_menu() override;
+  void on_update_view_menu() override;
 
 protected Q_SLOTS:
   void export_action() override;

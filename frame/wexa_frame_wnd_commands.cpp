@@ -154,7 +154,12 @@ void WEXA_FRAME_WND::on_open_action()
 
 void WEXA_FRAME_WND::export_action()
 {
-  WEXA_EXPORT_DLG dialog(m_tx_manager->get_data_log(), this, this);
+  WEXA_EXPORT_DLG dialog(m_tx_manager->get_data_log(), m_tx_manager, this,
+                         [this](const QString& path, WEXA_IMAGE_EXPORT_STATUS* status)
+                         {
+                           WEXA_VIEW* view = m_layout_widget ? m_layout_widget->get_view() : nullptr;
+                           return view && view->export_image(path, status);
+                         });
   dialog.exec();
 }
 

@@ -5,49 +5,16 @@
 #include "core/wexa_edit_step.h"
 #include "core/wexa_tx_manager.h"
 #include "frame/wexa_layout_widget.h"
+#include "frame/wexa_named_slots.h"
 
 #include <kernov/krn_tx.h>
 #include <kernov/krn_types.h>
 
 #include <QAction>
 #include <QApplication>
-#include <QMetaObject>
 #include <QMouseEvent>
 
 #include <cstring>
-
-namespace
-{
-
-// Runs the canvas's slot of that name when it has one.
-void run_enabler(QObject* canvas, const char* slot)
-{
-  if (canvas->metaObject()->indexOfMethod(QMetaObject::normalizedSignature(QByteArray(slot) + "()")) >= 0)
-    QMetaObject::invokeMethod(canvas, slot, Qt::DirectConnection);
-}
-
-struct OBJECT_MENU_ACTION
-{
-  const char* m_name;
-  int m_action_id;
-  const char* m_enabler;  // the canvas's enabler of the action
-};
-
-// The canvas's context menu, by the names scripts use.
-const OBJECT_MENU_ACTION OBJECT_MENU_ACTIONS[] = {
-    {"arrange all objects", 8, "update_select_all_action"},
-    {"detach", 10, "update_detach_action"},
-    {"insert", 12, "update_insert_action"},
-    {"remove", 16, "update_remove_action"},
-    {"append", 7, "update_append_action"},
-    {"move up", 14, "update_move_up_action"},
-    {"move down", 13, "update_move_down_action"},
-    {"expand", 11, "update_expand_action"},
-    {"collapse", 9, "update_collapse_action"},
-    {"properties", 15, "update_properties_action"},
-};
-
-}  // namespace
 
 bool WEXA_FRAME_WND::insert_location_node(const QString& name, QString* error)
 {
@@ -68,12 +35,17 @@ bool WEXA_FRAME_WND::insert_location_node(const QString& name, QString* error)
     return refuse(QStringLiteral("an acquisition of the instance is running"));
   if (trigger->get_wire_count() >= KRN_MAX_NODES)
     return refuse(QStringLiteral("the instance holds %1 nodes, the most it takes").arg(int(KRN_MAX_NODES)));
+  // A script's name the compiled design does not have would be a row that
+  // taps nothing.
+  const bool post_fitting = manager->is_incremental_compile();
+  if (!manager->is_name_in_design(name, post_fitting ? KRN_TAP_POST_FITTING : KRN_TAP_PRE_SYNTHESIS))
+    return refuse(QStringLiteral("the design has no node \"%1\" (in its %2 netlist)")
+                      .arg(name, post_fitting ? QStringLiteral("post-fitting") : QStringLiteral("pre-synthesis")));
 
   bool inserted = false;
   {
     WEXA_EDIT_STEP step(manager, WEXA_CHECK_COMPILATION_STATUS_YES);
-    inserted =
-        manager->insert_node(name, manager->is_incremental_compile() ? KRN_TAP_POST_FITTING : KRN_TAP_PRE_SYNTHESIS);
+    inserted = manager->insert_node(name, post_fitting ? KRN_TAP_POST_FITTING : KRN_TAP_PRE_SYNTHESIS);
     if (inserted)
       manager->check_node_validity(-1);
     // The node table shows the new rows.
@@ -89,8 +61,8 @@ bool WEXA_FRAME_WND::insert_location_node(const QString& name, QString* error)
 bool WEXA_FRAME_WND::fire_object_menu_action(const QString& action, int x, int y)
 {
   const QByteArray wanted = action.toUtf8();
-  const OBJECT_MENU_ACTION* found = nullptr;
-  for (const OBJECT_MENU_ACTION& entry : OBJECT_MENU_ACTIONS)
+  const WEXA_OBJECT_MENU_ACTION* found = nullptr;
+  for (const WEXA_OBJECT_MENU_ACTION& entry : WEXA_OBJECT_MENU_ACTIONS)
     if (std::strcmp(entry.m_name, wanted.constData()) == 0)
       found = &entry;
   if (found == nullptr)
@@ -100,11 +72,10 @@ bool WEXA_FRAME_WND::fire_object_menu_action(const QString& action, int x, int y
   QMouseEvent press(QEvent::MouseButtonPress, point, canvas->mapToGlobal(point), Qt::RightButton, Qt::RightButton,
                     Qt::NoModifier);
   QApplication::sendEvent(canvas, &press);
-  run_enabler(canvas, "on_update_locate");
-  run_enabler(canvas, "update_undo_action");
-  run_enabler(canvas, "update_redo_action");
+  for (const char* enabler : WEXA_OBJECT_MENU_ENABLERS)
+    wexa_run_named_slot(canvas, enabler);
   QAction* const menu_action = m_tx_manager->get_action(static_cast<LMTQ_ACTION_ENUM>(found->m_action_id));
-  run_enabler(canvas, found->m_enabler);
+  wexa_run_named_slot(canvas, found->m_enabler);
   menu_action->activate(QAction::Trigger);
   return true;
 }

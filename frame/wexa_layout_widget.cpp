@@ -15,11 +15,11 @@
 #include "panes/wexa_instance_widget.h"
 #include "panes/wexa_jtag_widget.h"
 #include "panes/wexa_log_widget.h"
-#include "panes/wexa_power_up_brush.h"
 #include "state_flow/wexa_diagram_widget.h"
 #include "state_flow/wexa_resources_widget.h"
 #include "state_flow/wexa_state_widget.h"
 #include "view/wexa_view.h"
+#include "widgets/wexa_power_up_brush.h"
 
 #include <kernov/krn_tx.h>
 #include <lumtor/lmtq_style.h>
@@ -69,6 +69,10 @@ const int SETUP_TAB = 1;
 const int PANE_HEIGHT = 120;
 const int SIDE_PANE_WIDTH = 354;
 const int DEFAULT_NODE_VIEW_WIDTH = 258;
+// The hierarchy and data log panes below the node table, until the user
+// gives them another height: enough for a few levels of the hierarchy, the
+// rest of the page for the nodes and their waveforms.
+const int DEFAULT_HIERARCHY_LOG_HEIGHT = 100;
 
 const QString STATE_FLOW_TAB_TEXT = QStringLiteral("State-Based Trigger Flow");
 
@@ -103,7 +107,7 @@ QVBoxLayout* plain_box(QWidget* widget)
 WEXA_LAYOUT_WIDGET::WEXA_LAYOUT_WIDGET(WEXA_FRAME_WND* frame)
     : QSplitter(Qt::Vertical, frame), m_frame_wnd(frame), m_tx_manager(frame->get_tx_manager())
 {
-  m_view = new WEXA_VIEW(nullptr, m_tx_manager);
+  m_view = new WEXA_VIEW(nullptr, m_tx_manager, this);
   m_object_widget = new WEXA_OBJECT_WIDGET(nullptr, m_tx_manager);
   connect(m_tx_manager, &WEXA_TX_MANAGER::updated, m_view, &WEXA_VIEW::on_update, Qt::QueuedConnection);
   connect(m_tx_manager, &WEXA_TX_MANAGER::updated, m_object_widget, &WEXA_OBJECT_WIDGET::on_update,
@@ -112,8 +116,8 @@ WEXA_LAYOUT_WIDGET::WEXA_LAYOUT_WIDGET(WEXA_FRAME_WND* frame)
 
   // Top: the instance manager and the JTAG chain.
   m_top_splitter = new QSplitter(Qt::Horizontal, this);
-  m_instance_widget = new WEXA_INSTANCE_WIDGET(m_top_splitter, frame);
-  m_jtag_widget = new WEXA_JTAG_WIDGET(m_top_splitter, frame);
+  m_instance_widget = new WEXA_INSTANCE_WIDGET(m_top_splitter, this);
+  m_jtag_widget = new WEXA_JTAG_WIDGET(m_top_splitter, this);
   m_top_splitter->setStretchFactor(0, 1);
   for (QWidget* pane : {static_cast<QWidget*>(m_instance_widget), static_cast<QWidget*>(m_jtag_widget)})
   {
@@ -236,8 +240,8 @@ QWidget* WEXA_LAYOUT_WIDGET::build_instance_page(int instance_index)
 
   // Hierarchy/log part.
   WEXA_SPLITTER* hierarchy_log = new WEXA_SPLITTER(&m_splitter_hub_map, GROUP_HIERARCHY_LOG, Qt::Horizontal, page);
-  WEXA_HIERARCHY_WIDGET* hierarchy = new WEXA_HIERARCHY_WIDGET(hierarchy_log, instance_index, m_frame_wnd);
-  WEXA_LOG_WIDGET* log = new WEXA_LOG_WIDGET(hierarchy_log, instance_index, m_frame_wnd);
+  WEXA_HIERARCHY_WIDGET* hierarchy = new WEXA_HIERARCHY_WIDGET(hierarchy_log, instance_index, this);
+  WEXA_LOG_WIDGET* log = new WEXA_LOG_WIDGET(hierarchy_log, instance_index, this);
   hierarchy_log->setStretchFactor(1, 1);
   m_hierarchy_widget_map.insert(instance_index, hierarchy);
   hierarchy->setVisible(m_tx_manager->get_action(LMTQ_HIERARCHY_PANE_ACTION)->isChecked());
@@ -246,12 +250,17 @@ QWidget* WEXA_LAYOUT_WIDGET::build_instance_page(int instance_index)
     hierarchy_log->hide();
   hierarchy->installEventFilter(this);
   log->installEventFilter(this);
+  // The node table and waveforms take the page's height but what the panes
+  // below were given (or their default).
   const int height = m_tx_manager->get_int_state(HIERARCHY_HEIGHT_KEY, -1);
-  if (height != -1)
-    hierarchy_log->resize(hierarchy_log->width(), height);
+  hierarchy_log->resize(hierarchy_log->width(), height != -1 ? height : DEFAULT_HIERARCHY_LOG_HEIGHT);
+  page->set_initial_size(1, height != -1 ? height : DEFAULT_HIERARCHY_LOG_HEIGHT);
   const int width = m_tx_manager->get_int_state(HIERARCHY_WIDTH_KEY, -1);
   if (width != -1)
+  {
     hierarchy->resize(width, hierarchy->height());
+    hierarchy_log->set_initial_size(0, width);
+  }
   connect(hierarchy_log, &QSplitter::splitterMoved, this, &WEXA_LAYOUT_WIDGET::on_hierarchy_log_splitter_moved);
 
   page->setProperty(INSTANCE_INDEX_PROPERTY, instance_index);
@@ -273,8 +282,9 @@ QTabWidget* WEXA_LAYOUT_WIDGET::build_data_setup_tab_widget(int instance_index, 
   WEXA_SPLITTER* setup = new WEXA_SPLITTER(&m_splitter_hub_map, GROUP_SETUP_PAGE, Qt::Horizontal, nullptr);
   setup->setContentsMargins(1, 1, 2, 2);
   setup->addWidget(new WEXA_CONTAINER_WIDGET(m_view, setup));
-  WEXA_CONFIG_WIDGET* config = new WEXA_CONFIG_WIDGET(setup, instance_index, m_frame_wnd);
+  WEXA_CONFIG_WIDGET* config = new WEXA_CONFIG_WIDGET(setup, instance_index, this);
   config->resize(SIDE_PANE_WIDTH, config->height());
+  setup->set_initial_size(1, SIDE_PANE_WIDTH);
   config->setVisible(m_tx_manager->get_action(LMTQ_SIGNAL_CONFIG_PANE_ACTION)->isChecked());
   setup->setStretchFactor(0, 1);
   tabs->addTab(setup, lmtq_get_icon(ICON_SETUP), QStringLiteral("Setup"));
@@ -318,6 +328,7 @@ QWidget* WEXA_LAYOUT_WIDGET::build_advanced_trigger_page(int level)
   new WEXA_OPERATOR_WIDGET(left);
   left->setStretchFactor(1, 1);
   left->resize(m_tx_manager->get_int_state(NODE_VIEW_WIDTH_KEY, DEFAULT_NODE_VIEW_WIDTH), left->height());
+  page->set_initial_size(0, m_tx_manager->get_int_state(NODE_VIEW_WIDTH_KEY, DEFAULT_NODE_VIEW_WIDTH));
 
   m_object_widget->on_update(nullptr, static_cast<int>(WEXA_UPDATE_RESET | WEXA_UPDATE_ADVANCED_TRIGGER));
   page->addWidget(new WEXA_CONTAINER_WIDGET(m_object_widget, page));
@@ -332,11 +343,13 @@ QWidget* WEXA_LAYOUT_WIDGET::build_state_flow_page(int instance_index)
 {
   WEXA_SPLITTER* page = new WEXA_SPLITTER(&m_splitter_hub_map, GROUP_STATE_FLOW_PAGE, Qt::Horizontal, nullptr);
   page->setContentsMargins(1, 1, 2, 2);
-  WEXA_DIAGRAM_WIDGET* diagram = new WEXA_DIAGRAM_WIDGET(page, instance_index, m_frame_wnd);
+  WEXA_DIAGRAM_WIDGET* diagram = new WEXA_DIAGRAM_WIDGET(page, instance_index, this);
   diagram->resize(SIDE_PANE_WIDTH, diagram->height());
-  new WEXA_STATE_WIDGET(page, instance_index, m_frame_wnd);
-  WEXA_RESOURCES_WIDGET* resources = new WEXA_RESOURCES_WIDGET(page, instance_index, m_frame_wnd);
+  new WEXA_STATE_WIDGET(page, instance_index, this);
+  WEXA_RESOURCES_WIDGET* resources = new WEXA_RESOURCES_WIDGET(page, instance_index, this);
   resources->resize(SIDE_PANE_WIDTH, resources->height());
+  page->set_initial_size(0, SIDE_PANE_WIDTH);
+  page->set_initial_size(2, SIDE_PANE_WIDTH);
   page->setStretchFactor(1, 1);
   return page;
 }
@@ -404,6 +417,24 @@ WEXA_HIERARCHY_WIDGET* WEXA_LAYOUT_WIDGET::get_hierarchy_widget() const
   }
   return m_hierarchy_widget_map.value(instance_index, nullptr);
 }
+
+WEXA_VIEW_FRAME* WEXA_LAYOUT_WIDGET::get_view_frame() { return m_frame_wnd; }
+
+bool WEXA_LAYOUT_WIDGET::is_hierarchy_path_unchecked(const QString& path) const
+{
+  const WEXA_HIERARCHY_WIDGET* hierarchy = get_hierarchy_widget();
+  return hierarchy && hierarchy->is_path_unchecked(path);
+}
+
+void WEXA_LAYOUT_WIDGET::delete_canvas_selection(const QWidget* focus)
+{
+  if (!m_object_widget || focus != m_object_widget)
+    return;
+  m_object_widget->delete_selected_objects(nullptr);
+  m_object_widget->save_undo_state(true);
+}
+
+bool WEXA_LAYOUT_WIDGET::get_device_flag(int flag) const { return m_view && m_view->get_device_flag(flag); }
 
 bool WEXA_LAYOUT_WIDGET::has_session() const { return m_tx_manager->get_tx_session() != nullptr; }
 

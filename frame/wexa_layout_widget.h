@@ -4,6 +4,8 @@
 #pragma once
 
 #include "core/wexa_tx_window.h"
+#include "view/wexa_view_window.h"
+#include "widgets/wexa_pane_layout.h"
 
 #include <QHash>
 #include <QMap>
@@ -29,7 +31,7 @@ class WEXA_VIEW;
 // Dynamic properties: each instance page has "instance index" (the
 // instance it shows), each advanced-trigger page "trigger level" (0 to 9,
 // or -3, -2, -1 for the storage-qualifier patterns).
-class WEXA_LAYOUT_WIDGET : public QSplitter, public WEXA_TX_LAYOUT
+class WEXA_LAYOUT_WIDGET : public QSplitter, public WEXA_TX_LAYOUT, public WEXA_VIEW_LAYOUT, public WEXA_PANE_LAYOUT
 {
   Q_OBJECT
 
@@ -40,7 +42,7 @@ public:
   // The Data/Setup tab widget of an instance index; -1 is the instance of
   // the current instance tab (0 when no tab is current). NULL while there
   // are none.
-  QTabWidget* get_data_setup_tab_widget(int instance_index) const;
+  QTabWidget* get_data_setup_tab_widget(int instance_index) const override;
   // The hierarchy pane of the current instance (of its base instance while
   // a power-up view is current); NULL when that instance has none.
   WEXA_HIERARCHY_WIDGET* get_hierarchy_widget() const;
@@ -65,6 +67,17 @@ public:
   // opened a file. The sizes follow once the frame has been laid out.
   bool restore_layout_state();
 
+  // What the view asks of the layout and, through it, of the frame.
+  WEXA_VIEW_FRAME* get_view_frame() override;
+  bool has_hierarchy_pane() const override { return get_hierarchy_widget() != nullptr; }
+  bool is_hierarchy_path_unchecked(const QString& path) const override;
+  void delete_canvas_selection(const QWidget* focus) override;
+
+  // What the panes ask of the layout.
+  WEXA_TX_MANAGER* get_tx_manager() const override { return m_tx_manager; }
+  WEXA_FRAME_WND* get_frame_wnd() const override { return m_frame_wnd; }
+  bool get_device_flag(int flag) const override;
+
   // Throws the instance pages away and builds them again.
   void rebuild_instance_tabs() { update_instance_tabs(); }
 
@@ -74,8 +87,8 @@ public:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 public Q_SLOTS:
-  void on_update(QObject* sender, int hint);
-  void on_jtag_widget_resized();
+  void on_update(QObject* sender, int hint) override;
+  void on_jtag_widget_resized() override;
 
 protected Q_SLOTS:
   void update_instance_tabs();

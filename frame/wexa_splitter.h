@@ -24,6 +24,14 @@ public:
   // The hub of this splitter's group, made and stored when missing.
   WEXA_SPLITTER* get_hub();
 
+  // The size (in pixels along the splitter) part `index` takes when the
+  // splitter is first shown with room for its parts; the stretching part
+  // takes the rest. QSplitter itself keeps a part at least as large as its
+  // size hint, so a side pane asked to be narrower than its contents would
+  // be would not get its size. A move of the user's before the first show
+  // (here, or on another member of the group) takes its place.
+  void set_initial_size(int index, int size);
+
 Q_SIGNALS:
   // Sent by a hub: source moved handle index to pos.
   void splitterMoved(WEXA_SPLITTER* source, int pos, int index);
@@ -35,7 +43,14 @@ public Q_SLOTS:
   // The user moved one of this splitter's handles.
   void onSplitterMoved(int pos, int index);
 
+protected:
+  void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
 private:
+  void apply_initial_sizes();
+
   int m_group_id;
   QMap<int, WEXA_SPLITTER*>* m_hub_map;
+  QMap<int, int> m_initial_sizes;  // part -> size, until applied
 };

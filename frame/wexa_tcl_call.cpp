@@ -1,5 +1,6 @@
 #include "frame/wexa_tcl_call.h"
 
+#include "core/wexa_tx_manager.h"
 #include "frame/wexa_frame_wnd.h"
 #include "frame/wexa_layout_widget.h"
 #include "frame/wexa_tcl_args_auto.h"
@@ -60,6 +61,17 @@ WEXA_TX_MANAGER* WEXA_TCL_CALL::get_manager()
 {
   WEXA_FRAME_WND* const frame = get_frame();
   return frame ? frame->get_tx_manager() : nullptr;
+}
+
+WEXA_TX_MANAGER* WEXA_TCL_CALL::get_document_manager()
+{
+  WEXA_TX_MANAGER* const manager = get_manager();
+  if (manager != nullptr && manager->get_tx_instance() == nullptr)
+  {
+    fail(QStringLiteral("no document is open in the logic analyzer window"));
+    return nullptr;
+  }
+  return manager;
 }
 
 WEXA_VIEW* WEXA_TCL_CALL::get_view()

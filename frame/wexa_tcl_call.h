@@ -66,6 +66,9 @@ public:
   // as the result, when the main window is no analyzer frame.
   WEXA_FRAME_WND* get_frame();
   WEXA_TX_MANAGER* get_manager();
+  // The manager of a frame that shows a document (one with a current
+  // instance); null, with the reason as the result, when none is open.
+  WEXA_TX_MANAGER* get_document_manager();
   WEXA_VIEW* get_view();
   WEXA_OBJECT_WIDGET* get_canvas();
 

@@ -8,13 +8,18 @@
 #include "core/wexa_tx_manager.h"
 #include "frame/wexa_frame_wnd.h"
 #include "frame/wexa_layout_widget.h"
+#include "frame/wexa_named_slots.h"
 #include "frame/wexa_tcl_args_auto.h"
 #include "frame/wexa_tcl_call.h"
 #include "view/wexa_view.h"
 
+#include <bralin/brl_file_rules.h>
 #include <harvek/hrv_frame_mgr.h>
 #include <harvek/hrv_frame_wnd.h>
 #include <harvek/hrv_menu.h>
+#include <kernov/krn_data.h>
+#include <kernov/krn_setup_file.h>
+#include <kernov/krn_tx.h>
 #include <kernov/krn_types.h>
 #include <lumtor/lmt_clsid.h>
 #include <pirnol/msg_debug.h>
@@ -22,7 +27,8 @@
 #include <vobrin/ktcl_interp.h>
 
 #include <QAction>
-#include <QMetaObject>
+#include <QFile>
+#include <QFileInfo>
 #include <QPrinter>
 
 namespace
@@ -60,16 +66,46 @@ WEXA_FRAME_WND* as_analyzer_frame(WEXA_TCL_CALL& call, HRV_FRAME_WND* frame)
   return analyzer;
 }
 
-// Commands that change the document need one with a current instance.
-WEXA_TX_MANAGER* document_manager(WEXA_TCL_CALL& call)
+
+// Why a setup file cannot be opened, read as the editor would read it; empty
+// when it can. The window's document is left alone while this is asked.
+QString setup_file_refusal(const QString& path)
 {
-  WEXA_TX_MANAGER* const manager = call.get_manager();
-  if (manager != nullptr && manager->get_tx_instance() == nullptr)
-  {
-    call.fail(QStringLiteral("no document is open in the logic analyzer window"));
-    return nullptr;
-  }
-  return manager;
+  // The words of the rule for every reader ("is a folder", "is not a
+  // regular file"); nothing waits on a FIFO.
+  const QString reason = brl_check_readable(path);
+  if (!reason.isEmpty())
+    return reason;
+  std::string error;
+  if (!KRN_SETUP_FILE::read_file(QFile::encodeName(path).toStdString(), &error))
+    return QString::fromStdString(error);
+  return QString();
+}
+
+// Whether the instance has the signal set, trigger and log wexa_set_active
+// names (empty names keep the active ones), looked up as the instance
+// takes them; the reason when not.
+QString missing_active_name(const KRN_DATA_INSTANCE* instance, const QString& signal_set, const QString& trigger,
+                            const QString& log)
+{
+  const KRN_DATA_SIGNAL_SET* set = signal_set.isEmpty() ? instance->get_active_signal_set()
+                                                        : instance->find_signal_set(signal_set.toUtf8().constData());
+  if (set == nullptr)
+    return signal_set.isEmpty() ? QStringLiteral("the instance has no active signal set")
+                                : QStringLiteral("the instance has no signal set \"%1\"").arg(signal_set);
+  const QString set_name = QString::fromUtf8(set->get_name());
+  const KRN_DATA_TRIGGER* found = nullptr;
+  if (!trigger.isEmpty())
+    found = set->find_trigger(trigger.toUtf8().constData());
+  else
+    found = set == instance->get_active_signal_set() ? instance->get_active_trigger() : set->get_trigger_at(0);
+  if (found == nullptr)
+    return trigger.isEmpty()
+               ? QStringLiteral("the signal set \"%1\" has no trigger").arg(set_name)
+               : QStringLiteral("the signal set \"%1\" has no trigger \"%2\"").arg(set_name, trigger);
+  if (!log.isEmpty() && found->find_log(log.toUtf8().constData()) == nullptr)
+    return QStringLiteral("the trigger \"%1\" has no log \"%2\"").arg(QString::fromUtf8(found->get_name()), log);
+  return QString();
 }
 
 }  // namespace
@@ -147,6 +183,8 @@ int wexa_show_list_view(ClientData, Tcl_Interp* interp, int argc, const char* ar
   WEXA_TCL_CALL call(WEXA_TCL_SHOW_LIST_VIEW, interp, argc, argv);
   if (!call.is_work())
     return call.get_code();
+  if (call.get_document_manager() == nullptr)
+    return TCL_ERROR;
   WEXA_VIEW* const view = call.get_view();
   if (view == nullptr)
     return TCL_ERROR;
@@ -169,6 +207,15 @@ int wexa_open_file(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
   HRV_FRAME_WND* const frame = call.get_host_frame();
   if (frame == nullptr)
     return TCL_ERROR;
+  // A file that cannot be opened leaves the open document as it is.
+  const QString refusal = setup_file_refusal(path);
+  if (!refusal.isEmpty())
+    return call.fail(refusal.startsWith(path + QStringLiteral(": "))
+                         ? QStringLiteral("cannot open %1").arg(refusal)
+                         : QStringLiteral("cannot open %1: %2").arg(path, refusal));
+  // As File > Open: the changes of the open document may be saved first.
+  if (!frame->save_modified(true))
+    return call.fail(QStringLiteral("cannot open %1: the open document keeps its unsaved changes").arg(path));
   // As the host's Open command opens it: the window then names the file,
   // so that later commands find the frame by its path.
   if (!frame->open_file(path, false, false, false, true, true))
@@ -183,6 +230,9 @@ int wexa_on_print_file(ClientData, Tcl_Interp* interp, int argc, const char* arg
     return call.get_code();
   HRV_FRAME_WND* const frame = call.get_host_frame();
   if (frame == nullptr)
+    return TCL_ERROR;
+  // An analyzer window without a document has nothing to print.
+  if (qobject_cast<WEXA_FRAME_WND*>(frame) != nullptr && call.get_document_manager() == nullptr)
     return TCL_ERROR;
   QPrinter* const printer = frame->get_printer();
   if (printer->outputFileName().isEmpty())
@@ -216,9 +266,10 @@ int wexa_add_node(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
     QString error;
     if (!analyzer->insert_location_node(node, &error))
       return call.fail(error);
-    break;
+    return call.done();
   }
-  return call.done();
+  // The node would go nowhere: the script is told.
+  return call.fail(QStringLiteral("no logic analyzer window shows %1").arg(path));
 }
 
 int wexa_check_locate_enable(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
@@ -232,8 +283,7 @@ int wexa_check_locate_enable(ClientData, Tcl_Interp* interp, int argc, const cha
   WEXA_VIEW* const view = frame->get_layout_widget()->get_view();
   view->setFocus(Qt::OtherFocusReason);
   view->select_node(0, true);
-  if (view->metaObject()->indexOfSlot("on_update_locate()") >= 0)
-    QMetaObject::invokeMethod(view, "on_update_locate", Qt::DirectConnection);
+  wexa_run_named_slot(view, WEXA_VIEW_LOCATE_ENABLER);
   // The first action of the host's Locate menu tells.
   bool enabled = false;
   if (QAction* const locate = frame->get_host_action(QStringLiteral("LMTQ_LOCATE_MENU")))
@@ -254,7 +304,7 @@ int wexa_set_storage_qualifier(ClientData, Tcl_Interp* interp, int argc, const c
   if (!known)
     return call.fail(
         QStringLiteral("bad storage qualifier type \"%1\": must be %2").arg(type, storage_qualifier_choices()));
-  WEXA_TX_MANAGER* const manager = document_manager(call);
+  WEXA_TX_MANAGER* const manager = call.get_document_manager();
   if (manager == nullptr)
     return TCL_ERROR;
   manager->set_storage_qualifier_type(type);
@@ -270,7 +320,7 @@ int wexa_undo_view(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
   WEXA_TCL_CALL call(WEXA_TCL_UNDO_VIEW, interp, argc, argv);
   if (!call.is_work())
     return call.get_code();
-  WEXA_TX_MANAGER* const manager = call.get_manager();
+  WEXA_TX_MANAGER* const manager = call.get_document_manager();
   if (manager == nullptr)
     return TCL_ERROR;
   manager->on_edit_undo();
@@ -282,7 +332,7 @@ int wexa_redo_view(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
   WEXA_TCL_CALL call(WEXA_TCL_REDO_VIEW, interp, argc, argv);
   if (!call.is_work())
     return call.get_code();
-  WEXA_TX_MANAGER* const manager = call.get_manager();
+  WEXA_TX_MANAGER* const manager = call.get_document_manager();
   if (manager == nullptr)
     return TCL_ERROR;
   manager->on_edit_redo();
@@ -299,17 +349,22 @@ int wexa_set_active(ClientData, Tcl_Interp* interp, int argc, const char* argv[]
       !call.get_name(WEXA_AUTO_ARGUMENT_TRIGGER_NAME, KRN_MAX_NAME_LENGTH, "the trigger name", &trigger) ||
       !call.get_name(WEXA_AUTO_ARGUMENT_LOG_NAME, KRN_MAX_NAME_LENGTH, "the log name", &log))
     return TCL_ERROR;
-  WEXA_TX_MANAGER* const manager = document_manager(call);
+  WEXA_TX_MANAGER* const manager = call.get_document_manager();
   if (manager == nullptr)
     return TCL_ERROR;
+  // Names the instance does not have are refused before the user is asked
+  // to give up the instance's undo steps.
+  const QString missing =
+      missing_active_name(manager->get_tx_instance()->get_data_instance(), signal_set, trigger, log);
+  if (!missing.isEmpty())
+    return call.fail(missing);
   const bool activated = manager->set_active(signal_set, trigger, log);
   // The pages too: another trigger may have other advanced levels or flow.
   manager->update_all_views(
       nullptr, static_cast<int>(WEXA_UPDATE_VALUES | WEXA_UPDATE_LAYOUT | WEXA_UPDATE_CONFIG | WEXA_UPDATE_VIEW));
   if (!activated)
-    return call.fail(QStringLiteral("the instance has no signal set \"%1\" with a trigger \"%2\" and a log \"%3\", or "
-                                    "its unsaved changes were kept")
-                         .arg(signal_set, trigger, log));
+    return call.fail(QStringLiteral("the instance keeps its unsaved changes: its signal set, trigger and log stay as "
+                                    "they are"));
   return call.done();
 }
 
@@ -318,7 +373,7 @@ int wexa_delete_all_node_in_view(ClientData, Tcl_Interp* interp, int argc, const
   WEXA_TCL_CALL call(WEXA_TCL_DELETE_ALL_NODE_IN_VIEW, interp, argc, argv);
   if (!call.is_work())
     return call.get_code();
-  WEXA_TX_MANAGER* const manager = document_manager(call);
+  WEXA_TX_MANAGER* const manager = call.get_document_manager();
   if (manager == nullptr)
     return TCL_ERROR;
   WEXA_VIEW* const view = call.get_view();

@@ -158,6 +158,8 @@ int wexa_switch_to_advanced_view(ClientData, Tcl_Interp* interp, int argc, const
   WEXA_TCL_CALL call(WEXA_TCL_SWITCH_TO_ADVANCED_VIEW, interp, argc, argv);
   if (!call.is_work())
     return call.get_code();
+  if (call.get_document_manager() == nullptr)
+    return TCL_ERROR;
   WEXA_VIEW* const view = call.get_view();
   if (view == nullptr)
     return TCL_ERROR;

@@ -31,13 +31,12 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QMainWindow>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
 #include <QPrinter>
 #include <QStyle>
+#include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -58,7 +57,9 @@ const char* const UNTITLED_NAME = "New Trovik File";
 constexpr int SETTLE_ROUNDS = 5;
 // The largest script file run (a script is text a person writes).
 constexpr qint64 MAX_SCRIPT_SIZE = qint64(64) << 20;
-constexpr int MESSAGE_WINDOW_HEIGHT = 120;
+// The message window's title and its latest lines: the editor's window takes
+// the rest of the height.
+constexpr int MESSAGE_WINDOW_HEIGHT = 60;
 
 QString kind_text(MSG_KIND kind)
 {
@@ -285,6 +286,8 @@ WEXA_HOST_MESSAGE_WINDOW::WEXA_HOST_MESSAGE_WINDOW(QWidget* parent)
   setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
   m_list->setHeaderHidden(true);
   m_list->setRootIsDecorated(false);
+  // As low as two lines, so that the window can give the editor its height.
+  m_list->setMinimumHeight(2 * m_list->fontMetrics().height() + 2 * m_list->frameWidth());
   setWidget(m_list);
 }
 
@@ -349,10 +352,14 @@ WEXA_HOST::WEXA_HOST(const WEXA_HOST_OPTIONS& options)
   m_main_window = new QMainWindow;
   m_main_window->setWindowTitle(tr("wexa host"));
   m_main_window->resize(1280, 800);
-  m_mdi_area = new QMdiArea(m_main_window);
-  m_mdi_area->setViewMode(QMdiArea::TabbedView);
-  m_mdi_area->setDocumentMode(true);
-  m_main_window->setCentralWidget(m_mdi_area);
+  // The documents, one tab each; one document needs no tab of its own (the
+  // window's title names it), so the editor gets the whole height.
+  m_documents = new QTabWidget(m_main_window);
+  m_documents->setObjectName(QStringLiteral("wexa_host_documents"));
+  m_documents->setDocumentMode(true);
+  m_documents->setTabBarAutoHide(true);
+  connect(m_documents, &QTabWidget::currentChanged, this, &WEXA_HOST::update_titles);
+  m_main_window->setCentralWidget(m_documents);
   m_messages = new WEXA_HOST_MESSAGE_WINDOW(m_main_window);
   m_main_window->addDockWidget(Qt::BottomDockWidgetArea, m_messages);
   m_main_window->resizeDocks({m_messages.data()}, {MESSAGE_WINDOW_HEIGHT}, Qt::Vertical);
@@ -806,8 +813,8 @@ void WEXA_HOST::on_open_action()
     // A file a frame shows already is shown there.
     if (HRV_FRAME_WND* const shown = HRV_FRAME_MGR::get_frame_mgr()->find_frame_wnd(file))
     {
-      if (QMdiSubWindow* const sub_window = qobject_cast<QMdiSubWindow*>(shown->parentWidget()))
-        m_mdi_area->setActiveSubWindow(sub_window);
+      if (m_documents->indexOf(shown) >= 0)
+        m_documents->setCurrentWidget(shown);
       continue;
     }
     open_setup_file(file, nullptr);
@@ -841,7 +848,12 @@ HRV_FRAME_WND* WEXA_HOST::create_frame(HRV_FW_STATE_ENUM state)
       connect(exit, &QAction::triggered, m_main_window, &QWidget::close);
     }
   }
-  connect(frame, &QObject::destroyed, this, [this]() { QTimer::singleShot(0, this, &WEXA_HOST::update_host_bars); });
+  connect(frame, &QObject::destroyed, this,
+          [this, frame]()
+          {
+            m_capture_watch.remove(frame);
+            QTimer::singleShot(0, this, &WEXA_HOST::update_host_bars);
+          });
   if (state == HRV_FW_STATE_MAIN_WINDOW)
   {
     // The host's message window moves into the editor's main window.
@@ -851,21 +863,36 @@ HRV_FRAME_WND* WEXA_HOST::create_frame(HRV_FW_STATE_ENUM state)
   }
   else
   {
-    QMdiSubWindow* const sub_window = m_mdi_area->addSubWindow(frame);
-    sub_window->showMaximized();
+    m_documents->addTab(frame, QString());
+    m_documents->setCurrentWidget(frame);
+    connect(frame, &QWidget::windowTitleChanged, this, &WEXA_HOST::update_titles);
+    connect(frame, &HRV_FRAME_WND::modified, this, &WEXA_HOST::update_titles);
+    update_titles();
   }
   update_host_bars();
   return frame;
 }
 
+void WEXA_HOST::update_titles()
+{
+  // A frame's title marks where the modified mark goes with "[*]".
+  auto title_of = [](const QWidget* frame)
+  {
+    QString title = frame->windowTitle();
+    return title.replace(QStringLiteral("[*]"), frame->isWindowModified() ? QStringLiteral("*") : QString());
+  };
+  for (int i = 0; i < m_documents->count(); ++i)
+    m_documents->setTabText(i, title_of(m_documents->widget(i)));
+  const QWidget* const current = m_documents->currentWidget();
+  m_main_window->setWindowTitle(current != nullptr ? tr("%1 - wexa host").arg(title_of(current)) : tr("wexa host"));
+}
+
 void WEXA_HOST::remove_frame(HRV_FRAME_WND* frame)
 {
   m_frames.removeAll(frame);
-  if (QMdiSubWindow* const sub_window = qobject_cast<QMdiSubWindow*>(frame->parentWidget()))
-    delete sub_window;  // and the frame in it
-  else
-    delete frame;
+  delete frame;  // its tab goes with it
   update_host_bars();
+  update_titles();
 }
 
 void WEXA_HOST::open_setup_files()

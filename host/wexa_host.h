@@ -21,7 +21,7 @@
 #include <tcl.h>
 
 class QMainWindow;
-class QMdiArea;
+class QTabWidget;
 class QMenuBar;
 class QToolBar;
 class QTreeWidget;
@@ -141,6 +141,8 @@ private:
   // One menu bar and tool bar: the host's own while no frame is shown,
   // else the frame's (its File menu is the window's then).
   void update_host_bars();
+  // The documents' tabs and the window's title follow the frames' titles.
+  void update_titles();
   void on_started();
   void take_screenshot();
   void service_tcl();
@@ -155,7 +157,7 @@ private:
   Tcl_Interp* m_interp = nullptr;
   QString m_library_path;
   QMainWindow* m_main_window = nullptr;
-  QMdiArea* m_mdi_area = nullptr;
+  QTabWidget* m_documents = nullptr;
   QPointer<WEXA_HOST_MESSAGE_WINDOW> m_messages;
   QList<QPointer<HRV_FRAME_WND>> m_frames;
   QMap<HRV_FRAME_WND*, WEXA_HOST_CAPTURE_WATCH> m_capture_watch;

@@ -5,10 +5,11 @@
 #include "panes/wexa_config_widget.h"
 
 #include "core/wexa_tx_manager.h"
-#include "frame/wexa_frame_wnd.h"
 #include "panes/wexa_config_controls.h"
-#include "panes/wexa_palettes.h"
-#include "panes/wexa_pane_frame.h"
+#include "widgets/wexa_elided_combo.h"
+#include "widgets/wexa_palettes.h"
+#include "widgets/wexa_pane_frame.h"
+#include "widgets/wexa_pane_layout.h"
 
 #include <lumtor/lmtq_style.h>
 
@@ -93,8 +94,9 @@ void make_square(QPushButton* button)
 
 }  // namespace
 
-WEXA_CONFIG_WIDGET::WEXA_CONFIG_WIDGET(QWidget* parent, int instance, WEXA_FRAME_WND* frame)
-    : QFrame(parent), m_instance(instance), m_frame(frame), m_tx_manager(frame->get_tx_manager())
+WEXA_CONFIG_WIDGET::WEXA_CONFIG_WIDGET(QWidget* parent, int instance, WEXA_PANE_LAYOUT* pane_layout)
+    : QFrame(parent), m_instance(instance), m_layout(pane_layout), m_frame(pane_layout->get_frame_wnd()),
+      m_tx_manager(pane_layout->get_tx_manager())
 {
   WEXA_PANE_FRAME shape(this, m_tx_manager, new QLabel(tr("Signal Configuration:")), LMTQ_SIGNAL_CONFIG_PANE_ACTION);
   QScrollArea* body = new QScrollArea;
@@ -155,6 +157,19 @@ QWidget* WEXA_CONFIG_WIDGET::build_controls()
   m_trigger_out_hnl_event_combo = named(new QComboBox, "trigger_out_hnl_event_combo");
   m_trigger_out_level_combo = named(new QComboBox, "trigger_out_level_combo");
   m_trigger_out_latency_edit = named(new QLineEdit, "trigger_out_latency_edit");
+  // The lists fit the pane's width (354 pixels to start with), whatever
+  // their choices: one longer than its list ends in an ellipsis, named whole
+  // in the tool tip. Set before anything asks the lists for their sizes.
+  for (QComboBox* combo : std::initializer_list<QComboBox*>{
+           m_sample_depth_combo, m_ram_type_combo, m_segment_combo, m_storage_type_combo, m_trigger_flow_combo,
+           m_trigger_position_combo, m_trigger_conditions_combo, m_trigger_in_instance_combo,
+           m_trigger_in_pattern_combo, m_trigger_out_instance_combo, m_trigger_out_hnl_event_combo,
+           m_trigger_out_level_combo})
+  {
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMinimumContentsLength(4);
+    wexa_elide_combo_text(combo);
+  }
 
   QWidget* controls = new QWidget;
   QVBoxLayout* box = new QVBoxLayout(controls);

@@ -22,6 +22,7 @@ class QRadioButton;
 class QStringList;
 class QWidget;
 class WEXA_FRAME_WND;
+class WEXA_PANE_LAYOUT;
 class WEXA_LINE_EDIT;
 class WEXA_SAMPLE_DEPTH_COMBO_BOX;
 class WEXA_SEGMENT_COMBO_BOX;
@@ -35,7 +36,7 @@ class WEXA_CONFIG_WIDGET : public QFrame
   Q_OBJECT
 
 public:
-  WEXA_CONFIG_WIDGET(QWidget* parent, int instance, WEXA_FRAME_WND* frame);
+  WEXA_CONFIG_WIDGET(QWidget* parent, int instance, WEXA_PANE_LAYOUT* pane_layout);
   ~WEXA_CONFIG_WIDGET() override;
 
   // Empties the combo, appends the items in order and gives each the icon.
@@ -108,6 +109,7 @@ private:
   QComboBox* m_trigger_out_level_combo;
   QLineEdit* m_trigger_out_latency_edit;
   int m_instance;
+  WEXA_PANE_LAYOUT* m_layout;
   WEXA_FRAME_WND* m_frame;
   WEXA_TX_MANAGER* m_tx_manager;
 };

@@ -10,12 +10,10 @@
 #include "panes/wexa_config_widget.h"
 
 #include "core/wexa_tx_manager.h"
-#include "frame/wexa_frame_wnd.h"
-#include "frame/wexa_layout_widget.h"
 #include "panes/wexa_config_controls.h"
-#include "panes/wexa_palettes.h"
-#include "view/wexa_edit_permissions.h"
-#include "view/wexa_view.h"
+#include "widgets/wexa_edit_permissions.h"
+#include "widgets/wexa_palettes.h"
+#include "widgets/wexa_pane_layout.h"
 
 #include <kernov/krn_tx.h>
 #include <lumtor/lmtq_style.h>
@@ -115,11 +113,7 @@ void WEXA_CONFIG_WIDGET::set_lock_enabled_if(const QAbstractButton* chosen, QWid
     widget->setEnabled(false);
 }
 
-bool WEXA_CONFIG_WIDGET::has_device_flag(int flag) const
-{
-  const WEXA_LAYOUT_WIDGET* layout = m_frame->get_layout_widget();
-  return layout && layout->get_view() && layout->get_view()->get_device_flag(flag);
-}
+bool WEXA_CONFIG_WIDGET::has_device_flag(int flag) const { return m_layout->get_device_flag(flag); }
 
 int WEXA_CONFIG_WIDGET::shown_entry() const
 {

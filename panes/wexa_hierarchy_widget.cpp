@@ -2,8 +2,8 @@
 
 #include "base/wexa_internal_error.h"
 #include "core/wexa_tx_manager.h"
-#include "frame/wexa_frame_wnd.h"
-#include "panes/wexa_pane_frame.h"
+#include "widgets/wexa_pane_frame.h"
+#include "widgets/wexa_pane_layout.h"
 
 #include <kernov/krn_tx.h>
 #include <lumtor/lmtq_style.h>
@@ -51,9 +51,9 @@ std::vector<QStandardItem*> all_items(const QStandardItem* root)
 
 }  // namespace
 
-WEXA_HIERARCHY_WIDGET::WEXA_HIERARCHY_WIDGET(QWidget* parent, int instance, WEXA_FRAME_WND* frame)
-    : QFrame(parent), m_tree_view(new QTreeView), m_instance(instance), m_frame(frame),
-      m_tx_manager(frame->get_tx_manager())
+WEXA_HIERARCHY_WIDGET::WEXA_HIERARCHY_WIDGET(QWidget* parent, int instance, WEXA_PANE_LAYOUT* pane_layout)
+    : QFrame(parent), m_tree_view(new QTreeView), m_instance(instance), m_frame(pane_layout->get_frame_wnd()),
+      m_tx_manager(pane_layout->get_tx_manager())
 {
   WEXA_PANE_FRAME shape(this, m_tx_manager, new QLabel(tr("Hierarchy Display:")), LMTQ_HIERARCHY_PANE_ACTION);
   m_tree_view->setSelectionBehavior(QAbstractItemView::SelectItems);

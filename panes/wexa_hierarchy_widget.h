@@ -14,6 +14,7 @@ class QModelIndex;
 class QStandardItem;
 class QTreeView;
 class WEXA_FRAME_WND;
+class WEXA_PANE_LAYOUT;
 class WEXA_TX_MANAGER;
 
 // Pane action LMTQ_HIERARCHY_PANE_ACTION shows and hides it. The tick and
@@ -27,7 +28,7 @@ public:
   // The framework icon of every level.
   static constexpr int LEVEL_ICON = 149;
 
-  WEXA_HIERARCHY_WIDGET(QWidget* parent, int instance, WEXA_FRAME_WND* frame);
+  WEXA_HIERARCHY_WIDGET(QWidget* parent, int instance, WEXA_PANE_LAYOUT* pane_layout);
   ~WEXA_HIERARCHY_WIDGET() override;
 
   // Whether the node of that name ('|' between the levels, its own name

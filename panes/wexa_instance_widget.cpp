@@ -5,11 +5,11 @@
 #include "base/wexa_internal_error.h"
 #include "core/wexa_msgs.h"
 #include "core/wexa_tx_manager.h"
-#include "frame/wexa_frame_wnd.h"
 #include "panes/wexa_control_cmd_ela_int.h"
-#include "panes/wexa_palettes.h"
-#include "panes/wexa_pane_frame.h"
 #include "panes/wexa_status_texts.h"
+#include "widgets/wexa_palettes.h"
+#include "widgets/wexa_pane_frame.h"
+#include "widgets/wexa_pane_layout.h"
 
 #include <kernov/krn_tx.h>
 #include <lumtor/lmtq_style.h>
@@ -49,10 +49,10 @@ QStandardItem* make_item(const QString& text, int entry, bool power_up, bool edi
 
 // ---------------------------------------------------------------- construction
 
-WEXA_INSTANCE_WIDGET::WEXA_INSTANCE_WIDGET(QWidget* parent, WEXA_FRAME_WND* frame)
+WEXA_INSTANCE_WIDGET::WEXA_INSTANCE_WIDGET(QWidget* parent, WEXA_PANE_LAYOUT* pane_layout)
     : QFrame(parent), m_run_button(new QToolButton), m_autorun_button(new QToolButton), m_stop_button(new QToolButton),
       m_read_data_button(new QToolButton), m_status_line(new QLineEdit), m_status_help_button(new QToolButton),
-      m_tree_view(new QTreeView), m_frame(frame), m_tx_manager(frame->get_tx_manager())
+      m_tree_view(new QTreeView), m_frame(pane_layout->get_frame_wnd()), m_tx_manager(pane_layout->get_tx_manager())
 {
   WEXA_PANE_FRAME shape(this, m_tx_manager, new QLabel(tr("Instance Manager:")), LMTQ_INSTANCE_MANAGER_PANE_ACTION);
   QHBoxLayout* header = shape.get_header();

@@ -28,6 +28,7 @@ class QToolButton;
 class QTreeView;
 class WEXA_CONTROL_CMD_ELA_INT;
 class WEXA_FRAME_WND;
+class WEXA_PANE_LAYOUT;
 class WEXA_TX_MANAGER;
 class WEXA_UPDATE_STATE_EVENT;
 
@@ -54,7 +55,7 @@ public:
     COLUMN_COUNT = 7
   };
 
-  WEXA_INSTANCE_WIDGET(QWidget* parent, WEXA_FRAME_WND* frame);
+  WEXA_INSTANCE_WIDGET(QWidget* parent, WEXA_PANE_LAYOUT* pane_layout);
   ~WEXA_INSTANCE_WIDGET() override;
 
   QTreeView* get_tree_view() const { return m_tree_view; }

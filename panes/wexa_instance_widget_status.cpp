@@ -8,9 +8,9 @@
 #include "advanced_trigger/wexa_tree_objects.h"
 #include "core/wexa_tx_manager.h"
 #include "panes/wexa_control_cmd_ela_int.h"
-#include "panes/wexa_palettes.h"
 #include "panes/wexa_status_texts.h"
 #include "panes/wexa_update_state_event.h"
+#include "widgets/wexa_palettes.h"
 
 #include <kernov/krn_tx.h>
 #include <lumtor/lmtq_style.h>

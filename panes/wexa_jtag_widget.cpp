@@ -3,8 +3,8 @@
 #include "base/wexa_internal_error.h"
 #include "core/wexa_msgs.h"
 #include "core/wexa_tx_manager.h"
-#include "frame/wexa_frame_wnd.h"
-#include "frame/wexa_layout_widget.h"
+#include "widgets/wexa_elided_combo.h"
+#include "widgets/wexa_pane_layout.h"
 
 #include <kernov/krn_data.h>
 #include <kernov/krn_tx.h>
@@ -51,13 +51,17 @@ const QStringList& kbf_filters()
 
 const char* const WEXA_JTAG_WIDGET::TEMP_KBF_FILE_NAME = ".vorenta_reserved_tvk_temp.kbf";
 
-WEXA_JTAG_WIDGET::WEXA_JTAG_WIDGET(QWidget* parent, WEXA_FRAME_WND* frame)
+WEXA_JTAG_WIDGET::WEXA_JTAG_WIDGET(QWidget* parent, WEXA_PANE_LAYOUT* pane_layout)
     : PXDQ_JTAG_WIDGET(parent), m_kbf_manager_button(new QPushButton(QStringLiteral(">>"))),
-      m_kbf_attach_button(new QToolButton), m_kbf_tree(new QTreeView), m_frame(frame),
-      m_tx_manager(frame->get_tx_manager())
+      m_kbf_attach_button(new QToolButton), m_kbf_tree(new QTreeView), m_layout(pane_layout),
+      m_frame(pane_layout->get_frame_wnd()), m_tx_manager(pane_layout->get_tx_manager())
 {
   m_tool_id = QString::fromLatin1(PXDQ_JTAG_WIDGET::PXDQ_WEXA);
   initialize();
+  // Hardware and device names longer than the pane is wide end in an
+  // ellipsis, named whole in the tool tip.
+  wexa_elide_combo_text(get_hardware_combo());
+  wexa_elide_combo_text(get_device_combo());
   connect(m_tx_manager, &WEXA_TX_MANAGER::updated, this, &WEXA_JTAG_WIDGET::on_update, Qt::QueuedConnection);
   rebuild_kbf_row();
 
@@ -193,6 +197,8 @@ void WEXA_JTAG_WIDGET::on_update(QObject*, int hint)
     set_chain_controls_enabled(false);
     m_program_button->setEnabled(false);
     m_stop_button->setEnabled(false);
+    // The header tells that an acquisition runs.
+    refresh_status();
     return;
   }
   // A document opened or gone replaces both the values and the list.
@@ -292,7 +298,7 @@ void WEXA_JTAG_WIDGET::on_kbf_manager_toggle()
     sizes[0] -= list_height;
     sizes[1] += list_height;
     horizontal_splitter->setSizes(sizes);
-    m_frame->get_layout_widget()->on_jtag_widget_resized();
+    m_layout->on_jtag_widget_resized();
     box->setStretch(4, 1);
     m_tx_manager->set_int_state(KBF_MANAGER_VISIBLE_KEY, 0);
   }

@@ -19,6 +19,7 @@ class QTemporaryDir;
 class QToolButton;
 class QTreeView;
 class WEXA_FRAME_WND;
+class WEXA_PANE_LAYOUT;
 class WEXA_TX_MANAGER;
 
 // The pane's visibility action (PXDQ_JTAG_WIDGET) shows and hides it. The
@@ -32,7 +33,7 @@ public:
   // programmed from.
   static const char* const TEMP_KBF_FILE_NAME;
 
-  WEXA_JTAG_WIDGET(QWidget* parent, WEXA_FRAME_WND* frame);
+  WEXA_JTAG_WIDGET(QWidget* parent, WEXA_PANE_LAYOUT* pane_layout);
   ~WEXA_JTAG_WIDGET() override;
 
   // The programming-file manager's list, which the layout shows at open
@@ -102,6 +103,7 @@ private:
   // The programming-file name of the setup, kept while an embedded file is
   // programmed; null when nothing is pending.
   QString m_kbf_saved_file_name;
+  WEXA_PANE_LAYOUT* m_layout;
   WEXA_FRAME_WND* m_frame;
   WEXA_TX_MANAGER* m_tx_manager;
   // The private folder that holds the temporary programming file while an

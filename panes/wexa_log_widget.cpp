@@ -3,9 +3,9 @@
 #include "base/wexa_internal_error.h"
 #include "core/wexa_msgs.h"
 #include "core/wexa_tx_manager.h"
-#include "frame/wexa_frame_wnd.h"
-#include "panes/wexa_palettes.h"
-#include "panes/wexa_pane_frame.h"
+#include "widgets/wexa_palettes.h"
+#include "widgets/wexa_pane_frame.h"
+#include "widgets/wexa_pane_layout.h"
 
 #include <kernov/krn_tx.h>
 #include <lumtor/lmtq_style.h>
@@ -50,9 +50,9 @@ QByteArray utf8(const QStringList& path, int i) { return path.value(i).toUtf8();
 
 }  // namespace
 
-WEXA_LOG_WIDGET::WEXA_LOG_WIDGET(QWidget* parent, int instance, WEXA_FRAME_WND* frame)
-    : QFrame(parent), m_tree(new QTreeView), m_instance(instance), m_frame(frame),
-      m_tx_manager(frame->get_tx_manager()), m_logging_check(new QCheckBox(tr("Data Log:"))),
+WEXA_LOG_WIDGET::WEXA_LOG_WIDGET(QWidget* parent, int instance, WEXA_PANE_LAYOUT* pane_layout)
+    : QFrame(parent), m_tree(new QTreeView), m_instance(instance), m_frame(pane_layout->get_frame_wnd()),
+      m_tx_manager(pane_layout->get_tx_manager()), m_logging_check(new QCheckBox(tr("Data Log:"))),
       m_save_button(new QToolButton)
 {
   // The title box and the logging action always agree.

@@ -16,6 +16,7 @@ class QStandardItem;
 class QToolButton;
 class QTreeView;
 class WEXA_FRAME_WND;
+class WEXA_PANE_LAYOUT;
 class WEXA_TX_MANAGER;
 
 // Pane action LMTQ_DATA_LOG_PANE_ACTION shows and hides it. Every item
@@ -31,7 +32,7 @@ public:
   // Most characters a new name of an item may have.
   static constexpr int MAX_NAME_LENGTH = 255;
 
-  WEXA_LOG_WIDGET(QWidget* parent, int instance, WEXA_FRAME_WND* frame);
+  WEXA_LOG_WIDGET(QWidget* parent, int instance, WEXA_PANE_LAYOUT* pane_layout);
   ~WEXA_LOG_WIDGET() override;
 
   QTreeView* get_tree() const { return m_tree; }

@@ -1,14 +1,15 @@
 #include "state_flow/wexa_diagram_widget.h"
 
 #include "core/wexa_tx_manager.h"
-#include "frame/wexa_frame_wnd.h"
-#include "panes/wexa_pane_frame.h"
+#include "widgets/wexa_pane_frame.h"
+#include "widgets/wexa_pane_layout.h"
 
 #include <QLabel>
 #include <QWidget>
 
-WEXA_DIAGRAM_WIDGET::WEXA_DIAGRAM_WIDGET(QWidget* parent, int instance, WEXA_FRAME_WND* frame)
-    : QFrame(parent), m_instance(instance), m_frame(frame), m_tx_manager(frame->get_tx_manager())
+WEXA_DIAGRAM_WIDGET::WEXA_DIAGRAM_WIDGET(QWidget* parent, int instance, WEXA_PANE_LAYOUT* pane_layout)
+    : QFrame(parent), m_instance(instance), m_frame(pane_layout->get_frame_wnd()),
+      m_tx_manager(pane_layout->get_tx_manager())
 {
   WEXA_PANE_FRAME shape(this, m_tx_manager, new QLabel(tr("State Diagram:")));
   shape.finish(new QWidget);

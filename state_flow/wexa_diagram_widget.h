@@ -4,6 +4,7 @@
 #include <QFrame>
 
 class WEXA_FRAME_WND;
+class WEXA_PANE_LAYOUT;
 class WEXA_TX_MANAGER;
 
 // Shows its title.
@@ -12,7 +13,7 @@ class WEXA_DIAGRAM_WIDGET : public QFrame
   Q_OBJECT
 
 public:
-  WEXA_DIAGRAM_WIDGET(QWidget* parent, int instance, WEXA_FRAME_WND* frame);
+  WEXA_DIAGRAM_WIDGET(QWidget* parent, int instance, WEXA_PANE_LAYOUT* pane_layout);
   ~WEXA_DIAGRAM_WIDGET() override;
 
 public Q_SLOTS:

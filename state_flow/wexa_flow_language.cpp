@@ -82,17 +82,52 @@ void append_resources(QStringList* result, WEXA_TX_MANAGER* manager, int instanc
 
 }  // namespace
 
+// The padding of signs, read left to right: "(" ")" ";" ":" stand alone,
+// "&&" and "||" as pairs, "!" alone unless "=" follows; the rest runs up to a
+// blank or one of those signs.
+QVector<WEXA_TOKEN_SPAN> wexa_token_spans(const QString& text)
+{
+  QVector<WEXA_TOKEN_SPAN> spans;
+  auto sign_at = [&text](int i)
+  {
+    const QChar c = text[i];
+    if (c == QLatin1Char('(') || c == QLatin1Char(')') || c == QLatin1Char(';') || c == QLatin1Char(':'))
+      return 1;
+    if ((c == QLatin1Char('&') || c == QLatin1Char('|')) && i + 1 < text.size() && text[i + 1] == c)
+      return 2;
+    if (c == QLatin1Char('!') && (i + 1 >= text.size() || text[i + 1] != QLatin1Char('=')))
+      return 1;
+    return 0;
+  };
+  int i = 0;
+  while (i < text.size())
+  {
+    if (text[i].isSpace())
+    {
+      ++i;
+      continue;
+    }
+    WEXA_TOKEN_SPAN span;
+    span.m_start = i;
+    span.m_length = sign_at(i);
+    if (span.m_length == 0)
+    {
+      while (i < text.size() && !text[i].isSpace() && sign_at(i) == 0)
+        ++i;
+      span.m_length = i - span.m_start;
+    }
+    i = span.m_start + span.m_length;
+    spans.append(span);
+  }
+  return spans;
+}
+
 QStringList wexa_tokenize(const QString& text)
 {
-  if (text.isEmpty())
-    return QStringList();
-  QString padded = text;
-  for (const char* sign : {"(", ")", "&&", "||", ";", ":"})
-    padded.replace(QString::fromLatin1(sign), QStringLiteral(" %1 ").arg(QString::fromLatin1(sign)));
-  static const QRegularExpression lone_not(QStringLiteral("!(?!=)"));
-  padded.replace(lone_not, QStringLiteral(" ! "));
-  static const QRegularExpression blanks(QStringLiteral("\\s+"));
-  return padded.split(blanks, Qt::SkipEmptyParts);
+  QStringList tokens;
+  for (const WEXA_TOKEN_SPAN& span : wexa_token_spans(text))
+    tokens.append(text.mid(span.m_start, span.m_length));
+  return tokens;
 }
 
 bool wexa_is_in_begin_end_block(QStringList tokens)
@@ -363,21 +398,31 @@ void wexa_get_suggestions(QStringList* result, const QStringList& tokens, WEXA_T
   result->append(QStringLiteral("end"));
 }
 
-QString wexa_get_current_word(const QString& before, const QString& full)
+WEXA_TOKEN_SPAN wexa_get_current_word_span(const QString& before, const QString& full)
 {
+  WEXA_TOKEN_SPAN none;
+  none.m_start = before.size();
   if (before.isEmpty() || full.isEmpty())
-    return QString();
+    return none;
   const QStringList a = wexa_tokenize(before);
-  const QStringList b = wexa_tokenize(full);
+  const QVector<WEXA_TOKEN_SPAN> b = wexa_token_spans(full);
   if (b.isEmpty())
-    return QString();
+    return none;
+  auto text_of = [&full](const WEXA_TOKEN_SPAN& span) { return full.mid(span.m_start, span.m_length); };
+  // The cursor touches the last token before it.
   const bool touches = !a.isEmpty() && before.endsWith(a.last());
-  if (!a.isEmpty() && b.size() <= a.size() && a.last() == b.last())
-    return touches ? a.last() : QString();
+  if (!a.isEmpty() && b.size() <= a.size() && a.last() == text_of(b.last()))
+    return touches ? b.last() : none;
   if (a.isEmpty())
     return b.first();
   const int index = touches ? a.size() - 1 : a.size();
-  return index < b.size() ? b[index] : QString();
+  return index < b.size() ? b[index] : none;
+}
+
+QString wexa_get_current_word(const QString& before, const QString& full)
+{
+  const WEXA_TOKEN_SPAN span = wexa_get_current_word_span(before, full);
+  return full.mid(span.m_start, span.m_length);
 }
 
 QStringList wexa_get_completions(const QString& before, const QString& full, WEXA_TX_MANAGER* manager, int instance,

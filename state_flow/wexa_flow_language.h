@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 class WEXA_TX_MANAGER;
 
@@ -36,6 +37,14 @@ enum WEXA_COMPLETER_TYPE
 // the rest is split at blanks.
 QStringList wexa_tokenize(const QString& text);
 
+// Where the tokens of a text stand.
+struct WEXA_TOKEN_SPAN
+{
+  int m_start = 0;
+  int m_length = 0;
+};
+QVector<WEXA_TOKEN_SPAN> wexa_token_spans(const QString& text);
+
 // Predicates on the tokens before the cursor.
 // Inside a begin ... end block of the current state.
 bool wexa_is_in_begin_end_block(QStringList tokens);
@@ -61,6 +70,8 @@ void wexa_get_suggestions(QStringList* result, const QStringList& tokens, WEXA_T
 // The word the cursor is on: before is the text from the start to the
 // cursor, full the whole text.
 QString wexa_get_current_word(const QString& before, const QString& full);
+// Where that word stands in full; length 0 (at the cursor) when there is none.
+WEXA_TOKEN_SPAN wexa_get_current_word_span(const QString& before, const QString& full);
 
 // The completion list for the cursor: with bit 1 the suggestions that
 // complete the word at the cursor, then with bit 16 what may follow it.

@@ -6,11 +6,10 @@
 
 #include "core/wexa_number.h"
 #include "core/wexa_tx_manager.h"
-#include "frame/wexa_frame_wnd.h"
-#include "frame/wexa_layout_widget.h"
-#include "panes/wexa_hierarchy_widget.h"
-#include "view/wexa_bus_pattern.h"
-#include "view/wexa_edit_permissions.h"
+#include "view/table/wexa_bus_pattern.h"
+#include "view/wexa_view_window.h"
+#include "widgets/wexa_edit_permissions.h"
+#include "widgets/wexa_elided_combo.h"
 
 #include <kernov/krn_data.h>
 #include <kernov/krn_tx.h>
@@ -59,9 +58,11 @@ int storage_qualifier_type_of(const QString& text)
 
 // ---------------------------------------------------------------- construction
 
-WEXA_VIEW::WEXA_VIEW(QWidget* parent, WEXA_TX_MANAGER* tx_manager)
-    : QWidget(parent), m_frame_wnd(tx_manager->get_frame_wnd()), m_tx_manager(tx_manager)
+WEXA_VIEW::WEXA_VIEW(QWidget* parent, WEXA_TX_MANAGER* tx_manager, WEXA_VIEW_LAYOUT* layout)
+    : QWidget(parent), m_frame_wnd(tx_manager->get_frame_wnd()),
+      m_view_frame(layout ? layout->get_view_frame() : nullptr), m_view_layout(layout), m_tx_manager(tx_manager)
 {
+  WEXA_ASSERT((m_frame_wnd != nullptr) == (m_view_layout != nullptr));
   m_column_width = WEXA_TABLE_DEFAULT_WIDTHS;
   // The table's own texts (labels, the combos, empty-view texts) in the
   // size its fixed column widths are made for.
@@ -114,6 +115,7 @@ WEXA_VIEW::WEXA_VIEW(QWidget* parent, WEXA_TX_MANAGER* tx_manager)
     on_update_edit_menu();
 
   m_lock_mode_combo = new QComboBox(this);
+  wexa_elide_combo_text(m_lock_mode_combo);
   if (m_frame_wnd)
   {
     fill_lock_mode_combo();
@@ -132,10 +134,9 @@ WEXA_VIEW::WEXA_VIEW(QWidget* parent, WEXA_TX_MANAGER* tx_manager)
         combo->addItem(QString::fromLatin1(text));
       combo->setProperty("trigger level", i);
       combo->hide();
-      // The combos choose basic or advanced levels once the view has the
-      // handler of that command.
-      wexa_connect_if_slot_exists(combo, SIGNAL(currentIndexChanged(const QString&)), this,
-                                  SLOT(on_sel_change_advanced_trigger_combo(const QString&)));
+      // The combos choose basic or advanced levels.
+      connect(combo, qOverload<int>(&QComboBox::currentIndexChanged), this,
+              [this, combo](int index) { on_sel_change_advanced_trigger_combo(combo->itemText(index)); });
       m_advanced_trigger_combo[i] = combo;
     }
 
@@ -148,9 +149,8 @@ WEXA_VIEW::WEXA_VIEW(QWidget* parent, WEXA_TX_MANAGER* tx_manager)
       button->setFixedSize(22, 22);
       button->hide();
     }
-    wexa_connect_if_slot_exists(m_previous_transition_button, SIGNAL(clicked(bool)), this,
-                                SLOT(on_previous_transition()));
-    wexa_connect_if_slot_exists(m_next_transition_button, SIGNAL(clicked(bool)), this, SLOT(on_next_transition()));
+    connect(m_previous_transition_button, &QToolButton::clicked, this, &WEXA_VIEW::on_previous_transition);
+    connect(m_next_transition_button, &QToolButton::clicked, this, &WEXA_VIEW::on_next_transition);
   }
   else
   {
@@ -166,59 +166,79 @@ WEXA_VIEW::WEXA_VIEW(QWidget* parent, WEXA_TX_MANAGER* tx_manager)
   build_context_menus();
   setContextMenuPolicy(Qt::DefaultContextMenu);
 
-  m_action_slots = {
-      {LMTQ_DELETE_ACTION, SLOT(on_edit_delete())},
-      {LMTQ_SELECT_ALL_ACTION, SLOT(on_edit_select_all())},
-      {LMTQ_FIND_ACTION, SLOT(on_edit_find())},
-      {LMTQ_FIND_NEXT_ACTION, SLOT(on_edit_find_next())},
-      {LMTQ_FIND_BUS_VALUE_ACTION, SLOT(on_find_bus_value())},
-      {LMTQ_FIND_NEXT_BUS_VALUE_ACTION, SLOT(on_find_next_bus_value())},
-      {LMTQ_FIND_PREVIOUS_BUS_VALUE_ACTION, SLOT(on_find_previous_bus_value())},
-      {LMTQ_NODE_FINDER_ACTION, SLOT(on_node_insert())},
-      {LMTQ_PLUGIN_OPTIONS_ACTION, SLOT(on_plugin_options())},
-      {LMTQ_ADD_STATE_MACHINE_NODES_ACTION, SLOT(on_node_add_state_machine())},
-      {LMTQ_RECREATE_STATE_MACHINE_MNEMONICS_ACTION, SLOT(on_node_recreate_state_machine_mnemonics())},
-      {LMTQ_GROUP_ACTION, SLOT(on_node_group())},
-      {LMTQ_UNGROUP_ACTION, SLOT(on_node_ungroup())},
-      {LMTQ_RENAME_ACTION, SLOT(on_node_rename())},
-      {LMTQ_MNEMONIC_TABLE_SETUP_ACTION, SLOT(on_mnemonic_table_setup())},
-      {LMTQ_LIST_VIEW_ACTION, SLOT(show_list_view())},
-      {LMTQ_INVERT_SIGNAL_ACTION, SLOT(on_invert_signal())},
-      {LMTQ_ALIGN_LEFT_ACTION, SLOT(on_view_align_left())},
-      {LMTQ_ALIGN_RIGHT_ACTION, SLOT(on_view_align_right())},
-      {LMTQ_BUS_MSB_FIRST_ACTION, SLOT(on_bus_order(QAction*))},
-      {LMTQ_DISPLAY_HEXADECIMAL_ACTION, SLOT(on_bus_display_format(QAction*))},
-      {LMTQ_SET_ALIAS_ACTION, SLOT(on_node_set_alias())},
-      {LMTQ_REMOVE_ALIAS_ACTION, SLOT(on_node_remove_alias())},
-      {LMTQ_DATA_ENABLE_ACTION, SLOT(on_data_enable())},
-      {LMTQ_DATA_DISABLE_ACTION, SLOT(on_data_disable())},
-      {LMTQ_TRIGGER_ENABLE_ACTION, SLOT(on_trigger_enable())},
-      {LMTQ_TRIGGER_DISABLE_ACTION, SLOT(on_trigger_disable())},
-      {LMTQ_STORAGE_ENABLE_ACTION, SLOT(on_storage_enable())},
-      {LMTQ_STORAGE_DISABLE_ACTION, SLOT(on_storage_disable())},
-      {LMTQ_TRANSITION_ENABLE_ACTION, SLOT(on_transition_enable())},
-      {LMTQ_TRANSITION_DISABLE_ACTION, SLOT(on_transition_disable())},
-      {LMTQ_CONDITION_DONT_CARE_ACTION, SLOT(on_trigger_condition(QAction*))},
-      {LMTQ_INSERT_VALUE_ACTION, SLOT(on_insert_trigger_value())},
-      {LMTQ_INSERT_TIME_BAR_ACTION, SLOT(on_insert_time_bar())},
-      {LMTQ_DELETE_TIME_BAR_ACTION, SLOT(on_delete_time_bar())},
-      {LMTQ_DELETE_ALL_TIME_BARS_ACTION, SLOT(on_delete_all_time_bars())},
-      {LMTQ_INSERT_MASTER_TIME_BAR_ACTION, SLOT(on_insert_master_time_bar())},
-      {LMTQ_SET_AS_MASTER_TIME_BAR_ACTION, SLOT(on_insert_master_time_bar())},
-      {LMTQ_MOVE_MASTER_TIME_BAR_ACTION, SLOT(on_move_master_time_bar())},
-      {LMTQ_SAMPLE_NUMBERS_ACTION, SLOT(on_sample_numbers())},
-      {LMTQ_TIME_UNITS_ACTION, SLOT(on_time_units())},
-      {LMTQ_FIT_IN_WINDOW_ACTION, SLOT(on_fit_in_window())},
-      {LMTQ_ZOOM_IN_ACTION, SLOT(on_zoom_in())},
-      {LMTQ_ZOOM_OUT_ACTION, SLOT(on_zoom_out())},
-      {LMTQ_CENTER_ON_TRIGGER_ACTION, SLOT(on_center_on_trigger())},
-      {LMTQ_NEXT_TRANSITION_ACTION, SLOT(on_next_transition())},
-      {LMTQ_PREVIOUS_TRANSITION_ACTION, SLOT(on_previous_transition())},
+  // The shared actions the view takes over while it has the focus, and the
+  // slots their triggers go to.
+  const auto view_slot = [this](int id, auto slot) -> ACTION_SLOT
+  {
+    return {id, false, [this, slot](QObject* action) {
+              return connect(static_cast<QAction*>(action), &QAction::triggered, this, slot);
+            }};
   };
-  if (QMenu* plugins = m_frame_wnd->get_plugin_menu())
+  const auto group_slot = [this](int id, void (WEXA_VIEW::*slot)(QAction*)) -> ACTION_SLOT
+  {
+    return {id, true, [this, slot](QObject* group) {
+              return connect(static_cast<QActionGroup*>(group), &QActionGroup::triggered, this, slot);
+            }};
+  };
+  const auto manager_slot = [this](int id, void (WEXA_TX_MANAGER::*slot)()) -> ACTION_SLOT
+  {
+    return {id, false, [this, slot](QObject* action) {
+              return connect(static_cast<QAction*>(action), &QAction::triggered, m_tx_manager, slot);
+            }};
+  };
+  m_action_slots = {
+      view_slot(LMTQ_DELETE_ACTION, &WEXA_VIEW::on_edit_delete),
+      view_slot(LMTQ_SELECT_ALL_ACTION, &WEXA_VIEW::on_edit_select_all),
+      view_slot(LMTQ_FIND_ACTION, &WEXA_VIEW::on_edit_find),
+      view_slot(LMTQ_FIND_NEXT_ACTION, &WEXA_VIEW::on_edit_find_next),
+      view_slot(LMTQ_FIND_BUS_VALUE_ACTION, &WEXA_VIEW::on_find_bus_value),
+      view_slot(LMTQ_FIND_NEXT_BUS_VALUE_ACTION, &WEXA_VIEW::on_find_next_bus_value),
+      view_slot(LMTQ_FIND_PREVIOUS_BUS_VALUE_ACTION, &WEXA_VIEW::on_find_previous_bus_value),
+      manager_slot(LMTQ_NODE_FINDER_ACTION, &WEXA_TX_MANAGER::on_node_insert),
+      view_slot(LMTQ_PLUGIN_OPTIONS_ACTION, &WEXA_VIEW::on_plugin_options),
+      view_slot(LMTQ_ADD_STATE_MACHINE_NODES_ACTION, &WEXA_VIEW::on_node_add_state_machine),
+      view_slot(LMTQ_RECREATE_STATE_MACHINE_MNEMONICS_ACTION, &WEXA_VIEW::on_node_recreate_state_machine_mnemonics),
+      view_slot(LMTQ_GROUP_ACTION, &WEXA_VIEW::on_node_group),
+      view_slot(LMTQ_UNGROUP_ACTION, &WEXA_VIEW::on_node_ungroup),
+      view_slot(LMTQ_RENAME_ACTION, &WEXA_VIEW::on_node_rename),
+      view_slot(LMTQ_MNEMONIC_TABLE_SETUP_ACTION, &WEXA_VIEW::on_mnemonic_table_setup),
+      view_slot(LMTQ_LIST_VIEW_ACTION, qOverload<>(&WEXA_VIEW::show_list_view)),
+      view_slot(LMTQ_INVERT_SIGNAL_ACTION, &WEXA_VIEW::on_invert_signal),
+      view_slot(LMTQ_ALIGN_LEFT_ACTION, &WEXA_VIEW::on_view_align_left),
+      view_slot(LMTQ_ALIGN_RIGHT_ACTION, &WEXA_VIEW::on_view_align_right),
+      group_slot(LMTQ_BUS_MSB_FIRST_ACTION, &WEXA_VIEW::on_bus_order),
+      group_slot(LMTQ_DISPLAY_HEXADECIMAL_ACTION, &WEXA_VIEW::on_bus_display_format),
+      view_slot(LMTQ_SET_ALIAS_ACTION, &WEXA_VIEW::on_node_set_alias),
+      view_slot(LMTQ_REMOVE_ALIAS_ACTION, &WEXA_VIEW::on_node_remove_alias),
+      view_slot(LMTQ_DATA_ENABLE_ACTION, &WEXA_VIEW::on_data_enable),
+      view_slot(LMTQ_DATA_DISABLE_ACTION, &WEXA_VIEW::on_data_disable),
+      view_slot(LMTQ_TRIGGER_ENABLE_ACTION, &WEXA_VIEW::on_trigger_enable),
+      view_slot(LMTQ_TRIGGER_DISABLE_ACTION, &WEXA_VIEW::on_trigger_disable),
+      view_slot(LMTQ_STORAGE_ENABLE_ACTION, &WEXA_VIEW::on_storage_enable),
+      view_slot(LMTQ_STORAGE_DISABLE_ACTION, &WEXA_VIEW::on_storage_disable),
+      view_slot(LMTQ_TRANSITION_ENABLE_ACTION, &WEXA_VIEW::on_transition_enable),
+      view_slot(LMTQ_TRANSITION_DISABLE_ACTION, &WEXA_VIEW::on_transition_disable),
+      group_slot(LMTQ_CONDITION_DONT_CARE_ACTION, &WEXA_VIEW::on_trigger_condition),
+      view_slot(LMTQ_INSERT_VALUE_ACTION, &WEXA_VIEW::on_insert_trigger_value),
+      view_slot(LMTQ_INSERT_TIME_BAR_ACTION, &WEXA_VIEW::on_insert_time_bar),
+      view_slot(LMTQ_DELETE_TIME_BAR_ACTION, &WEXA_VIEW::on_delete_time_bar),
+      view_slot(LMTQ_DELETE_ALL_TIME_BARS_ACTION, &WEXA_VIEW::on_delete_all_time_bars),
+      view_slot(LMTQ_INSERT_MASTER_TIME_BAR_ACTION, &WEXA_VIEW::on_insert_master_time_bar),
+      view_slot(LMTQ_SET_AS_MASTER_TIME_BAR_ACTION, &WEXA_VIEW::on_insert_master_time_bar),
+      view_slot(LMTQ_MOVE_MASTER_TIME_BAR_ACTION, &WEXA_VIEW::on_move_master_time_bar),
+      view_slot(LMTQ_SAMPLE_NUMBERS_ACTION, &WEXA_VIEW::on_sample_numbers),
+      view_slot(LMTQ_TIME_UNITS_ACTION, &WEXA_VIEW::on_time_units),
+      view_slot(LMTQ_FIT_IN_WINDOW_ACTION, &WEXA_VIEW::on_fit_in_window),
+      view_slot(LMTQ_ZOOM_IN_ACTION, &WEXA_VIEW::on_zoom_in),
+      view_slot(LMTQ_ZOOM_OUT_ACTION, &WEXA_VIEW::on_zoom_out),
+      view_slot(LMTQ_CENTER_ON_TRIGGER_ACTION, &WEXA_VIEW::on_center_on_trigger),
+      view_slot(LMTQ_NEXT_TRANSITION_ACTION, &WEXA_VIEW::on_next_transition),
+      view_slot(LMTQ_PREVIOUS_TRANSITION_ACTION, &WEXA_VIEW::on_previous_transition),
+  };
+  if (QMenu* plugins = m_view_frame->get_plugin_menu())
   {
     if (QActionGroup* group = plugins->property("action group").value<QActionGroup*>())
-      wexa_connect_if_slot_exists(group, SIGNAL(triggered(QAction*)), this, SLOT(on_plugin(QAction*)));
+      connect(group, &QActionGroup::triggered, this, &WEXA_VIEW::on_plugin);
   }
 }
 
@@ -246,10 +266,10 @@ void WEXA_VIEW::fill_lock_mode_combo()
 void WEXA_VIEW::build_context_menus()
 {
   auto action = [this](int id) { return m_tx_manager->get_action(static_cast<LMTQ_ACTION_ENUM>(id)); };
-  auto menu_of = [this](int column, const char* enabler)
+  auto menu_of = [this](int column, void (WEXA_VIEW::*enabler)())
   {
     QMenu* menu = new QMenu(this);
-    wexa_connect_if_slot_exists(menu, SIGNAL(aboutToShow()), this, enabler);
+    connect(menu, &QMenu::aboutToShow, this, enabler);
     m_context_menus.insert(column, menu);
     return menu;
   };
@@ -268,7 +288,7 @@ void WEXA_VIEW::build_context_menus()
     return group;
   };
 
-  QMenu* name = menu_of(2, SLOT(on_update_name_menu()));
+  QMenu* name = menu_of(2, &WEXA_VIEW::on_update_name_menu);
   name->addActions({action(LMTQ_DELETE_ACTION), action(LMTQ_SELECT_ALL_ACTION)});
   name->addSeparator();
   name->addActions({action(LMTQ_FIND_ACTION), action(LMTQ_FIND_NEXT_ACTION)});
@@ -276,9 +296,9 @@ void WEXA_VIEW::build_context_menus()
   name->addActions({action(LMTQ_FIND_BUS_VALUE_ACTION), action(LMTQ_FIND_NEXT_BUS_VALUE_ACTION),
                     action(LMTQ_FIND_PREVIOUS_BUS_VALUE_ACTION)});
   name->addSeparator();
-  QMenu* plugins = m_frame_wnd->get_plugin_menu();
+  QMenu* plugins = m_view_frame->get_plugin_menu();
   name->addMenu(plugins);
-  wexa_connect_if_slot_exists(plugins, SIGNAL(aboutToShow()), this, SLOT(on_update_plugin_menu()));
+  connect(plugins, &QMenu::aboutToShow, this, &WEXA_VIEW::on_update_plugin_menu);
   name->addActions({action(LMTQ_NODE_FINDER_ACTION), action(LMTQ_PLUGIN_OPTIONS_ACTION)});
   name->addSeparator();
   name->addActions({action(LMTQ_ADD_STATE_MACHINE_NODES_ACTION), action(LMTQ_RECREATE_STATE_MACHINE_MNEMONICS_ACTION)});
@@ -295,21 +315,21 @@ void WEXA_VIEW::build_context_menus()
   name->addSeparator();
   name->addActions(group_of({action(LMTQ_BUS_MSB_FIRST_ACTION), action(LMTQ_BUS_LSB_FIRST_ACTION)})->actions());
   name->addSeparator();
-  QMenu* formats = m_frame_wnd->get_bus_display_format_menu();
+  QMenu* formats = m_view_frame->get_bus_display_format_menu();
   if (formats == nullptr)
     WEXA_INTERNAL_ERROR("sub_menu != NULL");
   name->addMenu(formats);
-  wexa_connect_if_slot_exists(formats, SIGNAL(aboutToShow()), this, SLOT(on_update_bus_display_format_menu()));
+  connect(formats, &QMenu::aboutToShow, this, &WEXA_VIEW::on_update_bus_display_format_menu);
 
-  menu_of(1, SLOT(on_update_alias_menu()))
+  menu_of(1, &WEXA_VIEW::on_update_alias_menu)
       ->addActions({action(LMTQ_SET_ALIAS_ACTION), action(LMTQ_REMOVE_ALIAS_ACTION)});
-  menu_of(5, SLOT(on_update_data_menu()))
+  menu_of(5, &WEXA_VIEW::on_update_data_menu)
       ->addActions({action(LMTQ_DATA_ENABLE_ACTION), action(LMTQ_DATA_DISABLE_ACTION)});
-  menu_of(6, SLOT(on_update_trigger_menu()))
+  menu_of(6, &WEXA_VIEW::on_update_trigger_menu)
       ->addActions({action(LMTQ_TRIGGER_ENABLE_ACTION), action(LMTQ_TRIGGER_DISABLE_ACTION)});
-  menu_of(7, SLOT(on_update_storage_menu()))
+  menu_of(7, &WEXA_VIEW::on_update_storage_menu)
       ->addActions({action(LMTQ_STORAGE_ENABLE_ACTION), action(LMTQ_STORAGE_DISABLE_ACTION)});
-  menu_of(8, SLOT(on_update_transition_menu()))
+  menu_of(8, &WEXA_VIEW::on_update_transition_menu)
       ->addActions({action(LMTQ_TRANSITION_ENABLE_ACTION), action(LMTQ_TRANSITION_DISABLE_ACTION)});
 
   // Columns 9 to 21 share one submenu of the conditions, each action
@@ -329,7 +349,7 @@ void WEXA_VIEW::build_context_menus()
       {LMTQ_CONDITION_EITHER_EDGE_ACTION, KRN_COND_EITHER_EDGE, 543},
   };
   QMenu* condition_menu = new QMenu(this);
-  wexa_connect_if_slot_exists(condition_menu, SIGNAL(aboutToShow()), this, SLOT(on_update_trigger_condition_menu()));
+  connect(condition_menu, &QMenu::aboutToShow, this, &WEXA_VIEW::on_update_trigger_condition_menu);
   std::vector<QAction*> condition_actions;
   for (const CONDITION_ITEM& item : conditions)
   {
@@ -345,7 +365,7 @@ void WEXA_VIEW::build_context_menus()
   for (int column = 9; column <= 21; ++column)
     m_context_menus.insert(column, condition_menu);
 
-  QMenu* waveform = menu_of(WEXA_TABLE_WAVEFORM_COLUMN, SLOT(on_update_waveform_menu()));
+  QMenu* waveform = menu_of(WEXA_TABLE_WAVEFORM_COLUMN, &WEXA_VIEW::on_update_waveform_menu);
   waveform->addActions({action(LMTQ_INSERT_TIME_BAR_ACTION), action(LMTQ_DELETE_TIME_BAR_ACTION),
                         action(LMTQ_DELETE_ALL_TIME_BARS_ACTION)});
   waveform->addSeparator();
@@ -378,7 +398,7 @@ bool WEXA_VIEW::is_data_page() const
     return m_painted_page == WEXA_TABLE_PAGE_DATA;
   if (!m_tx_manager->get_frame_wnd())
     return false;
-  QTabWidget* tabs = m_tx_manager->get_layout_widget()->get_data_setup_tab_widget(-1);
+  QTabWidget* tabs = m_view_layout->get_data_setup_tab_widget(-1);
   return tabs && tabs->currentIndex() == 0;
 }
 
@@ -420,7 +440,7 @@ WEXA_TABLE_MODE WEXA_VIEW::get_table_mode() const
   mode.m_records_discontinuities = m_tx_manager->is_record_data_discontinuities_enabled(-1);
   mode.m_inter_line_spacing = WEXA_TX_MANAGER::cfg_inter_line_spacing();
   if (mode.m_has_frame && mode.m_has_instance)
-    mode.m_has_hierarchy_pane = m_tx_manager->get_layout_widget()->get_hierarchy_widget() != nullptr;
+    mode.m_has_hierarchy_pane = m_view_layout->has_hierarchy_pane();
   int level = 0;
   if (mode.m_has_instance && m_tx_manager->is_advanced_mode(&level))
     mode.m_advanced_page = level < 0 ? WEXA_TABLE_ADVANCED_PAGE_STORAGE_QUALIFIER : WEXA_TABLE_ADVANCED_PAGE_TRIGGER;
@@ -437,9 +457,7 @@ void WEXA_VIEW::ensure_geometry()
   const WEXA_TABLE_MODE mode = get_table_mode();
   const int count = get_node_count();
   std::vector<WEXA_TABLE_NODE_ROW> rows(static_cast<size_t>(std::max(count, 0)));
-  WEXA_HIERARCHY_WIDGET* hierarchy = mode.m_has_frame && mode.m_has_instance && mode.m_has_hierarchy_pane
-                                         ? m_tx_manager->get_layout_widget()->get_hierarchy_widget()
-                                         : nullptr;
+  const bool hierarchy = mode.m_has_frame && mode.m_has_instance && mode.m_has_hierarchy_pane;
   for (int node = 0; node < count; ++node)
   {
     WEXA_TABLE_NODE_ROW& row = rows[static_cast<size_t>(node)];
@@ -449,7 +467,7 @@ void WEXA_VIEW::ensure_geometry()
                            nullptr);
     row.m_kind = kind;
     if (hierarchy)
-      row.m_unchecked = hierarchy->is_path_unchecked(name);
+      row.m_unchecked = m_view_layout->is_hierarchy_path_unchecked(name);
     if (kind == KRN_NTYPE_GROUP_EXPANDED || kind == KRN_NTYPE_GROUP_COLLAPSED)
     {
       KRN_DATA_GROUP_DISPLAY_TYPE type = KRN_GTYPE_INVALID;

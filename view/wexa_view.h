@@ -15,13 +15,13 @@
 // (wexa_view_trigger_setup.cpp).
 #pragma once
 
-#include "view/wexa_node_selection.h"
-#include "view/wexa_table_geometry.h"
-#include "view/wexa_table_model.h"
-#include "view/wexa_time_bars.h"
-#include "view/wexa_time_format.h"
+#include "view/table/wexa_node_selection.h"
+#include "view/table/wexa_table_geometry.h"
+#include "view/table/wexa_table_model.h"
+#include "view/waveforms/wexa_time_bars.h"
+#include "view/waveforms/wexa_time_format.h"
+#include "view/waveforms/wexa_zoom_state.h"
 #include "view/wexa_view_dialogs.h"
-#include "view/wexa_zoom_state.h"
 
 #include <lumtor/lmtq_action.h>
 #include <nuvrel/nvrq_notify_target.h>
@@ -35,6 +35,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -57,6 +58,8 @@ class WEXA_EDIT;
 class WEXA_FRAME_WND;
 class WEXA_TX_MANAGER;
 class WEXA_VIEW;
+class WEXA_VIEW_FRAME;
+class WEXA_VIEW_LAYOUT;
 class WEXA_WAVE_PAINTER;
 struct WEXA_EDIT_STATE;
 enum WEXA_CHECK_COMPILATION_STATUS : int;
@@ -126,8 +129,10 @@ public:
   static constexpr int DEVICE_FLAG_COUNT = 4;
 
   // The frame is taken from the manager (null in wizard mode: no menus,
-  // combos, drops or action binding).
-  WEXA_VIEW(QWidget* parent, WEXA_TX_MANAGER* tx_manager);
+  // combos, drops or action binding). A view in a frame is made by the
+  // frame's pane layout, which it asks for the frame's menus and the state
+  // of the pages and panes; it is given with a frame and only then.
+  WEXA_VIEW(QWidget* parent, WEXA_TX_MANAGER* tx_manager, WEXA_VIEW_LAYOUT* layout = nullptr);
   ~WEXA_VIEW() override;
 
   virtual std::string get_help_prefix() const;
@@ -207,8 +212,8 @@ public:
 
   // Connects only when the receiver has the slot; whether it connected.
   static bool wexa_connect_if_slot_exists(QObject* sender, const char* signal, QObject* receiver, const char* slot);
-  void bind_action(int action_id, const char* slot);
-  void unbind_action(int action_id, const char* slot);
+  // Whether the view holds the frame's shared actions (it has the focus, or
+  // lent it to its own popup or the menu bar).
   bool is_actions_bound() const { return m_actions_bound; }
   bool save_position_data();
   bool restore_position_data();
@@ -672,14 +677,29 @@ private:
   QString m_find_bus_value;
   int m_find_bus_radix = 13;
   WEXA_FRAME_WND* m_frame_wnd;
+  // The frame and the layout as the view asks them (null without a frame).
+  WEXA_VIEW_FRAME* m_view_frame;
+  WEXA_VIEW_LAYOUT* m_view_layout;
   WEXA_TX_MANAGER* m_tx_manager;
   QMap<int, QMenu*> m_context_menus;
+  // A shared action the view takes over while it has the focus, and how its
+  // trigger reaches its slot (the view's or the manager's): m_connect
+  // connects the action or, for a slot that takes the triggered action
+  // (m_group), the action's group.
   struct ACTION_SLOT
   {
     int m_action_id;
-    const char* m_slot;
+    bool m_group;
+    std::function<QMetaObject::Connection(QObject* sender)> m_connect;
   };
+  // Connects the action (its group) to its slot and disables it (its
+  // group's members) until its menu's enabler runs.
+  void bind_action(const ACTION_SLOT& slot);
+  // Disables the action (its group's members) and takes every connection
+  // bind_action made.
+  void unbind_actions();
   std::vector<ACTION_SLOT> m_action_slots;
+  std::vector<QMetaObject::Connection> m_action_connections;
   bool m_actions_bound = false;
 
   // Input state: the modifiers a caller fixed, the cursor the last move

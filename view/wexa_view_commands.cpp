@@ -11,11 +11,10 @@
 #include "core/wexa_node.h"
 #include "core/wexa_plugin_struct.h"
 #include "core/wexa_tx_manager.h"
-#include "frame/wexa_frame_wnd.h"
-#include "frame/wexa_layout_widget.h"
-#include "view/wexa_manager_order_list.h"
-#include "view/wexa_node_reorder.h"
+#include "view/table/wexa_manager_order_list.h"
+#include "view/table/wexa_node_reorder.h"
 #include "view/wexa_view_dialogs.h"
+#include "view/wexa_view_window.h"
 
 #include <kernov/krn_data.h>
 #include <kernov/krn_data_log.h>
@@ -131,7 +130,7 @@ void WEXA_VIEW::on_update_edit_menu()
   m_tx_manager->enable_action(LMTQ_FIND_PREVIOUS_BUS_VALUE_ACTION, can_find_next_bus_value());
 
   // Where nodes come from: the plug-ins, the node finder, state machines.
-  QAction* plugins = m_frame_wnd->get_plugin_menu()->menuAction();
+  QAction* plugins = m_view_frame->get_plugin_menu()->menuAction();
   if (m_tx_manager->is_empty() || m_tx_manager->is_instance_acquiring(-1) || !trv_mgr->is_project_open())
   {
     plugins->setEnabled(false);
@@ -291,7 +290,7 @@ bool WEXA_VIEW::can_find_bus_value()
   bool bus = false;
   for (int node = 0; node < count && !bus; ++node)
     bus = is_parent_item(node);
-  QTabWidget* tabs = bus ? m_tx_manager->get_layout_widget()->get_data_setup_tab_widget(-1) : nullptr;
+  QTabWidget* tabs = bus ? m_view_layout->get_data_setup_tab_widget(-1) : nullptr;
   KRN_DATA_LOG* log = m_tx_manager->get_data_log();
   return tabs && tabs->currentIndex() == 0 && log && log->is_data_available(false);
 }
@@ -357,7 +356,7 @@ void WEXA_VIEW::on_update_bus_display_format_menu()
 {
   if (m_frame_wnd == nullptr)
     WEXA_INTERNAL_ERROR("this->m_frame_wnd != NULL");
-  QMenu* menu = m_frame_wnd->get_bus_display_format_menu();
+  QMenu* menu = m_view_frame->get_bus_display_format_menu();
   m_tx_manager->get_action(LMTQ_DISPLAY_HEXADECIMAL_ACTION)->setChecked(false);
 
   // The format (and table) the selected buses share; none when they differ.
@@ -466,7 +465,7 @@ void WEXA_VIEW::on_update_plugin_menu()
 {
   if (m_frame_wnd == nullptr)
     WEXA_INTERNAL_ERROR("this->m_frame_wnd != NULL");
-  QMenu* sub_menu = m_frame_wnd->get_plugin_menu();
+  QMenu* sub_menu = m_view_frame->get_plugin_menu();
   if (sub_menu == nullptr)
     WEXA_INTERNAL_ERROR("sub_menu != NULL");
   TRV_MANAGER* trv_mgr = TRV_MANAGER::get_instance();

@@ -9,9 +9,8 @@
 
 #include "core/wexa_msgs.h"
 #include "core/wexa_tx_manager.h"
-#include "frame/wexa_frame_wnd.h"
-#include "view/wexa_manager_order_list.h"
-#include "view/wexa_node_reorder.h"
+#include "view/table/wexa_manager_order_list.h"
+#include "view/table/wexa_node_reorder.h"
 
 #include <kernov/krn_tx.h>
 #include <lumtor/lmtq_data_transfer_manager.h>

@@ -6,7 +6,7 @@
 
 #include "core/wexa_number.h"
 #include "core/wexa_tx_manager.h"
-#include "view/wexa_edit.h"
+#include "view/table/wexa_edit.h"
 #include "view/wexa_view_dialogs.h"
 
 #include <kernov/krn_types.h>

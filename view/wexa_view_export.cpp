@@ -7,7 +7,7 @@
 
 #include "core/wexa_tx_manager.h"
 #include "dialogs/wexa_image_export_option.h"
-#include "view/wexa_image_export_status.h"
+#include "dialogs/wexa_image_export_status.h"
 
 #include <bralin/brl_file_rules.h>
 #include <kernov/krn_data.h>

@@ -6,12 +6,10 @@
 
 #include "base/wexa_internal_error.h"
 
-#include "advanced_trigger/canvas/wexa_object_widget.h"
 #include "core/wexa_node.h"
 #include "core/wexa_tx_manager.h"
-#include "frame/wexa_frame_wnd.h"
-#include "frame/wexa_layout_widget.h"
-#include "view/wexa_edit.h"
+#include "view/table/wexa_edit.h"
+#include "view/wexa_view_window.h"
 
 #include <kernov/krn_tx.h>
 #include <lumtor/lmtq_style.h>
@@ -97,9 +95,9 @@ void WEXA_VIEW::select_node(int node, bool selected)
                                   modifiers & Qt::ControlModifier);
   if (node < 0 || node >= get_node_count() || !m_frame_wnd)
     return;
-  m_frame_wnd->on_update_file_menu();
-  m_frame_wnd->on_update_edit_menu();
-  m_frame_wnd->on_update_view_menu();
+  m_view_frame->on_update_file_menu();
+  m_view_frame->on_update_edit_menu();
+  m_view_frame->on_update_view_menu();
 }
 
 int WEXA_VIEW::select_node_at(const QPoint& point)
@@ -124,7 +122,7 @@ int WEXA_VIEW::select_node_at(const QPoint& point)
   }
   update();
   if (m_frame_wnd)
-    m_frame_wnd->on_update_edit_menu();
+    m_view_frame->on_update_edit_menu();
   return node;
 }
 
@@ -533,8 +531,8 @@ void WEXA_VIEW::mouseReleaseEvent(QMouseEvent* event)
   m_rubber_band->hide();
   if (m_frame_wnd)
   {
-    m_frame_wnd->on_update_view_menu();
-    m_frame_wnd->on_update_edit_menu();
+    m_view_frame->on_update_view_menu();
+    m_view_frame->on_update_edit_menu();
   }
   m_selection.save_press_selection();
 }
@@ -545,7 +543,7 @@ void WEXA_VIEW::mouseDoubleClickEvent(QMouseEvent* event)
   int row = 0;
   int column = 0;
   QRect cell;
-  if (m_frame_wnd && !m_frame_wnd->is_main_window() && (event->buttons() & Qt::LeftButton) &&
+  if (m_frame_wnd && !m_view_frame->is_main_window() && (event->buttons() & Qt::LeftButton) &&
       !hit_test(event->pos(), &row, &column, &cell))
     m_tx_manager->get_action(LMTQ_NODE_FINDER_ACTION)->activate(QAction::Trigger);
 }
@@ -607,12 +605,7 @@ void WEXA_VIEW::keyPressEvent(QKeyEvent* event)
     }
     else if (m_tx_manager->is_advanced_mode(nullptr) && m_frame_wnd)
     {
-      WEXA_OBJECT_WIDGET* canvas = m_tx_manager->get_layout_widget()->get_object_widget();
-      if (canvas && focusWidget() == canvas)
-      {
-        canvas->delete_selected_objects(nullptr);
-        canvas->save_undo_state(true);
-      }
+      m_view_layout->delete_canvas_selection(focusWidget());
     }
     QWidget::keyPressEvent(event);
     return;

@@ -5,9 +5,9 @@
 #include "core/wexa_msgs.h"
 #include "core/wexa_number.h"
 #include "core/wexa_tx_manager.h"
-#include "view/wexa_list_view.h"
-#include "view/wexa_print_layout.h"
-#include "view/wexa_print_painter.h"
+#include "view/output/wexa_list_view.h"
+#include "view/output/wexa_print_layout.h"
+#include "view/output/wexa_print_painter.h"
 
 #include <bralin/brl_file_name.h>
 #include <bralin/brl_file_rules.h>

@@ -7,9 +7,8 @@
 #include "core/wexa_node.h"
 #include "core/wexa_number.h"
 #include "core/wexa_tx_manager.h"
-#include "frame/wexa_frame_wnd.h"
-#include "frame/wexa_layout_widget.h"
-#include "panes/wexa_power_up_brush.h"
+#include "view/wexa_view_window.h"
+#include "widgets/wexa_power_up_brush.h"
 
 #include <kernov/krn_data.h>
 #include <kernov/krn_tx.h>
@@ -163,7 +162,7 @@ void fill_shade_panel(QPainter* painter, const QRect& rect, const QPalette& pale
 void WEXA_VIEW::paintEvent(QPaintEvent*)
 {
   // While the layout is rebuilt the current instance has no hierarchy pane.
-  if (m_frame_wnd && !m_tx_manager->is_empty() && !m_tx_manager->get_layout_widget()->get_hierarchy_widget())
+  if (m_frame_wnd && !m_tx_manager->is_empty() && !m_view_layout->has_hierarchy_pane())
     return;
   QPainter painter(this);
   paint(&painter, 0, this, rect(), true);
@@ -284,7 +283,7 @@ void WEXA_VIEW::paint_empty_text(const QRect& area, QPainter* painter)
       text = QStringLiteral("All nodes hidden");
     else if (!m_frame_wnd)
       text = QStringLiteral("Zero trigger input port width");
-    else if (m_frame_wnd->is_main_window())
+    else if (m_view_frame->is_main_window())
       text = QStringLiteral("Open a Trovik file to continue");
     else if (trv_mgr->is_project_open())
       text = QStringLiteral("Double-click to add nodes");
@@ -848,8 +847,15 @@ void WEXA_VIEW::paint_header_title(const QString& text, const QRect& rect, QPain
 {
   painter->save();
   painter->setPen(LMTQ_COLOR(299).get_color());
-  painter->setFont(LMTQ_FONT(55).get_font());
-  painter->drawText(rect, Qt::AlignCenter, text);
+  const QFont font = LMTQ_FONT(55).get_font();
+  painter->setFont(font);
+  // A title wider than its fixed column ends in an ellipsis, line by line;
+  // the cell's tool tip names it whole.
+  const QFontMetrics metrics(font);
+  QStringList lines = text.split(QLatin1Char('\n'));
+  for (QString& line : lines)
+    line = metrics.elidedText(line, Qt::ElideRight, std::max(rect.width(), 0));
+  painter->drawText(rect, Qt::AlignCenter, lines.join(QLatin1Char('\n')));
   painter->restore();
 }
 

@@ -4,7 +4,7 @@
 #include "core/wexa_node.h"
 #include "core/wexa_number.h"
 #include "core/wexa_tx_manager.h"
-#include "view/wexa_tool_tip_text.h"
+#include "view/table/wexa_tool_tip_text.h"
 
 #include <kernov/krn_data.h>
 #include <kernov/krn_tx.h>

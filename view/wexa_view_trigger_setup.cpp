@@ -9,8 +9,7 @@
 
 #include "core/wexa_node.h"
 #include "core/wexa_tx_manager.h"
-#include "frame/wexa_frame_wnd.h"
-#include "frame/wexa_layout_widget.h"
+#include "view/wexa_view_window.h"
 
 #include <kernov/krn_data.h>
 #include <kernov/krn_tx.h>
@@ -362,7 +361,7 @@ void WEXA_VIEW::on_sel_change_advanced_trigger_combo(const QString& text)
     m_tx_manager->get_tx_instance()->set_position_data(ACTIVE_TAB_KEY, 2 + advanced);
   }
   if (tst_is_regtest_mode())
-    m_tx_manager->get_layout_widget()->on_update(nullptr, WEXA_VIEW_HINT_LAYOUT);
+    m_view_layout->on_update(nullptr, WEXA_VIEW_HINT_LAYOUT);
   else
     m_tx_manager->update_all_views(nullptr, WEXA_VIEW_HINT_LAYOUT);
 }

@@ -7,7 +7,6 @@
 
 #include "core/wexa_msgs.h"
 #include "core/wexa_tx_manager.h"
-#include "frame/wexa_frame_wnd.h"
 
 #include <kernov/krn_tx.h>
 #include <talsek/tsk_process_state.h>
@@ -71,9 +70,6 @@ QByteArray normalized_signature(const char* method)
   const char* body = method[0] >= '0' && method[0] <= '9' ? method + 1 : method;
   return QMetaObject::normalizedSignature(body);
 }
-
-// Slots that take the triggered action are bound to the action's group.
-bool takes_action(const char* slot) { return normalized_signature(slot).contains("(QAction*)"); }
 
 bool has_slot(QObject* receiver, const char* slot)
 {
@@ -232,56 +228,46 @@ bool WEXA_VIEW::wexa_connect_if_slot_exists(QObject* sender, const char* signal,
   return static_cast<bool>(QObject::connect(sender, signal, receiver, slot, Qt::AutoConnection));
 }
 
-void WEXA_VIEW::bind_action(int action_id, const char* slot)
+void WEXA_VIEW::bind_action(const ACTION_SLOT& slot)
 {
   if (m_frame_wnd == nullptr)
     WEXA_INTERNAL_ERROR("this->m_frame_wnd != NULL");
-  QAction* action = m_tx_manager->get_action(static_cast<LMTQ_ACTION_ENUM>(action_id));
-  if (!takes_action(slot))
+  QAction* action = m_tx_manager->get_action(static_cast<LMTQ_ACTION_ENUM>(slot.m_action_id));
+  if (!slot.m_group)
   {
-    const bool connected = wexa_connect_if_slot_exists(action, SIGNAL(triggered(bool)), this, slot) ||
-                           wexa_connect_if_slot_exists(action, SIGNAL(triggered(bool)), m_tx_manager, slot);
-    if (connected)
-      action->setEnabled(false);
+    m_action_connections.push_back(slot.m_connect(action));
+    action->setEnabled(false);
     return;
   }
   QActionGroup* group = action->actionGroup();
   if (group == nullptr)
     WEXA_INTERNAL_ERROR("group != NULL");
-  const bool connected = wexa_connect_if_slot_exists(group, SIGNAL(triggered(QAction*)), this, slot) ||
-                         wexa_connect_if_slot_exists(group, SIGNAL(triggered(QAction*)), m_tx_manager, slot);
-  if (connected)
+  m_action_connections.push_back(slot.m_connect(group));
+  for (QAction* member : group->actions())
+    member->setEnabled(false);
+}
+
+void WEXA_VIEW::unbind_actions()
+{
+  if (m_frame_wnd == nullptr)
+    WEXA_INTERNAL_ERROR("this->m_frame_wnd != NULL");
+  for (const ACTION_SLOT& slot : m_action_slots)
   {
+    QAction* action = m_tx_manager->get_action(static_cast<LMTQ_ACTION_ENUM>(slot.m_action_id));
+    if (!slot.m_group)
+    {
+      action->setEnabled(false);
+      continue;
+    }
+    QActionGroup* group = action->actionGroup();
+    if (group == nullptr)
+      WEXA_INTERNAL_ERROR("group != NULL");
     for (QAction* member : group->actions())
       member->setEnabled(false);
   }
-}
-
-void WEXA_VIEW::unbind_action(int action_id, const char* slot)
-{
-  if (m_frame_wnd == nullptr)
-    WEXA_INTERNAL_ERROR("this->m_frame_wnd != NULL");
-  QAction* action = m_tx_manager->get_action(static_cast<LMTQ_ACTION_ENUM>(action_id));
-  if (!takes_action(slot))
-  {
-    action->setEnabled(false);
-    if (!has_slot(this, slot) || !QObject::disconnect(action, SIGNAL(triggered(bool)), this, slot))
-    {
-      if (has_slot(m_tx_manager, slot))
-        QObject::disconnect(action, SIGNAL(triggered(bool)), m_tx_manager, slot);
-    }
-    return;
-  }
-  QActionGroup* group = action->actionGroup();
-  if (group == nullptr)
-    WEXA_INTERNAL_ERROR("group != NULL");
-  for (QAction* member : group->actions())
-    member->setEnabled(false);
-  if (!has_slot(this, slot) || !QObject::disconnect(group, SIGNAL(triggered(QAction*)), this, slot))
-  {
-    if (has_slot(m_tx_manager, slot))
-      QObject::disconnect(group, SIGNAL(triggered(QAction*)), m_tx_manager, slot);
-  }
+  for (const QMetaObject::Connection& connection : m_action_connections)
+    disconnect(connection);
+  m_action_connections.clear();
 }
 
 void WEXA_VIEW::focusInEvent(QFocusEvent* event)
@@ -290,8 +276,8 @@ void WEXA_VIEW::focusInEvent(QFocusEvent* event)
   if (m_actions_bound)
     return;
   m_actions_bound = true;
-  for (const ACTION_SLOT& pair : m_action_slots)
-    bind_action(pair.m_action_id, pair.m_slot);
+  for (const ACTION_SLOT& slot : m_action_slots)
+    bind_action(slot);
   update();
 }
 
@@ -305,8 +291,7 @@ void WEXA_VIEW::focusOutEvent(QFocusEvent* event)
   if (!m_actions_bound)
     return;
   m_actions_bound = false;
-  for (const ACTION_SLOT& pair : m_action_slots)
-    unbind_action(pair.m_action_id, pair.m_slot);
+  unbind_actions();
   update();
 }
 

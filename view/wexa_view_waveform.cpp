@@ -10,14 +10,14 @@
 #include "core/wexa_msgs.h"
 #include "core/wexa_number.h"
 #include "core/wexa_tx_manager.h"
-#include "frame/wexa_frame_wnd.h"
-#include "view/wexa_print_painter.h"
-#include "view/wexa_sample_search.h"
-#include "view/wexa_time_axis.h"
+#include "view/output/wexa_print_painter.h"
+#include "view/waveforms/wexa_sample_search.h"
+#include "view/waveforms/wexa_time_axis.h"
+#include "view/waveforms/wexa_wave_painter.h"
+#include "view/waveforms/wexa_wave_style.h"
+#include "view/waveforms/wexa_zoom_steps.h"
 #include "view/wexa_view_dialogs.h"
-#include "view/wexa_wave_painter.h"
-#include "view/wexa_wave_style.h"
-#include "view/wexa_zoom_steps.h"
+#include "view/wexa_view_window.h"
 
 #include <kernov/krn_data.h>
 #include <kernov/krn_tx.h>
@@ -677,14 +677,14 @@ void WEXA_VIEW::on_zoom_in()
 {
   zoom_in(nullptr);
   if (m_frame_wnd)
-    m_frame_wnd->on_update_view_menu();
+    m_view_frame->on_update_view_menu();
 }
 
 void WEXA_VIEW::on_zoom_out()
 {
   zoom_out(nullptr);
   if (m_frame_wnd)
-    m_frame_wnd->on_update_view_menu();
+    m_view_frame->on_update_view_menu();
 }
 
 bool WEXA_VIEW::on_fit_in_window()
@@ -695,7 +695,7 @@ bool WEXA_VIEW::on_fit_in_window()
   save_position_data();
   update();
   if (m_frame_wnd)
-    m_frame_wnd->on_update_view_menu();
+    m_view_frame->on_update_view_menu();
   return true;
 }
 

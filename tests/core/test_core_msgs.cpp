@@ -386,6 +386,15 @@ const CATALOGUE_ROW CATALOGUE[] =
         {268222, MSG_KIND::W, "WWEXA_RUN_AFTER_COMPILATION", [] { return wexa_msg_w_run_after_compilation(); },
          "The acquisition was not started: the design is compiled again first; run the acquisition when the "
          "compilation is done"},
+        {268240, MSG_KIND::O, "OWEXA_STATE_MACHINE_DUMP", [] { return wexa_msg_o_state_machine_dump("fsm name: a"); },
+         "fsm name: a"},
+        {268241, MSG_KIND::W, "WWEXA_STATE_MACHINE_NOT_READ",
+         [] { return wexa_msg_w_state_machine_not_read("u1|fsm", "no such name"); },
+         "The design database does not hold the state machine u1|fsm as it lists it (no such name) -- it is left out"},
+        {268242, MSG_KIND::W, "WWEXA_KEYPOINTS_NOT_READ",
+         [] { return wexa_msg_w_keypoints_not_read("/d/rev.map.vtr:2: unknown statement \"x\""); },
+         "Cannot read the keypoint database /d/rev.map.vtr:2: unknown statement \"x\" -- the post-fitting state machines "
+         "are not listed"},
 };
 
 // Past every number the catalogue may hold.
@@ -448,7 +457,7 @@ TEST(WexaMsgs, PostedNumbersAreRegisteredWithTheirKinds)
 {
   std::set<int> posted;
   for (int n : {268002, 268003, 268004, 268007, 268009, 268013, 268014, 268109, 268115, 268116, 268120, 268121, 268128,
-                268140, 268141, 268220, 268221, 268222})
+                268140, 268141, 268220, 268221, 268222, 268241, 268242})
     posted.insert(n);
   for (int n = 268130; n <= 268135; ++n)
     posted.insert(n);

@@ -27,7 +27,8 @@ std::unique_ptr<GLVN_DESIGN_DATABASE> sample_design()
   design->set_partitions({{0, "Top", "|", GLVN_PARTITION_TYPE_TOP, GLVN_NETLIST_TYPE_POST_FIT},
                           {5, "counter", "u1", GLVN_PARTITION_TYPE_USER, GLVN_NETLIST_TYPE_SOURCE}},
                          GLVN_INCREMENTAL_ON);
-  design->set_state_machines_json("[{\"name\":\"u1|state\"}]");
+  EXPECT_TRUE(design->set_state_machines(
+      {{"u1|state", {"u1|state[0]", "u1|state[1]"}, {{"IDLE", "00"}, {"RUN", "01"}, {"DONE", "11"}}}}));
   return design;
 }
 
@@ -57,7 +58,17 @@ const char* const SAMPLE_TEXT = R"({
     {"id": 0, "name": "Top", "path": "|", "type": "top", "netlist_type": "post_fit"},
     {"id": 5, "name": "counter", "path": "u1", "type": "user", "netlist_type": "source"}
   ],
-  "state_machines": [{"name":"u1|state"}]
+  "state_machines": [
+    {
+      "name": "u1|state",
+      "registers": ["u1|state[0]", "u1|state[1]"],
+      "states": [
+        {"name": "IDLE", "encoding": "00"},
+        {"name": "RUN", "encoding": "01"},
+        {"name": "DONE", "encoding": "11"}
+      ]
+    }
+  ]
 }
 )";
 
@@ -121,7 +132,13 @@ TEST(DESIGN_DATABASE_FILE, ReadsWhatItWrites)
   EXPECT_EQ(design->get_partitions()[1].m_name, "counter");
   EXPECT_EQ(design->get_partitions()[1].m_hpath, "u1");
   EXPECT_EQ(design->get_partitions()[1].m_netlist_type, GLVN_NETLIST_TYPE_SOURCE);
-  EXPECT_EQ(design->get_state_machines_json(), "[{\"name\":\"u1|state\"}]");
+  ASSERT_EQ(design->get_state_machines().size(), 1u);
+  const GLVN_STATE_MACHINE& machine = design->get_state_machines()[0];
+  EXPECT_EQ(machine.m_name, "u1|state");
+  EXPECT_EQ(machine.m_registers, (QStringList{"u1|state[0]", "u1|state[1]"}));
+  ASSERT_EQ(machine.m_states.size(), 3u);
+  EXPECT_EQ(machine.m_states[1].m_name, "RUN");
+  EXPECT_EQ(machine.m_states[1].m_encoding, "01");
 
   // Without partitions, netlists or anything optional.
   const QByteArray bare = "{\"format\": \"pxd_wexa design database\", \"version\": 1}";
@@ -171,6 +188,8 @@ TEST(DESIGN_DATABASE_FILE, RefusesHostileFilesWithTheirPlace)
     const char* error;
   };
   const QByteArray head = "{\"format\": \"pxd_wexa design database\", \"version\": 1";
+  // The list's first entry on line 2.
+  const auto machines = [&](const QByteArray& entries) { return head + ", \"state_machines\": [\n" + entries + "]}"; };
   const ROW rows[] = {
       {"empty", "", "f.json:1:1: not JSON: illegal value"},
       {"not JSON", "{\n  \"format\" \"x\"\n}", "f.json:2:13: not JSON: missing name separator"},
@@ -270,6 +289,31 @@ TEST(DESIGN_DATABASE_FILE, RefusesHostileFilesWithTheirPlace)
        with_partitions("{\"id\": 3, \"path\": \"|\", \"type\": \"user\", \"netlist_type\": \"source\"}"),
        "f.json:3: partitions[0]: partition 3: only the Top partition has id 0 and the path \"|\""},
       {"state machines not a list", head + ", \"state_machines\": {}}", "f.json:1: state_machines: not a list"},
+      {"a state machine without registers", machines("{\"name\": \"s\", \"states\": []}"),
+       "f.json:2: state_machines[0].registers: missing"},
+      {"a state machine of no state", machines("{\"name\": \"s\", \"registers\": [\"r\"], \"states\": []}"),
+       "f.json:2: state_machines[0]: it has not 1 to 4096 states"},
+      {"an encoding of another width",
+       machines("{\"name\": \"s\", \"registers\": [\"r\"], \"states\": [{\"name\": \"A\", \"encoding\": \"01\"}]}"),
+       "f.json:2: state_machines[0]: the encoding of A is not one 0 or 1 per register"},
+      {"an encoding of another digit",
+       machines("{\"name\": \"s\", \"registers\": [\"r\"], \"states\": [{\"name\": \"A\", \"encoding\": \"2\"}]}"),
+       "f.json:2: state_machines[0]: the encoding of A is not one 0 or 1 per register"},
+      {"two states of one encoding",
+       machines("{\"name\": \"s\", \"registers\": [\"r\"], \"states\": [{\"name\": \"A\", \"encoding\": \"1\"}, "
+                "{\"name\": \"B\", \"encoding\": \"1\"}]}"),
+       "f.json:2: state_machines[0]: the encoding 1 is given twice"},
+      {"a blank in a state's name",
+       machines("{\"name\": \"s\", \"registers\": [\"r\"], \"states\": [{\"name\": \"A B\", \"encoding\": \"1\"}]}"),
+       "f.json:2: state_machines[0]: a state name is empty, has a blank or a control character"},
+      {"a register twice", machines("{\"name\": \"s\", \"registers\": [\"r\", \"r\"], \"states\": []}"),
+       "f.json:2: state_machines[0]: the register r is given twice"},
+      {"an unknown member", machines("{\"name\": \"s\", \"color\": 1}"),
+       "f.json:2: state_machines[0].color: unknown member"},
+      {"a state machine twice",
+       machines("{\"name\": \"s\", \"registers\": [\"r\"], \"states\": [{\"name\": \"A\", \"encoding\": \"1\"}]},\n"
+                "{\"name\": \"s\", \"registers\": [\"r\"], \"states\": [{\"name\": \"A\", \"encoding\": \"1\"}]}"),
+       "f.json:3: state_machines[1]: the state machine s is given twice"},
   };
   for (const ROW& row : rows)
   {

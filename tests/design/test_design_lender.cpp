@@ -384,7 +384,7 @@ TEST_F(DESIGN_PROJECT, PartitionChangesAreWrittenIntoTheFile)
 {
   auto design = make_design();
   ASSERT_TRUE(design->set_partitions(two_partitions(), GLVN_INCREMENTAL_ON));
-  design->set_state_machines_json("[{\"name\":\"u1|state\"}]");
+  ASSERT_TRUE(design->set_state_machines({{"u1|state", {"u1|s"}, {{"IDLE", "0"}, {"RUN", "1"}}}}));
   write_design(*design);
   ASSERT_TRUE(open_project());
   SRN_PARTITION_MANAGER* manager = SRN_PARTITION_MANAGER::get_instance();
@@ -399,7 +399,7 @@ TEST_F(DESIGN_PROJECT, PartitionChangesAreWrittenIntoTheFile)
   QString error;
   ASSERT_TRUE(glvn_read_design_database_file(m_database, &stored, &error)) << error.toStdString();
   EXPECT_EQ(stored->get_partitions()[1].m_netlist_type, GLVN_NETLIST_TYPE_POST_FIT);
-  EXPECT_EQ(stored->get_state_machines_json(), "[{\"name\":\"u1|state\"}]");
+  EXPECT_TRUE(stored->get_state_machines() == design->get_state_machines()) << "kept when the file is rewritten";
   EXPECT_NE(stored->get_netlist(3)->get_instance_name("u1|count[0]"), nullptr);
   // The design in memory already says what the file says: not read again.
   EXPECT_EQ(lender()->get_generation(), generation);

@@ -8,6 +8,8 @@
 #include <wexa_test_support.h>
 
 #include <QFile>
+
+#include <utility>
 #include <QProcess>
 
 namespace
@@ -328,6 +330,74 @@ TEST(VCD_TO_DESIGN_DATABASE, ScopesGetTheUnitsTheyAreGiven)
   }
 }
 
+TEST(VCD_TO_DESIGN_DATABASE, StateMachinesGetTheirRegistersEncodingsAndOneHotRegisters)
+{
+  VCD_TO_DESIGN_DATABASE_OPTIONS options;
+  options.m_top = "tb";
+  QString error;
+  // nib [0:3]: nib[3] is the least significant bit; q is one bit.
+  VCD_TO_DESIGN_DATABASE_OPTIONS::STATE_MACHINE nib, q;
+  ASSERT_TRUE(vcd_parse_state_machine_option("dut|nib=ZERO:0,ONE:1,NINE:9,ALL:15", &nib, &error));
+  ASSERT_TRUE(vcd_parse_state_machine_option("dut|blk|q=OFF:0,ON:1", &q, &error));
+  options.m_state_machines = {nib, q};
+  std::unique_ptr<GLVN_DESIGN_DATABASE> design;
+  ASSERT_TRUE(convert(options, &design, nullptr, &error)) << error.toStdString();
+  ASSERT_EQ(design->get_state_machines().size(), 2u);
+  const GLVN_STATE_MACHINE& first = design->get_state_machines()[0];
+  EXPECT_EQ(first.m_name, "dut|nib");
+  EXPECT_EQ(first.m_registers, (QStringList{"dut|nib[3]", "dut|nib[2]", "dut|nib[1]", "dut|nib[0]"}));
+  ASSERT_EQ(first.m_states.size(), 4u);
+  EXPECT_EQ(first.m_states[2].m_name, "NINE");
+  EXPECT_EQ(first.m_states[2].m_encoding, "1001");
+  EXPECT_EQ(first.m_states[0].m_encoding, "0000");
+  EXPECT_EQ(design->get_state_machines()[1].m_registers, QStringList{"dut|blk|q"});
+  EXPECT_EQ(design->get_state_machines()[1].m_states[1].m_encoding, "1");
+  // Synthesis's view: the flag on the variable, one register per state beside it.
+  const MRV_CMP_ACTION_PT_INSTANCE* pre = design->get_netlist(MRV_NETLIST_PRE_SYNTHESIS);
+  EXPECT_TRUE(pre->get_instance_name("dut|nib")->check_flag(MRV_FLAG_STATE_MACHINE));
+  EXPECT_TRUE(pre->get_instance_name("dut|nib.NINE")->check_flag(REG));
+  EXPECT_TRUE(pre->get_instance_name("dut|blk|q.ON")->check_flag(REG));
+  EXPECT_FALSE(pre->get_instance_name("dut|count")->check_flag(MRV_FLAG_STATE_MACHINE));
+  const MRV_CMP_ACTION_PT_INSTANCE* fit = design->get_netlist(MRV_NETLIST_POST_FITTING);
+  EXPECT_FALSE(fit->get_instance_name("dut|nib")->check_flag(MRV_FLAG_STATE_MACHINE));
+  EXPECT_EQ(fit->get_instance_name("dut|nib.NINE"), nullptr);
+  // Written and read back alike.
+  std::unique_ptr<GLVN_DESIGN_DATABASE> back;
+  ASSERT_TRUE(glvn_parse_design_database(glvn_format_design_database(*design, &error), "db", &back, &error))
+      << error.toStdString();
+  EXPECT_TRUE(back->get_state_machines() == design->get_state_machines());
+  // The keypoint database: the encoding's last character is the first register's entry.
+  EXPECT_EQ(vcd_state_machines_map_keypoints(*design),
+            "pxd_wexa keypoints 1\nfsm dut/nib\nregister dut/nib[3]\nregister dut/nib[2]\nregister dut/nib[1]\n"
+            "register dut/nib[0]\nstate ZERO 0 0 0 0\nstate ONE 1 0 0 0\nstate NINE 1 0 0 1\nstate ALL 1 1 1 1\nend\n"
+            "fsm dut/blk/q\nregister dut/blk/q\nstate OFF 0\nstate ON 1\nend\n");
+  EXPECT_EQ(vcd_state_machines_compile_keypoints(*design), "pxd_wexa keypoints 1\n");
+
+  const struct
+  {
+    const char* m_option;
+    const char* m_error;
+  } refused[] = {
+      {"dut|none=A:0", "the state machine dut|none is no node or bus of the dump"},
+      {"dut|WIDTH=A:0", "the state machine dut|WIDTH is no node or bus of the dump"},  // a parameter
+      {"dut|blk|q=A:0,B:2", "the state B of dut|blk|q has the value 2, wider than its 1 bits"},
+      {"dut|blk|q=A:0,A:1", "the state machine dut|blk|q: the state A is given twice"},
+      {"dut|blk|q=A:1,B:1", "the state machine dut|blk|q: the encoding 1 is given twice"},
+  };
+  for (const auto& row : refused)
+  {
+    SCOPED_TRACE(row.m_option);
+    VCD_TO_DESIGN_DATABASE_OPTIONS::STATE_MACHINE machine;
+    ASSERT_TRUE(vcd_parse_state_machine_option(row.m_option, &machine, &error)) << error.toStdString();
+    options.m_state_machines = {machine};
+    EXPECT_FALSE(convert(options, &design, nullptr, &error));
+    EXPECT_EQ(error, row.m_error);
+  }
+  VCD_TO_DESIGN_DATABASE_OPTIONS::STATE_MACHINE machine;
+  for (const char* text : {"dut|q", "=A:1", "dut|q=A", "dut|q=A:x", "dut|q=:1", "dut|q=A:+1"})
+    EXPECT_FALSE(vcd_parse_state_machine_option(text, &machine, &error)) << text;
+}
+
 TEST(VCD_TO_DESIGN_DATABASE, TheExampleDatabaseIsMadeFromTheExampleDump)
 {
   const QString folder = QStringLiteral(WEXA_SOURCE_DIR "/examples/design");
@@ -335,6 +405,10 @@ TEST(VCD_TO_DESIGN_DATABASE, TheExampleDatabaseIsMadeFromTheExampleDump)
   options.m_top = "counter_tb";
   options.m_revision = "counter";
   options.m_units = {{"counter_tb", "counter_tb"}, {"counter_tb.dut", "counter"}};
+  VCD_TO_DESIGN_DATABASE_OPTIONS::STATE_MACHINE state;
+  QString option_error;
+  ASSERT_TRUE(vcd_parse_state_machine_option("dut|state=IDLE:0,RUN:1,PAUSE:2,DONE:3", &state, &option_error));
+  options.m_state_machines = {state};
   std::unique_ptr<GLVN_DESIGN_DATABASE> design;
   QString error;
   ASSERT_TRUE(vcd_to_design_database(folder + "/counter.vcd", options, &design, nullptr, &error))
@@ -348,6 +422,15 @@ TEST(VCD_TO_DESIGN_DATABASE, TheExampleDatabaseIsMadeFromTheExampleDump)
   EXPECT_TRUE(fit->get_instance_name("dut|count[7]")->check_flag(MRV_FLAG_POST_FITTING | TAP));
   EXPECT_TRUE(fit->get_instance_name("dut|state[0]")->check_flag(MRV_FLAG_POST_FITTING | TAP));
   EXPECT_FALSE(fit->get_instance_name("dut|done")->check_flag(MRV_FLAG_POST_FITTING));
+  // And its keypoint databases beside it, which the post-fitting reader reads.
+  for (const auto& file : {std::make_pair(QStringLiteral("/counter.map.vtr"), vcd_state_machines_map_keypoints(*design)),
+                           std::make_pair(QStringLiteral("/counter.cmp.vtr"),
+                                          vcd_state_machines_compile_keypoints(*design))})
+  {
+    QFile keypoints(folder + file.first);
+    ASSERT_TRUE(keypoints.open(QIODevice::ReadOnly)) << file.first.toStdString();
+    EXPECT_EQ(keypoints.readAll(), file.second) << "run examples/design/make-design-database";
+  }
 }
 
 TEST(VCD_TO_DESIGN_DATABASE, CommandLine)
@@ -358,7 +441,7 @@ TEST(VCD_TO_DESIGN_DATABASE, CommandLine)
   {
     QStringList arguments;
     int exit_code;
-    const char* output;  // what stderr starts with
+    const char* output;  // what stderr starts with, or a line of it after warnings
   };
   const ROW rows[] = {
       {{"--top", "tb", "--unit", "tb.dut=counter", dump, database}, 0, "vcd2pxdb: warning: line 10: \"r\" is left out"},
@@ -372,6 +455,14 @@ TEST(VCD_TO_DESIGN_DATABASE, CommandLine)
       {{"--fast", dump, database}, 2, "usage: vcd2pxdb"},
       {{"--top", "nowhere", dump, database}, 1, "vcd2pxdb: the dump has no scope \"nowhere\""},
       {{wexa_test::temp_path("none.vcd"), database}, 1, "vcd2pxdb: "},
+      {{"--state-machine", "dut|count", dump, database}, 2,
+       "vcd2pxdb: --state-machine wants <name>=<state>:<value>,..., not \"dut|count\""},
+      {{"--top", "tb", "--state-machine", "dut|nowhere=A:0", dump, database}, 1,
+       "vcd2pxdb: the state machine dut|nowhere is no node or bus of the dump"},
+      {{"--keypoints", wexa_test::temp_path("no folder"), "--top", "tb", dump, database}, 1, "vcd2pxdb: cannot write"},
+      {{"--top", "tb", "--revision", "small", "--state-machine", "dut|count=A:0,B:7", "--keypoints",
+        wexa_test::temp_dir(), dump, database},
+       0, "vcd2pxdb: warning"},
   };
   for (const ROW& row : rows)
   {
@@ -380,12 +471,19 @@ TEST(VCD_TO_DESIGN_DATABASE, CommandLine)
     process.start(QStringLiteral(VCD2PXDB_PROGRAM), row.arguments);
     ASSERT_TRUE(process.waitForFinished(30000));
     EXPECT_EQ(process.exitCode(), row.exit_code);
-    EXPECT_TRUE(process.readAllStandardError().startsWith(row.output));
+    // The first line that is no warning of a left-out name says it.
+    const QByteArray output = process.readAllStandardError();
+    EXPECT_TRUE(output.startsWith(row.output) || output.contains(QByteArray("\n") + row.output)) << output.constData();
   }
   std::unique_ptr<GLVN_DESIGN_DATABASE> design;
   QString error;
   ASSERT_TRUE(glvn_read_design_database_file(database, &design, &error)) << error.toStdString();
-  EXPECT_NE(design->get_netlist(MRV_NETLIST_PRE_SYNTHESIS)->get_instance_name("blk|q"), nullptr);
+  EXPECT_NE(design->get_netlist(MRV_NETLIST_PRE_SYNTHESIS)->get_instance_name("dut|blk|q"), nullptr);
+  ASSERT_EQ(design->get_state_machines().size(), 1u);
+  QFile map(wexa_test::temp_path("small.map.vtr"));
+  ASSERT_TRUE(map.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(map.readAll().startsWith("pxd_wexa keypoints 1\nfsm dut/count\nregister dut/count[0]\n"));
+  EXPECT_TRUE(QFile::exists(wexa_test::temp_path("small.cmp.vtr")));
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 // the default file name and the pictures of the waveform display.
 #include "dialogs/wexa_export_dlg.h"
 #include "dialogs/wexa_image_export_option.h"
+#include "dialogs/wexa_image_export_status.h"
 #include "dialogs/wexa_waveform_export_data.h"
-#include "view/wexa_image_export_status.h"
 
 #include <view_fixture.h>
 #include <wexa_special_files.h>
@@ -466,12 +466,17 @@ protected:
     show_page(0);
     return v;
   }
+  // The picture writer the frame hands the dialog: the frame's view.
+  WEXA_EXPORT_DLG::PICTURE_WRITER view_picture() const
+  {
+    return [this](const QString& path, WEXA_IMAGE_EXPORT_STATUS* status) { return view()->export_image(path, status); };
+  }
 };
 
 TEST_F(ExportFrameTest, TheDefaultFileNameComesFromTheSetupFile)
 {
   open_with_data(128);
-  WEXA_EXPORT_DLG dialog(manager()->get_data_log(), m_frame.get(), m_frame.get());
+  WEXA_EXPORT_DLG dialog(manager()->get_data_log(), manager(), m_frame.get());
   EXPECT_EQ(dialog.get_file_name_editor()->text(), "view");
 }
 
@@ -620,7 +625,7 @@ TEST_F(ExportFrameTest, APictureLargerThanAnImageCanBeIsRefused)
   ASSERT_LE(v->width(), 32765);
 
   const QString path = wexa_test::temp_path("huge");
-  WEXA_EXPORT_DLG dialog(manager()->get_data_log(), m_frame.get(), m_frame.get());
+  WEXA_EXPORT_DLG dialog(manager()->get_data_log(), manager(), m_frame.get(), view_picture());
   dialog.get_file_name_editor()->set_text(path);
   dialog.get_format_combo()->setCurrentIndex(3);
   wexa_test::responder().expect(268171, MSG_ANSWER_OK);
@@ -639,7 +644,7 @@ TEST_F(ExportFrameTest, TheDialogExportsPicturesThroughTheView)
 {
   open_with_data(128);
   const QString path = wexa_test::temp_path("pic");
-  WEXA_EXPORT_DLG dialog(manager()->get_data_log(), m_frame.get(), m_frame.get());
+  WEXA_EXPORT_DLG dialog(manager()->get_data_log(), manager(), m_frame.get(), view_picture());
   dialog.get_file_name_editor()->set_text(path);
   dialog.get_format_combo()->setCurrentIndex(4);
   // The disabled period field is not read for pictures.

@@ -2,7 +2,7 @@
 // value dialog shows the bus, takes a value typed in the bus's format and
 // the bus's members take it as their conditions.
 #include "dialogs/wexa_trigger_value_dlg.h"
-#include "dialogs/wexa_waveform_dialogs.h"
+#include "view/wexa_waveform_dialogs.h"
 
 #include <view_fixture.h>
 #include <wexa_test_support.h>

@@ -3,11 +3,11 @@
 // by time, Time Units, and the size choice of a picture too wide to keep
 // its spacing. Each dialog is worked as a user would, while it runs.
 #include "dialogs/wexa_image_export_option.h"
+#include "dialogs/wexa_image_export_status.h"
 #include "dialogs/wexa_insert_time_bar_dlg.h"
 #include "dialogs/wexa_time_units_dlg.h"
 #include "dialogs/wexa_trigger_value_dlg.h"
-#include "dialogs/wexa_waveform_dialogs.h"
-#include "view/wexa_image_export_status.h"
+#include "view/wexa_waveform_dialogs.h"
 
 #include <view_fixture.h>
 #include <wexa_test_support.h>

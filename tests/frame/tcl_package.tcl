@@ -34,7 +34,8 @@ check "open message" $message "wexa_open_file: the host has no main window to wo
 check "open needs its file" [catch {wexa_open_file} message] 1
 check "find" [catch {wexa_find -filename x} message] 1
 check "find message" $message "wexa_find: unknown option \"-filename\": must be -direction, -find_string, -h, -help or -long_help"
-check "add node" [wexa_add_node -filename /x.tvk -nodename n] ""
+check "add node" [catch {wexa_add_node -filename /x.tvk -nodename n} message] 1
+check "add node message" $message "wexa_add_node: no logic analyzer window shows /x.tvk"
 check "locate" [catch {wexa_do_locate -schema {-object n}} message] 1
 check "locate message" $message "wexa_do_locate: the location cannot be read: the location names no -source"
 check "list" [catch {wexa_show_list_view -filename /tmp/x.txt} message] 1

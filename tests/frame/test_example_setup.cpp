@@ -8,10 +8,13 @@
 
 #include <example_capture.h>
 
+#include <advanced_trigger/wexa_tree_objects.h>
+
 #include <kernov/krn_data.h>
 #include <kernov/krn_data_log.h>
 #include <kernov/krn_flow.h>
 #include <kernov/krn_setup_file.h>
+#include <kernov/krn_tx.h>
 #include <kernov/krn_types.h>
 #include <nebrix/nbx_compatibility.h>
 #include <tirvol/trv_manager.h>
@@ -235,6 +238,77 @@ TEST_F(EXAMPLE_SETUP, the_state_based_flow_triggers_on_the_third_run_phase)
   EXPECT_EQ(log->get_counter_value(0), static_cast<unsigned>(c1));
 
   expect_fresh_capture_and_setup(wexa_make_flow_example_setup(), "instance = 18000100,AADD0B56");
+}
+
+// ---------------------------------------------------------------- the advanced example
+
+// examples/counter_advanced.tvk triggers where the counter is at least F0 while
+// state[0] is high, once enable was high on 3 samples in a row.
+TEST_F(EXAMPLE_SETUP, the_advanced_condition_triggers_where_it_first_holds)
+{
+  open("counter_advanced.tvk");
+  EXPECT_STREQ(m_session->get_instance_at(0)->get_name(), "counter_advanced");
+  ASSERT_EQ(m_trigger->setup().levels.size(), 1u);
+  EXPECT_EQ(m_trigger->setup().levels[0].type, KRN_LTYPE_ADVANCED);
+  const KRN_DATA_LOG* log = m_trigger->get_active_log();
+  ASSERT_NE(log, nullptr);
+  EXPECT_TRUE(nbx_tvk_check_compatibility(log, true));
+  ASSERT_EQ(log->get_data_sample_depth(), 64);
+  ASSERT_EQ(log->get_data_trigger_position(), 32);
+
+  const std::vector<DESIGN_SAMPLE> design = design_samples(1200);
+  int trigger = -1;
+  int enable_run = 0;
+  bool counted = false;
+  for (int k = 0; k < static_cast<int>(design.size()) && trigger < 0; ++k)
+  {
+    const DESIGN_SAMPLE& d = design[static_cast<std::size_t>(k)];
+    enable_run = d.m_enable ? enable_run + 1 : 0;
+    counted = counted || enable_run >= 3;
+    if (d.m_count >= 0xF0 && (d.m_state & 1) && counted)
+      trigger = k;
+  }
+  ASSERT_GE(trigger, 32);
+  for (int row = 0; row < 64; ++row)
+  {
+    SCOPED_TRACE(row);
+    const DESIGN_SAMPLE& d = design[static_cast<std::size_t>(trigger - 32 + row)];
+    EXPECT_EQ(value(log, 2, 8, row), d.m_count);
+    EXPECT_EQ(value(log, 10, 2, row), d.m_state);
+    EXPECT_EQ(log->get_bit(1, row), d.m_enable);
+  }
+  EXPECT_EQ(value(log, 2, 8, 32), 0xF0);  // in RUN
+
+  // A fresh capture gives the same log, and the tool the same equation.
+  std::string error;
+  const KRN_DATA_LOG* fresh = wexa_capture_example(m_session, &error);
+  ASSERT_NE(fresh, nullptr) << error;
+  ASSERT_EQ(fresh->get_data_width(), log->get_data_width());
+  for (int bit = 0; bit < fresh->get_data_width(); ++bit)
+    for (int s = 0; s < fresh->get_data_sample_depth(); ++s)
+      ASSERT_EQ(fresh->get_bit(bit, s), log->get_bit(bit, s)) << "bit " << bit << " sample " << s;
+  const std::unique_ptr<KRN_TX_SESSION> made = wexa_make_advanced_example_setup();
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->get_data_session()->get_instance_at(0)->get_active_trigger()->setup().levels[0].advanced_expression,
+            m_trigger->setup().levels[0].advanced_expression);
+  EXPECT_EQ(wexa_example_compiled_line(made->get_data_session()), "instance = 18000200,D13D78A7");
+}
+
+TEST(ADVANCED_EXAMPLE, reopened_in_the_editor_its_blocks_give_the_stored_equation)
+{
+  std::string error;
+  const std::unique_ptr<KRN_DATA_SESSION> stored =
+      KRN_SETUP_FILE::read_file(WEXA_EXAMPLES_DIR "/counter_advanced.tvk", &error);
+  ASSERT_NE(stored, nullptr) << error;
+  KRN_TX_SESSION session(new WEXA_SESSION_OBJECT, true);
+  ASSERT_TRUE(session.open_session(WEXA_EXAMPLES_DIR "/counter_advanced.tvk")) << session.get_last_error();
+  KRN_TX_TRIGGER* trigger = session.get_trigger_at(0);
+  auto* condition = dynamic_cast<WEXA_TRIGGER_OBJECT*>(trigger->get_advanced_trigger_object(0, false));
+  ASSERT_NE(condition, nullptr);
+  EXPECT_EQ(condition->get_objects().size(), 16);  // result, and, comparison, bus of 8, value, counter, 2 nodes
+  std::string equation;
+  ASSERT_TRUE(condition->get_equation(&equation, session.get_data_session()->get_mnemonics(), trigger, 1, false));
+  EXPECT_EQ(equation, stored->get_instance_at(0)->get_active_trigger()->setup().levels[0].advanced_expression);
 }
 
 }  // namespace

@@ -4,12 +4,14 @@
 #include "frame_fixture.h"
 
 #include "advanced_trigger/canvas/wexa_object_widget.h"
-#include "dialogs/wexa_waveform_dialogs.h"
 #include "frame/wexa_tcl.h"
 #include "frame/wexa_tcl_args_auto.h"
 #include "frame/wexa_tcl_commands.h"
 #include "view/wexa_view.h"
+#include "view/wexa_waveform_dialogs.h"
 
+#include <gelvan/glvn_design_database.h>
+#include <gelvan/glvn_manager.h>
 #include <harvek/hrv_frame_mgr.h>
 #include <harvek/hrv_modal_test.h>
 #include <kernov/krn_data_log.h>
@@ -17,10 +19,12 @@
 #include <kernov/krn_tx.h>
 #include <lumtor/lmtq_file_dlg.h>
 #include <pirnol/msg_location_schema.h>
+#include <tirvol/trv_manager.h>
 #include <vobrin/ktcl_interp.h>
 #include <wendra/tst_regtest.h>
 
 #include <QComboBox>
+#include <QDir>
 #include <QDialog>
 #include <QLineEdit>
 #include <QLoggingCategory>
@@ -148,9 +152,29 @@ TEST_F(TCL_COMMAND_TEST, a_command_needs_an_analyzer_window_as_the_hosts_main_wi
       continue;
     error(line, command + ": the host's main window is no logic analyzer window");
   }
-  // Without analyzer frames, adding and locating find no frame: nothing happens.
-  ok("wexa_add_node -filename /x.tvk -nodename n");
+  // Without analyzer frames a node to add goes nowhere, which the script is
+  // told; a location no frame shows is none of the editor's (nothing happens).
+  error("wexa_add_node -filename /x.tvk -nodename n", "wexa_add_node: no logic analyzer window shows /x.tvk");
   ok("wexa_do_locate -schema {-source /x.tvk -object n}");
+}
+
+// The editor's window without a document (its file could not be read):
+// every command that works on the document says so instead of answering OK.
+TEST_F(TCL_COMMAND_TEST, a_command_that_needs_a_document_says_when_none_is_open)
+{
+  make_frame(HRV_FW_STATE_MAIN_WINDOW);
+  show_frame();
+  const QString broken = wexa_test::write_temp_file(QStringLiteral("broken.tvk"), "<wexa_setup");
+  EXPECT_FALSE(m_frame->open_file(broken, false, false, false, true, true));
+  m_frame->get_printer()->setOutputFileName(wexa_test::temp_path(QStringLiteral("out.pdf")));
+  for (const char* line : {"wexa_show_list_view", "wexa_on_print_file", "wexa_undo_view", "wexa_redo_view",
+                           "wexa_set_active", "wexa_set_storage_qualifier -type Continuous",
+                           "wexa_delete_all_node_in_view", "wexa_switch_to_advanced_view -combobox_type 3"})
+  {
+    const QString command = QString::fromLatin1(line).section(' ', 0, 0);
+    error(line, command + ": no document is open in the logic analyzer window");
+  }
+  EXPECT_FALSE(QFile::exists(wexa_test::temp_path(QStringLiteral("out.pdf"))));
 }
 
 // ---------------------------------------------------------------- files
@@ -166,9 +190,46 @@ TEST_F(TCL_COMMAND_TEST, open_file_opens_as_the_hosts_open_does_and_says_when_it
                                                1);
   ok(QStringLiteral("wexa_open_file -fil {%1}").arg(other));
   EXPECT_EQ(m_frame->get_file_path(), other);
+  // A file that cannot be opened says why and leaves the open document,
+  // with its unsaved changes, where it was.
+  ok(QStringLiteral("wexa_add_node -filename {%1} -nodename added").arg(other));
+  ASSERT_EQ(nodes(m_frame.get()), 2);
   const QString missing = wexa_test::temp_path(QStringLiteral("missing.tvk"));
-  error(QStringLiteral("wexa_open_file -filename {%1}").arg(missing),
-        QStringLiteral("wexa_open_file: cannot open %1").arg(missing));
+  const QString folder = wexa_test::temp_path(QStringLiteral("folder.tvk"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString broken = wexa_test::write_temp_file(QStringLiteral("broken.tvk"), "<wexa_setup");
+  const struct
+  {
+    QString m_file;
+    QString m_message;
+  } refused[] = {
+      {missing, QStringLiteral("wexa_open_file: cannot open %1: no such file").arg(missing)},
+      {folder, QStringLiteral("wexa_open_file: cannot open %1: is a folder").arg(folder)},
+      {broken, QStringLiteral("wexa_open_file: cannot open %1: line 1: ").arg(broken)},
+  };
+  for (const auto& row : refused)
+  {
+    SCOPED_TRACE(row.m_file.toStdString());
+    const std::pair<int, QString> answer = eval(QStringLiteral("wexa_open_file -filename {%1}").arg(row.m_file));
+    EXPECT_EQ(answer.first, TCL_ERROR);
+    EXPECT_TRUE(answer.second.startsWith(row.m_message)) << answer.second.toStdString();
+    EXPECT_EQ(m_frame->get_file_path(), other);
+    EXPECT_EQ(nodes(m_frame.get()), 2);
+    ok(QStringLiteral("wexa_add_node -filename {%1} -nodename {more}").arg(other));
+    ok("wexa_undo_view");
+  }
+  EXPECT_TRUE(wexa_test::responder().asked().empty());
+  // A file that opens: first the question File > Open asks about the
+  // changes; Cancel keeps them, No lets them go.
+  wexa_test::responder().expect(HRV_MSG_SAVE_MODIFIED, MSG_ANSWER_CANCEL);
+  error(QStringLiteral("wexa_open_file -filename {%1}").arg(m_path),
+        QStringLiteral("wexa_open_file: cannot open %1: the open document keeps its unsaved changes").arg(m_path));
+  EXPECT_EQ(m_frame->get_file_path(), other);
+  EXPECT_EQ(nodes(m_frame.get()), 2);
+  wexa_test::responder().expect(HRV_MSG_SAVE_MODIFIED, MSG_ANSWER_NO);
+  ok(QStringLiteral("wexa_open_file -filename {%1}").arg(m_path));
+  EXPECT_EQ(m_frame->get_file_path(), m_path);
+  EXPECT_EQ(nodes(m_frame.get()), 1);
   error("wexa_open_file", "wexa_open_file: missing option -filename; usage: wexa_open_file -filename <string>");
 }
 
@@ -230,9 +291,24 @@ TEST_F(TCL_COMMAND_TEST, add_node_adds_one_node_to_the_frame_that_shows_the_file
   EXPECT_EQ(manager()->get_node_count(-1), 2);
 
   // Only the exact path counts; an empty name adds nothing.
-  ok(QStringLiteral("wexa_add_node -filename {%1} -nodename other").arg(m_path.toUpper()));
+  error(QStringLiteral("wexa_add_node -filename {%1} -nodename other").arg(m_path.toUpper()),
+        QStringLiteral("wexa_add_node: no logic analyzer window shows %1").arg(m_path.toUpper()));
   ok(QStringLiteral("wexa_add_node -filename {%1} -nodename {}").arg(m_path));
   EXPECT_EQ(nodes(m_frame.get()), 2);
+  // With a compiled design, a name it does not have is refused and adds nothing.
+  ASSERT_TRUE(TRV_MANAGER::get_instance()->open_project(
+      wexa_test::write_temp_file(QStringLiteral("design.prj"), "[project]\n")));
+  auto database = std::make_unique<GLVN_DESIGN_DATABASE>();
+  MRV_CMP_ACTION_PT_INSTANCE* netlist = database->create_netlist(MRV_NETLIST_PRE_SYNTHESIS, QStringLiteral("top"));
+  netlist->add(QStringLiteral("known"), 0x80000008u);
+  GLVN_MANAGER::get_glvn_manager(0)->install_database(std::move(database));
+  error(QStringLiteral("wexa_add_node -filename {%1} -nodename unknown").arg(m_path),
+        "wexa_add_node: the design has no node \"unknown\" (in its pre-synthesis netlist)");
+  EXPECT_EQ(nodes(m_frame.get()), 2);
+  ok(QStringLiteral("wexa_add_node -filename {%1} -nodename known").arg(m_path));
+  EXPECT_EQ(nodes(m_frame.get()), 3);
+  ok("wexa_undo_view");
+  TRV_MANAGER::get_instance()->close_project();
   // A name the list holds is refused.
   error(QStringLiteral("wexa_add_node -filename {%1} -nodename {top|cnt[3]}").arg(m_path),
         "wexa_add_node: the node \"top|cnt[3]\" cannot be added: the list holds a node of that name, or has no room "
@@ -408,10 +484,24 @@ TEST_F(TCL_COMMAND_TEST, set_active_chooses_by_name_and_refreshes_the_pages)
   EXPECT_EQ(hints_of(hints).back(), 0x20000045u);
   const QString signal_set = QString::fromUtf8(manager()->get_signal_set());
   ok(QStringLiteral("wexa_set_active -signal_set_name {%1}").arg(signal_set));
-  error(
-      "wexa_set_active -trigger_name nothing",
-      "wexa_set_active: the instance has no signal set \"\" with a trigger \"nothing\" and a log \"\", or its unsaved "
-      "changes were kept");
+  // With changes whose undo steps a switch drops, names the instance does
+  // not have are refused before the user is asked.
+  ok(QStringLiteral("wexa_add_node -filename {%1} -nodename b").arg(m_path));
+  const QString trigger = QString::fromUtf8(manager()->get_trigger());
+  const std::pair<const char*, QString> refused[] = {
+      {"-signal_set_name nothing", QStringLiteral("the instance has no signal set \"nothing\"")},
+      {"-trigger_name nothing", QStringLiteral("the signal set \"%1\" has no trigger \"nothing\"").arg(signal_set)},
+      {"-log_name nothing", QStringLiteral("the trigger \"%1\" has no log \"nothing\"").arg(trigger)},
+  };
+  for (const auto& row : refused)
+    error(QStringLiteral("wexa_set_active ") + QString::fromLatin1(row.first), "wexa_set_active: " + row.second);
+  EXPECT_TRUE(wexa_test::responder().asked().empty());
+  // Names it has: asked, and No keeps everything.
+  wexa_test::responder().expect(268067, MSG_ANSWER_NO);
+  error(QStringLiteral("wexa_set_active -signal_set_name {%1}").arg(signal_set),
+        "wexa_set_active: the instance keeps its unsaved changes: its signal set, trigger and log stay as they are");
+  EXPECT_EQ(wexa_test::responder().asked().size(), 1u);
+  EXPECT_EQ(manager()->get_node_count(-1), 2);
   error("wexa_set_active -l x", "wexa_set_active: ambiguous option \"-l\": could be -log_name or -long_help");
 }
 

@@ -172,3 +172,51 @@ TEST_F(HOST_WINDOW_TEST, AFileThatDoesNotOpenLeavesNoWindowNamingADocument)
     EXPECT_EQ(instance_tabs(frame), 0);
   }
 }
+
+// At 1280x800 the node table and waveforms take most of the height, the
+// panes keep their sizes: the signal configuration pane 354 pixels wide,
+// the top panes 120 pixels high with the JTAG pane 398 wide.
+TEST_F(HOST_WINDOW_TEST, DefaultSizesGiveTheWaveformsTheMainShare)
+{
+  WEXA_HOST* host = start({good_file()});
+  ASSERT_EQ(host->get_frames().size(), 1);
+  HRV_FRAME_WND* frame = host->get_frames()[0];
+  QMainWindow* window = host->get_main_window();
+  ASSERT_EQ(window->size(), QSize(1280, 800));
+  pump();
+  auto find = [&](const char* class_name)
+  {
+    for (QWidget* widget : frame->findChildren<QWidget*>())
+    {
+      if (widget->inherits(class_name) && widget->isVisible())
+        return widget;
+    }
+    return static_cast<QWidget*>(nullptr);
+  };
+  QTabWidget* data_setup = nullptr;
+  for (QTabWidget* tabs : frame->findChildren<QTabWidget*>())
+  {
+    if (tabs->count() >= 2 && tabs->tabText(0) == QLatin1String("Data") && tabs->tabText(1) == QLatin1String("Setup"))
+      data_setup = tabs;
+  }
+  ASSERT_NE(data_setup, nullptr);
+  QWidget* hierarchy = find("WEXA_HIERARCHY_WIDGET");
+  QWidget* jtag = find("WEXA_JTAG_WIDGET");
+  QWidget* instances = find("WEXA_INSTANCE_WIDGET");
+  ASSERT_NE(hierarchy, nullptr);
+  ASSERT_NE(jtag, nullptr);
+  ASSERT_NE(instances, nullptr);
+  // The node table and waveforms: more than three times the panes below
+  // them, and more than those and the panes above together.
+  EXPECT_GT(data_setup->height(), 3 * hierarchy->height()) << data_setup->height() << " / " << hierarchy->height();
+  EXPECT_GT(data_setup->height(), hierarchy->height() + instances->height() + 120) << data_setup->height();
+  EXPECT_EQ(jtag->parentWidget()->height(), 120);
+  EXPECT_EQ(jtag->width(), 398);
+  EXPECT_EQ(instances->height(), 120);
+
+  data_setup->setCurrentIndex(1);
+  pump();
+  QWidget* config = find("WEXA_CONFIG_WIDGET");
+  ASSERT_NE(config, nullptr);
+  EXPECT_EQ(config->width(), 354);
+}

@@ -158,7 +158,7 @@ public:
 TEST_F(CONFIG_TEST, ThePaneStartsWithItsListsAndWhatDepthZeroAllows)
 {
   make_frame();  // no document: the controls keep what construction gives them
-  WEXA_CONFIG_WIDGET own(nullptr, 0, m_frame.get());
+  WEXA_CONFIG_WIDGET own(nullptr, 0, layout());
   const auto list = [&own](const char* name) { return texts_of(own.findChild<QComboBox*>(QString::fromLatin1(name))); };
   EXPECT_EQ(list("sample_depth_combo"), (std::vector<QString>{"0", "64", "128", "256", "512", "1 K", "2 K", "4 K",
                                                               "8 K", "16 K", "32 K", "64 K", "128 K"}));
@@ -245,7 +245,7 @@ TEST(CONFIG_CONTROLS, TheSegmentListSplitsTheDepthInPowersOfTwo)
 TEST_F(CONFIG_TEST, TheUsersChoicesMoveTheEnabledStates)
 {
   make_frame();  // no document: the choices reach no setup
-  WEXA_CONFIG_WIDGET own(nullptr, 0, m_frame.get());
+  WEXA_CONFIG_WIDGET own(nullptr, 0, layout());
   const auto find = [&own](const char* name) { return own.findChild<QWidget*>(QString::fromLatin1(name)); };
   QComboBox* depth = own.findChild<QComboBox*>(QStringLiteral("sample_depth_combo"));
   QCheckBox* segmented = own.findChild<QCheckBox*>(QStringLiteral("segmented_check"));

@@ -5,7 +5,7 @@
 #include "core/wexa_tx_manager.h"
 #include "panes/wexa_control_cmd_ela_int.h"
 #include "panes/wexa_jtag_widget.h"
-#include "panes/wexa_palettes.h"
+#include "widgets/wexa_palettes.h"
 
 #include <hostav/thr_drl.h>
 #include <lumtor/lmtq_style.h>

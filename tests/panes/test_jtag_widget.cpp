@@ -153,7 +153,7 @@ TEST_F(JTAG_TEST, OperationsAnswerFromTheSetup)
                                       s.set_jtag_chain_name(HARDWARE);
                                       s.set_kbf_file_name("top.kbf");
                                     }));
-  PROBE probe(nullptr, m_frame.get());
+  PROBE probe(nullptr, layout());
   QString name;
   EXPECT_FALSE(probe.get_chain_name(name));
   EXPECT_EQ(name, QString::fromLatin1(HARDWARE));
@@ -552,6 +552,52 @@ TEST_F(JTAG_TEST, ProgrammingAnEmbeddedFileProgramsTheDeviceAndLeavesTheSetupAsI
     ASSERT_TRUE(m_frame->save_file(path));
     EXPECT_EQ(file_bytes(path), saved_before);
   }
+}
+
+// While an acquisition runs the header says so, and says the chain is ready
+// again when it ends.
+TEST_F(JTAG_TEST, TheHeaderSaysAnAcquisitionIsInProgressWhileOneRuns)
+{
+  open_setup(write_setup_with_nodes(QStringLiteral("run.tvk"), 1,
+                                    [](KRN_TX_SESSION& s)
+                                    {
+                                      s.set_jtag_chain_name(HARDWARE);
+                                      s.set_jtag_device_name(DEVICE);
+                                    }));
+  EXPECT_EQ(pane()->get_status_text(), QStringLiteral("JTAG ready"));
+  QLS_CONTROL::set_driver(QLS_DRIVER_MANUAL);
+  ASSERT_TRUE(action(LMTQ_RUN_ANALYSIS_ACTION)->isEnabled());
+  action(LMTQ_RUN_ANALYSIS_ACTION)->trigger();
+  // The library's first status: the acquisition has started.
+  ASSERT_TRUE(QLS_CONTROL::advance());
+  pump();
+  ASSERT_GT(QLS_CONTROL::get_acquisition_count(), 0);
+  EXPECT_EQ(pane()->get_status_text(), QStringLiteral("Acquisition in progress"));
+  QLS_CONTROL::run_to_end();
+  pump();
+  EXPECT_EQ(QLS_CONTROL::get_acquisition_count(), 0);
+  EXPECT_EQ(pane()->get_status_text(), QStringLiteral("JTAG ready"));
+}
+
+// A device name longer than its list is wide ends in an ellipsis, and the
+// list's tool tip names it whole; once it fits, the tool tip is the list's own.
+TEST_F(JTAG_TEST, ADeviceNameTooLongForItsListIsNamedWholeInTheToolTip)
+{
+  open_setup(write_setup_with_nodes(QStringLiteral("long.tvk"), 1,
+                                    [](KRN_TX_SESSION& s)
+                                    {
+                                      s.set_jtag_chain_name(HARDWARE);
+                                      s.set_jtag_device_name(DEVICE);
+                                    }));
+  QComboBox* device = pane()->get_device_combo();
+  ASSERT_EQ(device->currentText(), QString::fromLatin1(DEVICE));
+  device->setToolTip(QStringLiteral("the device"));
+  device->setFixedWidth(device->fontMetrics().horizontalAdvance(QString::fromLatin1(DEVICE)) / 2);
+  device->grab();
+  EXPECT_EQ(device->toolTip(), QString::fromLatin1(DEVICE));
+  device->setFixedWidth(4 * device->fontMetrics().horizontalAdvance(QString::fromLatin1(DEVICE)));
+  device->grab();
+  EXPECT_EQ(device->toolTip(), QStringLiteral("the device"));
 }
 
 TEST_F(JTAG_TEST, AFailedProgrammingLeavesDeviceAndSetupUnchanged)

@@ -29,7 +29,7 @@ namespace
 struct PANE_ROW
 {
   const char* m_name;
-  std::function<QFrame*(WEXA_FRAME_WND*)> m_make;
+  std::function<QFrame*(WEXA_PANE_LAYOUT*)> m_make;
   QString m_title;
   int m_action;           // 0: the pane cannot be closed
   bool m_stretch = true;  // a stretch before the close button
@@ -42,19 +42,19 @@ protected:
   const std::vector<PANE_ROW>& panes() const
   {
     static const std::vector<PANE_ROW> rows = {
-        {"instance manager", [](WEXA_FRAME_WND* f) { return new WEXA_INSTANCE_WIDGET(nullptr, f); },
+        {"instance manager", [](WEXA_PANE_LAYOUT* f) { return new WEXA_INSTANCE_WIDGET(nullptr, f); },
          QStringLiteral("Instance Manager:"), LMTQ_INSTANCE_MANAGER_PANE_ACTION, false, 6},
-        {"signal configuration", [](WEXA_FRAME_WND* f) { return new WEXA_CONFIG_WIDGET(nullptr, 0, f); },
+        {"signal configuration", [](WEXA_PANE_LAYOUT* f) { return new WEXA_CONFIG_WIDGET(nullptr, 0, f); },
          QStringLiteral("Signal Configuration:"), LMTQ_SIGNAL_CONFIG_PANE_ACTION},
-        {"hierarchy", [](WEXA_FRAME_WND* f) { return new WEXA_HIERARCHY_WIDGET(nullptr, 0, f); },
+        {"hierarchy", [](WEXA_PANE_LAYOUT* f) { return new WEXA_HIERARCHY_WIDGET(nullptr, 0, f); },
          QStringLiteral("Hierarchy Display:"), LMTQ_HIERARCHY_PANE_ACTION},
-        {"data log", [](WEXA_FRAME_WND* f) { return new WEXA_LOG_WIDGET(nullptr, 0, f); }, QStringLiteral("Data Log:"),
-         LMTQ_DATA_LOG_PANE_ACTION},
-        {"state machine", [](WEXA_FRAME_WND* f) { return new WEXA_STATE_WIDGET(nullptr, 0, f); },
+        {"data log", [](WEXA_PANE_LAYOUT* f) { return new WEXA_LOG_WIDGET(nullptr, 0, f); },
+         QStringLiteral("Data Log:"), LMTQ_DATA_LOG_PANE_ACTION},
+        {"state machine", [](WEXA_PANE_LAYOUT* f) { return new WEXA_STATE_WIDGET(nullptr, 0, f); },
          QStringLiteral("State Machine:"), 0},
-        {"state diagram", [](WEXA_FRAME_WND* f) { return new WEXA_DIAGRAM_WIDGET(nullptr, 0, f); },
+        {"state diagram", [](WEXA_PANE_LAYOUT* f) { return new WEXA_DIAGRAM_WIDGET(nullptr, 0, f); },
          QStringLiteral("State Diagram:"), 0},
-        {"resources", [](WEXA_FRAME_WND* f) { return new WEXA_RESOURCES_WIDGET(nullptr, 0, f); },
+        {"resources", [](WEXA_PANE_LAYOUT* f) { return new WEXA_RESOURCES_WIDGET(nullptr, 0, f); },
          QStringLiteral("Resources:"), 0},
     };
     return rows;
@@ -69,7 +69,7 @@ TEST_F(PANE_FRAME_TEST, EveryPaneHasTheSharedShape)
   for (const PANE_ROW& row : panes())
   {
     SCOPED_TRACE(row.m_name);
-    std::unique_ptr<QFrame> pane(row.m_make(m_frame.get()));
+    std::unique_ptr<QFrame> pane(row.m_make(layout()));
     EXPECT_EQ(pane->frameStyle(), 50);  // panel, sunken
 
     QVBoxLayout* box = qobject_cast<QVBoxLayout*>(pane->layout());
@@ -146,7 +146,7 @@ TEST_F(PANE_FRAME_TEST, CloseButtonAndActionShowAndHideThePane)
     if (row.m_action == 0)
       continue;
     SCOPED_TRACE(row.m_name);
-    std::unique_ptr<QFrame> pane(row.m_make(m_frame.get()));
+    std::unique_ptr<QFrame> pane(row.m_make(layout()));
     pane->show();
     QAction* toggle = action(static_cast<LMTQ_ACTION_ENUM>(row.m_action));
     ASSERT_TRUE(toggle->isChecked());

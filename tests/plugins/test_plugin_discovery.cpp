@@ -251,7 +251,10 @@ TEST_F(PLUGIN_TEST, example_plugin_names_the_states_of_the_example_design)
     EXPECT_EQ(QStringList{"dut"}, paths);
     QStringList nodes;
     EXPECT_TRUE(manager.get_plugin_discovered_node_list(&nodes, "dut"));
-    EXPECT_EQ((QStringList{"clk", "enable", "reset", "done", "count", "state"}), nodes);
+    // With the state machine's registers as synthesis extracts them.
+    EXPECT_EQ((QStringList{"clk", "enable", "reset", "done", "count", "state", "state.IDLE", "state.RUN", "state.PAUSE",
+                           "state.DONE"}),
+              nodes);
   }
   TRV_MANAGER::get_instance()->close_project();
 

@@ -5,7 +5,10 @@
 
 #include "state_flow/wexa_flow_language.h"
 
+#include <QRegularExpression>
 #include <QStringList>
+
+#include <vector>
 
 namespace
 {
@@ -41,6 +44,42 @@ TEST(FLOW_LANGUAGE, tokenizer_pads_signs_but_not_comparisons)
   {
     SCOPED_TRACE(row.m_text);
     EXPECT_EQ(wexa_tokenize(QString::fromUtf8(row.m_text)), row.m_tokens);
+  }
+}
+
+// The tokenizer as the padding of signs with blanks, then a split at blanks.
+QStringList padded_tokens(QString text)
+{
+  for (const char* sign : {"(", ")", "&&", "||", ";", ":"})
+    text.replace(QString::fromLatin1(sign), QStringLiteral(" %1 ").arg(QString::fromLatin1(sign)));
+  text.replace(QRegularExpression(QStringLiteral("!(?!=)")), QStringLiteral(" ! "));
+  return text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+}
+
+TEST(FLOW_LANGUAGE, token_spans_are_the_padded_tokens_where_they_stand)
+{
+  // Every string of up to five characters of this alphabet, and longer ones.
+  const QString alphabet = QStringLiteral("a(&|!=; :\n");
+  std::vector<QString> texts = {QString()};
+  for (int length = 1; length <= 5; ++length)
+  {
+    std::vector<QString> longer;
+    for (const QString& text : texts)
+      if (text.size() == length - 1)
+        for (const QChar c : alphabet)
+          longer.push_back(text + c);
+    texts.insert(texts.end(), longer.begin(), longer.end());
+  }
+  texts.push_back(QStringLiteral("state ST1:begin if(!(c1<=5)&&f2||x!=0)trigger;else goto ST1;end"));
+  for (const QString& text : texts)
+  {
+    SCOPED_TRACE(text.toStdString());
+    ASSERT_EQ(wexa_tokenize(text), padded_tokens(text));
+    for (const WEXA_TOKEN_SPAN& span : wexa_token_spans(text))
+    {
+      ASSERT_GT(span.m_length, 0);
+      ASSERT_FALSE(text.mid(span.m_start, span.m_length).contains(QLatin1Char(' ')));
+    }
   }
 }
 
@@ -250,13 +289,21 @@ TEST(FLOW_LANGUAGE, current_word)
       {"goto ST1; ", "goto ST1; ", ""},     // past the last token
       {"goto ST1; ", "goto ST1; x", "x"},
       {"if(", "if(c1>5)", "("},
+      {"goto ST1; goto S", "goto ST1; goto ST2;", "ST2"},
   };
   for (const auto& row : rows)
   {
     SCOPED_TRACE(testing::Message() << '"' << row.m_before << "\" of \"" << row.m_full << '"');
-    EXPECT_EQ(wexa_get_current_word(QString::fromUtf8(row.m_before), QString::fromUtf8(row.m_full)),
-              QString::fromUtf8(row.m_word));
+    const QString before = QString::fromUtf8(row.m_before), full = QString::fromUtf8(row.m_full);
+    EXPECT_EQ(wexa_get_current_word(before, full), QString::fromUtf8(row.m_word));
+    // Where the word stands in the whole text.
+    const WEXA_TOKEN_SPAN span = wexa_get_current_word_span(before, full);
+    EXPECT_EQ(full.mid(span.m_start, span.m_length), QString::fromUtf8(row.m_word));
   }
+  // A word that stands twice: the one at the cursor.
+  const WEXA_TOKEN_SPAN span = wexa_get_current_word_span(QStringLiteral("set f1; set"), QStringLiteral("set f1; set f1;"));
+  EXPECT_EQ(span.m_start, 8);
+  EXPECT_EQ(span.m_length, 3);
 }
 
 // ---------------------------------------------------------------- completions

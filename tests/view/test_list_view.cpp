@@ -3,7 +3,7 @@
 // many output blocks.
 #include "view_fixture.h"
 
-#include "view/wexa_list_view.h"
+#include "view/output/wexa_list_view.h"
 #include "wexa_special_files.h"
 
 #include <harvek/hrv_frame_mgr.h>

@@ -2,8 +2,8 @@
 // data library: drops that move or copy the selected rows before a marker,
 // deletes that take whole groups, and grouping.
 #include "advanced_trigger/wexa_tree_objects.h"
-#include "view/wexa_node_reorder.h"
-#include "view/wexa_node_selection.h"
+#include "view/table/wexa_node_reorder.h"
+#include "view/table/wexa_node_selection.h"
 
 #include <wexa_test_support.h>
 

@@ -1,7 +1,7 @@
 // The printed cells of a page: the label step, the ruler's ticks in segment
 // mode, the data start and end lines around the trace, the time-bar dashes
 // and the hatch, by sampled pixels.
-#include "view/wexa_print_painter.h"
+#include "view/output/wexa_print_painter.h"
 
 #include "pixel_compare.h"
 

@@ -1,9 +1,9 @@
 // Next and previous transition and Find Bus Value over small logs written
 // out here, and the zoom steps of the fully zoomed-out column.
 #include "core/wexa_number.h"
-#include "view/wexa_sample_search.h"
-#include "view/wexa_wave_painter.h"
-#include "view/wexa_zoom_steps.h"
+#include "view/waveforms/wexa_sample_search.h"
+#include "view/waveforms/wexa_wave_painter.h"
+#include "view/waveforms/wexa_zoom_steps.h"
 
 #include <wexa_test_support.h>
 

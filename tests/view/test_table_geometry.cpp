@@ -1,8 +1,8 @@
 // The node table's shape without a widget: which columns show with which
 // widths, how high the bands and rows are, where a point hits, and the
 // fixed titles of the header bands.
-#include "view/wexa_table_geometry.h"
-#include "view/wexa_table_model.h"
+#include "view/table/wexa_table_geometry.h"
+#include "view/table/wexa_table_model.h"
 
 #include <wexa_test_support.h>
 

@@ -5,8 +5,8 @@
 #include "pixel_compare.h"
 #include "wexa_literal_painters.h"
 
-#include "view/wexa_time_axis.h"
-#include "view/wexa_time_format.h"
+#include "view/waveforms/wexa_time_axis.h"
+#include "view/waveforms/wexa_time_format.h"
 
 #include <wexa_test_support.h>
 

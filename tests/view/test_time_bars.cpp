@@ -1,7 +1,7 @@
 // The time-bar table: adding at the limit and one past it, removing (the
 // next bar becoming the master), the menu commands, dragging and settling,
 // and what a stored list restores.
-#include "view/wexa_time_bars.h"
+#include "view/waveforms/wexa_time_bars.h"
 
 #include <wexa_test_support.h>
 

@@ -5,7 +5,7 @@
 
 #include "advanced_trigger/wexa_tree_objects.h"
 #include "core/wexa_tx_manager.h"
-#include "view/wexa_table_model.h"
+#include "view/table/wexa_table_model.h"
 
 #include <wexa_test_support.h>
 
@@ -329,95 +329,84 @@ TEST_F(VIEW_TEST, SwitchingBetweenTheDataAndSetupPagesClearsTheSelectionOnce)
 
 // ---------------------------------------------------------------- action binding
 
-// A view with the slots of a few bound actions, counting their calls.
-class SPY_VIEW : public WEXA_VIEW
-{
-  Q_OBJECT
-
-public:
-  using WEXA_VIEW::WEXA_VIEW;
-  int m_deletes = 0;
-  int m_conditions = 0;
-  int m_orders = 0;
-
-public Q_SLOTS:
-  void on_edit_delete() { ++m_deletes; }
-  void on_trigger_condition(QAction*) { ++m_conditions; }
-  void on_bus_order(QAction*) { ++m_orders; }
-};
-
 TEST_F(VIEW_TEST, ActionsFollowTheFocusAndStayWhileAMenuHasIt)
 {
   open_setup();
-  SPY_VIEW spy(nullptr, manager());
+  // A second view of the frame takes the shared actions over from the
+  // frame's own view while it has the focus.
+  WEXA_VIEW second(nullptr, manager(), layout());
   QLineEdit other;
-  spy.resize(600, 300);
-  spy.show();
+  second.resize(600, 300);
+  second.show();
   other.show();
-  QAction* remove = manager()->get_action(LMTQ_DELETE_ACTION);
+  // A plain action, and two whose slots take the triggered member of their
+  // group. Each slot ends its undo step with a notice of the manager, so the
+  // notices tell how often the slots ran.
+  QAction* enable = manager()->get_action(LMTQ_DATA_ENABLE_ACTION);
   QAction* high = manager()->get_action(LMTQ_CONDITION_HIGH_ACTION);
   QAction* msb = manager()->get_action(LMTQ_BUS_MSB_FIRST_ACTION);
-  auto trigger_all = [&]
+  auto notices_of = [&](QAction* action)
   {
-    for (QAction* action : {remove, high, msb})
-    {
-      // The menu enabler would enable them before the user can choose one.
-      action->setEnabled(true);
-      action->trigger();
-    }
+    QSignalSpy notices(manager(), &WEXA_TX_MANAGER::updated);
+    // The menu enabler would enable it before the user can choose it.
+    action->setEnabled(true);
+    action->trigger();
+    return notices.count();
   };
   auto focus_in = [&]
   {
     QFocusEvent event(QEvent::FocusIn, Qt::MouseFocusReason);
-    QApplication::sendEvent(&spy, &event);
+    QApplication::sendEvent(&second, &event);
   };
   auto focus_out = [&](Qt::FocusReason reason)
   {
     QFocusEvent event(QEvent::FocusOut, reason);
-    QApplication::sendEvent(&spy, &event);
+    QApplication::sendEvent(&second, &event);
   };
 
   focus_in();
-  EXPECT_TRUE(spy.is_actions_bound());
+  EXPECT_TRUE(second.is_actions_bound());
   // Bound actions wait for their menu enabler.
-  EXPECT_FALSE(remove->isEnabled());
+  EXPECT_FALSE(enable->isEnabled());
   EXPECT_FALSE(high->isEnabled());
-  trigger_all();
-  EXPECT_EQ(spy.m_deletes, 1);
-  EXPECT_EQ(spy.m_conditions, 1);
-  EXPECT_EQ(spy.m_orders, 1);
+  const int once_enable = notices_of(enable);
+  const int once_high = notices_of(high);
+  const int once_msb = notices_of(msb);
+  EXPECT_GE(once_enable, 1);
+  EXPECT_GE(once_high, 1);
+  EXPECT_GE(once_msb, 1);
 
   // The user went to the frame's menu bar: the actions stay with the view.
   focus_out(Qt::MenuBarFocusReason);
-  EXPECT_TRUE(spy.is_actions_bound());
+  EXPECT_TRUE(second.is_actions_bound());
   // A popup of the view (its context menu) leaves the view the focus widget.
-  spy.activateWindow();
-  spy.setFocus(Qt::OtherFocusReason);
+  second.activateWindow();
+  second.setFocus(Qt::OtherFocusReason);
   pump();
-  ASSERT_EQ(QApplication::focusWidget(), &spy);
+  ASSERT_EQ(QApplication::focusWidget(), &second);
   focus_out(Qt::PopupFocusReason);
-  EXPECT_TRUE(spy.is_actions_bound());
+  EXPECT_TRUE(second.is_actions_bound());
 
-  // Another widget takes the focus: unbound and disabled.
+  // Another widget takes the focus: unbound and disabled, the triggers reach
+  // no slot.
   other.activateWindow();
   other.setFocus(Qt::OtherFocusReason);
   pump();
   focus_out(Qt::OtherFocusReason);
-  EXPECT_FALSE(spy.is_actions_bound());
-  EXPECT_FALSE(remove->isEnabled());
+  EXPECT_FALSE(second.is_actions_bound());
+  EXPECT_FALSE(enable->isEnabled());
   EXPECT_FALSE(high->isEnabled());
-  trigger_all();
-  EXPECT_EQ(spy.m_deletes, 1);
-  EXPECT_EQ(spy.m_conditions, 1);
+  EXPECT_EQ(notices_of(enable), 0);
+  EXPECT_EQ(notices_of(high), 0);
+  EXPECT_EQ(notices_of(msb), 0);
 
   // In, out and in again: each trigger reaches each slot once.
   focus_in();
   focus_out(Qt::OtherFocusReason);
   focus_in();
-  trigger_all();
-  EXPECT_EQ(spy.m_deletes, 2);
-  EXPECT_EQ(spy.m_conditions, 2);
-  EXPECT_EQ(spy.m_orders, 2);
+  EXPECT_EQ(notices_of(enable), once_enable);
+  EXPECT_EQ(notices_of(high), once_high);
+  EXPECT_EQ(notices_of(msb), once_msb);
 }
 
 TEST(ViewConnectIfSlotExists, ConnectsOnlyToASlotTheReceiverHas)
@@ -595,10 +584,8 @@ TEST_F(VIEW_TEST, DeviceCapabilitiesFollowTheProjectAndAnnounceChanges)
     HINTS m_hints;
   };
   const ROW rows[] = {
-      {"Corvana", {false, true, false, true}, {0x20000004}},
-      {"Lystra", {false, false, false, true}, {0x20000004}},
-      {"Lystra", {false, false, false, true}, {}},
-      {"Tavik GX", {true, false, true, true}, {0x20000005}},
+      {"Corvana", {false, true, false, true}, {0x20000004}}, {"Lystra", {false, false, false, true}, {0x20000004}},
+      {"Lystra", {false, false, false, true}, {}},           {"Tavik GX", {true, false, true, true}, {0x20000005}},
       {nullptr, {false, false, false, false}, {0x20000005}},
   };
   for (const ROW& row : rows)
@@ -625,5 +612,3 @@ TEST_F(VIEW_TEST, DeviceCapabilitiesFollowTheProjectAndAnnounceChanges)
 }
 
 }  // namespace
-
-#include "test_view.moc"

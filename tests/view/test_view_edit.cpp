@@ -4,7 +4,7 @@
 // refused with a message. Insert Value through the value dialog.
 #include "interact_fixture.h"
 
-#include "view/wexa_edit.h"
+#include "view/table/wexa_edit.h"
 #include "view/wexa_view_dialogs.h"
 
 #include <kernov/krn_data.h>

@@ -14,6 +14,7 @@
 #include <tirvol/trv_manager.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QPalette>
@@ -256,9 +257,33 @@ TEST_F(VIEW_TEST, TheHeaderBandsOfTheSetupPage)
   const std::vector<RECORDED_TEXT> sequential = texts_of(view);
   const std::set<std::string> titles = text_set(sequential);
   for (const char* title :
-       {"Node", "Type", "Alias", "Name", "Incremental", "Route", "Data Enable", "Trigger Enable", "Storage Enable",
-        "Storage Qualifier", "Start", "Stop", "Trigger Conditions", "1", "2", "Lock mode:"})
+       {"Node", "Type", "Alias", "Name", "Route", "Storage Qualifier", "Start", "Stop", "Trigger Conditions", "1", "2",
+        "Lock mode:"})
     EXPECT_TRUE(titles.count(title)) << title;
+  // Titles wider than their fixed columns end in an ellipsis and fit (the
+  // cells' tool tips name them whole): no title is cut off by its cell.
+  const struct
+  {
+    const char* m_title;
+    int m_column_width;
+  } fitted[] = {{"Incremental", 74}, {"Data Enable", 70}, {"Trigger Enable", 88}, {"Storage Enable", 88}};
+  for (const auto& row : fitted)
+  {
+    SCOPED_TRACE(row.m_title);
+    const QString title = QString::fromLatin1(row.m_title);
+    const RECORDED_TEXT* painted = nullptr;
+    for (const RECORDED_TEXT& text : sequential)
+    {
+      const bool elided = text.m_text.endsWith(QChar(0x2026)) && text.m_text.size() > 1 &&
+                          title.startsWith(text.m_text.left(text.m_text.size() - 1)) &&
+                          !QString::fromLatin1("Trigger Conditions").startsWith(text.m_text.left(text.m_text.size() - 1));
+      if (text.m_text == title || elided)
+        painted = &text;
+    }
+    ASSERT_NE(painted, nullptr);
+    EXPECT_LE(QFontMetrics(painted->m_font).horizontalAdvance(painted->m_text), row.m_column_width)
+        << painted->m_text.toStdString();
+  }
   // Four data nodes and four trigger nodes are used; none is a storage-qualifier input.
   const RECORDED_TEXT* data_used = find_text(sequential, "4");
   ASSERT_NE(data_used, nullptr);

@@ -3,7 +3,7 @@
 // sampled pixels.
 #include "view_fixture.h"
 
-#include "view/wexa_print_layout.h"
+#include "view/output/wexa_print_layout.h"
 #include "wexa_special_files.h"
 
 #include <kernov/krn_data_log.h>

@@ -1,9 +1,9 @@
 // The node table's rules without a widget: which edits are allowed, the
 // selection's bounds, bus trigger patterns and the tool-tip texts.
-#include "view/wexa_bus_pattern.h"
-#include "view/wexa_edit_permissions.h"
-#include "view/wexa_node_selection.h"
-#include "view/wexa_tool_tip_text.h"
+#include "view/table/wexa_bus_pattern.h"
+#include "view/table/wexa_node_selection.h"
+#include "view/table/wexa_tool_tip_text.h"
+#include "widgets/wexa_edit_permissions.h"
 
 #include <wexa_test_support.h>
 

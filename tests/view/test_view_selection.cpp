@@ -5,8 +5,8 @@
 // zoom clicks and the zoom band.
 #include "interact_fixture.h"
 
-#include "view/wexa_edit.h"
-#include "view/wexa_node_selection.h"
+#include "view/table/wexa_edit.h"
+#include "view/table/wexa_node_selection.h"
 
 #include <kernov/krn_data_log.h>
 #include <kernov/krn_data_log_writer.h>

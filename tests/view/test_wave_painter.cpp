@@ -6,9 +6,9 @@
 #include "wexa_literal_painters.h"
 
 #include "core/wexa_number.h"
-#include "view/wexa_wave_painter.h"
-#include "view/wexa_wave_span.h"
-#include "view/wexa_wave_style.h"
+#include "view/waveforms/wexa_wave_painter.h"
+#include "view/waveforms/wexa_wave_span.h"
+#include "view/waveforms/wexa_wave_style.h"
 
 #include <wexa_test_support.h>
 

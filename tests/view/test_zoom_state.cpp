@@ -1,6 +1,6 @@
 // The waveform column's zoom state and its mapping between samples and
 // pixels, without a widget.
-#include "view/wexa_zoom_state.h"
+#include "view/waveforms/wexa_zoom_state.h"
 
 #include <wexa_test_support.h>
 

@@ -2,8 +2,8 @@
 #include "wexa_literal_painters.h"
 
 #include "core/wexa_number.h"
-#include "view/wexa_wave_span.h"
-#include "view/wexa_wave_style.h"
+#include "view/waveforms/wexa_wave_span.h"
+#include "view/waveforms/wexa_wave_style.h"
 
 #include <kernov/krn_data_log.h>
 #include <lumtor/lmtq_style.h>

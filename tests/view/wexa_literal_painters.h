@@ -6,8 +6,8 @@
 // log's packed words; the time axis asks the log sample by sample.
 #pragma once
 
-#include "view/wexa_time_axis.h"
-#include "view/wexa_wave_painter.h"
+#include "view/waveforms/wexa_time_axis.h"
+#include "view/waveforms/wexa_wave_painter.h"
 
 #include <vector>
 

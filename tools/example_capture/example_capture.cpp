@@ -1,12 +1,19 @@
 #include "example_capture.h"
 
+#include <advanced_trigger/wexa_object.h>
+#include <advanced_trigger/wexa_object_list.h>
+#include <advanced_trigger/wexa_tree_objects.h>
+
 #include <kernov/krn_data.h>
 #include <kernov/krn_data_log.h>
 #include <kernov/krn_tree_object.h>
+#include <kernov/krn_tx.h>
 #include <quolsa/qls_control.h>
 #include <quolsa/qls_sim_chain.h>
 
 #include <QString>
+
+#include <initializer_list>
 
 namespace
 {
@@ -118,23 +125,22 @@ KRN_DATA_SESSION* wexa_make_example_setup()
   return session;
 }
 
-const char* const WEXA_EXAMPLE_FLOW =
-    "state WAIT_START:\n"
-    "  if (condition1) begin\n"
-    "    increment c1;\n"
-    "    goto COUNT_RUNS;\n"
-    "  end\n"
-    "\n"
-    "state COUNT_RUNS:\n"
-    "  if (condition2 && c1 == 2) begin\n"
-    "    trigger;\n"
-    "    set f1;\n"
-    "    goto TRIGGERED;\n"
-    "  end\n"
-    "  else if (condition2) increment c1;\n"
-    "\n"
-    "state TRIGGERED:\n"
-    "  if (condition2) increment c1;";
+const char* const WEXA_EXAMPLE_FLOW = "state WAIT_START:\n"
+                                      "  if (condition1) begin\n"
+                                      "    increment c1;\n"
+                                      "    goto COUNT_RUNS;\n"
+                                      "  end\n"
+                                      "\n"
+                                      "state COUNT_RUNS:\n"
+                                      "  if (condition2 && c1 == 2) begin\n"
+                                      "    trigger;\n"
+                                      "    set f1;\n"
+                                      "    goto TRIGGERED;\n"
+                                      "  end\n"
+                                      "  else if (condition2) increment c1;\n"
+                                      "\n"
+                                      "state TRIGGERED:\n"
+                                      "  if (condition2) increment c1;";
 
 KRN_DATA_SESSION* wexa_make_flow_example_setup()
 {
@@ -160,6 +166,72 @@ KRN_DATA_SESSION* wexa_make_flow_example_setup()
   flow->top.attributes = {{"state_machine_flow_expression", WEXA_EXAMPLE_FLOW}};
   ts.state_machine_pending = flow;
   trigger->set_stored_setup(ts, krn_trigger_crc(ts));
+  return session;
+}
+
+namespace
+{
+
+// The advanced example's condition, as a user draws it.
+void draw_condition(WEXA_TRIGGER_OBJECT* condition)
+{
+  auto make = [condition](int type, std::initializer_list<WEXA_OBJECT*> inputs = {})
+  {
+    WEXA_OBJECT* object = condition->create_object();
+    object->set_type(type);
+    object->set_expanded(true);
+    for (WEXA_OBJECT* input : inputs)
+      object->attach_input(input);
+    return object;
+  };
+  auto node = [&make](const QString& name)
+  {
+    WEXA_OBJECT* object = make(WEXA_TYPE_NODE);
+    object->set_name(name);
+    return object;
+  };
+  // The counter, most significant bit first.
+  WEXA_OBJECT* count = make(WEXA_TYPE_BUS);
+  count->get_property().set_string_text(WEXA_TEXT_BUS_NAME, QStringLiteral("count"));
+  for (int bit = 7; bit >= 0; --bit)
+    count->attach_input(node(QStringLiteral("dut|count[%1]").arg(bit)));
+  WEXA_OBJECT* limit = make(WEXA_TYPE_BUS_VALUE);
+  limit->get_property().set_string_text(WEXA_TEXT_BUS_VALUE, QStringLiteral("F0"));
+  limit->get_property().set_int_value(WEXA_INT_DISPLAY_FORMAT, WEXA_FORMAT_HEXADECIMAL);
+  limit->get_property().set_int_value(WEXA_INT_CONFIGURABLE, 1);
+  WEXA_OBJECT* compare = make(WEXA_TYPE_COMPARISON, {count, limit});
+  compare->get_property().set_int_value(WEXA_INT_COMPARISON, 4);  // greater than or equal to
+  compare->get_property().set_int_value(WEXA_INT_CONFIGURABLE, 1);
+  WEXA_OBJECT* counter = make(WEXA_TYPE_COUNTER, {node(QStringLiteral("dut|enable"))});
+  counter->get_property().set_int_value(WEXA_INT_COUNTER_TYPE, 0);  // continuous
+  counter->get_property().set_int_value(WEXA_INT_COUNTER_HOLD, 0);  // "Yes": registered
+  counter->get_property().set_int_value(WEXA_INT_COUNTER_VALUE, 3);
+  counter->get_property().set_int_value(WEXA_INT_MAX_COUNTER_VALUE, 3);
+  WEXA_OBJECT* all = make(WEXA_TYPE_LOGICAL, {compare, node(QStringLiteral("dut|state[0]")), counter});
+  all->get_property().set_int_value(WEXA_INT_LOGICAL, 1);
+  WEXA_OBJECT* result = make(WEXA_TYPE_RESULT, {all});
+  result->set_position(700, 260);
+  WEXA_OBJECT_LIST::assign_default_names(condition->get_object_array());
+  WEXA_OBJECT_LIST::relayout_roots(condition->get_object_array());
+}
+
+}  // namespace
+
+std::unique_ptr<KRN_TX_SESSION> wexa_make_advanced_example_setup()
+{
+  KRN_DATA_SESSION* data = make_counter_session("counter_advanced.tvk", "counter_advanced");
+  data->get_instance_at(0)->info().b = 2;
+  auto session = std::make_unique<KRN_TX_SESSION>(new WEXA_SESSION_OBJECT, true);
+  if (!session->open_session(data))
+    return nullptr;
+  KRN_TX_TRIGGER* trigger = session->get_trigger_at(0);
+  trigger->set_trigger_level_type(0, KRN_LTYPE_ADVANCED);
+  auto* condition = dynamic_cast<WEXA_TRIGGER_OBJECT*>(trigger->get_advanced_trigger_object(0, true));
+  if (!condition)
+    return nullptr;
+  draw_condition(condition);
+  if (!session->commit_session())
+    return nullptr;
   return session;
 }
 

@@ -1,14 +1,17 @@
-// The example setups (examples/counter.tvk, examples/counter_flow.tvk) and
-// how they are captured: the counter design's nodes tapped, a trigger on
-// the state machine entering DONE or a state-based flow over its states, and
-// a capture on the example device, through the simulated analyzer exactly as
+// The example setups (examples/counter.tvk, examples/counter_flow.tvk,
+// examples/counter_advanced.tvk) and how they are captured: the counter
+// design's nodes tapped, a trigger on the state machine entering DONE, a
+// state-based flow over its states or an advanced trigger condition, and a
+// capture on the example device, through the simulated analyzer exactly as
 // the editor's Run does.
 #pragma once
 
+#include <memory>
 #include <string>
 
 class KRN_DATA_LOG;
 class KRN_DATA_SESSION;
+class KRN_TX_SESSION;
 
 // The example setup, without a log: instance "counter" of the design's top
 // entity, its trigger compiled (stored) as it stands, JTAG hardware and
@@ -24,6 +27,15 @@ KRN_DATA_SESSION* wexa_make_example_setup();
 KRN_DATA_SESSION* wexa_make_flow_example_setup();
 // The example flow's text.
 extern const char* const WEXA_EXAMPLE_FLOW;
+
+// The example of an advanced trigger condition (examples/counter_advanced.tvk),
+// made as the first one: instance "counter_advanced" (identification B 2)
+// taps the same nodes; its one trigger level is a condition drawn as blocks:
+// the counter at least F0 (hexadecimal), and state[0] high, and enable seen
+// high on 3 samples in a row (a registered continuous counter), compiled as
+// it stands. The editing session holds the condition's blocks; its data
+// session is the data manager's. Null when the condition does not compile.
+std::unique_ptr<KRN_TX_SESSION> wexa_make_advanced_example_setup();
 
 // Captures the active trigger of the session's first instance on the open
 // project's chain into a new log of that trigger, which becomes its active

@@ -1,25 +1,29 @@
-// wexa_example_capture <project file> <setup file> <flow setup file>: makes
-// the example setups (a trigger on DONE, and a state-based flow), captures
-// each on the project's simulated chain and writes it with its log. Prints
-// the project's [compiled] lines that the setups need.
+// wexa_example_capture <project file> <setup file> <flow setup file>
+// <advanced setup file>: makes the example setups (a trigger on DONE, a
+// state-based flow and an advanced trigger condition), captures each on the
+// project's simulated chain and writes it with its log. Prints the project's
+// [compiled] lines that the setups need.
 #include "example_capture.h"
 
 #include <kernov/krn_data.h>
 #include <kernov/krn_data_log.h>
 #include <kernov/krn_setup_file.h>
+#include <kernov/krn_tx.h>
 #include <tirvol/trv_manager.h>
 
 #include <QCoreApplication>
 #include <QString>
 
 #include <cstdio>
+#include <memory>
 
 int main(int argc, char** argv)
 {
   QCoreApplication app(argc, argv);
-  if (argc != 4)
+  if (argc != 5)
   {
-    std::fprintf(stderr, "usage: wexa_example_capture <project file> <setup file> <flow setup file>\n");
+    std::fprintf(stderr,
+                 "usage: wexa_example_capture <project file> <setup file> <flow setup file> <advanced setup file>\n");
     return 2;
   }
   QString project_error;
@@ -28,11 +32,20 @@ int main(int argc, char** argv)
     std::fprintf(stderr, "wexa_example_capture: %s\n", project_error.toUtf8().constData());
     return 1;
   }
-  KRN_DATA_SESSION* sessions[] = {wexa_make_example_setup(), wexa_make_flow_example_setup()};
+  // The advanced example's blocks live in its editing session, which lasts until
+  // its file is written.
+  const std::unique_ptr<KRN_TX_SESSION> advanced = wexa_make_advanced_example_setup();
+  if (!advanced)
+  {
+    std::fprintf(stderr, "wexa_example_capture: the advanced condition does not compile\n");
+    return 1;
+  }
+  KRN_DATA_SESSION* sessions[] = {wexa_make_example_setup(), wexa_make_flow_example_setup(),
+                                  advanced->get_data_session()};
   std::printf("the project's [compiled] section needs:\n");
   for (const KRN_DATA_SESSION* session : sessions)
     std::printf("%s\n", wexa_example_compiled_line(session).c_str());
-  for (int i = 0; i < 2; ++i)
+  for (int i = 0; i < 3; ++i)
   {
     std::string error;
     const KRN_DATA_LOG* log = wexa_capture_example(sessions[i], &error);
@@ -41,9 +54,10 @@ int main(int argc, char** argv)
       std::fprintf(stderr, "wexa_example_capture: %s\n", error.c_str());
       return 1;
     }
-    // The example opens on its Data page, with the master time bar at the trigger.
+    // The example opens on its Data page (the advanced one on the page of its
+    // condition), with the master time bar at the trigger.
     KRN_NAMED_INTS& view_state = sessions[i]->get_instance_at(0)->position_data();
-    view_state["active tab"] = {0};
+    view_state["active tab"] = {i == 2 ? 2 : 0};
     view_state["timebars"] = {log->get_data_trigger_position()};
     if (!KRN_SETUP_FILE::write_file(*sessions[i], argv[2 + i], &error))
     {

@@ -1,5 +1,7 @@
 #include "vcd_to_design_database.h"
 
+#include <vintar/vtr_keypoints.h>
+
 #include <vcd/vcd_node_names.h>
 #include <vcd/vcd_reader.h>
 
@@ -56,6 +58,8 @@ private:
   bool build(MRV_CMP_ACTION_PT_INSTANCE* netlist, bool post_fitting, QString* error);
   bool build_names(MRV_CMP_ACTION_PT_INSTANCE* netlist, bool post_fitting, QString* error);
   bool has_room(const MRV_CMP_ACTION_PT_INSTANCE& netlist, long long names, int line, QString* error);
+  bool add_state_machines(const VCD_TO_DESIGN_DATABASE_OPTIONS& options, GLVN_DESIGN_DATABASE* database,
+                          QString* error);
 
   const VCD_HEADER& m_header;
   QStringList* m_warnings;
@@ -65,6 +69,7 @@ private:
   std::vector<QString> m_units;  // per scope: the unit it instantiates
   std::vector<VCD_NODE_ITEM> m_items;
   bool m_nets_are_registers = false;  // the dump types every variable as a net
+  QStringList m_state_machine_names;  // whose variables carry the state-machine flag
 };
 
 bool CONVERTER::find_units(const QHash<QString, QString>& units, QString* error)
@@ -265,8 +270,13 @@ bool CONVERTER::build_names(MRV_CMP_ACTION_PT_INSTANCE* netlist, bool post_fitti
     if (level == nullptr)
       continue;
     const unsigned own = flags_of_item(item);
-    const unsigned flags = own | (post_fitting && (own & MRV_FLAG_REGISTER) != 0 ? MRV_FLAG_POST_FITTING : 0u);
     const QString name = text(item.m_name);
+    const QString path = level == root ? name : level->get_short_hpath() + QLatin1Char('|') + name;
+    // Synthesis extracts a state machine from the variable that holds its state.
+    const unsigned machine =
+        !post_fitting && m_state_machine_names.contains(path) && (own & MRV_FLAG_TAPPABLE) ? MRV_FLAG_STATE_MACHINE : 0u;
+    const unsigned flags =
+        own | machine | (post_fitting && (own & MRV_FLAG_REGISTER) != 0 ? MRV_FLAG_POST_FITTING : 0u);
     const int line = m_header.m_variables[static_cast<std::size_t>(item.m_variables.front())].m_line;
     QString reason;
     switch (item.m_kind)
@@ -303,6 +313,80 @@ bool CONVERTER::build_names(MRV_CMP_ACTION_PT_INSTANCE* netlist, bool post_fitti
   return true;
 }
 
+// Each state machine: its one-hot registers "<name>.<state>" beside its
+// variable in the pre-synthesis netlist, and its encoded registers (the
+// variable's bits, least significant first) with each state's value.
+bool CONVERTER::add_state_machines(const VCD_TO_DESIGN_DATABASE_OPTIONS& options, GLVN_DESIGN_DATABASE* database,
+                                   QString* error)
+{
+  std::vector<GLVN_STATE_MACHINE> machines;
+  MRV_CMP_ACTION_PT_INSTANCE* pre = database->get_netlist(MRV_NETLIST_PRE_SYNTHESIS);
+  MRV_CMP_ACTION_PT_INSTANCE* fit = database->get_netlist(MRV_NETLIST_POST_FITTING);
+  for (const VCD_TO_DESIGN_DATABASE_OPTIONS::STATE_MACHINE& option : options.m_state_machines)
+  {
+    MRV_INSTANCE_NAME* state = fit->get_instance_name(option.m_name);
+    if (state == nullptr || state->get_short_hpath() != option.m_name ||
+        (state->get_kind() != MRV_KIND_NODE && state->get_kind() != MRV_KIND_BUS) ||
+        !state->check_flag(MRV_FLAG_TAPPABLE))
+    {
+      *error = QStringLiteral("the state machine %1 is no node or bus of the dump").arg(option.m_name);
+      return false;
+    }
+    GLVN_STATE_MACHINE machine;
+    machine.m_name = option.m_name;
+    if (state->get_kind() == MRV_KIND_BUS)
+    {
+      for (auto it = state->get_members().rbegin(); it != state->get_members().rend(); ++it)
+        machine.m_registers << (*it)->get_short_hpath();
+    }
+    else
+    {
+      machine.m_registers << state->get_short_hpath();
+    }
+    const int width = machine.m_registers.size();
+    MRV_INSTANCE_NAME* pre_state = pre->get_instance_name(option.m_name);
+    for (const auto& entry : option.m_states)
+    {
+      if (width < 64 && entry.second >= (1ull << width))
+      {
+        *error = QStringLiteral("the state %1 of %2 has the value %3, wider than its %4 bits")
+                     .arg(entry.first, option.m_name)
+                     .arg(entry.second)
+                     .arg(width);
+        return false;
+      }
+      machine.m_states.push_back(
+          {entry.first, QStringLiteral("%1").arg(entry.second, width, 2, QLatin1Char('0')).right(width)});
+    }
+    const QString invalid = glvn_check_state_machine(machine);
+    if (!invalid.isEmpty())
+    {
+      *error = QStringLiteral("the state machine %1: %2").arg(option.m_name, invalid);
+      return false;
+    }
+    for (const GLVN_STATE& one : machine.m_states)
+    {
+      QString reason;
+      if (pre_state == nullptr ||
+          pre->add_node(pre_state->get_parent(), pre_state->get_name() + QLatin1Char('.') + one.m_name,
+                        MRV_FLAG_REGISTER | MRV_FLAG_TAPPABLE, &reason) == nullptr)
+      {
+        *error = QStringLiteral("the state %1 of %2 cannot be a register of the pre-synthesis netlist: %3")
+                     .arg(one.m_name, option.m_name, reason);
+        return false;
+      }
+    }
+    machines.push_back(machine);
+  }
+  QString reason;
+  if (!database->set_state_machines(machines, &reason))
+  {
+    *error = reason;
+    return false;
+  }
+  return true;
+}
+
 bool CONVERTER::convert(const VCD_TO_DESIGN_DATABASE_OPTIONS& options, std::unique_ptr<GLVN_DESIGN_DATABASE>* out,
                         QString* error)
 {
@@ -312,8 +396,11 @@ bool CONVERTER::convert(const VCD_TO_DESIGN_DATABASE_OPTIONS& options, std::uniq
   auto database = std::make_unique<GLVN_DESIGN_DATABASE>();
   database->set_revision_name(options.m_revision.isEmpty() ? m_root_name : options.m_revision);
   const QString root_unit = m_root_scope >= 0 ? m_units[static_cast<std::size_t>(m_root_scope)] : QString();
+  for (const VCD_TO_DESIGN_DATABASE_OPTIONS::STATE_MACHINE& machine : options.m_state_machines)
+    m_state_machine_names << machine.m_name;
   if (!build(database->create_netlist(MRV_NETLIST_PRE_SYNTHESIS, m_root_name, root_unit), false, error) ||
-      !build(database->create_netlist(MRV_NETLIST_POST_FITTING, m_root_name, root_unit), true, error))
+      !build(database->create_netlist(MRV_NETLIST_POST_FITTING, m_root_name, root_unit), true, error) ||
+      !add_state_machines(options, database.get(), error))
     return false;
   database->set_partitions(
       {{0, QStringLiteral("Top"), QStringLiteral("|"), GLVN_PARTITION_TYPE_TOP, GLVN_NETLIST_TYPE_SOURCE}},
@@ -341,4 +428,65 @@ bool vcd_to_design_database(const QString& vcd_path, const VCD_TO_DESIGN_DATABAS
     return false;
   }
   return vcd_header_to_design_database(header, options, out, warnings, error);
+}
+
+bool vcd_parse_state_machine_option(const QString& text, VCD_TO_DESIGN_DATABASE_OPTIONS::STATE_MACHINE* out,
+                                    QString* error)
+{
+  const int equals = text.indexOf(QLatin1Char('='));
+  out->m_name = text.left(equals);
+  out->m_states.clear();
+  if (equals <= 0)
+  {
+    *error = QStringLiteral("--state-machine wants <name>=<state>:<value>,..., not \"%1\"").arg(text);
+    return false;
+  }
+  for (const QString& entry : text.mid(equals + 1).split(QLatin1Char(',')))
+  {
+    const int colon = entry.lastIndexOf(QLatin1Char(':'));
+    bool ok = false;
+    const unsigned long long value = entry.mid(colon + 1).toULongLong(&ok);
+    if (colon <= 0 || !ok || entry.mid(colon + 1).startsWith(QLatin1Char('+')))
+    {
+      *error = QStringLiteral("--state-machine: \"%1\" is no <state>:<value>").arg(entry);
+      return false;
+    }
+    out->m_states.push_back({entry.left(colon), value});
+  }
+  return true;
+}
+
+namespace
+{
+
+QString keypoint_name(const QString& path) { return QString(path).replace(QLatin1Char('|'), QLatin1Char('/')); }
+
+}  // namespace
+
+QByteArray vcd_state_machines_map_keypoints(const GLVN_DESIGN_DATABASE& database)
+{
+  VTR_KEYPOINTS_DB keypoints;
+  for (const GLVN_STATE_MACHINE& machine : database.get_state_machines())
+  {
+    std::vector<QString> registers;
+    for (const QString& reg : machine.m_registers)
+      registers.push_back(keypoint_name(reg));
+    std::vector<VTR_STATE_TABLE::STATE> states;
+    for (const GLVN_STATE& state : machine.m_states)
+    {
+      // The encoding's last character is the first register's entry.
+      VTR_STATE_TABLE::STATE entry;
+      entry.m_name = state.m_name;
+      for (int r = 0; r < machine.m_registers.size(); ++r)
+        entry.m_entries.push_back(state.m_encoding[state.m_encoding.size() - 1 - r] == QLatin1Char('1') ? 1 : 0);
+      states.push_back(entry);
+    }
+    keypoints.add_state_machine(keypoint_name(machine.m_name), registers, states);
+  }
+  return vtr_format_keypoints(keypoints);
+}
+
+QByteArray vcd_state_machines_compile_keypoints(const GLVN_DESIGN_DATABASE&)
+{
+  return vtr_format_keypoints(VTR_KEYPOINTS_DB());
 }

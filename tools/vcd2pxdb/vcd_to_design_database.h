@@ -10,6 +10,8 @@
 #include <QStringList>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 struct VCD_HEADER;
 
@@ -25,7 +27,28 @@ struct VCD_TO_DESIGN_DATABASE_OPTIONS
   // as m_top writes it ("counter_tb.dut" -> "counter"): a dump does not say.
   // Scopes not named here get no unit.
   QHash<QString, QString> m_units;
+  // State machines: the variable that holds each one's state, by its path
+  // among the database's names ("dut|state"), and its states with the
+  // variable's value in each.
+  struct STATE_MACHINE
+  {
+    QString m_name;
+    std::vector<std::pair<QString, unsigned long long>> m_states;
+  };
+  std::vector<STATE_MACHINE> m_state_machines;
 };
+
+// Reads "--state-machine" text, "<name>=<state>:<value>,<state>:<value>,..."
+// (values decimal); false with *error when it does not read so.
+bool vcd_parse_state_machine_option(const QString& text, VCD_TO_DESIGN_DATABASE_OPTIONS::STATE_MACHINE* out,
+                                    QString* error);
+
+// The keypoint databases of a design's state machines (docs/keypoints.md):
+// the map database with each state machine, its registers and states, and
+// the compile database, which renames nothing (fitting keeps the
+// registers' names).
+QByteArray vcd_state_machines_map_keypoints(const GLVN_DESIGN_DATABASE& database);
+QByteArray vcd_state_machines_compile_keypoints(const GLVN_DESIGN_DATABASE& database);
 
 // From a dump's header. False with *error when the top scope or a scope of
 // m_units is not found, or the design is too large for a database; names that cannot be held are

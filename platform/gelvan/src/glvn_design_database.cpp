@@ -1,5 +1,6 @@
 #include <gelvan/glvn_design_database.h>
 
+#include <QRegularExpression>
 #include <QSet>
 
 namespace
@@ -125,4 +126,79 @@ void GLVN_DESIGN_DATABASE::clear_partitions()
   m_partitions.clear();
   m_incremental_mode = GLVN_INCREMENTAL_OFF;
   m_has_partitions = false;
+}
+
+namespace
+{
+
+// A path or name of the state machines: not empty, at most
+// GLVN_MAX_TEXT_LENGTH characters, without blanks or control characters
+// (the keypoint files take them as words).
+bool is_machine_word(const QString& text)
+{
+  if (text.isEmpty() || text.size() > 4096)
+    return false;
+  for (const QChar c : text)
+  {
+    if (c.isSpace() || c.category() == QChar::Other_Control)
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+QString glvn_check_state_machine(const GLVN_STATE_MACHINE& machine)
+{
+  if (!is_machine_word(machine.m_name) || machine.m_name.startsWith(QLatin1Char('|')) ||
+      machine.m_name.endsWith(QLatin1Char('|')) || machine.m_name.contains(QLatin1String("||")))
+    return QStringLiteral("the name is empty, has an empty level, a blank or a control character");
+  if (machine.m_registers.isEmpty() || machine.m_registers.size() > GLVN_MAX_STATE_REGISTERS)
+    return QStringLiteral("it has not 1 to %1 registers").arg(GLVN_MAX_STATE_REGISTERS);
+  QSet<QString> registers;
+  for (const QString& reg : machine.m_registers)
+  {
+    if (!is_machine_word(reg))
+      return QStringLiteral("a register name is empty, has a blank or a control character");
+    if (registers.contains(reg))
+      return QStringLiteral("the register %1 is given twice").arg(reg.left(80));
+    registers.insert(reg);
+  }
+  if (machine.m_states.empty() || machine.m_states.size() > static_cast<std::size_t>(GLVN_MAX_STATES))
+    return QStringLiteral("it has not 1 to %1 states").arg(GLVN_MAX_STATES);
+  QSet<QString> names;
+  QSet<QString> encodings;
+  for (const GLVN_STATE& state : machine.m_states)
+  {
+    if (!is_machine_word(state.m_name))
+      return QStringLiteral("a state name is empty, has a blank or a control character");
+    if (names.contains(state.m_name))
+      return QStringLiteral("the state %1 is given twice").arg(state.m_name.left(80));
+    if (state.m_encoding.size() != machine.m_registers.size() ||
+        state.m_encoding.contains(QRegularExpression(QStringLiteral("[^01]"))))
+      return QStringLiteral("the encoding of %1 is not one 0 or 1 per register").arg(state.m_name.left(80));
+    if (encodings.contains(state.m_encoding))
+      return QStringLiteral("the encoding %1 is given twice").arg(state.m_encoding.left(80));
+    names.insert(state.m_name);
+    encodings.insert(state.m_encoding);
+  }
+  return QString();
+}
+
+bool GLVN_DESIGN_DATABASE::set_state_machines(const std::vector<GLVN_STATE_MACHINE>& machines, QString* error)
+{
+  if (machines.size() > static_cast<std::size_t>(GLVN_MAX_STATE_MACHINES))
+    return fail(error, QStringLiteral("more than %1 state machines").arg(GLVN_MAX_STATE_MACHINES));
+  QSet<QString> names;
+  for (std::size_t i = 0; i < machines.size(); ++i)
+  {
+    const QString reason = glvn_check_state_machine(machines[i]);
+    if (!reason.isEmpty())
+      return fail(error, QStringLiteral("state machine %1: %2").arg(i).arg(reason));
+    if (names.contains(machines[i].m_name))
+      return fail(error, QStringLiteral("the state machine %1 is given twice").arg(machines[i].m_name.left(80)));
+    names.insert(machines[i].m_name);
+  }
+  m_state_machines = machines;
+  return true;
 }

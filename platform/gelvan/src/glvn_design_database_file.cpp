@@ -3,6 +3,7 @@
 #include <bralin/brl_file_rules.h>
 
 #include <QFile>
+#include <QSet>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -461,6 +462,7 @@ private:
   bool read_netlist(const QJsonObject& object, MRV_NETLIST_KIND kind, GLVN_DESIGN_DATABASE* database);
   bool read_name(const QJsonObject& entry, MRV_CMP_ACTION_PT_INSTANCE* netlist);
   bool read_partitions(const QJsonObject& top, GLVN_DESIGN_DATABASE* database);
+  bool read_state_machines(const QJsonObject& top, GLVN_DESIGN_DATABASE* database);
 
   const QByteArray& m_bytes;
   const QString m_name;
@@ -768,6 +770,80 @@ bool READER::read_partitions(const QJsonObject& top, GLVN_DESIGN_DATABASE* datab
   return true;
 }
 
+bool READER::read_state_machines(const QJsonObject& top, GLVN_DESIGN_DATABASE* database)
+{
+  const QJsonValue value = top.value(QStringLiteral("state_machines"));
+  if (value.isUndefined())
+    return true;
+  ENTER enter(this, QStringLiteral("state_machines"));
+  if (!value.isArray())
+    return fail(QStringLiteral("not a list"));
+  const QJsonArray list = value.toArray();
+  if (list.size() > GLVN_MAX_STATE_MACHINES)
+    return fail(QStringLiteral("more than %1 state machines").arg(GLVN_MAX_STATE_MACHINES));
+  std::vector<GLVN_STATE_MACHINE> machines;
+  QSet<QString> names;
+  for (int i = 0; i < list.size(); ++i)
+  {
+    ENTER at(this, i);
+    if (!list[i].isObject())
+      return fail(QStringLiteral("not an object"));
+    const QJsonObject entry = list[i].toObject();
+    if (!check_keys(entry, {"name", "registers", "states"}))
+      return false;
+    GLVN_STATE_MACHINE machine;
+    if (!get_text(entry, "name", true, &machine.m_name))
+      return false;
+    {
+      ENTER registers(this, QStringLiteral("registers"));
+      const QJsonValue regs = entry.value(QStringLiteral("registers"));
+      if (!regs.isArray())
+        return fail(regs.isUndefined() ? QStringLiteral("missing") : QStringLiteral("not a list"));
+      if (regs.toArray().size() > GLVN_MAX_STATE_REGISTERS)
+        return fail(QStringLiteral("more than %1 registers").arg(GLVN_MAX_STATE_REGISTERS));
+      for (int r = 0; r < regs.toArray().size(); ++r)
+      {
+        ENTER one(this, r);
+        const QJsonValue reg = regs.toArray()[r];
+        if (!reg.isString() || reg.toString().size() > GLVN_MAX_TEXT_LENGTH)
+          return fail(QStringLiteral("not a text of at most %1 characters").arg(GLVN_MAX_TEXT_LENGTH));
+        machine.m_registers << reg.toString();
+      }
+    }
+    {
+      ENTER states(this, QStringLiteral("states"));
+      const QJsonValue state_list = entry.value(QStringLiteral("states"));
+      if (!state_list.isArray())
+        return fail(state_list.isUndefined() ? QStringLiteral("missing") : QStringLiteral("not a list"));
+      if (state_list.toArray().size() > GLVN_MAX_STATES)
+        return fail(QStringLiteral("more than %1 states").arg(GLVN_MAX_STATES));
+      for (int k = 0; k < state_list.toArray().size(); ++k)
+      {
+        ENTER one(this, k);
+        if (!state_list.toArray()[k].isObject())
+          return fail(QStringLiteral("not an object"));
+        const QJsonObject state_entry = state_list.toArray()[k].toObject();
+        if (!check_keys(state_entry, {"name", "encoding"}))
+          return false;
+        GLVN_STATE state;
+        if (!get_text(state_entry, "name", true, &state.m_name) ||
+            !get_text(state_entry, "encoding", true, &state.m_encoding))
+          return false;
+        machine.m_states.push_back(state);
+      }
+    }
+    const QString reason = glvn_check_state_machine(machine);
+    if (!reason.isEmpty())
+      return fail(reason);
+    if (names.contains(machine.m_name))
+      return fail(QStringLiteral("the state machine %1 is given twice").arg(machine.m_name.left(80)));
+    names.insert(machine.m_name);
+    machines.push_back(machine);
+  }
+  QString reason;
+  return database->set_state_machines(machines, &reason) || fail(reason);
+}
+
 bool READER::read(std::unique_ptr<GLVN_DESIGN_DATABASE>* out)
 {
   if (m_bytes.size() > GLVN_MAX_FILE_SIZE)
@@ -856,13 +932,8 @@ bool READER::read(std::unique_ptr<GLVN_DESIGN_DATABASE>* out)
   }
   if (!read_partitions(top, database.get()))
     return false;
-  const QJsonValue machines = top.value(QStringLiteral("state_machines"));
-  if (!machines.isUndefined())
-  {
-    if (!machines.isArray())
-      return fail_at({QStringLiteral("state_machines")}, QStringLiteral("not a list"));
-    database->set_state_machines_json(QJsonDocument(machines.toArray()).toJson(QJsonDocument::Compact));
-  }
+  if (!read_state_machines(top, database.get()))
+    return false;
   *out = std::move(database);
   return true;
 }
@@ -1071,8 +1142,25 @@ QByteArray glvn_format_design_database(const GLVN_DESIGN_DATABASE& database, QSt
     }
     text += first ? "]" : "\n  ]";
   }
-  if (!database.get_state_machines_json().isEmpty())
-    text += ",\n  \"state_machines\": " + database.get_state_machines_json();
+  if (!database.get_state_machines().empty())
+  {
+    text += ",\n  \"state_machines\": [";
+    bool first = true;
+    for (const GLVN_STATE_MACHINE& machine : database.get_state_machines())
+    {
+      text += first ? "\n" : ",\n";
+      first = false;
+      QByteArrayList registers;
+      for (const QString& reg : machine.m_registers)
+        registers << quoted(reg);
+      QByteArrayList states;
+      for (const GLVN_STATE& state : machine.m_states)
+        states << "        {\"name\": " + quoted(state.m_name) + ", \"encoding\": " + quoted(state.m_encoding) + "}";
+      text += "    {\n      \"name\": " + quoted(machine.m_name) + ",\n      \"registers\": [" + registers.join(", ") +
+              "],\n      \"states\": [\n" + states.join(",\n") + "\n      ]\n    }";
+    }
+    text += "\n  ]";
+  }
   return text + "\n}\n";
 }
 

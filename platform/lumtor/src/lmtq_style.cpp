@@ -1,5 +1,7 @@
 #include <lumtor/lmtq_style.h>
 
+#include "lmtq_canvas_icons.h"
+
 #include <rendal/rndq_registry_key.h>
 #include <talsek/tsk_process_state.h>
 
@@ -368,7 +370,8 @@ QIcon make_icon(int id)
   case 553:  // pre-trigger position
     return marker_icon({13});
   default:
-    return QIcon();
+    // The advanced-trigger canvas's blocks, frames and expand boxes.
+    return lmtq_canvas_icon(id);
   }
 }
 

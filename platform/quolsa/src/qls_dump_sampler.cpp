@@ -1,5 +1,7 @@
 #include "quolsa/qls_dump_sampler.h"
 
+#include <vcd/vcd_reader_direct.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -68,6 +70,7 @@ bool QLS_DUMP_SAMPLER::open(const std::string& path, const std::string& top_scop
   }
   m_names = std::make_unique<VCD_NODE_NAMES>(h);
   m_watch.assign(h.m_signals.size(), {});
+  m_single.assign(h.m_signals.size(), VCD_TARGET_NONE);
   return true;
 }
 
@@ -94,104 +97,150 @@ int QLS_DUMP_SAMPLER::resolve(const std::string& node_name)
   const VCD_HEADER& h = m_reader.get_header();
   const VCD_VARIABLE& variable = h.m_variables[static_cast<std::size_t>(bit.m_variable)];
   const int slot = add_external_slot();
-  m_watch[static_cast<std::size_t>(variable.m_signal)].push_back({slot, variable.m_width - 1 - bit.m_offset});
+  std::vector<RUN>& runs = m_watch[static_cast<std::size_t>(variable.m_signal)];
+  if (!runs.empty() && runs.back().m_from + runs.back().m_length == bit.m_offset &&
+      runs.back().m_to + runs.back().m_length == slot)
+    ++runs.back().m_length;
+  else
+    runs.push_back({bit.m_offset, slot, 1});
+  int& single = m_single[static_cast<std::size_t>(variable.m_signal)];
+  single = runs.size() == 1 && runs[0].m_length == 1 && runs[0].m_from == 0 ? runs[0].m_to : VCD_TARGET_SIGNAL;
   m_slots_by_name[node_name] = slot;
   return slot;
 }
 
 int QLS_DUMP_SAMPLER::add_external_slot()
 {
-  m_value.push_back(0);
-  m_pending.push_back(0);
-  m_dirty.push_back(0);
-  return static_cast<int>(m_value.size()) - 1;
+  const int slot = m_slot_count++;
+  const std::size_t words = (static_cast<std::size_t>(m_slot_count) + 63) / 64;
+  m_now.resize(words, 0);
+  m_next.resize(words, 0);
+  return slot;
 }
 
 void QLS_DUMP_SAMPLER::set_external(int slot, bool value)
 {
-  if (slot >= 0 && slot < static_cast<int>(m_value.size()) && slot != m_zero_slot)
-    m_value[static_cast<std::size_t>(slot)] = value ? 1 : 0;
+  if (slot < 0 || slot >= m_slot_count)
+    return;
+  const std::size_t w = static_cast<std::size_t>(slot) / 64;
+  const uint64_t bit = uint64_t{1} << (slot % 64);
+  m_now[w] = value ? m_now[w] | bit : m_now[w] & ~bit;
+  m_next[w] = value ? m_next[w] | bit : m_next[w] & ~bit;
 }
 
 void QLS_DUMP_SAMPLER::add_consumer(QLS_DUMP_CONSUMER* consumer, int clock_slot, const std::vector<int>& slots)
 {
-  m_gather_ready = false;
   CONSUMER c;
   c.m_consumer = consumer;
   c.m_clock = clock_slot;
-  c.m_slots = slots;
+  for (std::size_t i = 0; i < slots.size(); ++i)
+  {
+    if (slots[i] < 0)
+      continue;
+    if (!c.m_gather.empty())
+    {
+      RUN& last = c.m_gather.back();
+      if (last.m_from + last.m_length == slots[i] && last.m_to + last.m_length == static_cast<int>(i))
+      {
+        ++last.m_length;
+        continue;
+      }
+    }
+    c.m_gather.push_back({slots[i], static_cast<int>(i), 1});
+  }
   c.m_sample.assign(std::max<std::size_t>(1, (slots.size() + 63) / 64), 0);
   m_consumers.push_back(std::move(c));
 }
 
-void QLS_DUMP_SAMPLER::on_value(int signal, const char* value)
+namespace
 {
-  if (m_dump_off)
+
+// `length` bits (1 to 64) of `words` from bit `from`.
+inline uint64_t get_bits(const uint64_t* words, unsigned from, unsigned length)
+{
+  const unsigned w = from / 64, b = from % 64;
+  uint64_t v = words[w] >> b;
+  if (b + length > 64)
+    v |= words[w + 1] << (64 - b);
+  return length == 64 ? v : v & ((uint64_t{1} << length) - 1);
+}
+
+// Puts `length` bits (1 to 64) of v into `words` from bit `to`.
+inline void put_bits(uint64_t* words, unsigned to, unsigned length, uint64_t v)
+{
+  const unsigned w = to / 64, b = to % 64;
+  const uint64_t mask = length == 64 ? ~uint64_t{0} : (uint64_t{1} << length) - 1;
+  words[w] = (words[w] & ~(mask << b)) | (v << b);
+  if (b + length > 64)
   {
-    // No sample of the design: the values are taken without edges.
-    for (const auto& watched : m_watch[static_cast<std::size_t>(signal)])
-      m_value[static_cast<std::size_t>(watched.first)] = value[watched.second] == '1' ? 1 : 0;
-    return;
-  }
-  for (const auto& watched : m_watch[static_cast<std::size_t>(signal)])
-  {
-    const std::size_t slot = static_cast<std::size_t>(watched.first);
-    m_pending[slot] = value[watched.second] == '1' ? 1 : 0;
-    if (!m_dirty[slot])
-    {
-      m_dirty[slot] = 1;
-      m_dirty_list.push_back(watched.first);
-    }
+    const unsigned high = b + length - 64;
+    words[w + 1] = (words[w + 1] & ~((uint64_t{1} << high) - 1)) | (v >> (64 - b));
   }
 }
 
+// Copies `length` bits, 64 at a time.
+inline void copy_bits(uint64_t* to_words, int to, const uint64_t* from_words, int from, int length)
+{
+  unsigned t = static_cast<unsigned>(to), f = static_cast<unsigned>(from), left = static_cast<unsigned>(length);
+  while (left > 0)
+  {
+    const unsigned n = left < 64 ? left : 64;
+    put_bits(to_words, t, n, get_bits(from_words, f, n));
+    t += n;
+    f += n;
+    left -= n;
+  }
+}
+
+}  // namespace
+
+void QLS_DUMP_SAMPLER::on_bits_of_runs(int signal, const uint64_t* ones)
+{
+  for (const RUN& run : m_watch[static_cast<std::size_t>(signal)])
+  {
+    copy_bits(m_next.data(), run.m_to, ones, run.m_from, run.m_length);
+  }
+}
+
+// The reader hands this sampler bits; a value as characters would come the
+// same way.
+void QLS_DUMP_SAMPLER::on_value(int signal, const char* value)
+{
+  const std::size_t width = std::strlen(value);
+  std::vector<uint64_t> ones((width + 63) / 64, 0);
+  for (std::size_t i = 0; i < width; ++i)
+    if (value[width - 1 - i] == '1')
+      ones[i / 64] |= uint64_t{1} << (i % 64);
+  on_bits(signal, ones.data());
+}
+
 // The changes of one time are all read: hand out the edges it holds, with
-// the values before it, then take its values.
+// the values before it, then take its values. While dumping is off there
+// are none: the values are only taken.
 void QLS_DUMP_SAMPLER::finish_time()
 {
-  if (!m_gather_ready)
+  if (m_started && !m_dump_off)
   {
-    // A slot that always reads 0, for the consumers' -1 slots.
-    m_zero_slot = add_external_slot();
-    for (CONSUMER& c : m_consumers)
-    {
-      c.m_gather.clear();
-      for (int slot : c.m_slots)
-        c.m_gather.push_back(static_cast<uint32_t>(slot >= 0 ? slot : m_zero_slot));
-    }
-    m_gather_ready = true;
-  }
-  if (m_started)
-  {
+    const uint64_t* now = m_now.data();
     for (CONSUMER& c : m_consumers)
     {
       if (c.m_clock < 0)
         continue;
-      const std::size_t clock = static_cast<std::size_t>(c.m_clock);
-      const bool now = m_value[clock] != 0;
-      const bool next = m_dirty[clock] ? m_pending[clock] != 0 : now;
-      if (now || !next)
+      const unsigned clock = static_cast<unsigned>(c.m_clock);
+      if (((now[clock / 64] >> (clock % 64)) & 1) != 0 || ((m_next[clock / 64] >> (clock % 64)) & 1) == 0)
         continue;
-      // Slot -1 reads the value kept at the end of m_value, always 0.
-      const uint8_t* values = m_value.data();
-      const std::size_t n = c.m_slots.size();
-      for (std::size_t w = 0; w * 64 < n; ++w)
-      {
-        uint64_t word = 0;
-        const std::size_t end = std::min(n, w * 64 + 64);
-        for (std::size_t i = w * 64; i < end; ++i)
-          word |= static_cast<uint64_t>(values[c.m_gather[i]]) << (i & 63);
-        c.m_sample[w] = word;
-      }
-      c.m_consumer->on_edge(c.m_sample.data(), m_time);
+      // The runs cover the same sample bits each time; the others stay 0.
+      uint64_t* sample = c.m_sample.data();
+      for (const RUN& run : c.m_gather)
+        copy_bits(sample, run.m_to, now, run.m_from, run.m_length);
+      c.m_consumer->on_edge(sample, m_time);
+      m_edge_given = true;
     }
   }
-  for (int slot : m_dirty_list)
-  {
-    m_value[static_cast<std::size_t>(slot)] = m_pending[static_cast<std::size_t>(slot)];
-    m_dirty[static_cast<std::size_t>(slot)] = 0;
-  }
-  m_dirty_list.clear();
+  // The values of this time, all words at once: a word holds 64 slots, and
+  // copying them costs less than keeping note of the changed ones would.
+  if (!m_now.empty())
+    std::memcpy(m_now.data(), m_next.data(), m_now.size() * sizeof(uint64_t));
   m_started = true;
 }
 
@@ -224,7 +273,10 @@ bool QLS_DUMP_SAMPLER::on_time(uint64_t time)
       m_dump_off = false;
       m_resuming = false;
     }
-    if (m_pause && (*m_pause)())
+    // Only an edge changes what a consumer knows.
+    const bool edge = m_edge_given;
+    m_edge_given = false;
+    if (edge && m_pause && (*m_pause)())
       return false;
   }
   m_open_time = true;
@@ -240,7 +292,7 @@ QLS_DUMP_SAMPLER::RESULT QLS_DUMP_SAMPLER::advance(const std::function<bool()>& 
     return ENDED;
   m_pause = &pause;
   VCD_ERROR e;
-  const VCD_READ_RESULT r = m_reader.read_changes(this, &e);
+  const VCD_READ_RESULT r = m_reader.read_changes_direct(this, &e);
   m_pause = nullptr;
   if (r == VCD_READ_STOPPED)
     return PAUSED;

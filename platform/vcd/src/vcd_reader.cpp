@@ -1,4 +1,5 @@
 #include "vcd/vcd_reader.h"
+#include "vcd/vcd_reader_direct.h"
 
 #include <fileio/fio_read_file.h>
 
@@ -10,35 +11,14 @@
 namespace
 {
 
-constexpr std::size_t BLOCK_SIZE = 1 << 18;  // bytes read from a file at a time
-constexpr int CODE_FIRST = 33;               // identifier codes are printable ASCII, '!' to '~'
+constexpr int CODE_FIRST = 33;  // identifier codes are printable ASCII, '!' to '~'
 constexpr int CODE_RANGE = 94;
 constexpr int SHORT_CODE_SLOTS = CODE_RANGE + CODE_RANGE * CODE_RANGE;
+constexpr int CODE3_SLOTS = CODE_RANGE * CODE_RANGE * CODE_RANGE;
 constexpr int SKIPPED_SIGNAL = -2;
 
-// Character classes, built at compile time so that the hot loops pay no
-// guard of a function-local static.
-struct CHAR_TABLES
-{
-  bool m_space[256] = {};
-  char m_value[256] = {};  // the value a dump character stands for, 0 for none
-
-  constexpr CHAR_TABLES()
-  {
-    const char spaces[] = {' ', '\t', '\n', '\r', '\v', '\f'};
-    for (char c : spaces)
-      m_space[static_cast<unsigned char>(c)] = true;
-    // Each pair: a character of a dump and the value it stands for.
-    const char pairs[] = "0011xxXxuxUxwxWx-xzzZzl0L0h1H1";
-    for (int i = 0; pairs[i] != '\0'; i += 2)
-      m_value[static_cast<unsigned char>(pairs[i])] = pairs[i + 1];
-  }
-};
-
-constexpr CHAR_TABLES TABLES{};
-
-inline bool is_space(char c) { return TABLES.m_space[static_cast<unsigned char>(c)]; }
-inline char value_char(char c) { return TABLES.m_value[static_cast<unsigned char>(c)]; }
+using vcd_detail::is_space;
+using vcd_detail::value_char;
 
 std::string quoted(const char* text, std::size_t length)
 {
@@ -186,6 +166,11 @@ void VCD_READER::reset()
   m_scope_stack.clear();
   m_scope_index.clear();
   m_short_codes.assign(SHORT_CODE_SLOTS, -1);
+  m_code3.clear();
+  m_code3.shrink_to_fit();
+  m_fast.clear();
+  m_fast_targets = false;
+  m_targets = nullptr;
   m_long_codes.clear();
   m_value.clear();
 }
@@ -202,7 +187,7 @@ bool VCD_READER::open_file(const std::string& path, VCD_ERROR* error)
   }
   else
   {
-    m_buffer.resize(BLOCK_SIZE);
+    m_buffer.resize(static_cast<std::size_t>(std::max(16, m_limits.m_block_size)));
     m_begin = m_end = m_buffer.data();
     skip_byte_order_mark();
     read_header();
@@ -245,7 +230,8 @@ bool VCD_READER::fill()
   if (keep == m_buffer.size())
   {
     // One word fills the whole buffer: make room for more of it.
-    const std::size_t bigger = std::min<std::size_t>(m_buffer.size() * 2, VCD_MAX_TOKEN_LENGTH + BLOCK_SIZE);
+    const std::size_t bigger = std::min<std::size_t>(
+        m_buffer.size() * 2, VCD_MAX_TOKEN_LENGTH + static_cast<std::size_t>(std::max(16, m_limits.m_block_size)));
     if (bigger <= m_buffer.size())
       return false;
     std::vector<char> grown(bigger);
@@ -450,34 +436,31 @@ bool VCD_READER::read_scope(const TOKEN& at)
 }
 
 // The signal of an identifier code: its index, SKIPPED_SIGNAL for a skipped
-// variable's code, -1 for a code no variable has.
+// variable's code, -1 for a code no variable has. Codes of up to three
+// characters are found by direct index, longer ones by hash.
 int VCD_READER::find_signal(const char* code, std::size_t length) const
 {
   if (length == 0 || length > static_cast<std::size_t>(VCD_MAX_CODE_LENGTH))
     return -1;
-  if (length <= 2)
-  {
-    const unsigned a = static_cast<unsigned>(static_cast<unsigned char>(code[0])) - CODE_FIRST;
-    if (a >= static_cast<unsigned>(CODE_RANGE))
-      return -1;
-    if (length == 1)
-      return m_short_codes[a];
-    const unsigned b = static_cast<unsigned>(static_cast<unsigned char>(code[1])) - CODE_FIRST;
-    if (b >= static_cast<unsigned>(CODE_RANGE))
-      return -1;
-    return m_short_codes[CODE_RANGE + a * CODE_RANGE + b];
-  }
+  if (length <= 3)
+    return code_signal(code, length);
   auto it = m_long_codes.find(std::string(code, length));
   return it == m_long_codes.end() ? -1 : it->second;
 }
 
 void VCD_READER::set_signal(const std::string& code, int signal)
 {
+  auto digit = [&](std::size_t i) { return static_cast<unsigned char>(code[i]) - CODE_FIRST; };
   if (code.size() == 1)
-    m_short_codes[static_cast<unsigned char>(code[0]) - CODE_FIRST] = signal;
+    m_short_codes[digit(0)] = signal;
   else if (code.size() == 2)
-    m_short_codes[CODE_RANGE + (static_cast<unsigned char>(code[0]) - CODE_FIRST) * CODE_RANGE +
-                  (static_cast<unsigned char>(code[1]) - CODE_FIRST)] = signal;
+    m_short_codes[CODE_RANGE + digit(0) * CODE_RANGE + digit(1)] = signal;
+  else if (code.size() == 3)
+  {
+    if (m_code3.empty())
+      m_code3.assign(CODE3_SLOTS, -1);
+    m_code3[(digit(0) * CODE_RANGE + digit(1)) * CODE_RANGE + digit(2)] = signal;
+  }
   else
     m_long_codes[code] = signal;
 }
@@ -592,9 +575,25 @@ bool VCD_READER::finish_header(const TOKEN& at)
   m_scope_stack.clear();
   m_scope_index.clear();
   int widest = 1;
+  m_widths.clear();
   for (const VCD_SIGNAL& s : m_header.m_signals)
+  {
     widest = std::max(widest, s.m_width);
+    m_widths.push_back(s.m_width);
+  }
+  m_scalars.assign(256 + SHORT_CODE_SLOTS - CODE_RANGE, -1);
+  for (int i = 0; i < SHORT_CODE_SLOTS; ++i)
+  {
+    const int signal = m_short_codes[static_cast<std::size_t>(i)];
+    if (signal < 0 || m_widths[static_cast<std::size_t>(signal)] != 1)
+      continue;
+    if (i < CODE_RANGE)
+      m_scalars[static_cast<std::size_t>(CODE_FIRST + i)] = signal;
+    else
+      m_scalars[static_cast<std::size_t>(256 + i - CODE_RANGE)] = signal;
+  }
   m_value.assign(static_cast<std::size_t>(widest) + 1, '\0');
+  m_words.assign((static_cast<std::size_t>(widest) + 63) / 64, 0);
   m_header_done = true;
   return true;
 }
@@ -687,196 +686,238 @@ bool VCD_READER::read_value(int signal, const char* text, std::size_t length, in
   return true;
 }
 
-VCD_READ_RESULT VCD_READER::read_changes(VCD_CHANGE_HANDLER* handler, VCD_ERROR* error)
+// A signal's value, read into m_value, to the handler: as its characters, or
+// as words of its bits.
+void VCD_READER::deliver(VCD_CHANGE_HANDLER* handler, int signal)
 {
-  auto failed = [&]()
+  if (!m_bits_handler)
   {
-    m_changes_state = CHANGES_ENDED;
-    if (error)
-      *error = m_error;
-    return VCD_READ_FAILED;
-  };
-  if (!m_header_done)
-  {
-    fail(0, "the dump was not opened");
-    return failed();
+    handler->on_value(signal, m_value.data());
+    return;
   }
-  if (m_changes_state == CHANGES_ENDED)
-  {
-    fail(0, "the value changes were read already");
-    return failed();
-  }
-  if (m_changes_state == CHANGES_PAUSED)
-  {
-    // Where the handler stopped: the time it refused comes again.
-    m_changes_state = CHANGES_READING;
-    if (!handler->on_time(m_last_time))
-    {
-      m_changes_state = CHANGES_PAUSED;
-      return VCD_READ_STOPPED;
-    }
-  }
-  m_changes_state = CHANGES_READING;
+  const int width = m_header.m_signals[static_cast<std::size_t>(signal)].m_width;
+  uint64_t* words = m_words.data();
+  std::memset(words, 0, sizeof(uint64_t) * ((static_cast<std::size_t>(width) + 63) / 64));
+  for (int i = 0; i < width; ++i)
+    if (m_value[static_cast<std::size_t>(width - 1 - i)] == '1')
+      words[i / 64] |= uint64_t{1} << (i % 64);
+  handler->on_bits(signal, words);
+}
 
-  static const char scalar_values[4][2] = {"0", "1", "x", "z"};
+// The characters of a value given as text of that length: leading zeros
+// beyond the width dropped, a shorter value extended as the format says.
+// False, with nothing reported, for a value too wide or a character that is
+// no value (slow_step reports them).
+bool VCD_READER::value_to_chars(int signal, const char* text, std::size_t length)
+{
+  const int width = m_header.m_signals[static_cast<std::size_t>(signal)].m_width;
+  while (length > static_cast<std::size_t>(width) && *text == '0')
+  {
+    ++text;
+    --length;
+  }
+  if (length > static_cast<std::size_t>(width))
+    return false;
+  char* out = m_value.data();
+  const std::size_t pad = static_cast<std::size_t>(width) - length;
+  if (pad > 0)
+  {
+    char fill = value_char(text[0]);
+    if (fill == '1' || fill == 0)
+      fill = '0';
+    std::memset(out, fill, pad);
+  }
+  for (std::size_t i = 0; i < length; ++i)
+  {
+    const char c = value_char(text[i]);
+    if (c == 0)
+      return false;
+    out[pad + i] = c;
+  }
+  out[width] = '\0';
+  return true;
+}
+
+// One change, time or section of the dump, token by token: whatever the
+// fast path leaves, and every fault with its message.
+VCD_READER::STEP VCD_READER::slow_step(VCD_CHANGE_HANDLER* handler)
+{
   std::string& raw = m_raw;  // a vector value, kept while its code is read
   bool& in_section = m_in_section;
   TOKEN t;
-  for (;;)
+  if (!next_token(&t))
   {
+    if (!m_error.m_message.empty())
+      return STEP_FAILED;
+    if (in_section)
+    {
+      fail(m_line, "the dump ends inside a $dump section");
+      return STEP_FAILED;
+    }
+    return STEP_END;
+  }
+  const char first = t.m_text[0];
+  if (first == '#')
+  {
+    uint64_t time = 0;
+    if (!parse_unsigned(t.m_text + 1, t.m_length - 1, std::numeric_limits<uint64_t>::max(), &time))
+    {
+      fail(t.m_line, "the time " + quoted(t.m_text, t.m_length) + " is not a number up to 2^64 - 1");
+      return STEP_FAILED;
+    }
+    if (m_have_time && time < m_last_time)
+    {
+      fail(t.m_line, "the time " + std::to_string(time) + " comes after the later time " + std::to_string(m_last_time));
+      return STEP_FAILED;
+    }
+    m_have_time = true;
+    m_last_time = time;
+    return handler->on_time(time) ? STEP_ON : STEP_STOPPED;
+  }
+  if (first == 'b' || first == 'B' || first == 'r' || first == 'R' || first == 's' || first == 'S')
+  {
+    const bool bits = first == 'b' || first == 'B';
+    const int value_line = t.m_line;
+    if (bits)
+      raw.assign(t.m_text + 1, t.m_length - 1);
     if (!next_token(&t))
     {
-      if (!m_error.m_message.empty())
-        return failed();
-      if (in_section)
-      {
-        fail(m_line, "the dump ends inside a $dump section");
-        return failed();
-      }
-      m_changes_state = CHANGES_ENDED;
-      if (error)
-        *error = m_error;
-      return VCD_READ_END;
+      fail(value_line, "a value without an identifier code");
+      return STEP_FAILED;
     }
-    const char first = t.m_text[0];
-    if (first == '#')
-    {
-      uint64_t time = 0;
-      if (!parse_unsigned(t.m_text + 1, t.m_length - 1, std::numeric_limits<uint64_t>::max(), &time))
-      {
-        fail(t.m_line, "the time " + quoted(t.m_text, t.m_length) + " is not a number up to 2^64 - 1");
-        return failed();
-      }
-      if (m_have_time && time < m_last_time)
-      {
-        fail(t.m_line,
-             "the time " + std::to_string(time) + " comes after the later time " + std::to_string(m_last_time));
-        return failed();
-      }
-      m_have_time = true;
-      m_last_time = time;
-      if (!handler->on_time(time))
-      {
-        m_changes_state = CHANGES_PAUSED;
-        if (error)
-          *error = m_error;
-        return VCD_READ_STOPPED;
-      }
-      continue;
-    }
-    if (first == 'b' || first == 'B' || first == 'r' || first == 'R' || first == 's' || first == 'S')
-    {
-      const bool bits = first == 'b' || first == 'B';
-      const int value_line = t.m_line;
-      if (bits)
-        raw.assign(t.m_text + 1, t.m_length - 1);
-      if (!next_token(&t))
-      {
-        fail(value_line, "a value without an identifier code");
-        return failed();
-      }
-      const int signal = find_signal(t.m_text, t.m_length);
-      if (signal == -1)
-      {
-        fail(t.m_line, "unknown identifier code " + quoted(t.m_text, t.m_length));
-        return failed();
-      }
-      if (!bits)
-      {
-        if (signal >= 0)
-        {
-          fail(value_line, "a real or string value for the bit signal " + t.str());
-          return failed();
-        }
-        continue;
-      }
-      if (signal == SKIPPED_SIGNAL)
-      {
-        fail(value_line, "a bit value for the skipped variable " + t.str());
-        return failed();
-      }
-      if (raw.empty())
-      {
-        fail(value_line, "an empty vector value");
-        return failed();
-      }
-      if (!read_value(signal, raw.data(), raw.size(), value_line))
-        return failed();
-      handler->on_value(signal, m_value.data());
-      continue;
-    }
-    if (first == '$')
-    {
-      if (t.is("$end"))
-      {
-        if (!in_section)
-        {
-          fail(t.m_line, "$end without an open section");
-          return failed();
-        }
-        in_section = false;
-      }
-      else if (t.is("$comment"))
-      {
-        if (!skip_until_end("$comment"))
-          return failed();
-      }
-      else if (t.is("$dumpvars") || t.is("$dumpall") || t.is("$dumpon") || t.is("$dumpoff"))
-      {
-        if (in_section)
-        {
-          fail(t.m_line, quoted(t.m_text, t.m_length) + " inside another $dump section");
-          return failed();
-        }
-        in_section = true;
-        if (t.is("$dumpon"))
-          handler->on_dump_enabled(true);
-        else if (t.is("$dumpoff"))
-          handler->on_dump_enabled(false);
-      }
-      else
-      {
-        const std::string keyword = t.str();
-        m_header.m_notes.push_back({t.m_line, "section " + quoted(t.m_text, t.m_length) + " skipped"});
-        if (!skip_until_end(keyword.c_str()))
-          return failed();
-      }
-      continue;
-    }
-    // A scalar change: one value character and the code in one word.
-    const char v = value_char(first);
-    if (v == 0)
-    {
-      fail(t.m_line, "unexpected " + quoted(t.m_text, t.m_length));
-      return failed();
-    }
-    if (t.m_length < 2)
-    {
-      fail(t.m_line, "the value " + quoted(t.m_text, t.m_length) + " has no identifier code");
-      return failed();
-    }
-    const char* code = t.m_text + 1;
-    const std::size_t code_length = t.m_length - 1;
-    const int signal = find_signal(code, code_length);
+    const int signal = find_signal(t.m_text, t.m_length);
     if (signal == -1)
     {
-      fail(t.m_line, "unknown identifier code " + quoted(code, code_length));
-      return failed();
+      fail(t.m_line, "unknown identifier code " + quoted(t.m_text, t.m_length));
+      return STEP_FAILED;
+    }
+    if (!bits)
+    {
+      if (signal >= 0)
+      {
+        fail(value_line, "a real or string value for the bit signal " + t.str());
+        return STEP_FAILED;
+      }
+      return STEP_ON;
     }
     if (signal == SKIPPED_SIGNAL)
     {
-      fail(t.m_line, "a bit value for the skipped variable " + std::string(code, code_length));
-      return failed();
+      fail(value_line, "a bit value for the skipped variable " + t.str());
+      return STEP_FAILED;
     }
-    if (m_header.m_signals[signal].m_width == 1)
+    if (raw.empty())
     {
-      handler->on_value(signal, scalar_values[v == '0' ? 0 : v == '1' ? 1 : v == 'x' ? 2 : 3]);
-      continue;
+      fail(value_line, "an empty vector value");
+      return STEP_FAILED;
     }
-    if (!read_value(signal, &first, 1, t.m_line))
-      return failed();
-    handler->on_value(signal, m_value.data());
+    if (!read_value(signal, raw.data(), raw.size(), value_line))
+      return STEP_FAILED;
+    deliver(handler, signal);
+    return STEP_ON;
   }
+  if (first == '$')
+  {
+    if (t.is("$end"))
+    {
+      if (!in_section)
+      {
+        fail(t.m_line, "$end without an open section");
+        return STEP_FAILED;
+      }
+      in_section = false;
+    }
+    else if (t.is("$comment"))
+    {
+      if (!skip_until_end("$comment"))
+        return STEP_FAILED;
+    }
+    else if (t.is("$dumpvars") || t.is("$dumpall") || t.is("$dumpon") || t.is("$dumpoff"))
+    {
+      if (in_section)
+      {
+        fail(t.m_line, quoted(t.m_text, t.m_length) + " inside another $dump section");
+        return STEP_FAILED;
+      }
+      in_section = true;
+      if (t.is("$dumpon"))
+        handler->on_dump_enabled(true);
+      else if (t.is("$dumpoff"))
+        handler->on_dump_enabled(false);
+    }
+    else
+    {
+      const std::string keyword = t.str();
+      m_header.m_notes.push_back({t.m_line, "section " + quoted(t.m_text, t.m_length) + " skipped"});
+      if (!skip_until_end(keyword.c_str()))
+        return STEP_FAILED;
+    }
+    return STEP_ON;
+  }
+  // A scalar change: one value character and the code in one word.
+  const char v = value_char(first);
+  if (v == 0)
+  {
+    fail(t.m_line, "unexpected " + quoted(t.m_text, t.m_length));
+    return STEP_FAILED;
+  }
+  if (t.m_length < 2)
+  {
+    fail(t.m_line, "the value " + quoted(t.m_text, t.m_length) + " has no identifier code");
+    return STEP_FAILED;
+  }
+  const char* code = t.m_text + 1;
+  const std::size_t code_length = t.m_length - 1;
+  const int signal = find_signal(code, code_length);
+  if (signal == -1)
+  {
+    fail(t.m_line, "unknown identifier code " + quoted(code, code_length));
+    return STEP_FAILED;
+  }
+  if (signal == SKIPPED_SIGNAL)
+  {
+    fail(t.m_line, "a bit value for the skipped variable " + std::string(code, code_length));
+    return STEP_FAILED;
+  }
+  if (!read_value(signal, &first, 1, t.m_line))
+    return STEP_FAILED;
+  deliver(handler, signal);
+  return STEP_ON;
+}
+
+// The codes of the fast loop: the signals, or the targets the handler gives
+// them.
+void VCD_READER::set_fast_codes(const VCD_CHANGE_HANDLER* handler)
+{
+  uint64_t version = 0;
+  const std::vector<int>* targets = m_bits_handler ? handler->bit_targets(&version) : nullptr;
+  if (targets == nullptr)
+  {
+    if (m_fast_targets || m_fast.empty())
+      m_fast = m_scalars;
+    m_fast_targets = false;
+    m_targets = nullptr;
+    return;
+  }
+  if (m_fast_targets && targets == m_targets && version == m_targets_version)
+    return;
+  m_fast = m_scalars;
+  for (int& entry : m_fast)
+  {
+    if (entry < 0)
+      continue;
+    const int target = static_cast<std::size_t>(entry) < targets->size() ? (*targets)[static_cast<std::size_t>(entry)]
+                                                                         : VCD_TARGET_SIGNAL;
+    // A signal left to on_bits goes the usual way.
+    entry = target >= 0 || target == VCD_TARGET_NONE ? target : -1;
+  }
+  m_fast_targets = true;
+  m_targets = targets;
+  m_targets_version = version;
+}
+
+VCD_READ_RESULT VCD_READER::read_changes(VCD_CHANGE_HANDLER* handler, VCD_ERROR* error)
+{
+  return read_changes_direct(handler, error);
 }
 
 bool vcd_read_header(const std::string& path, VCD_HEADER* header, VCD_ERROR* error)

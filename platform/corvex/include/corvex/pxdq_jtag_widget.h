@@ -137,6 +137,11 @@ protected:
   QString m_tool_id;
   QAction* m_visibility_action;
 
+  // The status the chain, the choices and the acquisitions give ("Acquisition
+  // in progress" while one runs); the subclass asks when an acquisition
+  // starts or ends.
+  void refresh_status();
+
 private Q_SLOTS:
   void on_hardware_activated(int index);
   void on_hardware_index_changed(int index);
@@ -148,8 +153,6 @@ private Q_SLOTS:
 private:
   // Shows the message's text and deletes it.
   void show_status(MSG_BASE* msg, const QString& detail = QString());
-  // The status the chain and the choices give.
-  void refresh_status();
   void fill_hardware();
   void fill_devices();
   void end_program(bool programmed, const QString& reason);

@@ -16,6 +16,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -44,6 +45,40 @@ enum GLVN_INCREMENTAL_MODE : int
 
 // Bound of the partition list.
 constexpr int GLVN_MAX_PARTITIONS = 4096;
+// Bounds of the state machines.
+constexpr int GLVN_MAX_STATE_MACHINES = 4096;
+constexpr int GLVN_MAX_STATE_REGISTERS = 1024;  // of one state machine
+constexpr int GLVN_MAX_STATES = 4096;           // of one state machine
+
+// A state of a state machine: its name and its encoding, one '0' or '1' per
+// state register, the last character for the first register.
+struct GLVN_STATE
+{
+  QString m_name;
+  QString m_encoding;
+  bool operator==(const GLVN_STATE& other) const
+  {
+    return m_name == other.m_name && m_encoding == other.m_encoding;
+  }
+};
+
+// A state machine of the design: its name (the short path of its state in
+// the design), the registers that hold its state in the fitted design
+// (short paths), and its states.
+struct GLVN_STATE_MACHINE
+{
+  QString m_name;
+  QStringList m_registers;
+  std::vector<GLVN_STATE> m_states;
+  bool operator==(const GLVN_STATE_MACHINE& other) const
+  {
+    return m_name == other.m_name && m_registers == other.m_registers && m_states == other.m_states;
+  }
+};
+
+// Why the state machine cannot be held (see set_state_machines), or an
+// empty text.
+QString glvn_check_state_machine(const GLVN_STATE_MACHINE& machine);
 
 struct GLVN_PARTITION
 {
@@ -89,11 +124,12 @@ public:
   bool set_partitions(const std::vector<GLVN_PARTITION>& partitions, int incremental_mode, QString* error = nullptr);
   void clear_partitions();
 
-  // The file's "state_machines" member as compact JSON text, kept so that a
-  // rewrite of the file keeps it; empty when the file has none. This
-  // version of the library reads nothing from it.
-  const QByteArray& get_state_machines_json() const { return m_state_machines_json; }
-  void set_state_machines_json(const QByteArray& json) { m_state_machines_json = json; }
+  // The design's state machines (docs/design-database.md).
+  const std::vector<GLVN_STATE_MACHINE>& get_state_machines() const { return m_state_machines; }
+  // False, changing nothing, with *error (when not null) for more than
+  // GLVN_MAX_STATE_MACHINES of them, a name given twice, or one that
+  // glvn_check_state_machine refuses.
+  bool set_state_machines(const std::vector<GLVN_STATE_MACHINE>& machines, QString* error = nullptr);
 
   // The file it was read from; empty for one built in memory.
   const QString& get_file_path() const { return m_file_path; }
@@ -106,6 +142,6 @@ private:
   bool m_has_partitions = false;
   std::vector<GLVN_PARTITION> m_partitions;
   int m_incremental_mode = GLVN_INCREMENTAL_OFF;
-  QByteArray m_state_machines_json;
+  std::vector<GLVN_STATE_MACHINE> m_state_machines;
   QString m_file_path;
 };

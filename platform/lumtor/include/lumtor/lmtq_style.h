@@ -112,6 +112,11 @@ void lmtq_styles_changed();
 //   pin, 332/334 output pin, 15/17 bidirectional pin, 202/204 memory,
 //   381/383 registered, 36/38 combinatorial, 195/197 state machine,
 //   556/571 any other node
+//   245..327  the advanced-trigger canvas: block bodies of every kind (with
+//             the kind's sign where the canvas draws no symbol), selection
+//             frames 279..281 and 290..292 (with the focus), expand boxes
+//             253 (collapsed), 261 (expanded) and 268 (collapsed, a wire
+//             below is wrong); drawn at whatever size they are painted
 QIcon lmtq_get_icon(int id);
 
 // The host's cursor for an id: 1 zoom in, 2 zoom out; the arrow otherwise.

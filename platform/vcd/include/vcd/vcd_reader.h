@@ -60,11 +60,14 @@ constexpr int VCD_MAX_TOKEN_LENGTH = (1 << 20) + 8;  // any word between blanks
 constexpr int VCD_MAX_DECLARATION_LENGTH = 16384;    // the words of one $scope or $var
 
 // The number of scopes and of variables a header may hold; each costs the
-// header some memory. A reader can be given lower figures.
+// header some memory. A reader can be given lower figures, and a block size.
 struct VCD_LIMITS
 {
   int m_max_scopes = 1 << 20;
   int m_max_variables = 1 << 22;
+  // The bytes read from a file at a time (at least 16): a buffer that fits
+  // the processor's second-level cache beside what the reader looks up.
+  int m_block_size = 1 << 18;
 };
 
 struct VCD_ERROR
@@ -151,7 +154,27 @@ public:
   // Dumping was switched off ($dumpoff) or on again ($dumpon), before the
   // values listed with it.
   virtual void on_dump_enabled(bool enabled) {}
+
+  // A handler that answers true takes values as words of bits: on_bits in
+  // place of on_value.
+  virtual bool takes_bits() const { return false; }
+  // Such a handler may also give each one-bit signal a target of its own:
+  // a number the reader hands to on_bit in place of calling on_bits for a
+  // change of that signal. The table holds one entry per signal: a target
+  // (0 or more), VCD_TARGET_NONE for a one-bit signal it has no use for,
+  // VCD_TARGET_SIGNAL for on_bits as usual. The reader looks at the table
+  // again when the version it gives changes. Null: no targets.
+  virtual const std::vector<int>* bit_targets(uint64_t* version) const { return nullptr; }
+  virtual void on_bit(int target, bool one) {}
+  // A signal takes a value: bit i of ones[i / 64] is 1 where its character
+  // i from the least significant end (the last one) reads 1, as above (H is
+  // 1; 0, x, z and the others are 0). (width + 63) / 64 words, the bits past
+  // the width 0; valid during the call only.
+  virtual void on_bits(int signal, const uint64_t* ones) {}
 };
+
+constexpr int VCD_TARGET_SIGNAL = -1;
+constexpr int VCD_TARGET_NONE = -2;
 
 enum VCD_READ_RESULT
 {
@@ -185,6 +208,11 @@ public:
   // Streams the value changes after the header to the handler, from where
   // the last call stopped (VCD_READ_STOPPED) to the end of the dump.
   VCD_READ_RESULT read_changes(VCD_CHANGE_HANDLER* handler, VCD_ERROR* error);
+  // The same for a handler of a type derived from VCD_CHANGE_HANDLER whose
+  // on_time and on_bits (or on_value) are final: they are called directly.
+  // Defined in vcd_reader_direct.h.
+  template <class HANDLER>
+  VCD_READ_RESULT read_changes_direct(HANDLER* handler, VCD_ERROR* error);
 
 private:
   struct TOKEN
@@ -196,8 +224,43 @@ private:
     std::string str() const { return std::string(m_text, m_length); }
   };
 
+  enum STEP
+  {
+    STEP_ON,       // read on
+    STEP_STOPPED,  // the handler stopped at a time
+    STEP_END,      // the end of the dump
+    STEP_FAILED    // see m_error
+  };
+
   void reset();
   bool fill();
+  template <class HANDLER>
+  STEP fast_steps(HANDLER* handler);
+  template <class HANDLER>
+  const char* scalar_changes(HANDLER* handler, const char* p, const char* end, int* line_count);
+  template <class HANDLER>
+  const char* vector_change(HANDLER* handler, const char* p, const char* end, int* line_count);
+  STEP slow_step(VCD_CHANGE_HANDLER* handler);
+  void deliver(VCD_CHANGE_HANDLER* handler, int signal);
+  bool value_to_chars(int signal, const char* text, std::size_t length);
+  // find_signal for codes of one to three characters, by direct index.
+  int code_signal(const char* code, std::size_t length) const
+  {
+    const unsigned a = static_cast<unsigned>(static_cast<unsigned char>(code[0])) - 33;
+    if (a >= 94)
+      return -1;
+    if (length == 1)
+      return m_short_codes[a];
+    const unsigned b = static_cast<unsigned>(static_cast<unsigned char>(code[1])) - 33;
+    if (b >= 94)
+      return -1;
+    if (length == 2)
+      return m_short_codes[94 + a * 94 + b];
+    const unsigned c = static_cast<unsigned>(static_cast<unsigned char>(code[2])) - 33;
+    if (length != 3 || c >= 94 || m_code3.empty())
+      return length > 3 ? find_signal(code, length) : -1;
+    return m_code3[(a * 94 + b) * 94 + c];
+  }
   bool next_token(TOKEN* token);
   bool fail(int line, const std::string& message);
   void skip_byte_order_mark();
@@ -240,10 +303,25 @@ private:
   std::vector<int> m_scope_stack;
   std::map<std::pair<int, std::string>, int> m_scope_index;  // scopes by parent and name
   // Signals by identifier code: codes of one and two characters by table,
-  // longer ones by hash.
+  // of three by a table made for the first such code, longer ones by hash.
   std::vector<int> m_short_codes;
+  std::vector<int> m_code3;
   std::unordered_map<std::string, int> m_long_codes;
-  std::vector<char> m_value;  // the value handed to the handler
+  std::vector<char> m_value;      // the value handed to the handler
+  std::vector<uint64_t> m_words;  // the same as bits
+  std::vector<int> m_widths;      // of the signals
+  // The one-bit signals by their codes: 256 by the character of a code of
+  // one, then 94 x 94 by the two of a code of two; -1 for none. m_fast is the
+  // same with the handler's targets in place of the signals when it gives
+  // them (m_fast_targets).
+  std::vector<int> m_scalars;
+  std::vector<int> m_fast;
+  bool m_fast_targets = false;
+  const std::vector<int>* m_targets = nullptr;
+  uint64_t m_targets_version = 0;
+  static constexpr int TARGET_NONE = VCD_TARGET_NONE;
+  void set_fast_codes(const VCD_CHANGE_HANDLER* handler);
+  bool m_bits_handler = false;  // the handler takes bits
 };
 
 // Reads only the header of a dump file.
