@@ -226,6 +226,10 @@ TEST(DESIGN_DATABASE_FILE, RefusesHostileFilesWithTheirPlace)
        "f.json:4: netlists.pre_synthesis.names[0].kind: \"wire\" is none of \"node\", \"bus\", \"array\", "
        "\"instance\""},
       {"no path", with_names("{\"kind\": \"node\"}"), "f.json:4: netlists.pre_synthesis.names[0].path: missing"},
+      {"a lone high surrogate in a path", with_names("{\"path\": \"a\\ud800b\", \"kind\": \"node\"}"),
+       "f.json:4: netlists.pre_synthesis.names[0].path: holds a lone UTF-16 surrogate (U+D800) at character 2"},
+      {"a lone low surrogate in a path", with_names("{\"path\": \"\\udfffb\", \"kind\": \"node\"}"),
+       "f.json:4: netlists.pre_synthesis.names[0].path: holds a lone UTF-16 surrogate (U+DFFF) at character 1"},
       {"member of another kind", with_names("{\"path\": \"a\", \"kind\": \"node\", \"range\": [1, 0]}"),
        "f.json:4: netlists.pre_synthesis.names[0].range: unknown member"},
       {"unknown flag", with_names("{\"path\": \"a\", \"kind\": \"node\", \"flags\": [\"fast\"]}"),

@@ -494,9 +494,21 @@ bool READER::get_text(const QJsonObject& object, const char* key, bool required,
     return required ? fail(QStringLiteral("missing")) : true;
   if (!value.isString())
     return fail(QStringLiteral("not a text"));
-  if (value.toString().size() > GLVN_MAX_TEXT_LENGTH)
+  const QString read = value.toString();
+  if (read.size() > GLVN_MAX_TEXT_LENGTH)
     return fail(QStringLiteral("longer than %1 characters").arg(GLVN_MAX_TEXT_LENGTH));
-  *text = value.toString();
+  // An escape of half a UTF-16 pair ("\\uD800" alone) is no character: no
+  // name or path holds one.
+  for (int i = 0; i < read.size(); ++i)
+  {
+    if (read[i].isHighSurrogate() && i + 1 < read.size() && read[i + 1].isLowSurrogate())
+      ++i;
+    else if (read[i].isSurrogate())
+      return fail(QStringLiteral("holds a lone UTF-16 surrogate (U+%1) at character %2")
+                      .arg(QString::number(read[i].unicode(), 16).toUpper())
+                      .arg(i + 1));
+  }
+  *text = read;
   return true;
 }
 

@@ -16,6 +16,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 #include <unistd.h>
 
@@ -124,74 +125,94 @@ bool KRN_SETUP_FILE::write_file(KRN_DATA_SESSION& session, const std::string& pa
 
 std::unique_ptr<KRN_DATA_SESSION> KRN_SETUP_FILE::read_file(const std::string& path, std::string* error)
 {
-  // Opened without waiting on a FIFO or a device (fileio's rule for readers).
-  std::string reason;
-  const int fd = fio_open_for_reading(path, &reason);
-  QFile file;
-  if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+  // Memory that cannot be had is a reason like any other: the open fails
+  // cleanly, and nothing of it is kept.
+  try
   {
-    if (fd >= 0)
-      ::close(fd);
-    set_error(error, "cannot open " + path + ": " + (fd < 0 ? reason : file.errorString().toStdString()));
-    return nullptr;
-  }
-  if (file.size() > MAX_FILE_SIZE)
-  {
-    set_error(error, "cannot open " + path + ": the file is larger than " + size_limit_text());
-    return nullptr;
-  }
-  // The bytes as measured, and one more to see whether the file has grown since.
-  QByteArray bytes(static_cast<int>(file.size()) + 1, Qt::Uninitialized);
-  qint64 got = 0;
-  for (;;)
-  {
-    qint64 n = file.read(bytes.data() + got, bytes.size() - got);
-    if (n < 0)
+    // Opened without waiting on a FIFO or a device (fileio's rule for readers).
+    std::string reason;
+    const int fd = fio_open_for_reading(path, &reason);
+    QFile file;
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
     {
-      set_error(error, "cannot read " + path + ": " + file.errorString().toStdString());
+      if (fd >= 0)
+        ::close(fd);
+      set_error(error, "cannot open " + path + ": " + (fd < 0 ? reason : file.errorString().toStdString()));
       return nullptr;
     }
-    if (n == 0)
-      break;
-    got += n;
-    if (got == bytes.size())
+    if (file.size() > MAX_FILE_SIZE)
     {
-      if (got > MAX_FILE_SIZE)
+      set_error(error, "cannot open " + path + ": the file is larger than " + size_limit_text());
+      return nullptr;
+    }
+    // The bytes as measured, and one more to see whether the file has grown since.
+    QByteArray bytes(static_cast<int>(file.size()) + 1, Qt::Uninitialized);
+    qint64 got = 0;
+    for (;;)
+    {
+      qint64 n = file.read(bytes.data() + got, bytes.size() - got);
+      if (n < 0)
       {
-        set_error(error, "cannot open " + path + ": the file is larger than " + size_limit_text());
+        set_error(error, "cannot read " + path + ": " + file.errorString().toStdString());
         return nullptr;
       }
-      bytes.resize(static_cast<int>(std::min<qint64>(2 * got, MAX_FILE_SIZE + 1)));
+      if (n == 0)
+        break;
+      got += n;
+      if (got == bytes.size())
+      {
+        if (got > MAX_FILE_SIZE)
+        {
+          set_error(error, "cannot open " + path + ": the file is larger than " + size_limit_text());
+          return nullptr;
+        }
+        bytes.resize(static_cast<int>(std::min<qint64>(2 * got, MAX_FILE_SIZE + 1)));
+      }
     }
+    bytes.resize(static_cast<int>(got));
+    std::unique_ptr<KRN_DATA_SESSION> session = read_bytes(bytes, path, &reason);
+    if (!session)
+      set_error(error, path + ": " + reason);
+    return session;
   }
-  bytes.resize(static_cast<int>(got));
-  std::unique_ptr<KRN_DATA_SESSION> session = read_bytes(bytes, path, &reason);
-  if (!session)
-    set_error(error, path + ": " + reason);
-  return session;
+  catch (const std::bad_alloc&)
+  {
+    set_error(error, "cannot open " + path + ": there is not enough memory to open it");
+    return nullptr;
+  }
 }
 
 std::unique_ptr<KRN_DATA_SESSION> KRN_SETUP_FILE::read_bytes(const QByteArray& bytes, const std::string& name,
                                                              std::string* error, size_t memory_limit)
 {
-  if (bytes.size() > MAX_FILE_SIZE)
+  // Memory that cannot be had is a reason like any other: the open fails
+  // cleanly, and nothing of it is kept.
+  try
   {
-    set_error(error, "the file is larger than " + size_limit_text());
+    if (bytes.size() > MAX_FILE_SIZE)
+    {
+      set_error(error, "the file is larger than " + size_limit_text());
+      return nullptr;
+    }
+    // UTF-8 never holds NUL; UTF-16 and UTF-32 text always does.
+    if (const void* nul = std::memchr(bytes.constData(), 0, static_cast<size_t>(bytes.size())))
+    {
+      set_error(error, "byte " + std::to_string(static_cast<const char*>(nul) - bytes.constData()) +
+                           " is NUL: the file is not UTF-8 text");
+      return nullptr;
+    }
+    size_t size = static_cast<size_t>(bytes.size());
+    KRN_SETUP_READER reader(bytes.constData(), size, memory_limit ? memory_limit : memory_limit_for(size));
+    std::unique_ptr<KRN_DATA_SESSION> session = reader.read(name);
+    if (!session)
+      set_error(error, reader.error().empty() ? "the file could not be read" : reader.error());
+    return session;
+  }
+  catch (const std::bad_alloc&)
+  {
+    set_error(error, "there is not enough memory to open the file");
     return nullptr;
   }
-  // UTF-8 never holds NUL; UTF-16 and UTF-32 text always does.
-  if (const void* nul = std::memchr(bytes.constData(), 0, static_cast<size_t>(bytes.size())))
-  {
-    set_error(error, "byte " + std::to_string(static_cast<const char*>(nul) - bytes.constData()) +
-                         " is NUL: the file is not UTF-8 text");
-    return nullptr;
-  }
-  size_t size = static_cast<size_t>(bytes.size());
-  KRN_SETUP_READER reader(bytes.constData(), size, memory_limit ? memory_limit : memory_limit_for(size));
-  std::unique_ptr<KRN_DATA_SESSION> session = reader.read(name);
-  if (!session)
-    set_error(error, reader.error().empty() ? "the file could not be read" : reader.error());
-  return session;
 }
 
 uint32_t krn_trigger_crc(const KRN_TRIGGER_SETUP& setup)
