@@ -178,6 +178,7 @@ const WEXA_MSG_DEF WEXA_MSG_CATALOGUE[] = {
     {268220, MSG_KIND::E, "The acquisition was not started: %1!s!/EWEXA_RUN_NOT_STARTED"},
     {268221, MSG_KIND::W, "The compiled design does not match the setup: %1!s!/WWEXA_COMPILED_DESIGN_DIFFERS"},
     {268222, MSG_KIND::W, "The acquisition was not started: the design is compiled again first; run the acquisition when the compilation is done/WWEXA_RUN_AFTER_COMPILATION"},
+    {268225, MSG_KIND::W, "The acquisition of instance \"%1!s!\" captured no data -- %2!s!/WWEXA_ACQUISITION_WITHOUT_DATA"},
     {268240, MSG_KIND::O, "%1!s!/OWEXA_STATE_MACHINE_DUMP"},
     {268241, MSG_KIND::W, "The design database does not hold the state machine %1!s! as it lists it (%2!s!) -- it is left out/WWEXA_STATE_MACHINE_NOT_READ"},
     {268242, MSG_KIND::W, "Cannot read the keypoint database %1!s! -- the post-fitting state machines are not listed/WWEXA_KEYPOINTS_NOT_READ"},
@@ -446,6 +447,10 @@ MSG_O* wexa_msg_o_state_based_storage_qualifier_not_available() { return make<MS
 MSG_O* wexa_msg_o_no_bus_node_allowed() { return make<MSG_O>(268124); }
 MSG_O* wexa_msg_o_value_out_of_range(const char* low, const char* high) { return make<MSG_O>(268126, low, high); }
 MSG_YN* wexa_msg_yn_post_fitting_invalid_other_partition_assignments() { return make<MSG_YN>(268127); }
+MSG_W* wexa_msg_w_acquisition_without_data(const char* instance, const char* reason)
+{
+  return make_posted<MSG_W, MSG_W_NULL>(268225, instance, reason);
+}
 MSG_W* wexa_msg_w_too_many_time_bars(const char* instance, int count, int limit)
 {
   return make_posted<MSG_W, MSG_W_NULL>(268128, instance, count, limit);

@@ -185,6 +185,8 @@ MSG_O* wexa_msg_o_no_bus_node_allowed();
 MSG_O* wexa_msg_o_value_out_of_range(const char* low, const char* high);
 MSG_YN* wexa_msg_yn_post_fitting_invalid_other_partition_assignments();
 MSG_W* wexa_msg_w_too_many_time_bars(const char* instance, int count, int limit);
+// An acquisition ended and its log holds no data: why (the data log's reason).
+MSG_W* wexa_msg_w_acquisition_without_data(const char* instance, const char* reason);
 MSG_O* wexa_msg_o_node_finder_not_available(const char* reason);
 MSG_O* wexa_msg_o_bus_value_too_long(int limit, int length);
 MSG_O* wexa_msg_o_row_limit_passed(int limit);

@@ -91,6 +91,9 @@ void WEXA_TX_MANAGER::release_session()
     forget_plugin_table_handles();
   m_tx_session = nullptr;
   m_owns_session = true;
+  // What refers to the document that is gone knows it by its serial, also
+  // when the next one is made at the same address.
+  ++m_document_serial;
   // The state words belong to the instances of the document that is gone.
   m_acq_state.assign(WEXA_ACQ_STATE_COUNT, WEXA_ACQ_STATE_NOT_RUNNING);
 }

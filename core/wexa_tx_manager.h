@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+class KRN_DATA_INSTANCE;
 class KRN_DATA_LOG;
 class KRN_DATA_MNEMONICS_TABLE;
 class KRN_TX_INSTANCE;
@@ -224,6 +225,9 @@ public:
   // ------------------------------------------------------------ accessors
 
   KRN_TX_SESSION* get_session() const { return m_tx_session; }
+  // Changes whenever the document is closed or replaced: what was made for
+  // one document tells another by it, not by the session's address.
+  unsigned get_document_serial() const { return m_document_serial; }
   KRN_TX_SESSION* get_tx_session() const { return m_tx_session; }
   KRN_TX_INSTANCE* get_tx_instance() const { return m_tx_instance; }
   KRN_DATA_LOG* get_data_log() const { return m_data_log; }
@@ -829,8 +833,8 @@ public:
   // Names from the host's design tools up to the row limit, then the
   // batch's messages and the validity check. Always true.
   bool insert_nodes(const QList<LMTQ_INSTANCE_NAME>& names);
-  // State-machine nodes made one named group; the group's row, -1 when no
-  // node could be inserted or grouped.
+  // State-machine nodes made one named group, then the batch's messages;
+  // the group's row, -1 when no node could be inserted or grouped.
   int insert_nodes(const QString& group_name, const QStringList& names, KRN_DATA_WIRE_TAP_MODE tap_mode,
                    bool allow_duplicate_node_name);
   // The full name without the design root's path and its separator.
@@ -948,7 +952,7 @@ public Q_SLOTS:
   void set_state_display_mode(bool all_states_in_one_window);
   void on_update_mnemonic(bool* enable);
   void on_mnemonic();
-  // The two generations of add_plugin_tables.
+  // The two generations of add_plugin_tables (WEXA_PLUGIN_NODES).
   bool add_plugin_tables_using_tx_gen1(QList<WEXA_TX_MANAGER::WEXA_PLUGIN_STRUCT*> tables, const QString& hierarchy);
   bool add_plugin_tables_using_tx_gen2(QList<WEXA_TX_MANAGER::WEXA_PLUGIN_STRUCT*> tables, const QString& hierarchy);
 
@@ -983,8 +987,10 @@ private:
   // newer one, after saying so.
   bool check_versions(bool* upgraded_incremental_route);
   void undo_or_redo(bool redo);
-  // The notices of an acquisition's end (core/wexa_tx_manager_acquisition.cpp).
+  // The notices of an acquisition's end, and the message of one that
+  // captured nothing (core/wexa_tx_manager_acquisition.cpp).
   void announce_acquisition_end(unsigned int word, bool shown);
+  void tell_no_data(int entry, const KRN_DATA_INSTANCE* instance);
   void on_instance_undone();
   void watch_current_instance();
   void forget_watched_instance();
@@ -1014,14 +1020,6 @@ private:
   bool is_hidden(int row, bool storage_mode) const;
   // The user table a group row of the list names; NULL when none.
   KRN_DATA_MNEMONICS_TABLE* find_user_table(KRN_TX_SIGNAL_NODES* nodes, int row) const;
-  // Adds a setup table's nodes to the trigger and groups them with the table
-  // attached (marked as plug-in rows when `mark`); false on a failure, which
-  // ends the pass.
-  bool add_plugin_setup_table(WEXA_PLUGIN_STRUCT* table, const QList<WEXA_PLUGIN_STRUCT*>& tables,
-                              const QString& hierarchy, KRN_DATA_WIRE_TAP_MODE tap_mode, bool mark, bool* grouped);
-  // Inserts one node of a plug-in table into the trigger (and so the signal
-  // set): true with its rows when exactly one row was added to each.
-  bool insert_plugin_node(const QString& name, KRN_DATA_WIRE_TAP_MODE tap_mode, int* trigger_row, int* signal_row);
   // The plug-in record of a row of display type 12 of the list; NULL otherwise.
   KRN_TX_PLUGIN_TABLE* find_plugin_table(KRN_TX_SIGNAL_NODES* nodes, int row) const;
   // Runs the node finder; false, after saying why, when it cannot be loaded.
@@ -1100,6 +1098,7 @@ private:
   WEXA_TX_LAYOUT* m_layout = nullptr;
   WEXA_LOCK_MODE m_lock_mode = WEXA_LOCK_MODE_ALL;
   QMap<int, QAction*> m_action_map;
+  unsigned m_document_serial = 0;
   // Open WEXA_UPDATE_BATCH scopes and the notices they gathered so far.
   int m_update_batch_depth = 0;
   std::vector<unsigned int> m_batched_updates;

@@ -79,9 +79,9 @@ bool holds_log(const KRN_DATA_INSTANCE* instance, const KRN_DATA_LOG* log)
 
 }  // namespace
 
-int WEXA_ACQ_STATUS_CALLBACK::find_entry(const KRN_TX_SESSION* session) const
+int WEXA_ACQ_STATUS_CALLBACK::find_entry(const KRN_TX_SESSION* session, unsigned document) const
 {
-  if (!session || !m_bound_instance)
+  if (!session || !m_bound_instance || document != m_bound_document)
     return -1;
   for (int i = 0; i < session->get_num_instances(); ++i)
   {
@@ -191,7 +191,7 @@ void WEXA_TX_MANAGER::run(std::vector<QLS_CONTROL::ACQ_PARAMETER>* parameters)
       it = parameters->erase(it);
       continue;
     }
-    callback->bind_instance(instance->get_data_instance(), m_tx_session->is_power_up_view(i));
+    callback->bind_instance(instance->get_data_instance(), m_tx_session->is_power_up_view(i), m_document_serial);
     it->m_log = log;
     made.push_back({i, log, before});
     if (compatible)
@@ -510,7 +510,7 @@ bool WEXA_TX_MANAGER::is_incremental_route_available(int instance) const
 
 int WEXA_TX_MANAGER::get_acquisition_entry(const WEXA_ACQ_STATUS_CALLBACK* callback) const
 {
-  return callback ? callback->find_entry(m_tx_session) : -1;
+  return callback ? callback->find_entry(m_tx_session, m_document_serial) : -1;
 }
 
 // ---------------------------------------------------------------- status reports
@@ -561,6 +561,17 @@ WEXA_TX_MANAGER::WEXA_ACQ_STATUS_APPLIED WEXA_TX_MANAGER::apply_acquisition_stat
   case WEXA_ACQ_STATE_DATA_READY:
     if (!log || !holds_log(instance, log))
       break;
+    if (!m_tx_session->is_gui_logging_enabled())
+    {
+      // Without logging the newest capture replaces the unsaved one, as with
+      // Run: Autorun brings each further capture in a fresh log.
+      const KRN_DATA_TRIGGER* trigger = log->get_trigger();
+      const int logs = trigger->get_num_logs();
+      log->set_global_temp(true);
+      m_tx_session->remove_temporary_logs(entry, log);
+      if (trigger->get_num_logs() != logs)
+        emit_update(WEXA_UPDATE_LOG);
+    }
     set_view_log(entry, log);
     if (!shown)
       break;
@@ -581,16 +592,30 @@ WEXA_TX_MANAGER::WEXA_ACQ_STATUS_APPLIED WEXA_TX_MANAGER::apply_acquisition_stat
                                    : std::string();
     if (!reason.empty())
       wexa_show(wexa_msg_e_device_data_not_read(instance->get_name(), reason.c_str()));
+    else
+      tell_no_data(entry, instance);
     announce_acquisition_end(word, shown);
     break;
   }
   case WEXA_ACQ_STATE_NOT_RUNNING:
+  {
+    tell_no_data(entry, instance);
     announce_acquisition_end(word, shown);
     break;
+  }
   default:
     break;
   }
   return applied;
+}
+
+void WEXA_TX_MANAGER::tell_no_data(int entry, const KRN_DATA_INSTANCE* instance)
+{
+  // A run that captured nothing says why in the message window (the list
+  // file of its log says it too).
+  const KRN_DATA_LOG* kept = m_tx_session->get_log_at(entry, false);
+  if (kept && !kept->is_data_available(false) && !kept->get_no_data_reason().empty())
+    wexa_show(wexa_msg_w_acquisition_without_data(instance->get_name(), kept->get_no_data_reason().c_str()));
 }
 
 void WEXA_TX_MANAGER::announce_acquisition_end(unsigned int word, bool shown)

@@ -385,6 +385,8 @@ int WEXA_TX_MANAGER::insert_nodes(const QString& group_name, const QStringList& 
   for (const QString& name : names)
     if (insert_node(name, KRN_STYPE_MACHINE, tap_mode, allow_duplicate_node_name))
       ++inserted;
+  // The group is one batch: its messages go out now.
+  end_node_batch();
   const int last = m_tx_trigger->get_node_count() - 1;
   if (inserted == 0 || last < first)
     return -1;

@@ -1,6 +1,7 @@
 // The document manager: the plug-in registry's queries, the design search
-// for the blocks a plug-in serves, and the library's copy of a plug-in's
-// table record.
+// for the blocks a plug-in serves, the library's copy of a plug-in's table
+// record, and the Add Nodes with Plug-In command, whose node insertion is
+// WEXA_PLUGIN_NODES's (wexa_plugin_nodes.h).
 #include "core/wexa_tx_manager.h"
 
 #include "base/wexa_internal_error.h"
@@ -8,6 +9,7 @@
 #include "core/wexa_critical_box.h"
 #include "core/wexa_msgs.h"
 #include "core/wexa_plugin_interface.h"
+#include "core/wexa_plugin_nodes.h"
 #include "core/wexa_plugin_registry.h"
 #include "core/wexa_plugin_struct.h"
 #include "core/wexa_tx_dialogs.h"
@@ -605,237 +607,15 @@ bool WEXA_TX_MANAGER::open_plugin(const QString& plugin_name)
 
 bool WEXA_TX_MANAGER::add_plugin_tables(const QList<WEXA_PLUGIN_STRUCT*>& tables, const QString& hierarchy)
 {
-  if (m_tx_session == nullptr)
-    return false;
-  return m_tx_session->is_tx_gen2() ? add_plugin_tables_using_tx_gen2(tables, hierarchy)
-                                    : add_plugin_tables_using_tx_gen1(tables, hierarchy);
-}
-
-bool WEXA_TX_MANAGER::insert_plugin_node(const QString& name, KRN_DATA_WIRE_TAP_MODE tap_mode, int* trigger_row,
-                                         int* signal_row)
-{
-  const int trigger_rows = m_tx_trigger->get_node_count();
-  const int signal_rows = m_tx_signals->get_node_count();
-  if (!insert_node(name, tap_mode))
-    return false;
-  // A node of a table is one bit: a name that brought more rows (a bus, an
-  // instance) or none cannot stand for the table's entry.
-  if (m_tx_trigger->get_node_count() != trigger_rows + 1 || m_tx_signals->get_node_count() != signal_rows + 1)
-    return false;
-  *trigger_row = trigger_rows;
-  *signal_row = signal_rows;
-  return true;
-}
-
-namespace
-{
-
-void show_add_nodes_failed() { wexa_show(wexa_msg_build<MSG_O>(WEXA_MSG_PLUGIN_ADD_NODES_FAILED)); }
-
-// An entry's alias. A node's alias is the node's in every list: an entry
-// without one leaves the alias another table gave it.
-void set_plugin_node_alias(KRN_TX_SIGNAL_NODES* list, int row, const QString& alias)
-{
-  if (!alias.isEmpty())
-    list->set_node_alias(row, alias.toUtf8().constData());
-}
-
-// Deletes the rows of the range whose node keeps another row in the list,
-// later rows first.
-void delete_copied_rows(KRN_TX_SIGNAL_NODES* list, int first, int end)
-{
-  for (int row = end - 1; row >= first; --row)
-  {
-    const int wire = list->get_node_wire_id(row);
-    bool elsewhere = false;
-    for (int other = 0; other < list->get_node_count() && !elsewhere; ++other)
-      elsewhere = other != row && list->get_node_wire_id(other) == wire &&
-                  list->get_node_display_type(other) != KRN_NTYPE_GROUP_EXPANDED &&
-                  list->get_node_display_type(other) != KRN_NTYPE_GROUP_COLLAPSED;
-    if (wire >= 0 && elsewhere)
-      list->delete_nodes(row, row);
-  }
-}
-
-}  // namespace
-
-bool WEXA_TX_MANAGER::add_plugin_setup_table(WEXA_PLUGIN_STRUCT* table, const QList<WEXA_PLUGIN_STRUCT*>& tables,
-                                             const QString& hierarchy, KRN_DATA_WIRE_TAP_MODE tap_mode, bool mark,
-                                             bool* grouped)
-{
-  const WEXA_PLUGIN_INFO& info = *table->m_info;
-  int first = -1;
-  int last = -1;
-  for (int k = 0; k < info.m_node_names.size(); ++k)
-  {
-    int row = -1;
-    int signal_row = -1;
-    if (!insert_plugin_node(hierarchy + info.m_node_names[k], tap_mode, &row, &signal_row))
-      return false;
-    if (first < 0)
-      first = row;
-    last = row;
-    set_plugin_node_alias(m_tx_trigger, row, info.m_node_aliases[k]);
-    if (!is_data_plugin_node(info.m_node_names[k], tables))
-      m_tx_trigger->set_capture_type(row, KRN_CTYPE_TRIGGER);
-    if (mark)
-      m_tx_trigger->mark_plugin_trigger_node(row, true);
-  }
-  // Only rows that came out one after the other make the table's group.
-  if (first < 0 || last - first != info.m_node_names.size() - 1)
-    return true;
-  if (!m_tx_trigger->group_node(first, last, 0))
-    return false;
-  const bool opened = open_plugin_mnemonic_table(first, table);
-  m_tx_trigger->set_group_node_name(first, (hierarchy + info.m_group_name).toUtf8().constData());
-  set_plugin_node_alias(m_tx_trigger, first, info.m_group_alias);
-  if (mark)
-    m_tx_trigger->mark_plugin_trigger_node(first, true);
-  *grouped = true;
-  return opened;
+  return WEXA_PLUGIN_NODES(this).add_tables(tables, hierarchy);
 }
 
 bool WEXA_TX_MANAGER::add_plugin_tables_using_tx_gen1(QList<WEXA_PLUGIN_STRUCT*> tables, const QString& hierarchy)
 {
-  if (m_tx_trigger == nullptr || m_tx_signals == nullptr)
-    return false;
-  bool ok = true;
-  const KRN_DATA_WIRE_TAP_MODE tap_mode =
-      cfg_is_on("tvk_plugin_add_presynthesis_nodes", false) || !is_incremental_compile() ? KRN_TAP_PRE_SYNTHESIS
-                                                                                         : KRN_TAP_POST_FITTING;
-  const int c0 = m_tx_signals->get_node_count();
-  bool setup_group_made = false;
-  // Pass 1: the setup tables' nodes in the trigger, grouped per table.
-  for (WEXA_PLUGIN_STRUCT* table : tables)
-  {
-    if (ok && table->m_info && table->m_info->m_is_setup_table)
-      ok = add_plugin_setup_table(table, tables, hierarchy, tap_mode, false, &setup_group_made);
-  }
-  // Pass 2: the data tables' nodes that no setup table names, data only.
-  const int c1 = m_tx_signals->get_node_count();
-  for (WEXA_PLUGIN_STRUCT* table : tables)
-  {
-    if (!ok)
-      break;
-    if (!table->m_info || table->m_info->m_is_setup_table)
-      continue;
-    const WEXA_PLUGIN_INFO& info = *table->m_info;
-    for (int k = 0; k < info.m_node_names.size(); ++k)
-    {
-      if (is_setup_plugin_node(info.m_node_names[k], tables))
-        continue;
-      int row = -1;
-      int signal_row = -1;
-      if (!insert_plugin_node(hierarchy + info.m_node_names[k], tap_mode, &row, &signal_row))
-      {
-        ok = false;
-        break;
-      }
-      // The new node's row in the current node list, and in the trigger.
-      KRN_TX_SIGNAL_NODES* current = get_nodes(-1);
-      if (!info.m_node_aliases[k].isEmpty())
-        set_node_alias(current == m_tx_signals ? signal_row : row, info.m_node_aliases[k]);
-      if (m_tx_trigger->get_capture_type(row) != KRN_CTYPE_DATA && m_tx_trigger->set_capture_type(row, KRN_CTYPE_DATA))
-        update_modified_flag();
-    }
-  }
-  const int c2 = m_tx_signals->get_node_count();
-  // Pass 3: grouped copies of every data table's nodes at the end of the signal set.
-  for (WEXA_PLUGIN_STRUCT* table : tables)
-  {
-    if (!ok || !setup_group_made)
-      break;
-    if (!table->m_info || table->m_info->m_is_setup_table)
-      continue;
-    const WEXA_PLUGIN_INFO& info = *table->m_info;
-    int first = -1;
-    int last = -1;
-    for (int k = 0; k < info.m_node_names.size(); ++k)
-    {
-      if (!insert_plugin_data_node(hierarchy + info.m_node_names[k]))
-      {
-        ok = false;
-        break;
-      }
-      const int row = m_tx_signals->get_node_count() - 1;
-      if (first < 0)
-        first = row;
-      last = row;
-      set_plugin_node_alias(m_tx_signals, row, info.m_node_aliases[k]);
-    }
-    if (!ok || first < 0 || last - first != info.m_node_names.size() - 1)
-      continue;
-    if (!m_tx_signals->group_node(first, last, 0))
-    {
-      ok = false;
-      break;
-    }
-    ok = open_plugin_mnemonic_table(first, table);
-    m_tx_signals->set_group_node_name(first, (hierarchy + info.m_group_name).toUtf8().constData());
-    set_plugin_node_alias(m_tx_signals, first, info.m_group_alias);
-  }
-  // The signal set keeps the grouped copies: the rows that passes 2 and 1
-  // added go, later ones first. A node without a copy keeps its row (the
-  // data library drops a node whose last row in the signal set goes, from
-  // the trigger too).
-  if (c2 > c1)
-    delete_copied_rows(m_tx_signals, c1, c2);
-  if (c1 > c0)
-    delete_copied_rows(m_tx_signals, c0, c1);
-  if (!ok)
-    show_add_nodes_failed();
-  return ok;
+  return WEXA_PLUGIN_NODES(this).add_tables_gen1(tables, hierarchy);
 }
 
 bool WEXA_TX_MANAGER::add_plugin_tables_using_tx_gen2(QList<WEXA_PLUGIN_STRUCT*> tables, const QString& hierarchy)
 {
-  if (m_tx_trigger == nullptr || m_tx_signals == nullptr)
-    return false;
-  bool ok = true;
-  const KRN_DATA_WIRE_TAP_MODE tap_mode =
-      cfg_is_on("tvk_plugin_add_postfitting_nodes", false) ? KRN_TAP_POST_FITTING : KRN_TAP_PRE_SYNTHESIS;
-  // Pass A: the setup tables in the trigger, their nodes and groups marked.
-  bool grouped = false;
-  for (WEXA_PLUGIN_STRUCT* table : tables)
-  {
-    if (ok && table->m_info && table->m_info->m_is_setup_table)
-      ok = add_plugin_setup_table(table, tables, hierarchy, tap_mode, true, &grouped);
-  }
-  // Pass B: the data tables in the signal set only.
-  for (WEXA_PLUGIN_STRUCT* table : tables)
-  {
-    if (!ok)
-      break;
-    if (!table->m_info || table->m_info->m_is_setup_table)
-      continue;
-    const WEXA_PLUGIN_INFO& info = *table->m_info;
-    const int start = m_tx_signals->get_node_count();
-    int last = -1;
-    for (int k = 0; k < info.m_node_names.size(); ++k)
-    {
-      if (!m_tx_signals->insert_node_by_name((hierarchy + info.m_node_names[k]).toUtf8().constData(), 128, tap_mode))
-      {
-        ok = false;
-        break;
-      }
-      const int row = start + k;
-      last = row;
-      set_plugin_node_alias(m_tx_signals, row, info.m_node_aliases[k]);
-      m_tx_signals->set_capture_type(row, KRN_CTYPE_DATA);
-      m_tx_signals->mark_plugin_data_node(row, true);
-    }
-    if (!ok || last < 0 || last - start != info.m_node_names.size() - 1)
-      continue;
-    if (!m_tx_signals->group_node(start, last, 0))
-    {
-      ok = false;
-      break;
-    }
-    ok = open_plugin_mnemonic_table(start, table);
-    m_tx_signals->set_group_node_name(start, (hierarchy + info.m_group_name).toUtf8().constData());
-    m_tx_signals->mark_plugin_data_node(start, true);
-  }
-  if (!ok)
-    show_add_nodes_failed();
-  return ok;
+  return WEXA_PLUGIN_NODES(this).add_tables_gen2(tables, hierarchy);
 }

@@ -15,6 +15,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 #include <string>
 
 // ---------------------------------------------------------------- the flow object
@@ -347,6 +349,11 @@ void WEXA_TX_MANAGER::set_counter_initial_value(int counter, unsigned value)
     return;
   WEXA_ASSERT(this->m_tx_trigger != NULL);
   WEXA_ACTION_GUARD guard(this);
+  // A value past the counter's width is its largest value.
+  int width = 32;
+  m_tx_trigger->get_counter(counter, &width, nullptr);
+  if (width >= 1 && width < 32)
+    value = std::min(value, (1u << width) - 1u);
   m_tx_trigger->set_counter(counter, nullptr, nullptr, &value);
   set_state_machine_modified();
 }
@@ -357,8 +364,16 @@ void WEXA_TX_MANAGER::set_counter_width(int counter, int width)
     return;
   WEXA_ASSERT(this->m_tx_trigger != NULL);
   WEXA_ACTION_GUARD guard(this);
-  m_tx_trigger->set_counter(counter, nullptr, &width, nullptr);
+  // A narrower counter keeps the initial value it can hold: its largest one.
+  unsigned initial = 0;
+  m_tx_trigger->get_counter(counter, nullptr, &initial);
+  const bool clamped = width >= 1 && width < 32 && initial > (1u << width) - 1u;
+  if (clamped)
+    initial = (1u << width) - 1u;
+  m_tx_trigger->set_counter(counter, nullptr, &width, clamped ? &initial : nullptr);
   set_state_machine_modified();
+  if (clamped)
+    emit_update(WEXA_UPDATE_VALUES | WEXA_UPDATE_VIEW);
 }
 
 void WEXA_TX_MANAGER::set_configurable(FVN_FLOW_CONTROL_RUNTIME_CONFIG_OPTION option, bool on)

@@ -18,10 +18,12 @@ struct READERS
 
 // Kept in line with the receivers' on_update: the view (view/), the layout
 // (frame/wexa_layout_widget.cpp), the signal-configuration, instance and JTAG
-// panes (panes/). The hierarchy and log panes, the canvas and the
-// state-flow panes read no bit but their own.
+// panes (panes/). The hierarchy and log panes and the canvas read no bit
+// but their own; the state-flow panes (state_flow/) take the view's bit and
+// read WEXA_UPDATE_RESET as the view does.
 constexpr READERS READ_TABLE[] = {
-    {WEXA_UPDATE_VALUES, WEXA_UPDATE_LAYOUT | WEXA_UPDATE_JTAG, WEXA_UPDATE_VIEW | WEXA_UPDATE_CONFIG, 0, 0},
+    // The JTAG pane refreshes its values only where no lock bit stops it.
+    {WEXA_UPDATE_VALUES, WEXA_UPDATE_LAYOUT, WEXA_UPDATE_VIEW | WEXA_UPDATE_CONFIG | WEXA_UPDATE_JTAG, 0, 0},
     {WEXA_UPDATE_RESET, WEXA_UPDATE_VIEW | WEXA_UPDATE_LAYOUT, WEXA_UPDATE_JTAG, 0, 0},
     {WEXA_UPDATE_POSITION, 0, WEXA_UPDATE_VIEW, 0, 0},
     {WEXA_UPDATE_NO_REPAINT, 0, 0, WEXA_UPDATE_VIEW, 0},
@@ -109,6 +111,11 @@ void add_reader(NEED* need, const READERS& row, unsigned int reader, unsigned in
 }
 
 }  // namespace
+
+bool wexa_update_hint_concerns(unsigned int hint, unsigned int receivers)
+{
+  return (without_idle_receivers(hint, receivers) & receivers & WEXA_UPDATE_RECEIVER_BITS) != 0;
+}
 
 bool wexa_join_update_hints(unsigned int pending, unsigned int next, unsigned int receivers, unsigned int* joined)
 {

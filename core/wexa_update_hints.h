@@ -27,6 +27,9 @@
 // The receiver bits (WEXA_UPDATE_VIEW ... WEXA_UPDATE_ADVANCED_TRIGGER).
 constexpr unsigned int WEXA_UPDATE_RECEIVER_BITS = 0x0000017Fu;
 
+// Whether the notice names one of the receivers and asks something of it.
+bool wexa_update_hint_concerns(unsigned int hint, unsigned int receivers);
+
 // Whether `pending` followed by `next` can be one notice for the receivers
 // of `receivers` (their bits; others are not asked): true with the joined
 // notice in *joined, false with *joined untouched.

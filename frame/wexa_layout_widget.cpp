@@ -6,6 +6,7 @@
 #include "advanced_trigger/canvas/wexa_operator_widget.h"
 #include "base/wexa_internal_error.h"
 #include "core/wexa_tx_manager.h"
+#include "core/wexa_update_inbox.h"
 #include "frame/wexa_container_widget.h"
 #include "frame/wexa_frame_wnd.h"
 #include "frame/wexa_line_widget.h"
@@ -109,9 +110,8 @@ WEXA_LAYOUT_WIDGET::WEXA_LAYOUT_WIDGET(WEXA_FRAME_WND* frame)
 {
   m_view = new WEXA_VIEW(nullptr, m_tx_manager, this);
   m_object_widget = new WEXA_OBJECT_WIDGET(nullptr, m_tx_manager);
-  connect(m_tx_manager, &WEXA_TX_MANAGER::updated, m_view, &WEXA_VIEW::on_update, Qt::QueuedConnection);
-  connect(m_tx_manager, &WEXA_TX_MANAGER::updated, m_object_widget, &WEXA_OBJECT_WIDGET::on_update,
-          Qt::QueuedConnection);
+  wexa_connect_updates(m_tx_manager, m_view, &WEXA_VIEW::on_update, WEXA_UPDATE_VIEW);
+  wexa_connect_updates(m_tx_manager, m_object_widget, &WEXA_OBJECT_WIDGET::on_update, WEXA_UPDATE_ADVANCED_TRIGGER);
   setContentsMargins(0, 0, 0, 0);
 
   // Top: the instance manager and the JTAG chain.
@@ -148,7 +148,7 @@ WEXA_LAYOUT_WIDGET::WEXA_LAYOUT_WIDGET(WEXA_FRAME_WND* frame)
   setSizes({PANE_HEIGHT, 1});
   connect(this, &QSplitter::splitterMoved, this, &WEXA_LAYOUT_WIDGET::on_jtag_widget_resized);
   connect(m_top_splitter, &QSplitter::splitterMoved, this, &WEXA_LAYOUT_WIDGET::on_jtag_widget_resized);
-  connect(m_tx_manager, &WEXA_TX_MANAGER::updated, this, &WEXA_LAYOUT_WIDGET::on_update, Qt::QueuedConnection);
+  wexa_connect_updates(m_tx_manager, this, &WEXA_LAYOUT_WIDGET::on_update, WEXA_UPDATE_LAYOUT);
 }
 
 WEXA_LAYOUT_WIDGET::~WEXA_LAYOUT_WIDGET()

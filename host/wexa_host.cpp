@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -107,6 +108,31 @@ bool has_user()
   return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
+// The message handler that was installed before ours.
+QtMessageHandler previous_message_handler = nullptr;
+
+bool is_displayless_platform()
+{
+  const QString platform = QGuiApplication::instance() ? QGuiApplication::platformName()
+                                                       : QString::fromLocal8Bit(qgetenv("QT_QPA_PLATFORM"));
+  return platform.startsWith(QLatin1String("offscreen")) || platform.startsWith(QLatin1String("minimal"));
+}
+
+void filter_message(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+  if (type != QtFatalMsg && is_displayless_platform() &&
+      (message.startsWith(QLatin1String("This plugin does not support ")) ||
+       message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))))
+    return;
+  if (previous_message_handler)
+  {
+    previous_message_handler(type, context, message);
+    return;
+  }
+  const QByteArray line = qFormatLogMessage(type, context, message).toLocal8Bit() + '\n';
+  std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr);
+}
+
 // A Tcl word for a path: internal text is UTF-8.
 QByteArray tcl_text(const QString& text) { return text.toUtf8(); }
 
@@ -165,6 +191,8 @@ __attribute__((no_sanitize("vptr"))) int sender_instance(const WEXA_CONTROL_CMD_
 }  // namespace
 
 // ---------------------------------------------------------------- command line
+
+void wexa_host_install_message_filter() { previous_message_handler = qInstallMessageHandler(filter_message); }
 
 QString wexa_host_usage()
 {

@@ -49,6 +49,13 @@ enum class WEXA_HOST_PARSE
 WEXA_HOST_PARSE wexa_host_parse_arguments(const QStringList& arguments, WEXA_HOST_OPTIONS* options, QString* error);
 QString wexa_host_usage();
 
+// Keeps Qt's notices about the display out of the host's stderr while it
+// runs without one (offscreen or minimal): "This plugin does not support
+// raise()" and its like, which every window of such a platform gives, and
+// the runtime folder that such a session lacks. Qt's other messages pass.
+// Called before the QApplication is made.
+void wexa_host_install_message_filter();
+
 // Lists posted messages; installed as the message sink while the host runs.
 class WEXA_HOST_MESSAGE_WINDOW : public QDockWidget, public MSG_SINK
 {

@@ -81,6 +81,7 @@ int main(int argc, char** argv)
   }
 
   Tcl_FindExecutable(argv[0]);
+  wexa_host_install_message_filter();
   int status = 0;
   {
     // Qt sees none of the host's arguments.

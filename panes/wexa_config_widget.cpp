@@ -5,6 +5,7 @@
 #include "panes/wexa_config_widget.h"
 
 #include "core/wexa_tx_manager.h"
+#include "core/wexa_update_inbox.h"
 #include "panes/wexa_config_controls.h"
 #include "widgets/wexa_elided_combo.h"
 #include "widgets/wexa_palettes.h"
@@ -104,7 +105,7 @@ WEXA_CONFIG_WIDGET::WEXA_CONFIG_WIDGET(QWidget* parent, int instance, WEXA_PANE_
   body->setWidgetResizable(true);
   body->setWidget(build_controls());
   shape.finish(body);
-  connect(m_tx_manager, &WEXA_TX_MANAGER::updated, this, &WEXA_CONFIG_WIDGET::on_update, Qt::QueuedConnection);
+  wexa_connect_updates(m_tx_manager, this, &WEXA_CONFIG_WIDGET::on_update, WEXA_UPDATE_CONFIG);
   // The layout makes new panes when it rebuilds its pages, after the hint
   // that asked for it: a new pane shows the document on its own.
   refresh_later();

@@ -2,6 +2,7 @@
 
 #include "base/wexa_internal_error.h"
 #include "core/wexa_tx_manager.h"
+#include "core/wexa_update_inbox.h"
 #include "widgets/wexa_pane_frame.h"
 #include "widgets/wexa_pane_layout.h"
 
@@ -64,7 +65,7 @@ WEXA_HIERARCHY_WIDGET::WEXA_HIERARCHY_WIDGET(QWidget* parent, int instance, WEXA
   connect(m_tree_view, &QTreeView::expanded, this, &WEXA_HIERARCHY_WIDGET::on_expanded_collapsed);
   connect(&m_model, &QStandardItemModel::itemChanged, this, &WEXA_HIERARCHY_WIDGET::on_item_changed);
   shape.finish(m_tree_view);
-  connect(m_tx_manager, &WEXA_TX_MANAGER::updated, this, &WEXA_HIERARCHY_WIDGET::on_update, Qt::QueuedConnection);
+  wexa_connect_updates(m_tx_manager, this, &WEXA_HIERARCHY_WIDGET::on_update, WEXA_UPDATE_HIERARCHY);
   rebuild_tree();
 }
 

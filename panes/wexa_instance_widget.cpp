@@ -5,6 +5,7 @@
 #include "base/wexa_internal_error.h"
 #include "core/wexa_msgs.h"
 #include "core/wexa_tx_manager.h"
+#include "core/wexa_update_inbox.h"
 #include "panes/wexa_control_cmd_ela_int.h"
 #include "panes/wexa_status_texts.h"
 #include "widgets/wexa_palettes.h"
@@ -137,7 +138,7 @@ WEXA_INSTANCE_WIDGET::WEXA_INSTANCE_WIDGET(QWidget* parent, WEXA_PANE_LAYOUT* pa
   }
   m_tx_manager->enable_action(LMTQ_INSTANCE_ADD_ACTION, true);
 
-  connect(m_tx_manager, &WEXA_TX_MANAGER::updated, this, &WEXA_INSTANCE_WIDGET::on_update, Qt::QueuedConnection);
+  wexa_connect_updates(m_tx_manager, this, &WEXA_INSTANCE_WIDGET::on_update, WEXA_UPDATE_INSTANCE);
   connect(m_tree_view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           &WEXA_INSTANCE_WIDGET::on_selection_changed);
   connect(m_tree_view, &QAbstractItemView::doubleClicked, this, &WEXA_INSTANCE_WIDGET::on_double_clicked);
@@ -199,10 +200,11 @@ void WEXA_INSTANCE_WIDGET::update_instance_list()
       up_to_date = false;
     e += power_up ? 2 : 1;
   }
-  // Another document has a list of its own, whatever its names.
-  if (up_to_date && e == n && session == m_list_session)
+  // Another document has a list of its own, whatever its names (and
+  // wherever its session was made).
+  if (up_to_date && e == n && m_tx_manager->get_document_serial() == m_list_document)
     return;
-  m_list_session = session;
+  m_list_document = m_tx_manager->get_document_serial();
 
   connect_item_changed(false);
   m_model.removeRows(0, m_model.rowCount());

@@ -142,7 +142,7 @@ private:
   WEXA_TX_MANAGER* m_tx_manager;
   bool m_item_changed_connected = false;
   // The document the list was built for.
-  const KRN_TX_SESSION* m_list_session = nullptr;
+  unsigned m_list_document = ~0u;
   // The callbacks of started acquisitions that have not given their last
   // status. An event of any other sender is not handled.
   std::set<WEXA_CONTROL_CMD_ELA_INT*> m_live_callbacks;

@@ -3,6 +3,7 @@
 #include "base/wexa_internal_error.h"
 #include "core/wexa_msgs.h"
 #include "core/wexa_tx_manager.h"
+#include "core/wexa_update_inbox.h"
 #include "widgets/wexa_elided_combo.h"
 #include "widgets/wexa_pane_layout.h"
 
@@ -62,7 +63,7 @@ WEXA_JTAG_WIDGET::WEXA_JTAG_WIDGET(QWidget* parent, WEXA_PANE_LAYOUT* pane_layou
   // ellipsis, named whole in the tool tip.
   wexa_elide_combo_text(get_hardware_combo());
   wexa_elide_combo_text(get_device_combo());
-  connect(m_tx_manager, &WEXA_TX_MANAGER::updated, this, &WEXA_JTAG_WIDGET::on_update, Qt::QueuedConnection);
+  wexa_connect_updates(m_tx_manager, this, &WEXA_JTAG_WIDGET::on_update, WEXA_UPDATE_JTAG);
   rebuild_kbf_row();
 
   m_kbf_tree->setFrameStyle(QFrame::NoFrame);

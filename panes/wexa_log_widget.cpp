@@ -3,6 +3,7 @@
 #include "base/wexa_internal_error.h"
 #include "core/wexa_msgs.h"
 #include "core/wexa_tx_manager.h"
+#include "core/wexa_update_inbox.h"
 #include "widgets/wexa_palettes.h"
 #include "widgets/wexa_pane_frame.h"
 #include "widgets/wexa_pane_layout.h"
@@ -106,7 +107,7 @@ WEXA_LOG_WIDGET::WEXA_LOG_WIDGET(QWidget* parent, int instance, WEXA_PANE_LAYOUT
   m_tx_manager->get_action(LMTQ_DATA_LOG_SELECT_ALL_ACTION)->setEnabled(true);
   m_tree->setContextMenuPolicy(Qt::ActionsContextMenu);
 
-  connect(m_tx_manager, &WEXA_TX_MANAGER::updated, this, &WEXA_LOG_WIDGET::on_update, Qt::QueuedConnection);
+  wexa_connect_updates(m_tx_manager, this, &WEXA_LOG_WIDGET::on_update, WEXA_UPDATE_LOG);
   connect(m_tree, &QTreeView::doubleClicked, this, &WEXA_LOG_WIDGET::on_double_clicked);
   connect(&m_model, &QStandardItemModel::itemChanged, this, &WEXA_LOG_WIDGET::on_item_changed);
   connect(m_tree, &QTreeView::collapsed, this, &WEXA_LOG_WIDGET::on_collapsed);

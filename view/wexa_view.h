@@ -135,6 +135,7 @@ public:
   WEXA_VIEW(QWidget* parent, WEXA_TX_MANAGER* tx_manager, WEXA_VIEW_LAYOUT* layout = nullptr);
   ~WEXA_VIEW() override;
 
+  WEXA_TX_MANAGER* get_tx_manager() const { return m_tx_manager; }
   virtual std::string get_help_prefix() const;
   // Draws the whole table into area of the painter (the view itself or an
   // exported image). The int, widget and bool arguments are unused.

@@ -1,6 +1,7 @@
 #include "view/wexa_waveform_dialogs.h"
 
 #include "dialogs/wexa_insert_time_bar_dlg.h"
+#include "dialogs/wexa_state_machine_dlg.h"
 #include "dialogs/wexa_time_units_dlg.h"
 #include "dialogs/wexa_trigger_value_dlg.h"
 #include "view/wexa_view.h"
@@ -80,4 +81,10 @@ bool WEXA_WAVEFORM_DIALOGS::get_trigger_value(WEXA_VIEW* view, int width, int ra
   *binary_value = dialog.get_value_text();
   *mnemonic = dialog.is_mnemonic_mode() ? dialog.get_mnemonic_edit()->text() : QString();
   return true;
+}
+
+void WEXA_WAVEFORM_DIALOGS::add_state_machine(WEXA_VIEW* view, bool recreate)
+{
+  WEXA_STATE_MACHINE_DLG dialog(view->get_tx_manager(), recreate, view);
+  dialog.exec();
 }

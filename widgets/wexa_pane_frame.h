@@ -6,7 +6,7 @@
 //     WEXA_PANE_FRAME shape(this, m_tx_manager, new QLabel(tr("Title:")), LMTQ_HIERARCHY_PANE_ACTION);
 //     shape.get_header()->addWidget(extra_button);  // optional header controls
 //     shape.finish(body);
-//     connect(m_tx_manager, &WEXA_TX_MANAGER::updated, this, &PANE::on_update, Qt::QueuedConnection);
+//     wexa_connect_updates(m_tx_manager, this, &PANE::on_update, WEXA_UPDATE_LOG);  // its own bit
 //
 // The widgets are made without parents; setting the pane's layout re-parents
 // them to the pane.

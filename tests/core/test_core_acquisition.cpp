@@ -514,4 +514,24 @@ TEST_F(CORE_ACQUISITION_TEST, a_status_callback_follows_its_instance_when_instan
   delete m_requests[0];
 }
 
+// A report that comes after its document was replaced lands nowhere, also
+// when the next document's instance sits where the old one did (here the
+// very session comes back, as a wizard host hands its own again).
+TEST_F(CORE_ACQUISITION_TEST, a_status_callback_of_a_replaced_document_finds_no_entry)
+{
+  open_project(false);
+  KRN_TX_SESSION own(new WEXA_SESSION_OBJECT, true);
+  ASSERT_TRUE(own.create_session(wexa_test::temp_path("own.tvk").toUtf8().constData()));
+  WEXA_TX_MANAGER host(nullptr);
+  ASSERT_TRUE(host.open_document(&own));
+  REQUEST request(0, &m_deleted);
+  request.bind_instance(own.get_instance_at(0)->get_data_instance(), false, host.get_document_serial());
+  EXPECT_EQ(host.get_acquisition_entry(&request), 0);
+  host.close_document();
+  ASSERT_TRUE(host.open_document(&own));
+  EXPECT_EQ(host.get_acquisition_entry(&request), -1);
+  host.close_document();
+  own.close_session();
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include "core/wexa_edit_step.h"
 #include "core/wexa_msgs.h"
 #include "core/wexa_update_hints.h"
+#include "core/wexa_update_inbox.h"
 
 #include <kernov/krn_data.h>
 #include <talsek/tsk_process_state.h>
@@ -230,6 +231,65 @@ TEST_F(TX_FRAME_TEST, AStepKeepsApartWhatOneNoticeWouldChange)
   EXPECT_EQ(hints_of(spy), (HINTS{0x10000040, 0x20000001}));
 }
 
+// A receiver of its own notices, connected through an inbox.
+class PROBE : public QObject
+{
+public:
+  void on_update(QObject* sender, int hint)
+  {
+    EXPECT_EQ(sender, nullptr);
+    m_hints.push_back(static_cast<unsigned int>(hint));
+  }
+  HINTS m_hints;
+};
+
+TEST_F(TX_FRAME_TEST, AnInboxDeliversWhatWaitsJoinedAndLater)
+{
+  PROBE view;
+  PROBE jtag;
+  WEXA_UPDATE_INBOX* view_inbox = wexa_connect_updates(manager(), &view, &PROBE::on_update, WEXA_UPDATE_VIEW);
+  WEXA_UPDATE_INBOX* jtag_inbox = wexa_connect_updates(manager(), &jtag, &PROBE::on_update, WEXA_UPDATE_JTAG);
+
+  // Edits without a turn of the event loop: one notice waits.
+  const int edits = 1000;
+  for (int i = 0; i < edits; ++i)
+  {
+    {
+      WEXA_EDIT_STEP step(manager(), WEXA_CHECK_COMPILATION_STATUS_YES);
+      manager()->set_sample_depth(QString::number(i % 2 ? 256 : 512));
+      step.notify(i % 3 == 0 ? WEXA_UPDATE_POSITION | WEXA_UPDATE_VALUES | WEXA_UPDATE_VIEW
+                             : WEXA_UPDATE_VALUES | WEXA_UPDATE_VIEW);
+    }
+    ASSERT_EQ(view_inbox->get_pending_count(), 1) << i;
+  }
+  EXPECT_TRUE(view.m_hints.empty()) << "still queued";
+  // The JTAG pane is named only by the modified mark, which asks nothing of it.
+  EXPECT_EQ(jtag_inbox->get_pending_count(), 0);
+  QCoreApplication::processEvents();
+  // The union: the modified mark, the ends of the steps, the values and the
+  // position of the view.
+  EXPECT_EQ(view.m_hints, HINTS{0xE4000011});
+  EXPECT_TRUE(jtag.m_hints.empty());
+  EXPECT_EQ(view_inbox->get_delivered_count(), 1);
+
+  // What would change what the view does waits apart, in its order.
+  view.m_hints.clear();
+  manager()->update_all_views(nullptr, static_cast<int>(WEXA_UPDATE_VALUES | WEXA_UPDATE_VIEW));
+  manager()->update_all_views(nullptr, static_cast<int>(WEXA_UPDATE_RESET | WEXA_UPDATE_VIEW));
+  manager()->update_all_views(nullptr, static_cast<int>(WEXA_UPDATE_RESET | WEXA_UPDATE_VIEW));
+  manager()->update_all_views(nullptr, static_cast<int>(WEXA_UPDATE_VALUES | WEXA_UPDATE_LOG));
+  EXPECT_EQ(view_inbox->get_pending_count(), 2);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(view.m_hints, (HINTS{0x20000001, 0x10000001}));
+
+  // A receiver that goes while its notice waits gets nothing.
+  auto* gone = new PROBE;
+  wexa_connect_updates(manager(), gone, &PROBE::on_update, WEXA_UPDATE_VIEW);
+  manager()->update_all_views(nullptr, static_cast<int>(WEXA_UPDATE_VIEW));
+  delete gone;
+  QCoreApplication::processEvents();
+}
+
 // Joined notices, for every receiver and for one alone.
 TEST(UpdateHintJoin, JoinsWhereNoReceiverActsOtherwise)
 {
@@ -256,7 +316,9 @@ TEST(UpdateHintJoin, JoinsWhereNoReceiverActsOtherwise)
       {"the power-up flag of an end is no new data", 0x00400040, 0x02000050, ALL, true, 0x00400050},
       {"a lock of the JTAG pane and the end of a step", 0x08000020, 0x04000010, ALL, true, 0x08000030},
       {"the JTAG pane locked, then unlocked", 0x08000020, 0x04000020, ALL, false, 0},
-      {"the JTAG pane unlocked, the table refreshed", 0x04000020, 0x20000001, ALL, false, 0},
+      // The JTAG pane takes the unlock and leaves the values.
+      {"the JTAG pane unlocked, the table refreshed", 0x04000020, 0x20000001, ALL, true, 0x24000021},
+      {"the tabs refreshed, the JTAG pane unlocked", 0x20000040, 0x04000020, ALL, false, 0},
       {"the JTAG pane's values with the configuration's", 0x20000020, 0x20000004, ALL, true, 0x20000024},
       {"waiting for JTAG, then the whole pane", 0x00000810, 0x00000010, ALL, false, 0},
       {"for the view alone the tabs' reset is no one's", 0x10000040, 0x20000001, WEXA_UPDATE_VIEW, true, 0x20000041},

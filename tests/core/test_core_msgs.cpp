@@ -386,6 +386,9 @@ const CATALOGUE_ROW CATALOGUE[] =
         {268222, MSG_KIND::W, "WWEXA_RUN_AFTER_COMPILATION", [] { return wexa_msg_w_run_after_compilation(); },
          "The acquisition was not started: the design is compiled again first; run the acquisition when the "
          "compilation is done"},
+        {268225, MSG_KIND::W, "WWEXA_ACQUISITION_WITHOUT_DATA",
+         [] { return wexa_msg_w_acquisition_without_data("inst0", "no dump at /d/x.vcd"); },
+         "The acquisition of instance \"inst0\" captured no data -- no dump at /d/x.vcd"},
         {268240, MSG_KIND::O, "OWEXA_STATE_MACHINE_DUMP", [] { return wexa_msg_o_state_machine_dump("fsm name: a"); },
          "fsm name: a"},
         {268241, MSG_KIND::W, "WWEXA_STATE_MACHINE_NOT_READ",
@@ -457,7 +460,7 @@ TEST(WexaMsgs, PostedNumbersAreRegisteredWithTheirKinds)
 {
   std::set<int> posted;
   for (int n : {268002, 268003, 268004, 268007, 268009, 268013, 268014, 268109, 268115, 268116, 268120, 268121, 268128,
-                268140, 268141, 268220, 268221, 268222, 268241, 268242})
+                268140, 268141, 268220, 268221, 268222, 268225, 268241, 268242})
     posted.insert(n);
   for (int n = 268130; n <= 268135; ++n)
     posted.insert(n);

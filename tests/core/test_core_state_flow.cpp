@@ -399,16 +399,23 @@ TEST_F(STATE_FLOW_TEST, FlagsAndCountersKeepTheirLimits)
   EXPECT_EQ(4294967295u, initial);
   manager()->set_counter_width(0, 33);
   manager()->set_counter_width(0, 0);
-  manager()->set_counter_width(0, 8);  // the initial value would not fit
   manager()->get_counter_name(0, -1, &width, &initial);
   EXPECT_EQ(32, width);
-  manager()->set_counter_initial_value(0, 255);
+  // Narrower: the initial value becomes the largest the width holds, and the
+  // panes are told.
+  QSignalSpy spy(manager(), &WEXA_TX_MANAGER::updated);
   manager()->set_counter_width(0, 8);
   manager()->get_counter_name(0, -1, &width, &initial);
   EXPECT_EQ(8, width);
+  EXPECT_EQ(255u, initial);
+  EXPECT_EQ((HINTS{0x20000001, 0x4000010}), hints_of(spy));
+  manager()->set_counter_initial_value(0, 17);
   manager()->set_counter_initial_value(0, 256);
   manager()->get_counter_name(0, -1, &width, &initial);
   EXPECT_EQ(255u, initial);
+  manager()->set_counter_width(0, 4);
+  manager()->get_counter_name(0, -1, &width, &initial);
+  EXPECT_EQ(15u, initial);
   manager()->set_flag_initial_value(0, 2);
   int flag_initial = -1;
   manager()->get_flag_name(0, -1, &flag_initial);

@@ -1,7 +1,9 @@
 // The shipped examples: the setup examples/counter.tvk taps the example
 // design (examples/design), triggers when its state machine enters DONE, and
 // holds one capture of it; examples/counter_flow.tvk triggers with a
-// state-based flow on the state machine's third RUN phase. That capture is what the simulated analyzer makes
+// state-based flow on the state machine's third RUN phase;
+// examples/counter_states.tvk leaves the state machine to the state machine
+// dialog. Each capture is what the simulated analyzer makes
 // of the setup, the project and the design's dump, and every sample of it is
 // what the design does, worked out here from its test bench's rules.
 #include <wexa_test_support.h>
@@ -309,6 +311,30 @@ TEST(ADVANCED_EXAMPLE, reopened_in_the_editor_its_blocks_give_the_stored_equatio
   std::string equation;
   ASSERT_TRUE(condition->get_equation(&equation, session.get_data_session()->get_mnemonics(), trigger, 1, false));
   EXPECT_EQ(equation, stored->get_instance_at(0)->get_active_trigger()->setup().levels[0].advanced_expression);
+}
+
+TEST_F(EXAMPLE_SETUP, the_state_machine_example_leaves_the_state_machine_to_the_dialog)
+{
+  open("counter_states.tvk");
+  EXPECT_STREQ(m_session->get_instance_at(0)->get_name(), "counter_states");
+  for (const KRN_WIRE& wire : m_session->get_instance_at(0)->get_active_signal_set()->setup().wires)
+    EXPECT_EQ(wire.name.rfind("dut|state", 0), std::string::npos) << wire.name;
+  const KRN_DATA_LOG* log = m_trigger->get_active_log();
+  ASSERT_NE(log, nullptr);
+  ASSERT_EQ(log->get_data_width(), 11);  // reset, enable, count[0..7], done
+  // The same trigger as the first example's: done rises at the trigger.
+  const std::vector<DESIGN_SAMPLE> design = design_samples(1200);
+  int trigger = -1;
+  for (int k = 1; k < static_cast<int>(design.size()) && trigger < 0; ++k)
+    if (design[static_cast<std::size_t>(k)].m_done && !design[static_cast<std::size_t>(k) - 1].m_done)
+      trigger = k;
+  for (int row = 0; row < 64; ++row)
+  {
+    const DESIGN_SAMPLE& d = design[static_cast<std::size_t>(trigger - 32 + row)];
+    EXPECT_EQ(value(log, 2, 8, row), d.m_count) << row;
+    EXPECT_EQ(log->get_bit(10, row), d.m_done) << row;
+  }
+  expect_fresh_capture_and_setup(wexa_make_state_machine_example_setup(), "instance = 18000300,24234B89");
 }
 
 }  // namespace

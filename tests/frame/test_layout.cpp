@@ -6,6 +6,8 @@
 #include <wexa_non_ascii_fixture.h>
 
 #include "advanced_trigger/canvas/wexa_object_widget.h"
+#include "core/wexa_edit_step.h"
+#include "core/wexa_update_inbox.h"
 #include "frame/wexa_container_widget.h"
 #include "frame/wexa_splitter.h"
 #include "panes/wexa_config_widget.h"
@@ -401,6 +403,66 @@ TEST_F(LAYOUT_TEST, SavingAnUnshownFrameKeepsTheJtagPaneShown)
 }
 
 // ---------------------------------------------------------------- tabs
+
+// ---------------------------------------------------------------- queued notices
+
+// A script that never gives the event loop a turn: each window part gets one
+// notice for all of it, once the loop turns.
+TEST_F(LAYOUT_TEST, QueuedEditsAndOpensReachEachPartOnce)
+{
+  make_frame();
+  show_frame();
+  const QString path = write_example_setup("queued.tvk");
+  ASSERT_TRUE(open(path));
+  const QList<WEXA_UPDATE_INBOX*> inboxes = m_frame->findChildren<WEXA_UPDATE_INBOX*>();
+  // The view, the canvas, the layout and the panes of both instances.
+  ASSERT_GE(inboxes.size(), 8);
+  const auto delivered = [&]
+  {
+    std::vector<int> counts;
+    for (WEXA_UPDATE_INBOX* inbox : inboxes)
+      counts.push_back(inbox->get_delivered_count());
+    return counts;
+  };
+  WEXA_UPDATE_INBOX* const view_inbox = layout()->get_view()->findChild<WEXA_UPDATE_INBOX*>();
+  ASSERT_NE(view_inbox, nullptr);
+
+  const int edits = 500;
+  std::vector<int> before = delivered();
+  for (int i = 0; i < edits; ++i)
+  {
+    WEXA_EDIT_STEP step(manager(), WEXA_CHECK_COMPILATION_STATUS_YES);
+    manager()->set_node_alias(0, QStringLiteral("alias %1").arg(i));
+    step.notify(WEXA_UPDATE_VALUES | WEXA_UPDATE_VIEW);
+  }
+  for (WEXA_UPDATE_INBOX* inbox : inboxes)
+    EXPECT_LE(inbox->get_pending_count(), 1);
+  pump();
+  std::vector<int> after = delivered();
+  for (std::size_t k = 0; k < after.size(); ++k)
+    EXPECT_LE(after[k] - before[k], 1) << "inbox " << k;
+  EXPECT_EQ(view_inbox->get_delivered_count(), before[static_cast<std::size_t>(inboxes.indexOf(view_inbox))] + 1);
+  // The union of the edits' notices: the modified mark, the steps' ends and
+  // the table's values.
+  EXPECT_EQ(view_inbox->get_last_delivered(), 0xA4000011u);
+
+  // Opens, one after the other without a turn between them: the layout
+  // rebuilds the instance pages once, the view refreshes once.
+  WEXA_UPDATE_INBOX* const layout_inbox =
+      layout()->findChild<WEXA_UPDATE_INBOX*>(QString(), Qt::FindDirectChildrenOnly);
+  ASSERT_NE(layout_inbox, nullptr);
+  const int layout_before = layout_inbox->get_delivered_count();
+  const int view_before = view_inbox->get_delivered_count();
+  for (int i = 0; i < 20; ++i)
+    ASSERT_TRUE(m_frame->open_file(path));
+  EXPECT_LE(layout_inbox->get_pending_count(), 1);
+  EXPECT_LE(view_inbox->get_pending_count(), 1);
+  pump();
+  EXPECT_EQ(layout_inbox->get_delivered_count(), layout_before + 1);
+  EXPECT_EQ(view_inbox->get_delivered_count(), view_before + 1);
+  EXPECT_EQ(instance_tabs()->count(), 2);
+  EXPECT_EQ(manager()->get_node_count(-1), session()->get_trigger_at(0)->get_node_count());
+}
 
 TEST_F(LAYOUT_TEST, TheStoredTabIsShownWhenItStillExists)
 {

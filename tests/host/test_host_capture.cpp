@@ -66,6 +66,11 @@ TEST(HostCapture, TheExampleIsCapturedFromTheInstanceManager)
     ASSERT_TRUE(run.m_finished);
     EXPECT_EQ(run.m_status, 0) << run.m_output.constData();
     EXPECT_EQ(run.m_output.contains("run-capture.tcl done"), row.m_capture) << run.m_output.constData();
+    // Without a display the output is the host's own: none of the platform's
+    // notices about the windows it cannot show, nor of the runtime folder
+    // such a session lacks.
+    EXPECT_FALSE(run.m_output.contains("This plugin does not support")) << run.m_output.constData();
+    EXPECT_FALSE(run.m_output.contains("XDG_RUNTIME_DIR")) << run.m_output.constData();
     QImage image(shot);
     ASSERT_FALSE(image.isNull());
     if (row.m_capture)

@@ -6,6 +6,7 @@
 #include "panes/wexa_control_cmd_ela_int.h"
 #include "panes/wexa_jtag_widget.h"
 #include "widgets/wexa_palettes.h"
+#include "view/wexa_view.h"
 
 #include <hostav/thr_drl.h>
 #include <lumtor/lmtq_style.h>
@@ -18,6 +19,7 @@
 #include <QToolButton>
 
 #include <memory>
+#include <set>
 
 namespace
 {
@@ -165,14 +167,16 @@ TEST_F(INSTANCE_TEST, RunShowsEachStatusInTurnAndLocksEditingUntilTheEnd)
 
   // Status by status (the analyzer's statuses for this capture), the text
   // the cell shows and the notices the document sends: each report's
-  // notices joined where no receiver acts otherwise (the JTAG pane's lock
-  // stays apart from the view's values, the layout's new data too).
+  // notices joined where no receiver acts otherwise (the layout's new data
+  // stays apart from the view's values).
   const struct
   {
     QString m_text;
     HINTS m_hints;
   } steps[] = {
-      {"Not running", {0x800002C, 0x20800101 | 0x4800010}},  // started
+      // Started: one notice; the start's end of step (0x4000010) keeps its
+      // unlock to itself, as the locked JTAG pane reads that bit.
+      {"Not running", {(0x800002C | 0x20800101 | 0x4800010) & ~0x4000000u}},
       {"Waiting for clock", {}},
       {"Acquiring pre-trigger data", {}},
       {"Waiting for trigger", {}},
@@ -182,7 +186,7 @@ TEST_F(INSTANCE_TEST, RunShowsEachStatusInTurnAndLocksEditingUntilTheEnd)
       // Data ready, in a log that is not kept; the shown log's change refreshes
       // the document's modified mark.
       {"Offloading acquired data", {0x80000020 | 0x400040, 0x20000001}},
-      {"Not running", {0x2404015D, 0x4000020}},
+      {"Not running", {0x2404015D | 0x4000020}},
   };
   int n = 0;
   for (const auto& expected : steps)
@@ -321,7 +325,7 @@ TEST_F(INSTANCE_TEST, JtagErrorsShowTheirCauseAndEndTheAcquisition)
     select_rows({0});
     run_scripted({{16, sub_code}});
     step();
-    EXPECT_EQ(step(), (HINTS{0x2408015D, 0x4000020}));
+    EXPECT_EQ(step(), (HINTS{0x2408015D | 0x4000020}));
     EXPECT_EQ(cell(0), QString::fromLatin1(texts[sub_code]));
     const bool known = sub_code >= 1 && sub_code <= 8;
     EXPECT_EQ(cell_brush(0).color(), known ? LMTQ_BRUSH(5).get_brush().color() : LMTQ_COLOR(295).get_color());
@@ -390,10 +394,10 @@ TEST_F(INSTANCE_TEST, NewDataIsShownForTheInstanceThatIsShown)
       // new data's notice (0x400040). The values without a repaint (0x20800000)
       // name no receiver: they join it less the values, which the layout takes
       // exactly; a repaint of the state panes (0x1) lifts the no-repaint.
-      {"shown, log not kept", 0, false, false, {0x80000020 | 0x400040, 0x20000001}, {0x2404015D, 0x4000020}},
-      {"shown, log kept", 0, true, false, {0x80000020 | 0x400040 | 0x800000}, {0x2404015D, 0x4000020}},
-      {"shown, state-based", 0, true, true, {0x80000020 | 0x400040 | 0x1}, {0x2404015D, 0x4000020}},
-      {"not shown", 1, false, false, {0x80000020}, {0x24040050, 0x4000020}},
+      {"shown, log not kept", 0, false, false, {0x80000020 | 0x400040, 0x20000001}, {0x2404015D | 0x4000020}},
+      {"shown, log kept", 0, true, false, {0x80000020 | 0x400040 | 0x800000}, {0x2404015D | 0x4000020}},
+      {"shown, state-based", 0, true, true, {0x80000020 | 0x400040 | 0x1}, {0x2404015D | 0x4000020}},
+      {"not shown", 1, false, false, {0x80000020}, {0x24040050 | 0x4000020}},
   };
   for (const ROW& row : rows)
   {
@@ -447,33 +451,119 @@ TEST_F(INSTANCE_TEST, WhileAnInstanceRunsOthersCanStartAndTheLastOneUnlocks)
   EXPECT_TRUE(manager()->is_instance_acquiring(1));
   select_rows({1});
   action(LMTQ_STOP_ANALYSIS_ACTION)->trigger();
-  EXPECT_EQ(handle_statuses(), (HINTS{0x24040050, 0x4000020})) << "the last one unlocks the JTAG pane";
+  EXPECT_EQ(handle_statuses(), (HINTS{0x24040050 | 0x4000020})) << "the last one unlocks the JTAG pane";
 }
 
-TEST_F(INSTANCE_TEST, AutorunCapturesAgainUntilStopped)
+TEST_F(INSTANCE_TEST, AutorunCapturesAgainUntilStoppedAndKeepsWhatDataLoggingKeeps)
 {
-  open_setup(counter_setup("autorun.tvk", 1, [](KRN_TX_SESSION& s) { s.set_gui_logging(true); }));
-  select_rows({0});
-  QLS_CONTROL::clear_journal();
-  action(LMTQ_AUTORUN_ANALYSIS_ACTION)->trigger();
-  EXPECT_NE(QLS_CONTROL::get_journal().at(0).m_detail.find("repeat"), std::string::npos);
-  int captures = 0;
-  for (int i = 0; i < 200 && captures < 2; ++i)
+  // As with Run: with data logging each capture is kept, without it the
+  // newest replaces the one before.
+  const struct
   {
-    ASSERT_TRUE(QLS_CONTROL::advance());
-    if (!handle_statuses().empty() && cell(0) == QStringLiteral("Offloading acquired data") &&
-        manager()->get_data_log()->is_data_available(false))
-      ++captures;
-  }
-  EXPECT_EQ(captures, 2);
-  EXPECT_TRUE(manager()->is_instance_acquiring(0));
-  action(LMTQ_STOP_ANALYSIS_ACTION)->trigger();
-  handle_statuses();
-  while (QLS_CONTROL::advance())
+    bool m_logging;
+    int m_logs;
+  } rows[] = {{true, 2}, {false, 1}};
+  for (const auto& row : rows)
+  {
+    SCOPED_TRACE(row.m_logging ? "logging" : "no logging");
+    open_setup(counter_setup("autorun.tvk", 1, [&](KRN_TX_SESSION& s) { s.set_gui_logging(row.m_logging); }));
+    select_rows({0});
+    QLS_CONTROL::clear_journal();
+    action(LMTQ_AUTORUN_ANALYSIS_ACTION)->trigger();
+    EXPECT_NE(QLS_CONTROL::get_journal().at(0).m_detail.find("repeat"), std::string::npos);
+    int captures = 0;
+    std::set<const KRN_DATA_LOG*> shown;
+    for (int i = 0; i < 200 && captures < 2; ++i)
+    {
+      ASSERT_TRUE(QLS_CONTROL::advance());
+      if (!handle_statuses().empty() && cell(0) == QStringLiteral("Offloading acquired data") &&
+          manager()->get_data_log()->is_data_available(false))
+      {
+        ++captures;
+        shown.insert(manager()->get_data_log());
+      }
+    }
+    EXPECT_EQ(captures, 2);
+    EXPECT_EQ(shown.size(), 2u) << "each capture is shown in a log of its own";
+    EXPECT_TRUE(manager()->is_instance_acquiring(0));
+    action(LMTQ_STOP_ANALYSIS_ACTION)->trigger();
     handle_statuses();
-  EXPECT_EQ(cell(0), QStringLiteral("Not running"));
-  EXPECT_EQ(pane()->get_live_callback_count(), 0);
-  EXPECT_GE(session()->get_trigger_at(0)->get_data_trigger()->get_num_logs(), 2);
+    while (QLS_CONTROL::advance())
+      handle_statuses();
+    EXPECT_EQ(cell(0), QStringLiteral("Not running"));
+    EXPECT_EQ(pane()->get_live_callback_count(), 0);
+    EXPECT_EQ(session()->get_trigger_at(0)->get_data_trigger()->get_num_logs(), row.m_logs);
+    EXPECT_TRUE(manager()->get_data_log()->is_data_available(false)) << "the newest capture is shown";
+  }
+}
+
+// The list file of a run that captured nothing, and what the message window
+// says of it.
+TEST_F(INSTANCE_TEST, ARunWithoutDataSaysWhyInTheListFileAndTheMessageWindow)
+{
+  const struct
+  {
+    const char* m_name;
+    bool m_remove_dump;
+    std::string m_reason;  // the start of the reason given
+  } rows[] = {
+      {"stopped before the trigger", false, "the acquisition was stopped before the trigger"},
+      {"no dump", true, "no dump at "},
+  };
+  for (const auto& row : rows)
+  {
+    SCOPED_TRACE(row.m_name);
+    open_setup(counter_setup("nothing.tvk", 1));
+    if (row.m_remove_dump)
+    {
+      ASSERT_TRUE(QFile::remove(m_dump));
+    }
+    select_rows({0});
+    wexa_test::sink().clear();
+    action(LMTQ_RUN_ANALYSIS_ACTION)->trigger();
+    if (row.m_remove_dump)
+    {
+      while (QLS_CONTROL::advance())
+        handle_statuses();
+      EXPECT_EQ(cell(0), QStringLiteral("Invalid data received"));
+    }
+    else
+    {
+      // Until the instance waits for its trigger, then Stop.
+      for (int i = 0; i < 20 && cell(0) != QStringLiteral("Waiting for trigger"); ++i)
+        step();
+      ASSERT_EQ(cell(0), QStringLiteral("Waiting for trigger"));
+      action(LMTQ_STOP_ANALYSIS_ACTION)->trigger();
+      handle_statuses();
+      EXPECT_EQ(cell(0), QStringLiteral("Not running"));
+    }
+    EXPECT_FALSE(manager()->is_any_instance_acquiring());
+
+    const std::string dump = QFile::encodeName(m_dump).toStdString();
+    const std::string reason = row.m_remove_dump ? row.m_reason + dump : row.m_reason;
+    // One message: a dump that cannot be read is told in the reader's words,
+    // a run that only ended without data by its log's reason.
+    const auto& records = wexa_test::sink().records();
+    ASSERT_EQ(records.size(), 1u);
+    const QString expected = row.m_remove_dump
+                                 ? QString::fromStdString("Invalid data received for instance \"auto_trovik_0\": "
+                                                          "cannot open " + dump)
+                                 : QString::fromStdString("The acquisition of instance \"auto_trovik_0\" captured "
+                                                          "no data -- " + reason);
+    EXPECT_EQ(records[0].m_number, row.m_remove_dump ? 268141 : 268225);
+    EXPECT_TRUE(records[0].m_text.startsWith(expected)) << records[0].m_text.toStdString();
+
+    const QString list = wexa_test::temp_path(QStringLiteral("nothing.txt"));
+    QString error;
+    ASSERT_TRUE(layout()->get_view()->write_list_file(list, &error)) << error.toStdString();
+    const QByteArray text = file_bytes(list);
+    EXPECT_TRUE(
+        text.startsWith("Signal Legend:\n\nKey        Signal Name\n\n0        = count[0] [failed connection]\n"))
+        << text.constData();
+    const int note = text.indexOf("\nNo data: " + QByteArray::fromStdString(reason));
+    EXPECT_GT(note, 0) << text.constData();
+    EXPECT_LT(note, text.indexOf("Data Table:")) << "said before the table";
+  }
 }
 
 TEST_F(INSTANCE_TEST, StopJustAfterTheNaturalEndFreesTheCallbackOnce)
@@ -534,7 +624,7 @@ TEST_F(INSTANCE_TEST, StatusOfAMovedInstanceLandsOnItsRowAndOfAGoneOneNowhere)
   ASSERT_TRUE(manager()->remove_instance(2));
   refresh();
   ASSERT_EQ(model()->rowCount(), 2);
-  EXPECT_EQ(step(), (HINTS{0x24040050, 0x4000020}));
+  EXPECT_EQ(step(), (HINTS{0x24040050 | 0x4000020}));
   EXPECT_EQ(cell(0), QStringLiteral("Not running"));
   EXPECT_EQ(cell(1), QStringLiteral("Not running"));
   EXPECT_EQ(pane()->get_live_callback_count(), 0);

@@ -1,7 +1,7 @@
 // The shape every setup pane shares, and the small editors of the
 // state-flow panes.
 #include "panes/wexa_config_widget.h"
-#include "panes/wexa_enum.h"
+#include "widgets/wexa_enum.h"
 #include "panes/wexa_hierarchy_widget.h"
 #include "panes/wexa_instance_widget.h"
 #include "panes/wexa_log_widget.h"

@@ -21,6 +21,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -510,6 +511,66 @@ TEST_F(QLS_CONTROL_TEST, a_script_replaces_the_device_statuses)
   QLS_CONTROL::run_to_end();
   EXPECT_EQ(next.codes().substr(0, 4), "0 14");
   QLS_CONTROL::stop(m_alpha);
+}
+
+// A capture whose trigger never comes, on a dump far longer than a tick may
+// read: the timer driver reads it a slice per turn of the event loop, and a
+// Stop between two turns ends the capture at once, without the rest of the
+// dump being read.
+TEST_F(QLS_CONTROL_TEST, a_timer_tick_reads_a_slice_and_a_stop_between_ticks_ends_the_capture_at_once)
+{
+  const int edges = 200000;
+  const QString dump =
+      wexa_test::write_temp_file("long.vcd", QByteArray::fromStdString(wexa_test::counter_dump(edges)));
+  QLS_SIM_CHAIN::get_chain()->find_device(HARDWARE, DEVICE)->m_dump = dump.toStdString();
+  QLS_CONTROL::set_driver(QLS_DRIVER_TIMER, 1);
+  QLS_CONTROL::set_timer_slice(1);
+  set_condition(m_alpha, 5, 0, KRN_COND_RISING_EDGE);  // pulse never rises
+  KRN_DATA_LOG* log = new_log(m_alpha);
+  RECORDER recorder;
+  ASSERT_TRUE(run(log, &recorder));
+  const auto turn_until = [](const std::function<bool()>& done)
+  {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < 60000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+  };
+  turn_until([&] { return recorder.codes() == "0 14 4 1/0"; });
+  ASSERT_EQ(recorder.codes(), "0 14 4 1/0");
+  const int waiting = QLS_CONTROL::get_timer_ticks();
+  turn_until([&] { return QLS_CONTROL::get_timer_ticks() >= waiting + 2; });
+  EXPECT_TRUE(QLS_CONTROL::is_acquiring(m_alpha));
+
+  QLS_CONTROL::stop(m_alpha);
+  EXPECT_EQ(recorder.codes(), "0 14 4 1/0 12") << "the last status comes with the stop";
+  EXPECT_FALSE(QLS_CONTROL::is_acquiring(m_alpha));
+  // The log says how far the device had read: not to the end of the dump.
+  const std::string reason = log->get_no_data_reason();
+  const std::string stopped = "the acquisition was stopped before the trigger, after ";
+  ASSERT_EQ(reason.compare(0, stopped.size(), stopped), 0) << reason;
+  const long long samples = std::stoll(reason.substr(stopped.size()));
+  EXPECT_GE(samples, 4);
+  EXPECT_LT(samples, edges);
+}
+
+TEST_F(QLS_CONTROL_TEST, the_call_journal_keeps_the_newest_entries_only)
+{
+  // Refused runs cost one entry each: the device's name tells them apart.
+  const int runs = static_cast<int>(QLS_JOURNAL_LIMIT) + 500;
+  RECORDER recorder;
+  KRN_DATA_LOG* log = new_log(m_alpha);
+  for (int n = 0; n < runs; ++n)
+  {
+    m_session->jtag_device_name() = "@9: " + std::to_string(n);
+    ASSERT_FALSE(run(log, &recorder));
+  }
+  const std::vector<QLS_JOURNAL_ENTRY> journal = QLS_CONTROL::get_journal();
+  ASSERT_EQ(journal.size(), QLS_JOURNAL_LIMIT);
+  EXPECT_EQ(journal.front().m_detail, "no device answers: @9: 500");
+  EXPECT_EQ(journal.back().m_detail, "no device answers: @9: " + std::to_string(runs - 1));
+  QLS_CONTROL::clear_journal();
+  EXPECT_TRUE(QLS_CONTROL::get_journal().empty());
 }
 
 TEST_F(QLS_CONTROL_TEST, a_gui_timer_moves_the_acquisition_on)

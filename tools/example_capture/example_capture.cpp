@@ -11,6 +11,7 @@
 #include <quolsa/qls_control.h>
 #include <quolsa/qls_sim_chain.h>
 
+#include <QByteArray>
 #include <QString>
 
 #include <initializer_list>
@@ -48,8 +49,9 @@ namespace
 {
 
 // A session of one instance tapping the design's nodes, shown as enable,
-// reset, the count bus (most significant first), the state bus and done.
-KRN_DATA_SESSION* make_counter_session(const char* file, const char* instance_name)
+// reset, the count bus (most significant first), the state bus and done;
+// without the state machine's registers when with_state is false.
+KRN_DATA_SESSION* make_counter_session(const char* file, const char* instance_name, bool with_state = true)
 {
   KRN_DATA_SESSION* session = KRN_DATA_MANAGER::get_data_repository_manager()->create_session(file);
   session->jtag_chain_name() = "SimBlaster [USB-0]";
@@ -63,12 +65,14 @@ KRN_DATA_SESSION* make_counter_session(const char* file, const char* instance_na
   ss.clock_name = "dut|clk";
   ss.sample_depth = 64;
   ss.top_entity = "counter_tb";
-  for (int b = 0; b < static_cast<int>(sizeof(NODES) / sizeof(NODES[0])); ++b)
+  for (const char* name : NODES)
   {
+    if (!with_state && QByteArray(name).startsWith("dut|state"))
+      continue;
     KRN_WIRE w;
-    w.id = b + 1;
-    w.name = NODES[b];
-    w.data_index = b;
+    w.id = static_cast<int>(ss.wires.size()) + 1;
+    w.name = name;
+    w.data_index = w.id - 1;
     ss.wires.push_back(w);
     KRN_WIRE_TRIGGER wt;
     wt.conditions.fill(KRN_COND_DONT_CARE);
@@ -95,10 +99,13 @@ KRN_DATA_SESSION* make_counter_session(const char* file, const char* instance_na
   KRN_ROWS rows = {node(2, false), node(1, false), bus("count")};
   for (int id = 10; id >= 3; --id)
     rows.push_back(node(id, true));
-  rows.push_back(bus("state"));
-  rows.push_back(node(12, true));
-  rows.push_back(node(11, true));
-  rows.push_back(node(13, false));
+  if (with_state)
+  {
+    rows.push_back(bus("state"));
+    rows.push_back(node(12, true));
+    rows.push_back(node(11, true));
+  }
+  rows.push_back(node(static_cast<int>(ss.wires.size()), false));  // done
   ss.rows = rows;
   ts.rows = rows;
   ts.trigger_position = KRN_TPOS_CENTER;
@@ -110,7 +117,8 @@ enum
 {
   STATE_0_WIRE = 11,
   STATE_1_WIRE = 12,
-  DONE_WIRE = 13
+  DONE_WIRE = 13,
+  DONE_WIRE_WITHOUT_STATE = 11
 };
 
 }  // namespace
@@ -121,6 +129,18 @@ KRN_DATA_SESSION* wexa_make_example_setup()
   KRN_DATA_TRIGGER* trigger = session->get_instance_at(0)->get_active_trigger();
   KRN_TRIGGER_SETUP& ts = trigger->setup();
   ts.wires[DONE_WIRE].conditions[0] = KRN_COND_RISING_EDGE;  // the state machine enters DONE
+  trigger->set_stored_setup(ts, krn_trigger_crc(ts));
+  return session;
+}
+
+KRN_DATA_SESSION* wexa_make_state_machine_example_setup()
+{
+  KRN_DATA_SESSION* session = make_counter_session("counter_states.tvk", "counter_states", false);
+  KRN_DATA_INSTANCE* instance = session->get_instance_at(0);
+  instance->info().b = 3;
+  KRN_DATA_TRIGGER* trigger = instance->get_active_trigger();
+  KRN_TRIGGER_SETUP& ts = trigger->setup();
+  ts.wires[DONE_WIRE_WITHOUT_STATE].conditions[0] = KRN_COND_RISING_EDGE;
   trigger->set_stored_setup(ts, krn_trigger_crc(ts));
   return session;
 }

@@ -1,6 +1,7 @@
 // The example setups (examples/counter.tvk, examples/counter_flow.tvk,
-// examples/counter_advanced.tvk) and how they are captured: the counter
-// design's nodes tapped, a trigger on the state machine entering DONE, a
+// examples/counter_advanced.tvk, examples/counter_states.tvk) and how they
+// are captured: the counter design's nodes tapped (all but the state
+// machine's in the last), a trigger on the state machine entering DONE, a
 // state-based flow over its states or an advanced trigger condition, and a
 // capture on the example device, through the simulated analyzer exactly as
 // the editor's Run does.
@@ -25,6 +26,10 @@ KRN_DATA_SESSION* wexa_make_example_setup();
 // triggers on the third, setting f1. condition1: the machine is not in
 // IDLE; condition2: it enters RUN.
 KRN_DATA_SESSION* wexa_make_flow_example_setup();
+// The example for the state machine dialog (examples/counter_states.tvk):
+// instance "counter_states" (identification B 2) taps the design's nodes
+// but not its state machine, and triggers as the first example does.
+KRN_DATA_SESSION* wexa_make_state_machine_example_setup();
 // The example flow's text.
 extern const char* const WEXA_EXAMPLE_FLOW;
 

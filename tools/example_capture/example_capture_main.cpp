@@ -1,7 +1,8 @@
 // wexa_example_capture <project file> <setup file> <flow setup file>
-// <advanced setup file>: makes the example setups (a trigger on DONE, a
-// state-based flow and an advanced trigger condition), captures each on the
-// project's simulated chain and writes it with its log. Prints the project's
+// <advanced setup file> <state machine setup file>: makes the example setups
+// (a trigger on DONE, a state-based flow, an advanced trigger condition, and
+// the nodes without the state machine), captures each on the project's
+// simulated chain and writes it with its log. Prints the project's
 // [compiled] lines that the setups need.
 #include "example_capture.h"
 
@@ -20,10 +21,10 @@
 int main(int argc, char** argv)
 {
   QCoreApplication app(argc, argv);
-  if (argc != 5)
+  if (argc != 6)
   {
-    std::fprintf(stderr,
-                 "usage: wexa_example_capture <project file> <setup file> <flow setup file> <advanced setup file>\n");
+    std::fprintf(stderr, "usage: wexa_example_capture <project file> <setup file> <flow setup file> "
+                         "<advanced setup file> <state machine setup file>\n");
     return 2;
   }
   QString project_error;
@@ -41,11 +42,11 @@ int main(int argc, char** argv)
     return 1;
   }
   KRN_DATA_SESSION* sessions[] = {wexa_make_example_setup(), wexa_make_flow_example_setup(),
-                                  advanced->get_data_session()};
+                                  advanced->get_data_session(), wexa_make_state_machine_example_setup()};
   std::printf("the project's [compiled] section needs:\n");
   for (const KRN_DATA_SESSION* session : sessions)
     std::printf("%s\n", wexa_example_compiled_line(session).c_str());
-  for (int i = 0; i < 3; ++i)
+  for (int i = 0; i < 4; ++i)
   {
     std::string error;
     const KRN_DATA_LOG* log = wexa_capture_example(sessions[i], &error);

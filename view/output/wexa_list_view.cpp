@@ -736,6 +736,10 @@ bool WEXA_LIST_VIEW::write_file(const QString& path, QString* error)
   }
   OUTPUT out(&file);
   out.put(plan.m_legend);
+  // A log that an acquisition left empty says why: its nodes are marked as
+  // not connected because nothing was captured.
+  if (!plan.m_has_data && !log.get_no_data_reason().empty())
+    out.put("\nNo data: " + log.get_no_data_reason() + "\n");
   out.put(std::string("\nData Table:\n\n"));
 
   // The header names every key; a cell is its column's width and a space.

@@ -15,7 +15,11 @@
 #include <QThread>
 #include <QTimer>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -124,6 +128,7 @@ void write_log(KRN_DATA_LOG* log, const MEMORY& memory)
   log->set_power_up_trigger(memory.m_power_up);
   log->set_data_available(true);
   log->set_acquiring_data(false);
+  log->set_no_data_reason(std::string());
 }
 
 // ---------------------------------------------------------------- one pass
@@ -144,6 +149,15 @@ struct OUTPUT
 };
 
 class PASS;
+
+// How long one step of a pass may read the device's behaviour before it
+// hands the thread back, and whether it watches for stops meanwhile.
+struct SLICE
+{
+  bool m_bounded = false;
+  std::chrono::steady_clock::time_point m_deadline;
+  bool m_watch_stops = false;
+};
 
 struct REQUEST : public QLS_DUMP_CONSUMER
 {
@@ -171,6 +185,10 @@ struct REQUEST : public QLS_DUMP_CONSUMER
   std::atomic<bool> m_stop{false};
   std::atomic<bool> m_final_given{false};  // the final status was handed to the callback
   int m_cycles = 0;
+  std::string m_clock_missing;  // the clock's name when the dump does not have it
+  bool m_captured = false;      // a capture was made (its data ready is on its way)
+  // Why the record's log stays without data, for its final status.
+  std::string m_no_data_reason;
   std::vector<std::pair<unsigned, unsigned>> m_script;
   std::size_t m_script_at = 0;
 
@@ -185,13 +203,16 @@ public:
   QLS_DUMP_SAMPLER m_sampler;
   std::string m_hardware;
   bool m_ended = false;
+  // The last step paused the reading before any instance had news (its
+  // slice was used up, or a stop came): reading goes on at the next step.
+  bool m_interrupted = false;
   std::string m_dump_error;
   // Worker thread.
   std::thread m_thread;
   std::atomic<bool> m_cancel{false};
   std::atomic<bool> m_done{false};
 
-  std::vector<OUTPUT> step();
+  std::vector<OUTPUT> step(const SLICE& slice = SLICE());
   void stop_request(int index, std::vector<OUTPUT>* out);
   bool all_final() const
   {
@@ -199,6 +220,16 @@ public:
       if (r->m_state != REQUEST::FINAL)
         return false;
     return true;
+  }
+  // Whether an instance still samples a dump that has more to read.
+  bool is_reading() const
+  {
+    if (m_ended)
+      return false;
+    for (const auto& r : m_requests)
+      if (r->m_state == REQUEST::RUNNING && !r->m_analyzer.is_finished())
+        return true;
+    return false;
   }
   bool all_given() const
   {
@@ -255,6 +286,7 @@ void PASS::collect(int index, std::vector<OUTPUT>* out)
       data.m_request = index;
       data.m_code = r.code(QLS_STATUS_DATA_READY, QLS_STATUS_POWER_UP_DATA_READY);
       data.m_has_capture = r.m_analyzer.take_capture(&data.m_capture);
+      r.m_captured = r.m_captured || data.m_has_capture;
       out->push_back(std::move(data));
       break;
     }
@@ -267,15 +299,38 @@ void PASS::collect(int index, std::vector<OUTPUT>* out)
   }
 }
 
+// What a stop that captured nothing says of the acquisition.
+std::string stopped_reason(const REQUEST& r, bool dump_ended)
+{
+  const std::string stopped = "the acquisition was stopped before the trigger";
+  if (r.m_state == REQUEST::BUSY)
+    return stopped + ", while it waited for the JTAG chain";
+  if (r.m_state != REQUEST::RUNNING)
+    return stopped;
+  if (!r.m_clock_missing.empty())
+    return stopped + ": the dump has no clock " + r.m_clock_missing;
+  const long long samples = r.m_analyzer.get_sample_count();
+  if (samples == 0)
+    return stopped + ", before the first clock edge";
+  return stopped + (dump_ended ? ": the dump ended after " : ", after ") + std::to_string(samples) + " samples";
+}
+
 void PASS::stop_request(int index, std::vector<OUTPUT>* out)
 {
   REQUEST& r = *m_requests[static_cast<std::size_t>(index)];
   if (r.m_state == REQUEST::FINAL)
     return;
+  if (r.m_cycles == 0 && !r.m_captured && r.m_no_data_reason.empty())
+  {
+    // Decided before the stop: a capture the stop makes says otherwise.
+    r.m_no_data_reason = stopped_reason(r, m_ended);
+  }
   if (r.m_state == REQUEST::RUNNING)
   {
     r.m_analyzer.stop();
     collect(index, out);  // what the stop captured, then the final status
+    if (r.m_captured)
+      r.m_no_data_reason.clear();
     if (r.m_state == REQUEST::FINAL)
       return;
   }
@@ -293,8 +348,9 @@ void PASS::update_lines()
 
 // The next statuses of this pass: the starts first, then whatever the
 // device does until some instance has news. Empty when nothing can move.
-std::vector<OUTPUT> PASS::step()
+std::vector<OUTPUT> PASS::step(const SLICE& slice)
 {
+  m_interrupted = false;
   std::vector<OUTPUT> out;
   for (std::size_t i = 0; i < m_requests.size(); ++i)
   {
@@ -360,14 +416,27 @@ std::vector<OUTPUT> PASS::step()
   if (!sampling || m_ended)
     return out;
   update_lines();
+  unsigned times = 0;
   const QLS_DUMP_SAMPLER::RESULT result = m_sampler.advance(
-      [this]
+      [this, &slice, &times]
       {
         update_lines();
         for (auto& r : m_requests)
           if (r->m_state == REQUEST::RUNNING && r->m_analyzer.has_news())
             return true;
-        return false;
+        // Every 16th time: whether the slice is used up or a stop came.
+        if ((++times & 15u) != 0)
+          return false;
+        bool stop = false;
+        if (slice.m_watch_stops)
+        {
+          stop = m_cancel;
+          for (auto& r : m_requests)
+            stop = stop || r->m_stop;
+        }
+        if (stop || (slice.m_bounded && std::chrono::steady_clock::now() >= slice.m_deadline))
+          m_interrupted = true;
+        return m_interrupted;
       });
   if (result == QLS_DUMP_SAMPLER::FAILED)
   {
@@ -381,6 +450,8 @@ std::vector<OUTPUT> PASS::step()
         note_data_error(m_requests[i]->m_instance, m_requests[i]->m_power_up, m_dump_error);
         push(&out, static_cast<int>(i), QLS_STATUS_JTAG_ERROR, JTAG_ERROR_DATA, true);
         m_requests[i]->m_state = REQUEST::FINAL;
+        if (m_requests[i]->m_cycles == 0)
+          m_requests[i]->m_no_data_reason = "the dump cannot be read on: " + m_dump_error;
       }
     return out;
   }
@@ -431,6 +502,9 @@ public:
   void journal(const std::string& call, const std::string& instance, bool ok, const std::string& detail)
   {
     std::lock_guard<std::mutex> lock(m_journal_mutex);
+    // A ring: the oldest entry goes when the journal is full.
+    if (m_journal.size() >= QLS_JOURNAL_LIMIT)
+      m_journal.pop_front();
     m_journal.push_back({call, instance, ok, detail});
   }
   void note_data_error(const KRN_DATA_INSTANCE* instance, bool power_up, const std::string& reason)
@@ -450,8 +524,11 @@ public:
 
   QLS_DRIVER m_driver = QLS_DRIVER_MANUAL;
   int m_interval = 20;
+  int m_slice_ms = QLS_TIMER_SLICE_MS;
+  int m_ticks = 0;
+  std::chrono::steady_clock::duration m_longest_tick{0};
   std::vector<std::pair<unsigned, unsigned>> m_script;
-  std::vector<QLS_JOURNAL_ENTRY> m_journal;
+  std::deque<QLS_JOURNAL_ENTRY> m_journal;
   std::map<std::pair<const KRN_DATA_INSTANCE*, bool>, std::string> m_data_errors;
   std::mutex m_journal_mutex;  // also of m_data_errors
   std::string m_refusal;  // why the last run was refused; empty when it started
@@ -557,11 +634,18 @@ void SIMULATION::deliver(PASS& pass, OUTPUT& out)
   {
     r.m_final_given = true;
     KRN_DATA_LOG* first = r.m_record.m_log;
+    // Before the final status reaches the GUI thread: the log says why it
+    // stays empty.
+    const std::string reason = r.m_cycles == 0 ? r.m_no_data_reason : std::string();
     on_gui(
-        [first]
+        [first, reason]
         {
-          if (is_live_log(first) && first->is_acquiring_data())
+          if (!is_live_log(first))
+            return;
+          if (first->is_acquiring_data())
             first->set_acquiring_data(false);
+          if (!reason.empty() && !first->is_data_available(false))
+            first->set_no_data_reason(reason);
         });
   }
   r.m_record.m_callback->on_status(out.m_code, out.m_argument, log);
@@ -604,6 +688,15 @@ bool SIMULATION::run(std::vector<QLS_CONTROL::ACQ_PARAMETER>* parameters)
   pass->m_hardware = hardware;
   std::string dump_error;
   const bool dump_ok = pass->m_sampler.open(device->m_dump, device->m_top_scope, &dump_error);
+  // What the records' logs say when the device's behaviour cannot be read.
+  std::string dump_reason;
+  if (!dump_ok)
+  {
+    struct stat st;
+    dump_reason = ::stat(device->m_dump.c_str(), &st) != 0 && errno == ENOENT
+                      ? "no dump at " + device->m_dump
+                      : "the dump cannot be read: " + dump_error;
+  }
   std::string detail = hardware + " / " + device_name + ":";
   for (const QLS_CONTROL::ACQ_PARAMETER& p : *parameters)
   {
@@ -624,7 +717,10 @@ bool SIMULATION::run(std::vector<QLS_CONTROL::ACQ_PARAMETER>* parameters)
     else if (!in_image)
       r->m_error = JTAG_ERROR_NO_INSTANCE;
     else if (!dump_ok)
+    {
       r->m_error = JTAG_ERROR_DATA;
+      r->m_no_data_reason = dump_reason;
+    }
     note_data_error(r->m_instance, r->m_power_up, r->m_error == JTAG_ERROR_DATA ? dump_error : std::string());
 
     // What the device samples: the setup as the instance holds it now.
@@ -743,7 +839,10 @@ bool SIMULATION::run(std::vector<QLS_CONTROL::ACQ_PARAMETER>* parameters)
     }
     const int clock = dump_ok ? pass->m_sampler.resolve(ss.clock_name) : -1;
     if (r->m_error == 0 && clock < 0)
+    {
       journal("run", r->m_name, true, "the clock " + ss.clock_name + " is not in the device's behaviour");
+      r->m_clock_missing = ss.clock_name.empty() ? std::string("(none named)") : ss.clock_name;
+    }
     // An instance that does not start never samples.
     pass->m_sampler.add_consumer(r.get(), r->m_error == 0 ? clock : -1, slots);
     pass->m_requests.push_back(std::move(r));
@@ -784,11 +883,15 @@ void SIMULATION::start_worker(PASS* pass)
   pass->m_thread = std::thread(
       [this, pass]
       {
+        SLICE slice;
+        slice.m_watch_stops = true;  // a stop ends the reading at once
         while (!pass->m_cancel)
         {
-          std::vector<OUTPUT> outs = pass->step();
+          std::vector<OUTPUT> outs = pass->step(slice);
           if (outs.empty())
           {
+            if (pass->m_interrupted)
+              continue;
             if (pass->all_given())
               break;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));  // waiting for a stop
@@ -807,16 +910,35 @@ void SIMULATION::start_worker(PASS* pass)
 
 void SIMULATION::on_timer()
 {
+  // One turn of the GUI thread's event loop: the passes share one slice of
+  // reading, so that a dump of any size leaves the window its turns (and
+  // Stop is taken between two ticks).
+  const auto started = std::chrono::steady_clock::now();
+  SLICE slice;
+  slice.m_bounded = m_slice_ms > 0;
+  slice.m_deadline = started + std::chrono::milliseconds(m_slice_ms);
+  bool more = false;
   for (std::size_t i = 0; i < m_passes.size(); ++i)
   {
     PASS& pass = *m_passes[i];
-    std::vector<OUTPUT> outs = pass.step();
+    std::vector<OUTPUT> outs = pass.step(slice);
     for (OUTPUT& o : outs)
       deliver(pass, o);
+    more = more || pass.is_reading();
   }
   prune();
-  if (m_passes.empty() && m_timer)
-    m_timer->stop();
+  if (m_timer)
+  {
+    if (m_passes.empty())
+      m_timer->stop();
+    else
+      // While a dump has more to read, the next slice comes in the next
+      // turn; passes that wait (for the chain, or for a stop) go at the
+      // driver's pace.
+      m_timer->setInterval(more ? 0 : m_interval);
+  }
+  ++m_ticks;
+  m_longest_tick = std::max(m_longest_tick, std::chrono::steady_clock::now() - started);
 }
 
 void SIMULATION::prune()
@@ -943,6 +1065,9 @@ void SIMULATION::reset()
   }
   m_driver = QLS_DRIVER_MANUAL;
   m_interval = 20;
+  m_slice_ms = QLS_TIMER_SLICE_MS;
+  m_ticks = 0;
+  m_longest_tick = std::chrono::steady_clock::duration(0);
   delete m_timer;
   m_timer = nullptr;
 }
@@ -1032,6 +1157,12 @@ void QLS_CONTROL::set_driver(QLS_DRIVER driver, int interval_ms)
   SIMULATION::get()->m_interval = std::max(1, interval_ms);
 }
 QLS_DRIVER QLS_CONTROL::get_driver() { return SIMULATION::get()->m_driver; }
+void QLS_CONTROL::set_timer_slice(int slice_ms) { SIMULATION::get()->m_slice_ms = std::max(0, slice_ms); }
+int QLS_CONTROL::get_timer_ticks() { return SIMULATION::get()->m_ticks; }
+double QLS_CONTROL::get_longest_timer_tick_ms()
+{
+  return std::chrono::duration<double, std::milli>(SIMULATION::get()->m_longest_tick).count();
+}
 bool QLS_CONTROL::advance() { return SIMULATION::get()->advance(); }
 int QLS_CONTROL::run_to_end(int limit)
 {
@@ -1051,7 +1182,7 @@ std::vector<QLS_JOURNAL_ENTRY> QLS_CONTROL::get_journal()
 {
   SIMULATION* sim = SIMULATION::get();
   std::lock_guard<std::mutex> lock(sim->m_journal_mutex);
-  return sim->m_journal;
+  return std::vector<QLS_JOURNAL_ENTRY>(sim->m_journal.begin(), sim->m_journal.end());
 }
 std::string QLS_CONTROL::get_data_error(const KRN_DATA_INSTANCE* instance, bool power_up)
 {

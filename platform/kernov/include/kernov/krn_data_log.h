@@ -116,6 +116,11 @@ public:
 
   bool is_global_temp() const { return m_global_temp; }
   void set_global_temp(bool on) { m_global_temp = on; }
+  // Why the log holds no data, as the acquisition that was to fill it said
+  // ("stopped before the trigger", the dump it could not read); empty when
+  // nothing was said. Kept while the log is open, not stored in setup files.
+  const std::string& get_no_data_reason() const { return m_no_data_reason; }
+  void set_no_data_reason(std::string reason) { m_no_data_reason = std::move(reason); }
   // Removes this log from its trigger and deletes it.
   void remove();
   void end_post_acq_processing() { set_acquiring_data(false); }
@@ -157,6 +162,7 @@ private:
   bool m_acquiring = false;
   bool m_has_data = false;
   bool m_global_temp = false;
+  std::string m_no_data_reason;
   std::vector<uint64_t> m_samples;  // m_width x words_per_bit()
   std::vector<uint64_t> m_valid;    // words_per_bit()
   std::vector<uint64_t> m_break;

@@ -20,6 +20,7 @@
 // calls the callbacks from its own thread.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -69,11 +70,18 @@ enum QLS_STATUS : unsigned
 enum QLS_DRIVER
 {
   QLS_DRIVER_MANUAL = 0,  // statuses come when the caller asks (advance)
-  QLS_DRIVER_TIMER = 1,   // a GUI-thread timer moves the acquisitions on
+  QLS_DRIVER_TIMER = 1,   // a GUI-thread timer moves the acquisitions on, a slice of reading per tick
   QLS_DRIVER_THREAD = 2   // a worker thread per run; callbacks are called from it
 };
 
-// One call the library took, for tests to check.
+// The most one tick of the timer driver spends reading the devices'
+// behaviour, in milliseconds, unless set_timer_slice says otherwise.
+constexpr int QLS_TIMER_SLICE_MS = 10;
+
+// One call the library took, for tests to check. The journal keeps the
+// newest QLS_JOURNAL_LIMIT entries: an older one goes for each new one.
+constexpr std::size_t QLS_JOURNAL_LIMIT = 1000;
+
 struct QLS_JOURNAL_ENTRY
 {
   std::string m_call;      // "run", "stop", "offload", "scan", "program", "status"
@@ -115,6 +123,12 @@ public:
 
   static void set_driver(QLS_DRIVER driver, int interval_ms = 20);
   static QLS_DRIVER get_driver();
+  // Timer driver: the most a tick reads (0: until the next status, however
+  // long that takes); its ticks so far and the longest of them, for tests
+  // and benchmarks.
+  static void set_timer_slice(int slice_ms);
+  static int get_timer_ticks();
+  static double get_longest_timer_tick_ms();
   // Manual driver: gives the next status (false when none can come now).
   static bool advance();
   // Manual driver: gives statuses until none can come; their number.
@@ -136,6 +150,7 @@ public:
   // sampled. Empty when it did not end so.
   static std::string get_data_error(const KRN_DATA_INSTANCE* instance, bool power_up = false);
 
+  // The journal, oldest entry first.
   static std::vector<QLS_JOURNAL_ENTRY> get_journal();
   static void clear_journal();
 };

@@ -1,4 +1,4 @@
-#include "panes/wexa_enum.h"
+#include "widgets/wexa_enum.h"
 
 #include <QString>
 
