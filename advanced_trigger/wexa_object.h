@@ -416,7 +416,7 @@ public:
   void get_expression_text(QString* out, bool selected, int outer_rank = 0) const;
   // Appends the search texts of this object, then those of its inputs (upper first,
   // recursively). When this object is `selected`, *start becomes the index the search
-  // begins at: for direction 2 (down) the last item added before this object's own
+  // begins at: for direction 2 (up) the last item added before this object's own
   // (0 when none), for the others this object's last item.
   void collect_find_targets(QList<WEXA_OBJECT_FIND_ITEM>* targets, int direction, const WEXA_OBJECT* selected,
                             std::size_t* start) const;

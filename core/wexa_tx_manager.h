@@ -23,6 +23,7 @@
 
 class KRN_DATA_INSTANCE;
 class KRN_DATA_LOG;
+class KRN_DATA_MNEMONICS;
 class KRN_DATA_MNEMONICS_TABLE;
 class KRN_TX_INSTANCE;
 class KRN_TX_PLUGIN_TABLE;
@@ -752,6 +753,16 @@ public:
   // Replaces (or creates) the table and points the group row at it; an
   // entry whose symbol or value came before is left out and reported.
   void create_mnemonic_table(int row, const QString& table_name, const QStringList& symbols, const QStringList& values);
+  // The document's user tables (the data session's); NULL without a document.
+  const KRN_DATA_MNEMONICS* get_user_mnemonic_tables() const;
+  // Makes the document's user tables a copy of `tables`, in their order, as
+  // one undo step of the current instance (joining an edit step already
+  // open): Undo brings the old tables back. Group rows of every instance
+  // that name a table no longer there show their values in hexadecimal
+  // instead (each other instance that has such rows gets a step of its
+  // own). False, with nothing written, when the tables equal the
+  // document's.
+  bool set_user_mnemonic_tables(const KRN_DATA_MNEMONICS& tables);
 
   // ------------------------------------------------------------ state-based flow (wexa_tx_manager_state_flow.cpp)
   // Instance -1 is the current one. Without a document the queries answer

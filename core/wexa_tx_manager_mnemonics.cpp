@@ -183,6 +183,82 @@ void WEXA_TX_MANAGER::create_mnemonic_table(int row, const QString& table_name, 
   set_modified_flag(true);
 }
 
+const KRN_DATA_MNEMONICS* WEXA_TX_MANAGER::get_user_mnemonic_tables() const { return mnemonics_of(m_tx_session); }
+
+namespace
+{
+
+// Points the group rows of the list that name a table the tables lack at
+// none, their values shown in hexadecimal. True when a row changed.
+bool drop_missing_tables(KRN_TX_SIGNAL_NODES* list, const KRN_DATA_MNEMONICS& tables, bool check_only)
+{
+  bool found = false;
+  const int count = list->get_node_count();
+  for (int row = 0; row < count; ++row)
+  {
+    if (list->get_group_display_type(row) != KRN_GTYPE_MNEMONICS)
+      continue;
+    const char* name = list->get_group_mnemonics_table_name(row);
+    if (name == nullptr || *name == '\0' || tables.find_table(name) != nullptr)
+      continue;
+    found = true;
+    if (check_only)
+      return true;
+    list->set_group_display_type(row, KRN_GTYPE_HEX);
+    list->set_group_mnemonics_table_name(row, "");
+  }
+  return found;
+}
+
+bool drop_missing_tables(KRN_TX_INSTANCE* instance, const KRN_DATA_MNEMONICS& tables, bool check_only)
+{
+  bool found = false;
+  for (KRN_TX_SIGNAL_NODES* list : {static_cast<KRN_TX_SIGNAL_NODES*>(instance->get_signal_set()),
+                                    static_cast<KRN_TX_SIGNAL_NODES*>(instance->get_trigger()),
+                                    static_cast<KRN_TX_SIGNAL_NODES*>(instance->get_power_up_trigger())})
+  {
+    found = drop_missing_tables(list, tables, check_only) || found;
+    if (found && check_only)
+      return true;
+  }
+  return found;
+}
+
+}  // namespace
+
+bool WEXA_TX_MANAGER::set_user_mnemonic_tables(const KRN_DATA_MNEMONICS& tables)
+{
+  KRN_DATA_MNEMONICS* mnemonics = mnemonics_of(m_tx_session);
+  if (mnemonics == nullptr || *mnemonics == tables)
+    return false;
+  if (m_tx_instance != nullptr)
+  {
+    WEXA_ACTION_GUARD guard(this);
+    m_tx_instance->keep_mnemonics_for_undo();
+    *mnemonics = tables;
+    drop_missing_tables(m_tx_instance, tables, false);
+  }
+  else
+  {
+    // Without a current instance no step holds it: the change stays.
+    *mnemonics = tables;
+    m_tx_session->set_undoable_modified_flag();
+  }
+  const int count = m_tx_session->get_num_instances();
+  for (int i = 0; i < count; ++i)
+  {
+    KRN_TX_INSTANCE* instance = m_tx_session->get_instance_at(i);
+    if (instance == nullptr || instance == m_tx_instance || !drop_missing_tables(instance, tables, true))
+      continue;
+    instance->begin_action();
+    drop_missing_tables(instance, tables, false);
+    instance->end_action();
+  }
+  update_modified_flag();
+  emit_update(WEXA_UPDATE_VALUES | WEXA_UPDATE_VIEW | WEXA_UPDATE_CONFIG);
+  return true;
+}
+
 void WEXA_TX_MANAGER::on_update_mnemonic(bool* enable) { *enable = true; }
 
 void WEXA_TX_MANAGER::on_mnemonic() {}

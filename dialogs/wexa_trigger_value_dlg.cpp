@@ -227,6 +227,16 @@ void WEXA_TRIGGER_VALUE_DLG::on_ok_button()
     find(true);
     return;
   }
+  accept();
+}
+
+void WEXA_TRIGGER_VALUE_DLG::accept()
+{
+  if (m_owner_view)
+  {
+    LMTQ_DIALOG::accept();
+    return;
+  }
   QString binary;
   if (!read_binary(&binary))
     return;
@@ -240,7 +250,7 @@ void WEXA_TRIGGER_VALUE_DLG::on_ok_button()
     wexa_show(wexa_msg_o_no_mnemonic_name(), this);
     return;
   }
-  accept();
+  LMTQ_DIALOG::accept();
   // For the caller to read.
   m_value_edit->setText(binary);
 }

@@ -73,7 +73,13 @@ Q_SIGNALS:
   void find_bus_value_requested(const QString& binary, bool forward);
 
 public Q_SLOTS:
+  // OK: in find mode Find Next; else the checks and conversion of accept.
   void on_ok_button();
+  // Value and mnemonic-entry modes: refuses a value that does not fit and
+  // an empty value or symbol with a message, else closes with the value
+  // field holding the binary string. An OK of the host's test machinery
+  // comes here too. Find mode closes.
+  void accept() override;
   void radix_combo_changed(int entry);
   void on_find_previous_bus_value_button();
 

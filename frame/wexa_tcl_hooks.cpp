@@ -9,8 +9,12 @@
 #include "frame/wexa_tcl_commands.h"
 
 #include "advanced_trigger/canvas/wexa_object_widget.h"
+#include "dialogs/wexa_find_dlg.h"
 #include "dialogs/wexa_insert_time_bar_dlg.h"
+#include "dialogs/wexa_mnemonic_dlg.h"
+#include "dialogs/wexa_mnemonic_import_dlg.h"
 #include "dialogs/wexa_time_units_dlg.h"
+#include "dialogs/wexa_trigger_value_dlg.h"
 #include "frame/wexa_frame_wnd.h"
 #include "frame/wexa_layout_widget.h"
 #include "frame/wexa_tcl_args_auto.h"
@@ -89,34 +93,172 @@ QString wexa_tcl_announced_command(const char* command, const std::vector<std::p
 
 // ---------------------------------------------------------------- Mnemonic Table Setup
 
+namespace
+{
+
+// The modal dialog a hook works inside: the last one shown of every dialog
+// of the application (a hidden one that is not yet deleted does not count).
+QDialog* active_modal_dialog()
+{
+  QDialog* found = nullptr;
+  for (QWidget* window : QApplication::topLevelWidgets())
+  {
+    QList<QDialog*> dialogs = window->findChildren<QDialog*>();
+    if (QDialog* itself = qobject_cast<QDialog*>(window))
+      dialogs.prepend(itself);
+    for (QDialog* dialog : dialogs)
+      if (dialog->isModal() && dialog->isVisible())
+        found = dialog;
+  }
+  return found;
+}
+
+// A list item's number as text, read in base 10 (text that is no number is
+// 0); false, with the error as the result, for one the list does not hold.
+bool choose_item(WEXA_TCL_CALL& call, QComboBox* list, const QString& text, const char* option)
+{
+  bool is_number = false;
+  int item = text.trimmed().toInt(&is_number, 10);
+  if (!is_number)
+    item = 0;
+  if (item < 0 || item >= list->count())
+  {
+    call.fail(QStringLiteral("bad %1 %2: must be 0 to %3").arg(QLatin1String(option)).arg(item).arg(list->count() - 1));
+    return false;
+  }
+  list->setCurrentIndex(item);
+  return true;
+}
+
+// The Mnemonic Table Setup dialog the hook runs inside; null, with the
+// error as the result, when none is open.
+WEXA_MNEMONIC_DLG* mnemonic_dialog(WEXA_TCL_CALL& call)
+{
+  WEXA_MNEMONIC_DLG* dialog = qobject_cast<WEXA_MNEMONIC_DLG*>(active_modal_dialog());
+  if (dialog == nullptr)
+    call.fail(QStringLiteral("no %1 dialog is open").arg(QLatin1String(MNEMONIC_DIALOG)));
+  return dialog;
+}
+
+// The dialog of the class that is modal now (a sub-dialog of Mnemonic Table
+// Setup); null, with the error as the result, when it is not.
+template <class DIALOG>
+DIALOG* modal_dialog(WEXA_TCL_CALL& call, const char* name)
+{
+  DIALOG* dialog = qobject_cast<DIALOG*>(QApplication::activeModalWidget());
+  if (dialog == nullptr)
+    call.fail(QStringLiteral("no %1 dialog is open").arg(QLatin1String(name)));
+  return dialog;
+}
+
+}  // namespace
+
 int wexa_on_mnemonic_dialog(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
 {
-  return unavailable_hook(WEXA_TCL_ON_MNEMONIC_DIALOG, MNEMONIC_DIALOG, interp, argc, argv);
+  WEXA_TCL_CALL call(WEXA_TCL_ON_MNEMONIC_DIALOG, interp, argc, argv);
+  if (!call.is_work())
+    return call.get_code();
+  WEXA_VIEW* const view = call.get_view();
+  if (view == nullptr)
+    return TCL_ERROR;
+  // What runs inside the dialog, by -action (exactly as written).
+  const QString action = call.get_text(WEXA_AUTO_ARGUMENT_ACTION);
+  if (action == QLatin1String("add table"))
+    announce(wexa_tcl_announced_command("wexa_dlg_trigger_add_table_dialog",
+                                        {{"table_name", call.get_text(WEXA_AUTO_ARGUMENT_TABLE_NAME)},
+                                         {"table_width", call.get_text(WEXA_AUTO_ARGUMENT_TABLE_WIDTH)}}));
+  else if (action == QLatin1String("import file"))
+    announce(wexa_tcl_announced_command("wexa_dlg_trigger_file_dialog",
+                                        {{"import_filename", call.get_text(WEXA_AUTO_ARGUMENT_IMPORT_FILENAME)}}));
+  else if (action == QLatin1String("delete table"))
+    announce(wexa_tcl_announced_command("wexa_dlg_trigger_delete_table", {}));
+  else if (action == QLatin1String("add entry"))
+    announce(wexa_tcl_announced_command("wexa_dlg_trigger_add_entry_dialog",
+                                        {{"entry_value", call.get_text(WEXA_AUTO_ARGUMENT_ENTRY_VALUE)},
+                                         {"entry_radix", call.get_text(WEXA_AUTO_ARGUMENT_ENTRY_RADIX)},
+                                         {"entry_mnemonic", call.get_text(WEXA_AUTO_ARGUMENT_ENTRY_MNEMONIC)}}));
+  else if (action == QLatin1String("delete entry"))
+    announce(wexa_tcl_announced_command("wexa_dlg_trigger_delete_entry",
+                                        {{"entry_row", call.get_text(WEXA_AUTO_ARGUMENT_ENTRY_ROW)}}));
+  else
+    announce(QString());
+  view->on_mnemonic_table_setup();
+  return call.done();
 }
 
 int wexa_dlg_trigger_add_table_dialog(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
 {
-  return unavailable_hook(WEXA_TCL_DLG_TRIGGER_ADD_TABLE_DIALOG, MNEMONIC_DIALOG, interp, argc, argv);
+  WEXA_TCL_CALL call(WEXA_TCL_DLG_TRIGGER_ADD_TABLE_DIALOG, interp, argc, argv);
+  if (!call.is_work())
+    return call.get_code();
+  WEXA_MNEMONIC_DLG* const dialog = mnemonic_dialog(call);
+  if (dialog == nullptr)
+    return TCL_ERROR;
+  announce(wexa_tcl_announced_command("wexa_dlg_trigger_add_table_dialog_accept",
+                                      {{"table_name", call.get_text(WEXA_AUTO_ARGUMENT_TABLE_NAME)},
+                                       {"table_width", call.get_text(WEXA_AUTO_ARGUMENT_TABLE_WIDTH)}}));
+  dialog->on_new();
+  return call.done();
 }
 
 int wexa_dlg_trigger_add_table_dialog_accept(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
 {
-  return unavailable_hook(WEXA_TCL_DLG_TRIGGER_ADD_TABLE_DIALOG_ACCEPT, ADD_TABLE_DIALOG, interp, argc, argv);
+  WEXA_TCL_CALL call(WEXA_TCL_DLG_TRIGGER_ADD_TABLE_DIALOG_ACCEPT, interp, argc, argv);
+  if (!call.is_work())
+    return call.get_code();
+  auto* const dialog = modal_dialog<WEXA_MNEMONIC_NEW_TABLE_DLG>(call, ADD_TABLE_DIALOG);
+  if (dialog == nullptr)
+    return TCL_ERROR;
+  dialog->get_name_edit()->setText(call.get_text(WEXA_AUTO_ARGUMENT_TABLE_NAME));
+  dialog->get_width_edit()->setText(call.get_text(WEXA_AUTO_ARGUMENT_TABLE_WIDTH));
+  return call.done_with_one();
 }
 
 int wexa_dlg_trigger_add_entry_dialog(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
 {
-  return unavailable_hook(WEXA_TCL_DLG_TRIGGER_ADD_ENTRY_DIALOG, MNEMONIC_DIALOG, interp, argc, argv);
+  WEXA_TCL_CALL call(WEXA_TCL_DLG_TRIGGER_ADD_ENTRY_DIALOG, interp, argc, argv);
+  if (!call.is_work())
+    return call.get_code();
+  WEXA_MNEMONIC_DLG* const dialog = mnemonic_dialog(call);
+  if (dialog == nullptr)
+    return TCL_ERROR;
+  announce(wexa_tcl_announced_command("wexa_dlg_trigger_add_entry_dialog_accept",
+                                      {{"entry_value", call.get_text(WEXA_AUTO_ARGUMENT_ENTRY_VALUE)},
+                                       {"entry_radix", call.get_text(WEXA_AUTO_ARGUMENT_ENTRY_RADIX)},
+                                       {"entry_mnemonic", call.get_text(WEXA_AUTO_ARGUMENT_ENTRY_MNEMONIC)}}));
+  dialog->on_add_entry();
+  return call.done();
 }
 
 int wexa_dlg_trigger_add_entry_dialog_accept(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
 {
-  return unavailable_hook(WEXA_TCL_DLG_TRIGGER_ADD_ENTRY_DIALOG_ACCEPT, VALUE_DIALOG, interp, argc, argv);
+  WEXA_TCL_CALL call(WEXA_TCL_DLG_TRIGGER_ADD_ENTRY_DIALOG_ACCEPT, interp, argc, argv);
+  if (!call.is_work())
+    return call.get_code();
+  auto* const dialog = modal_dialog<WEXA_TRIGGER_VALUE_DLG>(call, VALUE_DIALOG);
+  if (dialog == nullptr)
+    return TCL_ERROR;
+  // The value as typed in the dialog's radix, then the radix: the value
+  // keeps its bits.
+  dialog->get_value_edit()->setText(call.get_text(WEXA_AUTO_ARGUMENT_ENTRY_VALUE));
+  dialog->get_mnemonic_edit()->setText(call.get_text(WEXA_AUTO_ARGUMENT_ENTRY_MNEMONIC));
+  if (!choose_item(call, dialog->get_radix_combo(), call.get_text(WEXA_AUTO_ARGUMENT_ENTRY_RADIX), "-entry_radix"))
+    return TCL_ERROR;
+  return call.done_with_one();
 }
 
 int wexa_dlg_trigger_file_dialog(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
 {
-  return unavailable_hook(WEXA_TCL_DLG_TRIGGER_FILE_DIALOG, MNEMONIC_DIALOG, interp, argc, argv);
+  WEXA_TCL_CALL call(WEXA_TCL_DLG_TRIGGER_FILE_DIALOG, interp, argc, argv);
+  if (!call.is_work())
+    return call.get_code();
+  WEXA_MNEMONIC_DLG* const dialog = mnemonic_dialog(call);
+  if (dialog == nullptr)
+    return TCL_ERROR;
+  announce(wexa_tcl_announced_command("wexa_dlg_trigger_file_dialog_accept",
+                                      {{"import_filename", call.get_text(WEXA_AUTO_ARGUMENT_IMPORT_FILENAME)}}));
+  dialog->on_import();
+  return call.done();
 }
 
 int wexa_dlg_trigger_file_dialog_accept(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
@@ -138,17 +280,56 @@ int wexa_dlg_trigger_file_dialog_accept(ClientData, Tcl_Interp* interp, int argc
 
 int wexa_dlg_trigger_import_dialog_accept(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
 {
-  return unavailable_hook(WEXA_TCL_DLG_TRIGGER_IMPORT_DIALOG_ACCEPT, IMPORT_DIALOG, interp, argc, argv);
+  WEXA_TCL_CALL call(WEXA_TCL_DLG_TRIGGER_IMPORT_DIALOG_ACCEPT, interp, argc, argv);
+  if (!call.is_work())
+    return call.get_code();
+  if (call.get_frame() == nullptr)
+    return TCL_ERROR;
+  auto* const dialog = modal_dialog<WEXA_MNEMONIC_IMPORT_DLG>(call, IMPORT_DIALOG);
+  if (dialog == nullptr)
+    return TCL_ERROR;
+  dialog->on_select();
+  dialog->on_unselect();
+  dialog->on_select_all();
+  return call.done_with_one();
 }
 
 int wexa_dlg_trigger_delete_table(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
 {
-  return unavailable_hook(WEXA_TCL_DLG_TRIGGER_DELETE_TABLE, MNEMONIC_DIALOG, interp, argc, argv);
+  WEXA_TCL_CALL call(WEXA_TCL_DLG_TRIGGER_DELETE_TABLE, interp, argc, argv);
+  if (!call.is_work())
+    return call.get_code();
+  WEXA_MNEMONIC_DLG* const dialog = mnemonic_dialog(call);
+  if (dialog == nullptr)
+    return TCL_ERROR;
+  dialog->on_delete();
+  return call.done_with_one();
 }
 
 int wexa_dlg_trigger_delete_entry(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
 {
-  return unavailable_hook(WEXA_TCL_DLG_TRIGGER_DELETE_ENTRY, MNEMONIC_DIALOG, interp, argc, argv);
+  WEXA_TCL_CALL call(WEXA_TCL_DLG_TRIGGER_DELETE_ENTRY, interp, argc, argv);
+  if (!call.is_work())
+    return call.get_code();
+  WEXA_MNEMONIC_DLG* const dialog = mnemonic_dialog(call);
+  if (dialog == nullptr)
+    return TCL_ERROR;
+  WEXA_MNEMONIC_SET* const table = dialog->get_current_table();
+  if (table == nullptr)
+    return call.fail(QStringLiteral("the %1 dialog shows no table").arg(QLatin1String(MNEMONIC_DIALOG)));
+  // The entry of the view's current row first, then the one at -entry_row
+  // of what is left (the view is not filled again); a row outside the
+  // table deletes nothing.
+  const QModelIndex current = dialog->get_view()->currentIndex();
+  if (current.isValid())
+  {
+    dialog->delete_entry(table, current.row());
+    dialog->show_table_entries(table);
+  }
+  bool is_number = false;
+  const int row = call.get_text(WEXA_AUTO_ARGUMENT_ENTRY_ROW).trimmed().toInt(&is_number, 10);
+  dialog->delete_entry(table, is_number ? row : 0);
+  return call.done_with_one();
 }
 
 // ---------------------------------------------------------------- the view's level-type combos
@@ -274,40 +455,6 @@ int wexa_on_advanced_key_press(ClientData, Tcl_Interp* interp, int argc, const c
 namespace
 {
 
-// The modal dialog a hook works inside: the last one shown of every dialog
-// of the application (a hidden one that is not yet deleted does not count).
-QDialog* active_modal_dialog()
-{
-  QDialog* found = nullptr;
-  for (QWidget* window : QApplication::topLevelWidgets())
-  {
-    QList<QDialog*> dialogs = window->findChildren<QDialog*>();
-    if (QDialog* itself = qobject_cast<QDialog*>(window))
-      dialogs.prepend(itself);
-    for (QDialog* dialog : dialogs)
-      if (dialog->isModal() && dialog->isVisible())
-        found = dialog;
-  }
-  return found;
-}
-
-// A list item's number as text, read in base 10 (text that is no number is
-// 0); false, with the error as the result, for one the list does not hold.
-bool choose_item(WEXA_TCL_CALL& call, QComboBox* list, const QString& text, const char* option)
-{
-  bool is_number = false;
-  int item = text.trimmed().toInt(&is_number, 10);
-  if (!is_number)
-    item = 0;
-  if (item < 0 || item >= list->count())
-  {
-    call.fail(QStringLiteral("bad %1 %2: must be 0 to %3").arg(QLatin1String(option)).arg(item).arg(list->count() - 1));
-    return false;
-  }
-  list->setCurrentIndex(item);
-  return true;
-}
-
 // Inside Time Units (either use): the time and its unit.
 int fill_time_units(WEXA_TCL_CALL& call, WEXA_TIME_UNITS_DLG* dialog)
 {
@@ -380,10 +527,21 @@ int wexa_dlg_trigger_insert_time_bar_dialog(ClientData, Tcl_Interp* interp, int 
 
 int wexa_find(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
 {
+  // The canvas's scripted find opens its Find dialog; until the canvas
+  // searches, so does nothing here.
   return unavailable_hook(WEXA_TCL_FIND, FIND_DIALOG, interp, argc, argv);
 }
 
 int wexa_dlg_trigger_find_dialog(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
 {
-  return unavailable_hook(WEXA_TCL_DLG_TRIGGER_FIND_DIALOG, FIND_DIALOG, interp, argc, argv);
+  WEXA_TCL_CALL call(WEXA_TCL_DLG_TRIGGER_FIND_DIALOG, interp, argc, argv);
+  if (!call.is_work())
+    return call.get_code();
+  if (call.get_frame() == nullptr)
+    return TCL_ERROR;
+  WEXA_FIND_DLG* const dialog = qobject_cast<WEXA_FIND_DLG*>(active_modal_dialog());
+  if (dialog == nullptr)
+    return call.fail(QStringLiteral("no %1 dialog is open").arg(QLatin1String(FIND_DIALOG)));
+  WEXA_FIND_DLG::find_all_for_test(dialog);
+  return call.done();
 }

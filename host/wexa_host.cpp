@@ -10,6 +10,7 @@
 #include <bralin/brl_file_rules.h>
 #include <gelvan/glvn_manager.h>
 #include <harvek/hrv_frame_mgr.h>
+#include <harvek/hrv_modal_test.h>
 #include <harvek/hrv_menu.h>
 #include <kernov/krn_tx.h>
 #include <lumtor/lmt_clsid.h>
@@ -21,10 +22,12 @@
 #include <quolsa/qls_sim_chain.h>
 #include <tirvol/trv_manager.h>
 #include <vobrin/ktcl_interp.h>
+#include <wendra/tst_regtest.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QEventLoop>
@@ -133,6 +136,17 @@ void filter_message(QtMsgType type, const QMessageLogContext& context, const QSt
   std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr);
 }
 
+}  // namespace
+
+bool wexa_host_is_test_mode_value(const QString& value)
+{
+  const QString v = value.trimmed().toLower();
+  return v == QLatin1String("1") || v == QLatin1String("on") || v == QLatin1String("yes") || v == QLatin1String("true");
+}
+
+namespace
+{
+
 // A Tcl word for a path: internal text is UTF-8.
 QByteArray tcl_text(const QString& text) { return text.toUtf8(); }
 
@@ -216,6 +230,9 @@ QString wexa_host_usage()
                         "  --printer-file FILE  the host's printer prints to the PDF file FILE.\n"
                         "  --editor-main      run the editor frame as the main window (stand-alone);\n"
                         "                     takes at most one setup file.\n"
+                        "  --test-mode        the host's test mode (also WEXA_TEST_MODE=1): a dialog a\n"
+                        "                     script opens runs the test hook announced for it\n"
+                        "                     (docs/tcl-commands.md, GUI test hooks).\n"
                         "  -h, --help         show this text.\n"
                         "\n"
                         "The host's own Tcl commands, beside the editor's (docs/tcl-commands.md); each\n"
@@ -236,7 +253,8 @@ QString wexa_host_usage()
                         "WAYLAND_DISPLAY unset) and with no platform named, a run with --script or\n"
                         "--screenshot draws off screen (the offscreen platform) and says so. Without\n"
                         "a display no one can answer a question: each gets its default answer at\n"
-                        "once, and both are written to the messages and to stderr.\n");
+                        "once, and both are written to the messages and to stderr; a dialog that no\n"
+                        "test hook works is cancelled at once, with an error message.\n");
 }
 
 WEXA_HOST_PARSE wexa_host_parse_arguments(const QStringList& arguments, WEXA_HOST_OPTIONS* options, QString* error)
@@ -261,6 +279,11 @@ WEXA_HOST_PARSE wexa_host_parse_arguments(const QStringList& arguments, WEXA_HOS
     if (argument == QLatin1String("--editor-main"))
     {
       options->m_editor_main = true;
+      continue;
+    }
+    if (argument == QLatin1String("--test-mode"))
+    {
+      options->m_test_mode = true;
       continue;
     }
     // Options with a file: "--script FILE" or "--script=FILE".
@@ -397,6 +420,27 @@ WEXA_HOST::WEXA_HOST(const WEXA_HOST_OPTIONS& options)
   // and the question and the answer go to the message window (and stderr).
   if (!has_user())
     msg_set_responder(msg_unattended_responder());
+  // In test mode the editor's test hooks work the dialogs a script opens.
+  if (m_options.m_test_mode || wexa_host_is_test_mode_value(qEnvironmentVariable("WEXA_TEST_MODE")))
+    tst_set_regtest_mode(true);
+  // Nothing would answer a dialog either: one that no test hook works is
+  // cancelled at once, and said so.
+  if (!has_user())
+    hrv_set_unattended_modal_handler(
+        [this](QDialog* dialog)
+        {
+          const QString title = dialog->windowTitle().isEmpty() ? QString::fromLatin1(dialog->metaObject()->className())
+                                                                : dialog->windowTitle();
+          report(MSG_KIND::E,
+                 tst_is_regtest_mode()
+                     ? QStringLiteral("The dialog \"%1\" was cancelled: no user can answer it without a display, "
+                                      "and no test hook was announced for it")
+                           .arg(title)
+                     : QStringLiteral("The dialog \"%1\" was cancelled: no user can answer it without a display "
+                                      "(in test mode, --test-mode or WEXA_TEST_MODE=1, the editor's test hooks "
+                                      "work its dialogs)")
+                           .arg(title));
+        });
 
   m_tcl_timer.setInterval(20);
   connect(&m_tcl_timer, &QTimer::timeout, this, &WEXA_HOST::service_tcl);
@@ -457,6 +501,7 @@ WEXA_HOST::~WEXA_HOST()
     msg_set_sink(nullptr);
   if (msg_get_responder() == msg_unattended_responder())
     msg_set_responder(nullptr);
+  hrv_set_unattended_modal_handler(nullptr);
   // The host owns its frames; they go while the interpreter still exists.
   for (const QPointer<HRV_FRAME_WND>& frame : m_frames)
     delete frame.data();

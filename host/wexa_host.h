@@ -36,7 +36,13 @@ struct WEXA_HOST_OPTIONS
   QString m_project;
   QString m_printer_file;  // the PDF file the host's printer prints to
   bool m_editor_main = false;
+  // The host's test mode (--test-mode, or WEXA_TEST_MODE set to 1, on, yes
+  // or true): the editor's test hooks drive its dialogs.
+  bool m_test_mode = false;
 };
+
+// Whether a value of the WEXA_TEST_MODE variable turns test mode on.
+bool wexa_host_is_test_mode_value(const QString& value);
 
 enum class WEXA_HOST_PARSE
 {

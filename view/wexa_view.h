@@ -15,6 +15,7 @@
 // (wexa_view_trigger_setup.cpp).
 #pragma once
 
+#include "dialogs/wexa_find_target.h"
 #include "view/table/wexa_node_selection.h"
 #include "view/table/wexa_table_geometry.h"
 #include "view/table/wexa_table_model.h"
@@ -111,7 +112,7 @@ enum WEXA_VIEW_CURSOR : int
   WEXA_VIEW_CURSOR_ZOOM_OUT = 6,       // the waveforms, Shift held
 };
 
-class WEXA_VIEW : public QWidget
+class WEXA_VIEW : public QWidget, public WEXA_FIND_NODE_TABLE
 {
   Q_OBJECT
 
@@ -299,6 +300,14 @@ public:
   // Makes the node the only selection, opens its collapsed group and
   // scrolls it to the top (Find, Find Bus Value).
   void show_node(int node);
+
+  // What the Find dialog searches: the rows of the current node list, less
+  // those the hierarchy pane hides (wexa_view_find.cpp).
+  int get_find_node_count() const override;
+  QString get_find_node_name(int node, bool* is_parent) const override;
+  bool is_find_node_hidden(const QString& name) const override;
+  void show_find_node(int node) override { show_node(node); }
+  WEXA_NODE_FIND_STATE* get_find_state() override { return &m_find; }
   // Whether the point lies in the cell's small box: the expand box of a
   // group row (column 2), a check box (columns 3, 5 to 8) or a level's
   // enable box (row 2, columns 12 to 21).
@@ -670,7 +679,7 @@ private:
   QScrollBar* m_vscroll = nullptr;
   QScrollBar* m_hscroll = nullptr;
   QRubberBand* m_rubber_band = nullptr;
-  WEXA_VIEW_FIND_STATE m_find;
+  WEXA_NODE_FIND_STATE m_find;
   int m_painted_node_rows = 0;
   bool m_find_bus_step = false;
   int m_find_bus_node = -1;

@@ -557,7 +557,7 @@ void WEXA_VIEW::on_edit_find()
   if (m_frame_wnd == nullptr)
     WEXA_INTERNAL_ERROR("this->m_frame_wnd != NULL");
   if (WEXA_VIEW_DIALOGS* dialogs = wexa_get_view_dialogs())
-    dialogs->find_node(this, &m_find, false);
+    dialogs->find_node(this, false);
 }
 
 void WEXA_VIEW::on_edit_find_next()
@@ -565,7 +565,7 @@ void WEXA_VIEW::on_edit_find_next()
   if (m_frame_wnd == nullptr)
     WEXA_INTERNAL_ERROR("this->m_frame_wnd != NULL");
   if (WEXA_VIEW_DIALOGS* dialogs = wexa_get_view_dialogs())
-    dialogs->find_node(this, &m_find, true);
+    dialogs->find_node(this, true);
 }
 
 void WEXA_VIEW::on_node_remove_alias()

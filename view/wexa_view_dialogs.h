@@ -9,32 +9,8 @@
 
 #include <QString>
 
-#include <cstddef>
-#include <string>
-
 class QWidget;
 class WEXA_VIEW;
-
-// The state of the last node search: kept by the view across searches,
-// handed to the Find dialog for each one and written back by it.
-struct WEXA_VIEW_FIND_STATE
-{
-  bool m_match_case = false;
-  bool m_whole_word = false;
-  bool m_regular_expression = false;
-  // "Up", "Down" or "All".
-  QString m_direction = QStringLiteral("All");
-  bool m_in_node_names = true;
-  bool m_in_bus_names = true;
-  std::string m_text;
-  // The place of the last match: its target (node), the position and
-  // length of the match in the target's text, and the target as the
-  // dialog keeps it.
-  size_t m_target_index = 0;
-  size_t m_position = 0;
-  size_t m_length = 0;
-  const void* m_last_target = nullptr;
-};
 
 class WEXA_VIEW_DIALOGS
 {
@@ -70,10 +46,11 @@ public:
   {
     return false;
   }
-  // WEXA_FIND_DLG in node mode: shown (next false) or only its next
-  // search (next true). It writes the options and each match back into the
-  // state and selects the matched node with the view's show_node.
-  virtual void find_node(WEXA_VIEW* view, WEXA_VIEW_FIND_STATE* state, bool next) {}
+  // WEXA_FIND_DLG in node mode over the view's rows: shown (next false) or
+  // only its next search (next true). It writes the options, and each match
+  // of Find Next, back into the view's find state and selects the matched
+  // node with the view's show_node.
+  virtual void find_node(WEXA_VIEW* view, bool next) {}
   // WEXA_MNEMONIC_DLG over the document's user tables; it makes its own
   // document changes.
   virtual void edit_mnemonic_tables(WEXA_VIEW* view) {}

@@ -1,6 +1,8 @@
 #include "view/wexa_waveform_dialogs.h"
 
+#include "dialogs/wexa_find_dlg.h"
 #include "dialogs/wexa_insert_time_bar_dlg.h"
+#include "dialogs/wexa_mnemonic_dlg.h"
 #include "dialogs/wexa_state_machine_dlg.h"
 #include "dialogs/wexa_time_units_dlg.h"
 #include "dialogs/wexa_trigger_value_dlg.h"
@@ -81,6 +83,24 @@ bool WEXA_WAVEFORM_DIALOGS::get_trigger_value(WEXA_VIEW* view, int width, int ra
   *binary_value = dialog.get_value_text();
   *mnemonic = dialog.is_mnemonic_mode() ? dialog.get_mnemonic_edit()->text() : QString();
   return true;
+}
+
+void WEXA_WAVEFORM_DIALOGS::find_node(WEXA_VIEW* view, bool next)
+{
+  WEXA_FIND_DLG dialog(view, static_cast<WEXA_FIND_NODE_TABLE*>(view));
+  dialog.restore_find_options();
+  if (next)
+    dialog.find_next_node();
+  else
+    dialog.exec();
+}
+
+void WEXA_WAVEFORM_DIALOGS::edit_mnemonic_tables(WEXA_VIEW* view)
+{
+  WEXA_MNEMONIC_DLG dialog(view, view->get_tx_manager());
+  dialog.create_controls();
+  dialog.load_tables();
+  dialog.exec();
 }
 
 void WEXA_WAVEFORM_DIALOGS::add_state_machine(WEXA_VIEW* view, bool recreate)

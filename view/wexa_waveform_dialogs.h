@@ -13,5 +13,7 @@ public:
   bool edit_time_units(QWidget* parent, double* period, QString* unit) override;
   void find_bus_value(WEXA_VIEW* owner, int width, int* radix, QString* value) override;
   bool get_trigger_value(WEXA_VIEW* view, int width, int radix, QString* binary_value, QString* mnemonic) override;
+  void find_node(WEXA_VIEW* view, bool next) override;
+  void edit_mnemonic_tables(WEXA_VIEW* view) override;
   void add_state_machine(WEXA_VIEW* view, bool recreate) override;
 };

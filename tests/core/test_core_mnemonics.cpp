@@ -9,6 +9,7 @@
 #include <rendal/rndq_wexa_keys.h>
 
 #include <QSettings>
+#include <QSignalSpy>
 
 #include <string>
 #include <vector>
@@ -128,6 +129,48 @@ TEST_F(MNEMONIC_TEST, CreatingATableReplacesItAndPointsTheGroupAtIt)
   manager()->create_mnemonic_table(bus, "other", {"A"}, {"00"});
   EXPECT_TRUE(manager()->get_node_mnemonics_table_name(bus, &name));
   EXPECT_EQ("other", name);
+}
+
+// The whole set at once: one undo step that Undo takes back, nothing written
+// for an equal set, and no group left naming a table that went.
+TEST_F(MNEMONIC_TEST, SettingTheTablesIsOneUndoStepAndDropsNamesOfTablesThatWent)
+{
+  const int kept = make_bus("kept", 2, KRN_GTYPE_HEX);
+  const int gone = make_bus("gone", 2, KRN_GTYPE_HEX);
+  manager()->create_mnemonic_table(kept, "fsm", {"IDLE"}, {"00"});
+  manager()->create_mnemonic_table(gone, "old", {"A"}, {"01"});
+  manager()->get_tx_session()->clear_modified();
+  manager()->update_modified_flag();
+  instance()->clear_undo();
+  const KRN_DATA_MNEMONICS before = *mnemonics();
+  QSignalSpy updates(manager(), &WEXA_TX_MANAGER::updated);
+
+  // The same set: nothing happens.
+  EXPECT_FALSE(manager()->set_user_mnemonic_tables(before));
+  EXPECT_FALSE(instance()->is_undo_available());
+  EXPECT_FALSE(m_window->m_modified);
+  EXPECT_EQ(updates.count(), 0);
+
+  KRN_DATA_MNEMONICS tables;
+  KRN_DATA_MNEMONICS_TABLE* fsm = tables.create_table("fsm", 2);
+  ASSERT_TRUE(fsm->add_entry("IDLE", "00"));
+  ASSERT_TRUE(fsm->add_entry("RUN", "01"));
+  ASSERT_NE(tables.create_table("new : width = 4", 4), nullptr);
+  EXPECT_TRUE(manager()->set_user_mnemonic_tables(tables));
+  EXPECT_TRUE(*mnemonics() == tables);
+  EXPECT_TRUE(m_window->m_modified);
+  EXPECT_EQ(trigger()->get_group_display_type(kept), KRN_GTYPE_MNEMONICS);
+  EXPECT_EQ(trigger()->get_group_display_type(gone), KRN_GTYPE_HEX);
+  EXPECT_STREQ(trigger()->get_group_mnemonics_table_name(gone), "");
+  EXPECT_GT(updates.count(), 0);
+
+  // Undo: the tables and the group as they were, and not modified.
+  ASSERT_TRUE(instance()->undo());
+  EXPECT_TRUE(*mnemonics() == before);
+  EXPECT_EQ(trigger()->get_group_display_type(gone), KRN_GTYPE_MNEMONICS);
+  EXPECT_STREQ(trigger()->get_group_mnemonics_table_name(gone), "old");
+  EXPECT_FALSE(instance()->is_undo_available());
+  EXPECT_FALSE(manager()->get_tx_session()->is_modified());
 }
 
 TEST_F(MNEMONIC_TEST, RepeatedSymbolsOrValuesKeepTheFirstEntryAndAreReported)

@@ -207,22 +207,29 @@ TEST(TriggerValueDialog, MnemonicEntryChecksTheValueThenTheName)
       {4, "17", "A", 0, "1111"},        {4, "20", "A", 268022, nullptr},    {5, "00001010", "A", 0, "1010"},
       {6, "A", "A", 268022, nullptr},
   };
-  for (const ROW& row : rows)
+  // OK, and an accept of the host's test machinery, check alike.
+  for (bool by_button : {true, false})
   {
-    SCOPED_TRACE(std::to_string(row.m_entry) + " " + row.m_value + " " + row.m_mnemonic);
-    WEXA_TRIGGER_VALUE_DLG dialog(nullptr, 4, nullptr, 13);
-    dialog.show();
-    dialog.get_radix_combo()->setCurrentIndex(row.m_entry);
-    type(dialog, row.m_value, row.m_mnemonic);
-    if (row.m_message)
-      wexa_test::responder().expect(row.m_message, MSG_ANSWER_OK);
-    dialog.get_ok_button()->click();
-    EXPECT_EQ(dialog.isVisible(), row.m_message != 0);
-    if (!row.m_message)
+    for (const ROW& row : rows)
     {
-      EXPECT_EQ(dialog.result(), QDialog::Accepted);
-      EXPECT_EQ(dialog.get_value_edit()->text(), row.m_binary);
-      EXPECT_EQ(dialog.get_mnemonic_edit()->text(), row.m_mnemonic);
+      SCOPED_TRACE(std::to_string(row.m_entry) + " " + row.m_value + " " + row.m_mnemonic);
+      WEXA_TRIGGER_VALUE_DLG dialog(nullptr, 4, nullptr, 13);
+      dialog.show();
+      dialog.get_radix_combo()->setCurrentIndex(row.m_entry);
+      type(dialog, row.m_value, row.m_mnemonic);
+      if (row.m_message)
+        wexa_test::responder().expect(row.m_message, MSG_ANSWER_OK);
+      if (by_button)
+        dialog.get_ok_button()->click();
+      else
+        dialog.accept();
+      EXPECT_EQ(dialog.isVisible(), row.m_message != 0);
+      if (!row.m_message)
+      {
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(dialog.get_value_edit()->text(), row.m_binary);
+        EXPECT_EQ(dialog.get_mnemonic_edit()->text(), row.m_mnemonic);
+      }
     }
   }
   EXPECT_EQ(wexa_test::responder().asked().front().m_text, "Value exceeds 4 bit(s) long when converted to binary");

@@ -30,7 +30,7 @@ proc run {args} {
 
 lassign [run --help] status output
 check "--help status" $status 0
-foreach option {--script --screenshot --project --printer-file --editor-main --help} {
+foreach option {--script --screenshot --project --printer-file --editor-main --test-mode --help} {
     contains "--help" $output $option
 }
 

@@ -10,10 +10,13 @@
 #include "view/wexa_view.h"
 #include "view/wexa_waveform_dialogs.h"
 
+#include <wexa_mnemonic_text.h>
+
 #include <gelvan/glvn_design_database.h>
 #include <gelvan/glvn_manager.h>
 #include <harvek/hrv_frame_mgr.h>
 #include <harvek/hrv_modal_test.h>
+#include <kernov/krn_data.h>
 #include <kernov/krn_data_log.h>
 #include <kernov/krn_data_log_writer.h>
 #include <kernov/krn_tx.h>
@@ -536,20 +539,10 @@ TEST_F(TCL_COMMAND_TEST, hooks_of_dialogs_the_editor_lacks_parse_and_then_say_so
     const char* m_dialog;
   };
   const CASE cases[] = {
-      {"wexa_on_mnemonic_dialog -action {add table} -table_name T -table_width 8", "Mnemonic Table Setup"},
-      {"wexa_dlg_trigger_add_table_dialog -table_name T", "Mnemonic Table Setup"},
-      {"wexa_dlg_trigger_add_table_dialog_accept -table_width 8", "Add Table"},
-      {"wexa_dlg_trigger_add_entry_dialog -entry_r 2", "Mnemonic Table Setup"},
-      {"wexa_dlg_trigger_add_entry_dialog_accept -entry_value 3", "value entry"},
-      {"wexa_dlg_trigger_file_dialog -import_filename x", "Mnemonic Table Setup"},
-      {"wexa_dlg_trigger_import_dialog_accept", "Import Table"},
-      {"wexa_dlg_trigger_delete_table", "Mnemonic Table Setup"},
-      {"wexa_dlg_trigger_delete_entry -entry_row 1", "Mnemonic Table Setup"},
       {"wexa_on_property_dialog -x_coord 10 -y_coord 20", "Object Properties"},
       {"wexa_dlg_trigger_property_dialog", "Object Properties"},
       {"wexa_dlg_trigger_property_dialog_insert", "Object Properties"},
       {"wexa_find -direction 1 -find_string x", "Find"},
-      {"wexa_dlg_trigger_find_dialog", "Find"},
   };
   for (const CASE& c : cases)
   {
@@ -565,6 +558,102 @@ TEST_F(TCL_COMMAND_TEST, hooks_of_dialogs_the_editor_lacks_parse_and_then_say_so
   error("wexa_on_property_dialog -x_coord a -y_coord 1",
         "wexa_on_property_dialog: bad value \"a\" for option -x_coord: expected an integer");
   EXPECT_EQ(eval("wexa_dlg_trigger_property_dialog_accept"), std::make_pair(TCL_OK, QStringLiteral("1")));
+}
+
+// Each chain of Mnemonic Table Setup from the script, the hooks inside
+// running in test mode; each OK is one undo step.
+TEST_F(TCL_COMMAND_TEST, the_mnemonic_hooks_work_the_dialogs_they_run_inside)
+{
+  open_main();
+  WEXA_WAVEFORM_DIALOGS dialogs;
+  wexa_set_view_dialogs(&dialogs);
+  struct CASE
+  {
+    const char* m_line;
+    const char* m_dialog;
+  };
+  const CASE outside[] = {
+      {"wexa_dlg_trigger_add_table_dialog -table_name T", "Mnemonic Table Setup"},
+      {"wexa_dlg_trigger_add_table_dialog_accept -table_width 8", "Add Table"},
+      {"wexa_dlg_trigger_add_entry_dialog -entry_radix 2", "Mnemonic Table Setup"},
+      {"wexa_dlg_trigger_add_entry_dialog_accept -entry_value 3", "value entry"},
+      {"wexa_dlg_trigger_file_dialog -import_filename x", "Mnemonic Table Setup"},
+      {"wexa_dlg_trigger_import_dialog_accept", "Import Table"},
+      {"wexa_dlg_trigger_delete_table", "Mnemonic Table Setup"},
+      {"wexa_dlg_trigger_delete_entry -entry_row 1", "Mnemonic Table Setup"},
+      {"wexa_dlg_trigger_find_dialog", "Find"},
+  };
+  for (const CASE& c : outside)
+  {
+    const QString command = QString::fromLatin1(c.m_line).section(' ', 0, 0);
+    error(c.m_line, command + QStringLiteral(": no %1 dialog is open").arg(c.m_dialog));
+  }
+
+  tst_set_regtest_mode(true);
+  const QString other = write_setup(QStringLiteral("other.tvk"), 1,
+                                    [](KRN_TX_SESSION& session)
+                                    {
+                                      KRN_DATA_MNEMONICS* tables = session.get_data_session()->get_mnemonics();
+                                      ASSERT_TRUE(tables->create_table("ext", 3)->add_entry("E", "111"));
+                                    });
+  const KRN_DATA_MNEMONICS* tables = manager()->get_user_mnemonic_tables();
+  struct STEP
+  {
+    QString m_line;
+    QStringList m_tables;
+  };
+  const STEP steps[] = {
+      {"wexa_on_mnemonic_dialog -action {add table} -table_name Opcodes -table_width { 8}",
+       {"Opcodes : width = 8/8:"}},
+      // 10 in the dialog's first radix (unsigned), then the third radix item.
+      {"wexa_on_mnemonic_dialog -action {add entry} -entry_value 10 -entry_radix 2 -entry_mnemonic TEN",
+       {"Opcodes : width = 8/8: 00001010=TEN"}},
+      {"wexa_on_mnemonic_dialog -action {add entry} -entry_value 7 -entry_radix 0 -entry_mnemonic SEVEN",
+       {"Opcodes : width = 8/8: 00000111=SEVEN 00001010=TEN"}},
+      {QStringLiteral("wexa_on_mnemonic_dialog -action {import file} -import_filename {%1}").arg(other),
+       {"Opcodes : width = 8/8: 00000111=SEVEN 00001010=TEN", "ext/3: 111=E"}},
+      {"wexa_on_mnemonic_dialog -action {delete entry} -entry_row 1",
+       {"Opcodes : width = 8/8: 00000111=SEVEN", "ext/3: 111=E"}},
+      {"wexa_on_mnemonic_dialog -action {delete table}", {"ext/3: 111=E"}},
+  };
+  int undo_steps = 0;
+  for (const STEP& step : steps)
+  {
+    ok(step.m_line);
+    EXPECT_EQ(wexa_mnemonic_tables_text(tables), step.m_tables) << step.m_line.toStdString();
+    // Each changed the document in one undo step.
+    ASSERT_TRUE(manager()->get_tx_instance()->is_undo_available());
+    ++undo_steps;
+  }
+  for (int i = 0; i < undo_steps; ++i)
+    ASSERT_TRUE(manager()->get_tx_instance()->undo()) << i;
+  EXPECT_TRUE(wexa_mnemonic_tables_text(tables).isEmpty());
+  EXPECT_FALSE(manager()->get_tx_instance()->is_undo_available());
+
+  // An -action the chains do not know announces nothing: the dialog still
+  // opens, and a host without a user cancels it at once.
+  QStringList cancelled;
+  hrv_set_unattended_modal_handler([&](QDialog* dialog) { cancelled << dialog->windowTitle(); });
+  ok("wexa_on_mnemonic_dialog -action {Add Table} -table_name T -table_width 8");
+  EXPECT_EQ(cancelled, QStringList{"Mnemonic Table Setup"});
+  EXPECT_TRUE(wexa_mnemonic_tables_text(tables).isEmpty());
+}
+
+// Find's test run inside the node table's Find dialog: twice the dialog's
+// Find Next, then the dialog goes.
+TEST_F(TCL_COMMAND_TEST, the_find_hook_runs_the_dialogs_test_run)
+{
+  open_main();
+  WEXA_WAVEFORM_DIALOGS dialogs;
+  wexa_set_view_dialogs(&dialogs);
+  tst_set_regtest_mode(true);
+  view()->get_find_state()->m_text = QStringLiteral("counter");
+  hrv_prepare_for_modal_dlg_if_in_test(wexa_tcl_announced_command("wexa_dlg_trigger_find_dialog", {}), 1000);
+  // The one node, found, then the question at the end (the default answer).
+  wexa_test::responder().expect(268079, MSG_ANSWER_NO);
+  view()->on_edit_find();
+  EXPECT_TRUE(view()->is_node_selected(0));
+  EXPECT_EQ(hrv_get_prepared_modal_dlg_command(), QString());
 }
 
 TEST_F(TCL_COMMAND_TEST, canvas_hooks_send_their_events_and_announce_the_hook_of_the_dialog_they_open)

@@ -414,6 +414,21 @@ TEST(MNEMONICS, tables_and_entries)
   EXPECT_EQ(t->get_first_symbol("01"), nullptr);
   EXPECT_EQ(t->get_first_symbol(5), nullptr);
   EXPECT_EQ(m.find_table("nothing"), nullptr);
+  // Every pattern letter, kept in upper case; H and L match values as 1 and 0.
+  KRN_DATA_MNEMONICS_TABLE* letters = m.create_table("letters", 4);
+  EXPECT_TRUE(letters->add_entry("LEVELS", "hL0x"));
+  EXPECT_TRUE(letters->add_entry("EDGES", "rFe1"));
+  EXPECT_FALSE(letters->add_entry("OTHER", "Z000"));
+  EXPECT_STREQ(letters->get_value("LEVELS"), "HL0X");
+  EXPECT_STREQ(letters->get_first_symbol("1001"), "LEVELS");
+  EXPECT_EQ(letters->get_first_symbol("0001"), nullptr);
+  // A deep copy.
+  const KRN_DATA_MNEMONICS copy = m;
+  EXPECT_TRUE(copy == m);
+  ASSERT_NE(copy.find_table("letters"), letters);
+  EXPECT_TRUE(letters->add_entry("MORE", "0000"));
+  EXPECT_FALSE(copy == m);
+  EXPECT_TRUE(m.delete_table(letters));
   EXPECT_TRUE(m.delete_table(t));
   EXPECT_EQ(m.get_num_tables(), 0);
 }

@@ -204,3 +204,41 @@ TEST_F(UNDO_TEST, switching_the_active_trigger_clears_the_steps)
   EXPECT_EQ(trigger()->get_condition(0, 0), KRN_COND_DISABLED);
   EXPECT_FALSE(m_session->set_active(0, nullptr, "missing", nullptr));
 }
+
+// A step that keeps the session's mnemonic tables before it changes them
+// undoes and redoes them; one that does not keep them leaves them alone.
+TEST_F(UNDO_TEST, a_step_that_keeps_the_mnemonic_tables_brings_them_back)
+{
+  KRN_DATA_MNEMONICS* mnemonics = m_session->get_data_session()->get_mnemonics();
+  KRN_DATA_MNEMONICS_TABLE* opcodes = mnemonics->create_table("opcodes", 2);
+  ASSERT_NE(opcodes, nullptr);
+  ASSERT_TRUE(opcodes->add_entry("NOP", "00"));
+  m_session->clear_modified();
+  instance()->clear_undo();
+  const KRN_DATA_MNEMONICS before = *mnemonics;
+  EXPECT_FALSE(instance()->keep_mnemonics_for_undo()) << "outside a step";
+
+  step(
+      [&]
+      {
+        ASSERT_TRUE(instance()->keep_mnemonics_for_undo());
+        ASSERT_TRUE(instance()->keep_mnemonics_for_undo()) << "kept once, as the step began";
+        mnemonics->clear();
+        ASSERT_NE(mnemonics->create_table("states", 1), nullptr);
+      });
+  EXPECT_TRUE(m_session->is_modified());
+  const KRN_DATA_MNEMONICS after = *mnemonics;
+  ASSERT_TRUE(instance()->undo());
+  EXPECT_TRUE(*mnemonics == before);
+  EXPECT_FALSE(m_session->is_modified());
+  ASSERT_TRUE(instance()->redo());
+  EXPECT_TRUE(*mnemonics == after);
+  EXPECT_TRUE(m_session->is_modified());
+
+  // A later step of other edits leaves the tables as they are.
+  add_nodes(1);
+  step([&] { trigger()->set_condition(0, 0, KRN_COND_HIGH); });
+  ASSERT_TRUE(mnemonics->create_table("late", 3));
+  ASSERT_TRUE(instance()->undo());
+  EXPECT_NE(mnemonics->find_table("late"), nullptr);
+}

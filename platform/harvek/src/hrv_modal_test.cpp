@@ -18,13 +18,41 @@ class MODAL_WATCHER : public QObject
 public:
   bool eventFilter(QObject* watched, QEvent* event) override
   {
-    if (event->type() == QEvent::Show && !m_command.isEmpty())
+    if (event->type() == QEvent::Show)
     {
       QDialog* const dialog = qobject_cast<QDialog*>(watched);
       if (dialog && dialog->isModal())
-        run_in(dialog);
+      {
+        if (!m_command.isEmpty())
+          run_in(dialog);
+        else if (m_unattended)
+          cancel(dialog);
+      }
     }
     return QObject::eventFilter(watched, event);
+  }
+
+  // From the dialog's own event loop, once it runs: a dialog closed while it
+  // is being shown would leave its loop waiting.
+  void cancel(QDialog* dialog)
+  {
+    m_unattended(dialog);
+    const QPointer<QDialog> shown(dialog);
+    QTimer::singleShot(0, dialog,
+                       [shown]
+                       {
+                         if (shown && shown->isVisible())
+                           shown->reject();
+                       });
+  }
+
+  void install()
+  {
+    if (!m_installed && qApp)
+    {
+      qApp->installEventFilter(this);
+      m_installed = true;
+    }
   }
 
   void run_in(QDialog* dialog)
@@ -58,6 +86,7 @@ public:
   QString m_command;
   int m_timeout = 0;
   HRV_TEST_COMMAND_RUNNER m_runner;
+  HRV_UNATTENDED_MODAL_HANDLER m_unattended;
   bool m_installed = false;
 };
 
@@ -71,6 +100,7 @@ MODAL_WATCHER& watcher()
                        {
                          created->m_command.clear();
                          created->m_runner = nullptr;
+                         created->m_unattended = nullptr;
                        });
     return created;
   }();
@@ -86,11 +116,7 @@ void hrv_prepare_for_modal_dlg_if_in_test(const QString& command, int timeout_ms
     return;
   w.m_command = command;
   w.m_timeout = timeout_ms;
-  if (!w.m_installed && qApp)
-  {
-    qApp->installEventFilter(&w);
-    w.m_installed = true;
-  }
+  w.install();
 }
 
 QString hrv_get_prepared_modal_dlg_command() { return watcher().m_command; }
@@ -98,3 +124,11 @@ QString hrv_get_prepared_modal_dlg_command() { return watcher().m_command; }
 void hrv_set_test_command_runner(HRV_TEST_COMMAND_RUNNER runner) { watcher().m_runner = std::move(runner); }
 
 bool hrv_has_test_command_runner() { return static_cast<bool>(watcher().m_runner); }
+
+void hrv_set_unattended_modal_handler(HRV_UNATTENDED_MODAL_HANDLER handler)
+{
+  MODAL_WATCHER& w = watcher();
+  w.m_unattended = std::move(handler);
+  if (w.m_unattended)
+    w.install();
+}

@@ -17,12 +17,14 @@
 namespace
 {
 
+// The pattern letters, either case: 0 and 1 (also written L and H), the
+// edges R, F and E, and X for any value.
 bool valid_pattern(const char* pattern, int width)
 {
   if (!pattern || static_cast<int>(std::strlen(pattern)) != width)
     return false;
   for (const char* p = pattern; *p; ++p)
-    if (*p != '0' && *p != '1' && *p != 'X' && *p != 'x')
+    if (!std::strchr("01XHLRFExhlrfe", *p))
       return false;
   return true;
 }
@@ -31,10 +33,13 @@ std::string upper_pattern(const char* pattern)
 {
   std::string out(pattern);
   for (char& c : out)
-    if (c == 'x')
-      c = 'X';
+    if (c >= 'a' && c <= 'z')
+      c = static_cast<char>(c - 'a' + 'A');
   return out;
 }
+
+// A level letter as 0 or 1 (H is 1, L is 0); the others as they are.
+char level_of(char letter) { return letter == 'H' ? '1' : letter == 'L' ? '0' : letter; }
 
 // Two patterns collide when some value matches both ('X' matches anything).
 bool patterns_overlap(const std::string& a, const std::string& b)
@@ -42,7 +47,7 @@ bool patterns_overlap(const std::string& a, const std::string& b)
   if (a.size() != b.size())
     return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (a[i] != 'X' && b[i] != 'X' && a[i] != b[i])
+    if (a[i] != 'X' && b[i] != 'X' && level_of(a[i]) != level_of(b[i]))
       return false;
   return true;
 }
@@ -252,6 +257,20 @@ KRN_DATA_MNEMONICS_TABLE* KRN_DATA_MNEMONICS::create_table(const char* name, int
 }
 
 bool KRN_DATA_MNEMONICS::delete_table(KRN_DATA_MNEMONICS_TABLE* table) { return remove_owned(m_tables, table); }
+
+KRN_DATA_MNEMONICS::KRN_DATA_MNEMONICS(const KRN_DATA_MNEMONICS& other) { *this = other; }
+
+KRN_DATA_MNEMONICS& KRN_DATA_MNEMONICS::operator=(const KRN_DATA_MNEMONICS& other)
+{
+  if (&other == this)
+    return *this;
+  std::vector<std::unique_ptr<KRN_DATA_MNEMONICS_TABLE>> tables;
+  tables.reserve(other.m_tables.size());
+  for (const auto& table : other.m_tables)
+    tables.push_back(std::make_unique<KRN_DATA_MNEMONICS_TABLE>(*table));
+  m_tables.swap(tables);
+  return *this;
+}
 
 bool KRN_DATA_MNEMONICS::operator==(const KRN_DATA_MNEMONICS& o) const
 {

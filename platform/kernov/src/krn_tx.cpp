@@ -626,6 +626,26 @@ void KRN_TX_INSTANCE::restore(const STATE& state)
   m_state_id = state.id;
 }
 
+void KRN_TX_INSTANCE::restore_mnemonics(const STATE& target, STATE* current)
+{
+  KRN_DATA_SESSION* data = m_session->get_data_session();
+  if (!target.mnemonics || data == nullptr)
+    return;
+  current->mnemonics = std::make_shared<const KRN_DATA_MNEMONICS>(*data->get_mnemonics());
+  *data->get_mnemonics() = *target.mnemonics;
+}
+
+bool KRN_TX_INSTANCE::keep_mnemonics_for_undo()
+{
+  KRN_DATA_SESSION* data = m_session->get_data_session();
+  if (m_depth == 0 || !m_before || data == nullptr)
+    return false;
+  if (!m_before->mnemonics)
+    m_before->mnemonics = std::make_shared<const KRN_DATA_MNEMONICS>(*data->get_mnemonics());
+  touch();
+  return true;
+}
+
 void KRN_TX_INSTANCE::begin_action()
 {
   if (m_depth++ == 0)
@@ -659,6 +679,7 @@ bool KRN_TX_INSTANCE::undo()
   STATE current = capture();
   STATE previous = std::move(m_undo.back());
   m_undo.pop_back();
+  restore_mnemonics(previous, &current);
   restore(previous);
   m_redo.push_back(std::move(current));
   notify(false);
@@ -672,6 +693,7 @@ bool KRN_TX_INSTANCE::redo()
   STATE current = capture();
   STATE next = std::move(m_redo.back());
   m_redo.pop_back();
+  restore_mnemonics(next, &current);
   restore(next);
   m_undo.push_back(std::move(current));
   notify(true);

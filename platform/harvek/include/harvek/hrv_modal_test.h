@@ -10,11 +10,18 @@
 // rejected; one still open `timeout_ms` milliseconds later (its OK refused
 // the fields) is rejected, so that an unattended test never waits for a
 // person. Outside test mode announcements are ignored.
+//
+// A host that runs without a user installs an unattended handler: then a
+// modal dialog that is shown while no command is announced for it (outside
+// test mode every one) is cancelled at once instead of waiting for a person,
+// and the handler is told which one it was.
 #pragma once
 
 #include <QString>
 
 #include <functional>
+
+class QDialog;
 
 // Announces the command for the next modal dialog; an empty command takes
 // back what was announced before.
@@ -27,3 +34,9 @@ QString hrv_get_prepared_modal_dlg_command();
 using HRV_TEST_COMMAND_RUNNER = std::function<bool(const QString& command)>;
 void hrv_set_test_command_runner(HRV_TEST_COMMAND_RUNNER runner);
 bool hrv_has_test_command_runner();
+
+// Told of each modal dialog cancelled because nothing would answer it,
+// before it is cancelled. An empty handler lets dialogs wait again. Back to
+// none with the process state.
+using HRV_UNATTENDED_MODAL_HANDLER = std::function<void(QDialog* dialog)>;
+void hrv_set_unattended_modal_handler(HRV_UNATTENDED_MODAL_HANDLER handler);

@@ -36,7 +36,8 @@ public:
   const char* get_first_symbol(int entry) const;
   const char* get_first_symbol(const char* value) const;
   // False for an empty or duplicate symbol, a duplicate value, or a pattern that is not
-  // width characters of '0', '1' and 'X'.
+  // width pattern letters: '0', '1' (also 'L', 'H'), the edges 'R', 'F', 'E', and 'X'
+  // for any value, in either case (kept in upper case).
   // Duplicates are found through hash indexes: adding n entries costs O(n).
   bool add_entry(const char* symbol, const char* pattern);
   bool remove_entry(int entry);
@@ -61,6 +62,11 @@ private:
 class KRN_DATA_MNEMONICS
 {
 public:
+  KRN_DATA_MNEMONICS() = default;
+  // Copies are deep: every table is copied.
+  KRN_DATA_MNEMONICS(const KRN_DATA_MNEMONICS& other);
+  KRN_DATA_MNEMONICS& operator=(const KRN_DATA_MNEMONICS& other);
+
   int get_num_tables() const { return static_cast<int>(m_tables.size()); }
   KRN_DATA_MNEMONICS_TABLE* get_table(int index) const;
   KRN_DATA_MNEMONICS_TABLE* find_table(const char* name) const;

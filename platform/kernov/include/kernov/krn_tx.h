@@ -442,6 +442,11 @@ public:
   void clear_undo();
   int add_undo_listener(KRN_UNDO_LISTENER listener);
   void remove_undo_listener(int id);
+  // The session's mnemonic tables are about to change inside this instance's
+  // open step: the step keeps them as they are, so that its undo brings them
+  // back (and its redo the new ones), and the change counts as the
+  // instance's. False, and nothing kept, outside a step.
+  bool keep_mnemonics_for_undo();
 
   // Changes since the last save (or open).
   bool is_modified() const { return m_state_id != m_saved_state_id; }
@@ -471,10 +476,15 @@ private:
     bool has_power_up = false;
     KRN_TRIGGER_SETUP power_up_setup;
     bool power_up_enabled = false;
+    // The session's mnemonic tables, kept only by a step that changed them.
+    std::shared_ptr<const KRN_DATA_MNEMONICS> mnemonics;
     unsigned long long id = 0;
   };
   STATE capture() const;
   void restore(const STATE& state);
+  // Undo and redo: brings back the mnemonic tables the target state kept,
+  // keeping the present ones in *current for the way back.
+  void restore_mnemonics(const STATE& target, STATE* current);
   void notify(bool redo);
 
   KRN_TX_SESSION* m_session;
