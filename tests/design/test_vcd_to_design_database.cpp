@@ -458,10 +458,10 @@ TEST(VCD_TO_DESIGN_DATABASE, CommandLine)
       {{dump}, 2, "usage: vcd2pxdb"},
       {{"--fast", dump, database}, 2, "usage: vcd2pxdb"},
       {{"--top", "nowhere", dump, database}, 1, "vcd2pxdb: the dump has no scope \"nowhere\""},
-      {{wexa_test::temp_path("none.vcd"), database}, 1, "vcd2pxdb: "},
+      {{wexa_test::temp_path("none.vcd"), database}, 1, "vcd2pxdb: cannot open"},
       // A FIFO is never waited on, as a dump or as the database.
       {{fifo, database}, 1, "vcd2pxdb: cannot open"},
-      {{"--top", "tb", dump, fifo}, 1, "vcd2pxdb: "},
+      {{"--top", "tb", dump, fifo}, 1, "vcd2pxdb: /"},
       {{"--state-machine", "dut|count", dump, database}, 2,
        "vcd2pxdb: --state-machine wants <name>=<state>:<value>,..., not \"dut|count\""},
       {{"--top", "tb", "--state-machine", "dut|nowhere=A:0", dump, database}, 1,
