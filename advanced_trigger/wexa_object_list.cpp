@@ -520,6 +520,46 @@ void WEXA_OBJECT_LIST::set_owner(WEXA_OBJECT_LIST_TYPE* list, const WEXA_OBJECT_
   }
 }
 
+// ------------------------------------------------------------------ gestures
+
+WEXA_WIRE_REACH WEXA_OBJECT_LIST::keeps_wire(const WEXA_OBJECT* parent, const WEXA_OBJECT* object)
+{
+  WEXA_WIRE_REACH out;
+  const int right = object->get_left() + WEXA_OBJECT::WIDTH;
+  out.m_horizontal = parent->get_left() - right <= 60 && right - parent->get_left() <= 37;
+
+  int n = parent->get_input_count();
+  int port = 2;
+  if (WEXA_OBJECT::get_kind_max_inputs(parent->get_kind()) == 2)
+  {
+    if (parent->is_first_port_empty())
+      port = 3;
+    else if (n == 1)
+      port = 1;
+    else
+      n = std::min(n, 2);
+  }
+  int spread = 0;
+  bool dragged_met = false;
+  for (int i = 0; i < n; ++i)
+  {
+    const WEXA_OBJECT* input = parent->get_input(i);
+    if (parent->is_expanded())
+      spread += input->get_height() + (i + 1 < n ? 10 : 0);
+    if (input->is_dragging())
+    {
+      if (dragged_met)
+        spread += 20;
+      dragged_met = true;
+      spread += 2 * input->get_height();
+    }
+  }
+  const int y = parent->get_port_point(port).y();
+  const int half = static_cast<int>(spread * 0.5);
+  out.m_vertical = object->get_top() <= y + half + 20 && object->get_bottom() >= y - half - 20;
+  return out;
+}
+
 // ------------------------------------------------------------------ undo snapshots
 
 void WEXA_OBJECT_LIST::save_snapshot(QList<WEXA_OBJECT_LIST_TYPE*>* snapshots, int* index,

@@ -16,6 +16,13 @@ class WEXA_TRIGGER_OBJECT;
 
 typedef QList<WEXA_OBJECT*> WEXA_OBJECT_LIST_TYPE;
 
+// Whether a dragged object stays wired to the parent it is being pulled away from.
+struct WEXA_WIRE_REACH
+{
+  bool m_horizontal = true;  // its right edge stays between 60 left and 37 right of the parent's left
+  bool m_vertical = true;    // it stays over the parent's inputs' span at the port they use
+};
+
 class WEXA_OBJECT_LIST
 {
 public:
@@ -110,6 +117,10 @@ public:
   // the condition that show it now.
   static void set_owner(WEXA_OBJECT_LIST_TYPE* list, const WEXA_OBJECT_OWNER& owner,
                         WEXA_TRIGGER_OBJECT* trigger_object);
+
+  // ---- gestures
+  // While object (or its parent) is dragged: whether the wire between them holds.
+  static WEXA_WIRE_REACH keeps_wire(const WEXA_OBJECT* parent, const WEXA_OBJECT* object);
 
   // ---- undo snapshots
   // Appends a copy of objects as the snapshot after *index (-1: after the last one),

@@ -5,6 +5,12 @@
 // expression line, every object's pictures and wires) at zoom 10 and at zoom
 // 40, where four times the area shows. A repaint should stay well under a
 // frame of 16 ms and grow no faster than the objects.
+// canvas_edits: edits (renames, moves of inputs up and down, collapses and
+// expansions, each one undo step), then undo and redo of as many as the
+// snapshots keep: the time of an edit and of an undo or redo step, and the
+// heap the snapshots hold. A step should cost in proportion to the objects and
+// not grow with the edits; the memory should stop growing at the cap on
+// snapshots (200), each snapshot in proportion to the objects.
 #include "advanced_trigger/canvas/wexa_object_widget.h"
 #include "advanced_trigger/wexa_object.h"
 #include "advanced_trigger/wexa_object_list.h"
@@ -19,6 +25,10 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <malloc.h>
 
 #include <memory>
 
@@ -95,6 +105,84 @@ void BM_canvas_paint(benchmark::State& state)
   state.counters["objects"] = canvas.m_canvas->get_objects()->size();
 }
 
+std::size_t heap_in_use() { return mallinfo2().uordblks; }
+
+// One edit of the canvas, chosen by n among four kinds, on the n-th comparison's inputs.
+void edit(WEXA_OBJECT_WIDGET* canvas, int n)
+{
+  QList<WEXA_OBJECT*> compares;
+  for (WEXA_OBJECT* object : *canvas->get_objects())
+    if (object->get_type() == WEXA_TYPE_COMPARISON)
+      compares.append(object);
+  WEXA_OBJECT* compare = compares.at((n / 4) % compares.size());
+  switch (n % 4)
+  {
+  case 0:
+    canvas->commit_rename(compare, QStringLiteral("edit %1").arg(n));
+    break;
+  case 1:
+    canvas->select_only(compare->get_input(1));
+    canvas->on_move_up();
+    break;
+  case 2:
+    canvas->select_only(compare);
+    canvas->on_collapse();
+    break;
+  default:
+    canvas->select_only(compare);
+    canvas->on_expand();
+    break;
+  }
+}
+
+void BM_canvas_edits(benchmark::State& state)
+{
+  const int edits = static_cast<int>(state.range(1));
+  std::size_t snapshot_bytes = 0;
+  int snapshots = 0;
+  int steps = 0;
+  double edit_seconds = 0;
+  double undo_redo_seconds = 0;
+  for (auto _ : state)
+  {
+    state.PauseTiming();
+    CANVAS canvas(static_cast<int>(state.range(0)));
+    WEXA_OBJECT_WIDGET* c = canvas.m_canvas.get();
+    c->save_undo_state(true);
+    const std::size_t before = heap_in_use();
+    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
+    for (int n = 0; n < edits; ++n)
+      edit(c, n);
+    const auto edited = std::chrono::steady_clock::now();
+    state.PauseTiming();
+    snapshot_bytes = heap_in_use() - before;
+    snapshots = c->get_snapshots()->size();
+    state.ResumeTiming();
+    const auto restart = std::chrono::steady_clock::now();
+    const int back = c->get_undo_index();
+    for (int n = 0; n < back; ++n)
+      c->on_edit_undo();
+    for (int n = 0; n < back; ++n)
+      c->on_edit_redo();
+    const auto done = std::chrono::steady_clock::now();
+    steps = edits + 2 * back;
+    edit_seconds += std::chrono::duration<double>(edited - start).count() / edits;
+    undo_redo_seconds += back > 0 ? std::chrono::duration<double>(done - restart).count() / (2 * back) : 0.0;
+    state.PauseTiming();
+    if (c->get_undo_index() != back)
+      state.SkipWithError("undo and redo did not come back");
+    state.ResumeTiming();
+  }
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["steps"] = steps;
+  state.counters["us_per_edit"] = edit_seconds * 1e6 / runs;
+  state.counters["us_per_undo_redo"] = undo_redo_seconds * 1e6 / runs;
+  state.counters["snapshots"] = snapshots;
+  state.counters["snapshot_MiB"] = static_cast<double>(snapshot_bytes) / (1024.0 * 1024.0);
+  state.counters["KiB_per_snapshot"] = static_cast<double>(snapshot_bytes) / 1024.0 / std::max(snapshots - 1, 1);
+}
+
 }  // namespace
 
 BENCHMARK(BM_canvas_paint)
@@ -105,6 +193,17 @@ BENCHMARK(BM_canvas_paint)
     ->Args({250, 40})
     ->Args({500, 40})
     ->Args({1000, 40})
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_canvas_edits)
+    ->ArgNames({"objects", "edits"})
+    ->Args({500, 100})
+    ->Args({500, 250})
+    ->Args({500, 1000})
+    ->Args({500, 2000})
+    ->Args({250, 1000})
+    ->Args({1000, 1000})
+    ->Iterations(2)
     ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)

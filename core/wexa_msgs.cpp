@@ -182,6 +182,8 @@ const WEXA_MSG_DEF WEXA_MSG_CATALOGUE[] = {
     {268240, MSG_KIND::O, "%1!s!/OWEXA_STATE_MACHINE_DUMP"},
     {268241, MSG_KIND::W, "The design database does not hold the state machine %1!s! as it lists it (%2!s!) -- it is left out/WWEXA_STATE_MACHINE_NOT_READ"},
     {268242, MSG_KIND::W, "Cannot read the keypoint database %1!s! -- the post-fitting state machines are not listed/WWEXA_KEYPOINTS_NOT_READ"},
+    {268250, MSG_KIND::O, "The design database does not say in which design file %1!s! is declared/OWEXA_NO_DESIGN_FILE"},
+    {268251, MSG_KIND::O, "Cannot show the design file of %1!s! -- %2!s!/OWEXA_DESIGN_FILE_NOT_SHOWN"},
 };
 // clang-format on
 
@@ -396,6 +398,11 @@ MSG_W* wexa_msg_w_state_machine_not_read(const char* state_machine, const char* 
   return make_posted<MSG_W, MSG_W_NULL>(268241, state_machine, reason);
 }
 MSG_W* wexa_msg_w_keypoints_not_read(const char* reason) { return make_posted<MSG_W, MSG_W_NULL>(268242, reason); }
+MSG_O* wexa_msg_o_no_design_file(const char* name) { return make<MSG_O>(268250, name); }
+MSG_O* wexa_msg_o_design_file_not_shown(const char* name, const char* reason)
+{
+  return make<MSG_O>(268251, name, reason);
+}
 MSG_O* wexa_msg_o_file_not_found(const char* path) { return make<MSG_O>(268081, path); }
 MSG_O* wexa_msg_o_invalid_tvk_file_structure(const char* path) { return make<MSG_O>(268082, path); }
 MSG_I* wexa_msg_i_parameter_shift_type() { return make_posted<MSG_I, MSG_I_NULL>(268083); }

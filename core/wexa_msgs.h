@@ -142,6 +142,10 @@ MSG_O* wexa_msg_o_cannot_delete_active_item();
 MSG_O* wexa_msg_o_state_machine_dump(const char* text);
 MSG_W* wexa_msg_w_state_machine_not_read(const char* state_machine, const char* reason);
 MSG_W* wexa_msg_w_keypoints_not_read(const char* reason);
+// Locate in Design File: the design does not say where the name is
+// declared, or the host could not show the file.
+MSG_O* wexa_msg_o_no_design_file(const char* name);
+MSG_O* wexa_msg_o_design_file_not_shown(const char* name, const char* reason);
 MSG_O* wexa_msg_o_file_not_found(const char* path);
 MSG_O* wexa_msg_o_invalid_tvk_file_structure(const char* path);
 MSG_I* wexa_msg_i_parameter_shift_type();

@@ -1,14 +1,22 @@
 #include "dialogs/wexa_wizard.h"
 
+#include "advanced_trigger/canvas/wexa_object_widget.h"
+#include "advanced_trigger/canvas/wexa_operator_widget.h"
 #include "advanced_trigger/wexa_tree_objects.h"
 #include "base/wexa_internal_error.h"
 #include "core/wexa_edit_step.h"
 #include "core/wexa_tx_manager.h"
+#include "core/wexa_update_inbox.h"
+#include "view/wexa_view.h"
 
 #include <fevlan/fvn_advanced_trigger_factory.h>
 #include <fevlan/fvn_advanced_trigger_utility.h>
 #include <kernov/krn_tx.h>
 
+#include <QFrame>
+#include <QSplitter>
+#include <QStackedLayout>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -17,6 +25,20 @@ const char* const WEXA_WIZARD::SESSION_NAME = "pxd_reserved_hdl_session";
 
 namespace
 {
+
+// How long after resize_frame the canvas arranges its blocks: the splitters
+// have given it its size by then.
+const int ARRANGE_DELAY_MS = 10;
+
+// A sunken panel holding one widget that fills it.
+QFrame* make_panel(QWidget* parent)
+{
+  QFrame* panel = new QFrame(parent);
+  panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  QStackedLayout* layout = new QStackedLayout(panel);
+  layout->setContentsMargins(0, 0, 0, 0);
+  return panel;
+}
 
 // The wires the host's trigger nodes become.
 QString trigger_node_name(int i) { return QStringLiteral("acq_trigger_in[%1]").arg(i); }
@@ -46,9 +68,13 @@ WEXA_WIZARD::WEXA_WIZARD() : m_utility(std::make_unique<FVN_ADVANCED_TRIGGER_UTI
 
 WEXA_WIZARD::~WEXA_WIZARD()
 {
+  // A host that forgot the destroy steps leaves no preview reading a
+  // document that is gone, and no document.
+  destroy_frame();
+  destroy_document();
   // The data session has a name of this wizard's own, which no later
-  // create_session closes: it goes with the wizard once its document is gone.
-  if (!m_tx_session && m_data_session && is_open_session(m_data_session))
+  // create_session closes: it goes with the wizard.
+  if (m_data_session && is_open_session(m_data_session))
     KRN_DATA_MANAGER::get_data_repository_manager()->close_session(m_data_session);
 }
 
@@ -108,10 +134,45 @@ bool WEXA_WIZARD::create_document()
 
 bool WEXA_WIZARD::create_frame(QWidget* parent)
 {
-  // The preview shows the document's node table next to the operator palette
-  // and the condition canvas; it waits for the canvas widgets.
-  (void)parent;
-  return m_stacked_layout != nullptr;
+  if (!m_tx_manager || !parent)
+    return false;
+  if (!m_stacked_layout)
+  {
+    // Members left by a preview that went with the host's widget.
+    destroy_frame();
+    if (parent->layout())
+      return false;
+    m_stacked_layout = new QStackedLayout(parent);
+    m_horizontal_splitter = new QSplitter(Qt::Horizontal, parent);
+    m_vertical_splitter = new QSplitter(Qt::Vertical, m_horizontal_splitter);
+    m_horizontal_splitter->addWidget(m_vertical_splitter);
+
+    QFrame* table_panel = make_panel(m_vertical_splitter);
+    m_view = new WEXA_VIEW(table_panel, m_tx_manager);
+    table_panel->layout()->addWidget(m_view);
+    m_vertical_splitter->addWidget(table_panel);
+    m_operator_widget = new WEXA_OPERATOR_WIDGET(m_vertical_splitter);
+    m_vertical_splitter->addWidget(m_operator_widget);
+
+    QFrame* canvas_panel = make_panel(m_horizontal_splitter);
+    m_object_widget = new WEXA_OBJECT_WIDGET(canvas_panel, m_tx_manager);
+    canvas_panel->layout()->addWidget(m_object_widget);
+    m_horizontal_splitter->addWidget(canvas_panel);
+
+    // The table and the canvas follow the document's edits.
+    wexa_connect_updates(m_tx_manager, m_view.data(), &WEXA_VIEW::on_update, WEXA_UPDATE_VIEW);
+    wexa_connect_updates(m_tx_manager, m_object_widget.data(), &WEXA_OBJECT_WIDGET::on_update,
+                         WEXA_UPDATE_ADVANCED_TRIGGER);
+    m_stacked_layout->addWidget(m_horizontal_splitter);
+  }
+  else if (m_stacked_layout->parentWidget() != parent)
+  {
+    // The preview stays where it is.
+    return false;
+  }
+  m_object_widget->on_update(nullptr, WEXA_UPDATE_ADVANCED_TRIGGER);
+  parent->setLayout(m_stacked_layout);
+  return true;
 }
 
 QList<int> WEXA_WIZARD::share_vertical(const QList<int>& sizes)
@@ -130,14 +191,31 @@ QList<int> WEXA_WIZARD::share_horizontal(const QList<int>& sizes)
 
 void WEXA_WIZARD::resize_frame()
 {
-  if (!m_stacked_layout)
+  if (!m_stacked_layout || !m_object_widget)
     return;
+  m_vertical_splitter->setSizes(share_vertical(m_vertical_splitter->sizes()));
+  m_horizontal_splitter->setSizes(share_horizontal(m_horizontal_splitter->sizes()));
+  m_horizontal_splitter->refresh();
+  // Tied to the canvas: a preview destroyed before the delay is up takes the
+  // arrangement with it.
+  QTimer::singleShot(ARRANGE_DELAY_MS, m_object_widget.data(), &WEXA_OBJECT_WIDGET::on_edit_arrange_all_objects);
 }
 
 void WEXA_WIZARD::destroy_frame()
 {
-  if (!m_stacked_layout)
-    return;
+  if (m_stacked_layout)
+  {
+    QWidget* widget = m_stacked_layout->widget(0);
+    WEXA_ASSERT(widget != NULL);
+    delete widget;
+    delete m_stacked_layout;
+  }
+  m_stacked_layout = nullptr;
+  m_horizontal_splitter = nullptr;
+  m_vertical_splitter = nullptr;
+  m_view = nullptr;
+  m_operator_widget = nullptr;
+  m_object_widget = nullptr;
 }
 
 bool WEXA_WIZARD::create_triggers(const QString& name, const QString& path)
@@ -224,6 +302,8 @@ void WEXA_WIZARD::destroy_triggers()
 
 void WEXA_WIZARD::destroy_document()
 {
+  // The preview reads the document: it goes first.
+  destroy_frame();
   if (m_tx_manager)
   {
     m_tx_manager->close_document();

@@ -26,6 +26,7 @@
 #include <wexa_export.h>
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -57,8 +58,8 @@ public:
   static const char* const SESSION_NAME;
 
   WEXA_WIZARD();
-  // Closes the data session when the document is destroyed (the host runs
-  // the destroy steps first); frees nothing else.
+  // Runs the destroy steps the host left out (the preview, then the
+  // document) and closes the data session.
   virtual ~WEXA_WIZARD();
   WEXA_WIZARD(const WEXA_WIZARD&) = delete;
   WEXA_WIZARD& operator=(const WEXA_WIZARD&) = delete;
@@ -73,11 +74,16 @@ public:
   // without frame window. False without a session or when the setup cannot
   // be opened.
   bool create_document();
-  // The preview (node table, operator palette and condition canvas) on the
-  // parent. The canvas widgets are not part of this build yet: this creates
-  // nothing and answers false until they are.
+  // The preview on the parent, which must have no layout of its own: the
+  // node table above the operator palette, the condition canvas at their
+  // right, all following the document's edits. A second call with the same
+  // parent builds nothing and binds the canvas again to the level the
+  // document edits (set_trigger_level(int)). False without a document, for
+  // another parent than the preview's, or for a parent with a layout.
   bool create_frame(QWidget* parent);
-  // Shares the preview's panes out (nothing without a preview).
+  // Shares the preview's panes out (nothing without a preview) and, shortly
+  // after, arranges the canvas's blocks; the arrangement is dropped when the
+  // preview goes first.
   void resize_frame();
   // Commits the document and writes one HDL file per advanced level into the
   // folder `path`: "<name>_level_<i+1>.v" (docs/trigger-hdl.md), each lined
@@ -98,9 +104,11 @@ public:
   bool save_document(const char* path);
   // The delays to 0, the roots to null, no advanced level used.
   void destroy_triggers();
+  // Deletes the preview (nothing without one, or when the host's parent
+  // widget took it along).
   void destroy_frame();
-  // Closes the document; the data session stays open until the next
-  // create_session.
+  // Closes the document, after the preview when it is still there; the data
+  // session stays open until the next create_session.
   void destroy_document();
   // Why the last create_triggers or save_document failed.
   const QString& get_last_error() const { return m_last_error; }
@@ -208,12 +216,14 @@ private:
   KRN_DATA_TRIGGER* m_data_trigger = nullptr;
   KRN_TX_SESSION* m_tx_session = nullptr;
   WEXA_TX_MANAGER* m_tx_manager = nullptr;
-  QStackedLayout* m_stacked_layout = nullptr;
-  QSplitter* m_horizontal_splitter = nullptr;
-  QSplitter* m_vertical_splitter = nullptr;
-  WEXA_VIEW* m_view = nullptr;
-  WEXA_OPERATOR_WIDGET* m_operator_widget = nullptr;
-  WEXA_OBJECT_WIDGET* m_object_widget = nullptr;
+  // The preview lives on the host's widget, which may delete it before
+  // destroy_frame: guarded pointers.
+  QPointer<QStackedLayout> m_stacked_layout;
+  QPointer<QSplitter> m_horizontal_splitter;
+  QPointer<QSplitter> m_vertical_splitter;
+  QPointer<WEXA_VIEW> m_view;
+  QPointer<WEXA_OPERATOR_WIDGET> m_operator_widget;
+  QPointer<WEXA_OBJECT_WIDGET> m_object_widget;
   int m_delay[MAX_LEVELS] = {};
   FVN_ADVANCED_TRIGGER_OUTPUT* m_root[MAX_LEVELS] = {};
   bool m_advanced_trigger_used = false;

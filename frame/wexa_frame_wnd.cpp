@@ -9,6 +9,7 @@
 #include "view/wexa_view.h"
 
 #include <harvek/hrv_menu.h>
+#include <lumtor/lmtq_locate_menu.h>
 #include <vobrin/ktcl_interp.h>
 #include <vobrin/ktcl_package.h>
 
@@ -462,6 +463,13 @@ QMenu* WEXA_FRAME_WND::get_plugin_menu()
   group->setExclusive(true);
   m_plugin_menu->setProperty(ACTION_GROUP_PROPERTY, QVariant::fromValue(static_cast<QObject*>(group)));
   return m_plugin_menu;
+}
+
+LMTQ_LOCATE_MENU* WEXA_FRAME_WND::get_locate_menu()
+{
+  if (m_locate_menu == nullptr)
+    m_locate_menu = new LMTQ_LOCATE_MENU(this);
+  return m_locate_menu;
 }
 
 // ---------------------------------------------------------------- tool bars

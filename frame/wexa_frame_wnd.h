@@ -52,6 +52,7 @@ public:
   // group" holds an empty exclusive QActionGroup for the view to fill.
   // Made on the first call.
   QMenu* get_plugin_menu() override;
+  LMTQ_LOCATE_MENU* get_locate_menu() override;
 
   // Document commands of the host.
   using HRV_FRAME_WND::open_file;
@@ -130,6 +131,7 @@ private:
   WEXA_LAYOUT_WIDGET* m_layout_widget = nullptr;
   QMenu* m_bus_display_format_menu = nullptr;
   QMenu* m_plugin_menu = nullptr;
+  LMTQ_LOCATE_MENU* m_locate_menu = nullptr;
 };
 
 // The frame's dynamic property that holds its document manager (a QObject*

@@ -201,38 +201,28 @@ void WEXA_FRAME_WND::on_cut_action()
 {
   if (!is_canvas_focused())
     return;
-  WEXA_OBJECT_WIDGET* canvas = m_layout_widget->get_object_widget();
-  canvas->on_edit_copy(nullptr);
-  canvas->delete_selected_objects(nullptr);
-  canvas->save_undo_state(true);
+  m_layout_widget->get_object_widget()->on_edit_cut();
 }
 
 void WEXA_FRAME_WND::on_copy_action()
 {
   if (!is_canvas_focused())
     return;
-  WEXA_OBJECT_WIDGET* canvas = m_layout_widget->get_object_widget();
-  const QPoint point = canvas->get_mouse_press_point();
-  canvas->on_edit_copy(&point);
+  // At the last press, in the canvas's units.
+  m_layout_widget->get_object_widget()->on_edit_copy();
 }
 
 void WEXA_FRAME_WND::on_paste_action()
 {
   if (!is_canvas_focused())
     return;
-  WEXA_OBJECT_WIDGET* canvas = m_layout_widget->get_object_widget();
-  const QPoint point = canvas->get_mouse_press_point();
-  canvas->on_edit_paste(&point);
+  m_layout_widget->get_object_widget()->on_edit_paste();
 }
 
 void WEXA_FRAME_WND::on_delete_action()
 {
   if (is_canvas_focused())
-  {
-    WEXA_OBJECT_WIDGET* canvas = m_layout_widget->get_object_widget();
-    canvas->delete_selected_objects(nullptr);
-    canvas->save_undo_state(true);
-  }
+    m_layout_widget->get_object_widget()->on_edit_delete();
   else
     m_layout_widget->get_view()->on_edit_delete();
 }

@@ -430,8 +430,7 @@ void WEXA_LAYOUT_WIDGET::delete_canvas_selection(const QWidget* focus)
 {
   if (!m_object_widget || focus != m_object_widget)
     return;
-  m_object_widget->delete_selected_objects(nullptr);
-  m_object_widget->save_undo_state(true);
+  m_object_widget->on_edit_delete();
 }
 
 bool WEXA_LAYOUT_WIDGET::get_device_flag(int flag) const { return m_view && m_view->get_device_flag(flag); }

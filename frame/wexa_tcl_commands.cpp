@@ -22,11 +22,13 @@
 #include <kernov/krn_tx.h>
 #include <kernov/krn_types.h>
 #include <lumtor/lmt_clsid.h>
+#include <lumtor/lmtq_locate_menu.h>
 #include <pirnol/msg_debug.h>
 #include <pirnol/msg_location_schema.h>
 #include <vobrin/ktcl_interp.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
@@ -65,7 +67,6 @@ WEXA_FRAME_WND* as_analyzer_frame(WEXA_TCL_CALL& call, HRV_FRAME_WND* frame)
     call.fail(QStringLiteral("the window that shows %1 is no logic analyzer window").arg(frame->get_file_path()));
   return analyzer;
 }
-
 
 // Why a setup file cannot be opened, read as the editor would read it; empty
 // when it can. The window's document is left alone while this is asked.
@@ -281,13 +282,16 @@ int wexa_check_locate_enable(ClientData, Tcl_Interp* interp, int argc, const cha
   if (frame == nullptr)
     return TCL_ERROR;
   WEXA_VIEW* const view = frame->get_layout_widget()->get_view();
+  // The enabler answers for the node table that has the focus, in the
+  // active window.
+  view->window()->activateWindow();
+  QApplication::setActiveWindow(view->window());
   view->setFocus(Qt::OtherFocusReason);
   view->select_node(0, true);
   wexa_run_named_slot(view, WEXA_VIEW_LOCATE_ENABLER);
-  // The first action of the host's Locate menu tells.
-  bool enabled = false;
-  if (QAction* const locate = frame->get_host_action(QStringLiteral("LMTQ_LOCATE_MENU")))
-    enabled = locate->menu() && !locate->menu()->actions().isEmpty() && locate->menu()->actions().first()->isEnabled();
+  // The first action of the host's Locate menu tells: Locate in Design File.
+  const QList<QAction*> actions = frame->get_locate_menu()->actions();
+  const bool enabled = !actions.isEmpty() && actions.first()->isEnabled();
   msg_local_debug("WEXA", 2, "%s", enabled ? "locate enabled" : "locate disabled");
   return call.done();
 }

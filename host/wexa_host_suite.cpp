@@ -2,6 +2,7 @@
 
 #include "core/wexa_tx_manager.h"
 #include "frame/wexa_frame_wnd.h"
+#include "host/wexa_host_file_viewer.h"
 
 #include <bralin/brl_file_name.h>
 #include <harvek/hrv_frame_mgr.h>
@@ -9,6 +10,7 @@
 #include <kernov/krn_tx.h>
 #include <nebrix/nbx_compatibility.h>
 #include <nuvrel/nvrq_notify_target.h>
+#include <pirnol/msg_location_schema.h>
 #include <quolsa/qls_compiled_design.h>
 #include <quolsa/qls_sim_chain.h>
 #include <tirvol/trv_manager.h>
@@ -47,6 +49,25 @@ WEXA_TX_MANAGER* wexa_host_frame_manager(const HRV_FRAME_WND* frame)
 {
   return frame ? qobject_cast<WEXA_TX_MANAGER*>(frame->property(WEXA_FRAME_TX_MANAGER_PROPERTY).value<QObject*>())
                : nullptr;
+}
+
+WEXA_HOST_SUITE::WEXA_HOST_SUITE(REPORT report) : m_report(std::move(report)) {}
+
+WEXA_HOST_SUITE::~WEXA_HOST_SUITE() = default;
+
+bool WEXA_HOST_SUITE::locate_to_design_file(const MSG_FILE_LOCATION_SCHEMA& location, QString* error)
+{
+  if (m_file_viewer == nullptr)
+    m_file_viewer = std::make_unique<WEXA_HOST_FILE_VIEWER>();
+  const QString path = QString::fromUtf8(location.get_file().get_string());
+  if (!m_file_viewer->show_file(path, location.get_line(), error))
+    return false;
+  m_file_viewer->show();
+  m_file_viewer->raise();
+  m_report(
+      MSG_KIND::I,
+      QStringLiteral("Design file %1 shown at line %2").arg(m_file_viewer->get_path()).arg(m_file_viewer->get_line()));
+  return true;
 }
 
 bool WEXA_HOST_SUITE::can_start_flow(const HRV_FRAME_WND&) { return TRV_MANAGER::get_instance()->is_project_open(); }

@@ -15,7 +15,9 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
+class WEXA_HOST_FILE_VIEWER;
 class WEXA_TX_MANAGER;
 
 // The editor's document manager of a frame the editor made; null for other
@@ -30,12 +32,21 @@ class WEXA_HOST_SUITE : public HRV_HOST
 public:
   // Lines of the host's own for its message window (and stderr).
   using REPORT = std::function<void(MSG_KIND, const QString&)>;
-  explicit WEXA_HOST_SUITE(REPORT report) : m_report(std::move(report)) {}
+  explicit WEXA_HOST_SUITE(REPORT report);
+  ~WEXA_HOST_SUITE() override;
 
   // A flow can start while a project is open.
   bool can_start_flow(const HRV_FRAME_WND& frame) override;
   // The compilation flow (14) runs at once; no other flow exists here.
   bool start_flow(HRV_FRAME_WND& frame, int flow, const char* args, bool flag1, bool flag2, bool flag3) override;
+
+  // Locate in Design File: the host shows the file at the line in its
+  // design-file window (one window, made on first use), and says so in its
+  // report. It has none of the suite's other locate tools.
+  bool can_locate_to_design_file() override { return true; }
+  bool locate_to_design_file(const MSG_FILE_LOCATION_SCHEMA& location, QString* error) override;
+  // The design-file window; null before the first file was shown.
+  WEXA_HOST_FILE_VIEWER* get_file_viewer() const { return m_file_viewer.get(); }
 
   // Start Compilation: the simulated compilation of the open project. True
   // when the design was compiled (also without a logic analyzer, when the
@@ -46,4 +57,5 @@ private:
   bool compile_design();
 
   REPORT m_report;
+  std::unique_ptr<WEXA_HOST_FILE_VIEWER> m_file_viewer;
 };

@@ -14,6 +14,7 @@
 #include <kernov/krn_data.h>
 #include <kernov/krn_tx.h>
 #include <lumtor/lmtq_action.h>
+#include <lumtor/lmtq_locate_menu.h>
 #include <lumtor/lmtq_style.h>
 
 #include <QAction>
@@ -302,6 +303,12 @@ void WEXA_VIEW::build_context_menus()
   name->addActions({action(LMTQ_NODE_FINDER_ACTION), action(LMTQ_PLUGIN_OPTIONS_ACTION)});
   name->addSeparator();
   name->addActions({action(LMTQ_ADD_STATE_MACHINE_NODES_ACTION), action(LMTQ_RECREATE_STATE_MACHINE_MNEMONICS_ACTION)});
+  name->addSeparator();
+  LMTQ_LOCATE_MENU* locate = m_view_frame->get_locate_menu();
+  name->addMenu(locate);
+  connect(locate, &QMenu::aboutToShow, this, &WEXA_VIEW::on_update_locate);
+  connect(locate, &LMTQ_LOCATE_MENU::locate_triggered, this, &WEXA_VIEW::on_locate);
+  connect(locate->get_design_file_action(), &QAction::triggered, this, &WEXA_VIEW::on_locate_design_file);
   name->addSeparator();
   name->addActions({action(LMTQ_GROUP_ACTION), action(LMTQ_UNGROUP_ACTION), action(LMTQ_RENAME_ACTION)});
   name->addSeparator();

@@ -24,11 +24,13 @@
 #include "view/waveforms/wexa_zoom_state.h"
 #include "view/wexa_view_dialogs.h"
 
+#include <lumtor/lmt_clsid.h>
 #include <lumtor/lmtq_action.h>
 #include <nuvrel/nvrq_notify_target.h>
 
 #include <QHash>
 #include <QImage>
+#include <QList>
 #include <QMap>
 #include <QPointer>
 #include <QRect>
@@ -43,6 +45,8 @@
 #include <vector>
 
 class KRN_DATA_LOG;
+class MRV_CMP_ACTION_PT_INSTANCE;
+class MRV_INSTANCE_NAME;
 class QAction;
 class QActionGroup;
 class QComboBox;
@@ -57,6 +61,7 @@ class QTimer;
 class QToolButton;
 class WEXA_EDIT;
 class WEXA_FRAME_WND;
+class WEXA_LOCATE_NETLISTS;
 class WEXA_TX_MANAGER;
 class WEXA_VIEW;
 class WEXA_VIEW_FRAME;
@@ -478,6 +483,11 @@ public Q_SLOTS:
   void on_mnemonic_table_setup();
   void on_node_add_state_machine();
   void on_node_recreate_state_machine_mnemonics();
+  // Locate (the frame's Locate submenu): its enabler, a tool entry and the
+  // design-file entry, for the selected nodes.
+  void on_update_locate();
+  void on_locate(LMT_CLSID tool);
+  void on_locate_design_file();
 
   // Trigger-setup enablers and commands.
   void on_update_data_menu();
@@ -589,6 +599,13 @@ protected:
   QString get_master_offset_text(int sample);
 
 private:
+  // The design name of a node row in the netlist of its tap mode (*netlist,
+  // when asked, is that netlist); null when the design does not hold it
+  // (wexa_view_locate.cpp).
+  const MRV_INSTANCE_NAME* find_design_name(int node, WEXA_LOCATE_NETLISTS* netlists,
+                                            MRV_CMP_ACTION_PT_INSTANCE** netlist) const;
+  // The selected rows that are no bus or group rows, in order.
+  QList<int> get_selected_leaves();
   // The waveform column of a printed node row, and the type letters of
   // its type column (wexa_view_output.cpp).
   void print_waveform_cell(const WEXA_PRINT_STATE& state, int node, const QRect& rect, int first, int last,

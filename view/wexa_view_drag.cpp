@@ -8,6 +8,7 @@
 #include "base/wexa_internal_error.h"
 
 #include "core/wexa_msgs.h"
+#include "core/wexa_node_drag.h"
 #include "core/wexa_tx_manager.h"
 #include "view/table/wexa_manager_order_list.h"
 #include "view/table/wexa_node_reorder.h"
@@ -38,15 +39,21 @@ bool is_move_or_copy(Qt::DropAction action) { return action == Qt::MoveAction ||
 
 }  // namespace
 
-const char* const WEXA_VIEW::NODE_FORMAT = "WEXA_NODE_CLIPBOARD_FORMAT";
+const char* const WEXA_VIEW::NODE_FORMAT = WEXA_NODE_DRAG_FORMAT;
 const char* const WEXA_VIEW::INSTANCE_NAME_LIST_FORMAT = LMTQ_DATA_TRANSFER_MANAGER::INSTANCE_NAME_LIST_FORMAT;
 
 // ---------------------------------------------------------------- the view's own drag
 
 void WEXA_VIEW::start_node_drag(const QPoint& point)
 {
+  // The selected rows travel with the drag, for targets outside the table (the
+  // advanced-trigger canvas).
+  QList<int> rows;
+  for (int node = 0; node < get_node_count(); ++node)
+    if (is_node_selected(node))
+      rows.append(node);
   QMimeData* data = new QMimeData;
-  data->setData(QString::fromLatin1(NODE_FORMAT), QByteArray());
+  data->setData(QString::fromLatin1(NODE_FORMAT), wexa_encode_node_drag(m_tx_manager, rows));
   m_drag_entered = false;
   QPointer<QDrag> drag = new QDrag(this);
   drag->setMimeData(data);

@@ -4,6 +4,7 @@
 // view holds them by these interfaces and knows nothing else of the window.
 #pragma once
 
+class LMTQ_LOCATE_MENU;
 class QMenu;
 class QObject;
 class QString;
@@ -22,6 +23,8 @@ public:
   // The "Add Nodes with Plug-In" submenu; its dynamic property "action
   // group" holds the exclusive QActionGroup the view fills.
   virtual QMenu* get_plugin_menu() = 0;
+  // The host's "Locate" submenu (LMTQ_LOCATE_MENU), owned by the frame.
+  virtual LMTQ_LOCATE_MENU* get_locate_menu() = 0;
   // The enablers of the frame's File, Edit and View menus, run when the
   // view's selection, zoom or time bars change.
   virtual void on_update_file_menu() = 0;

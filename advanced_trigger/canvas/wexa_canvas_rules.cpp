@@ -1,6 +1,7 @@
 #include "advanced_trigger/canvas/wexa_canvas_rules.h"
 
 #include <kernov/krn_types.h>
+#include <lumtor/lmtq_action.h>
 
 int wexa_canvas_to_model(int p, int zoom) { return static_cast<int>(static_cast<double>(p * zoom) / 10.0); }
 
@@ -113,4 +114,119 @@ WEXA_CANVAS_LINE wexa_canvas_fit_line(const QString& text, int prefix_width, int
   }
   out.m_offset = offset;
   return out;
+}
+
+// ---------------------------------------------------------------- editing
+
+bool wexa_canvas_command_enabled(int action, const WEXA_CANVAS_STATE& s)
+{
+  if (!s.m_bound)
+    return false;
+  const bool editable = !s.m_read_only;
+  switch (action)
+  {
+  case LMTQ_UNDO_ACTION:
+    return s.m_undo_index > 0 && editable;
+  case LMTQ_REDO_ACTION:
+    return s.m_undo_index >= 0 && s.m_undo_index < s.m_last_undo_index && editable;
+  case LMTQ_CUT_ACTION:
+  case LMTQ_DELETE_ACTION:
+    return s.m_has_selection && !s.m_fixed_selection && s.m_structural;
+  case LMTQ_COPY_ACTION:
+    return s.m_has_selection && !s.m_fixed_selection;
+  case LMTQ_PASTE_ACTION:
+    return !s.m_clipboard_empty && editable && s.m_structural;
+  case LMTQ_SELECT_ALL_ACTION:
+    return !s.m_list_empty && editable;
+  case LMTQ_ARRANGE_ALL_OBJECTS_ACTION:
+    return editable;
+  case LMTQ_OBJECT_RENAME_ACTION:
+    return s.m_selected_count == 1 && editable;
+  case LMTQ_OBJECT_DETACH_ACTION:
+  case LMTQ_OBJECT_MOVE_UP_ACTION:
+  case LMTQ_OBJECT_MOVE_DOWN_ACTION:
+    return s.m_selected_with_parent && editable && s.m_structural;
+  case LMTQ_OBJECT_INSERT_ACTION:
+  case LMTQ_OBJECT_APPEND_ACTION:
+    return s.m_has_selection && editable && s.m_structural;
+  case LMTQ_OBJECT_REMOVE_ACTION:
+    return s.m_has_selection && editable && !s.m_fixed_selection && s.m_structural;
+  case LMTQ_OBJECT_EXPAND_ACTION:
+  case LMTQ_OBJECT_COLLAPSE_ACTION:
+    return s.m_selected_with_inputs && editable;
+  case LMTQ_OBJECT_PROPERTIES_ACTION:
+    return s.m_has_selection && editable;
+  case LMTQ_FIND_ACTION:
+    return s.m_find_available && editable;
+  case LMTQ_FIND_NEXT_ACTION:
+    return s.m_find_available && s.m_find_text_saved && editable;
+  default:
+    return false;
+  }
+}
+
+int wexa_canvas_hover_cursor(const WEXA_HOVER_STATE& s)
+{
+  if (s.m_read_only || !s.m_on_object)
+    return s.m_alt_or_middle ? Qt::OpenHandCursor : Qt::ArrowCursor;
+  if (s.m_in_expand_box || s.m_moving)
+    return Qt::ArrowCursor;
+  if (!s.m_lock_mode_all || s.m_power_up_view)
+    return Qt::OpenHandCursor;
+  if (s.m_in_output)
+    return Qt::CrossCursor;
+  if (s.m_shift_or_ctrl)
+    return Qt::ArrowCursor;
+  if (s.m_alt_or_middle || !s.m_has_parent)
+    return Qt::OpenHandCursor;
+  return Qt::SizeAllCursor;
+}
+
+WEXA_DRAG_DECISION wexa_canvas_drag_feedback(const WEXA_DRAG_STATE& s)
+{
+  WEXA_DRAG_DECISION refuse;
+  refuse.m_selection = WEXA_DRAG_SELECT_NONE;
+  auto accept = [&s](Qt::DropAction action, WEXA_DRAG_SELECTION selection)
+  {
+    WEXA_DRAG_DECISION out;
+    out.m_action = action;
+    out.m_selection = selection;
+    return out;
+  };
+  const Qt::DropAction onto = s.m_target ? Qt::LinkAction : Qt::CopyAction;
+  if (s.m_proposed == Qt::IgnoreAction || s.m_read_only)
+    return refuse;
+  if (s.m_target && s.m_target_full)
+    return refuse;
+  if (!s.m_lock_mode_all || s.m_power_up_view)
+    return refuse;
+  // Node rows of another document, or of another process, are never taken.
+  if (s.m_node_format && !s.m_node_rows_ours)
+    return refuse;
+  if (s.m_clipboard_empty)
+  {
+    if (s.m_node_format || s.m_source == WEXA_DRAG_SOURCE_PALETTE)
+      return accept(onto, WEXA_DRAG_SELECT_TARGET);
+    return WEXA_DRAG_DECISION();
+  }
+  if (!s.m_internal)
+    return accept(onto, WEXA_DRAG_SELECT_TARGET);
+  if (s.m_ctrl)
+    return accept(Qt::CopyAction, WEXA_DRAG_SELECT_TARGET);
+  if (!s.m_target)
+    return accept(Qt::MoveAction, WEXA_DRAG_SELECT_NONE);
+  if (s.m_target_in_rest)
+    return accept(Qt::LinkAction, WEXA_DRAG_SELECT_TARGET);
+  return accept(Qt::IgnoreAction, WEXA_DRAG_SELECT_NONE);
+}
+
+WEXA_DROP_KIND wexa_canvas_drop_kind(const WEXA_DROP_STATE& s)
+{
+  if (s.m_node_format)
+    return s.m_node_rows_ours ? WEXA_DROP_NODE_ROWS : WEXA_DROP_REFUSED;
+  if (s.m_source == WEXA_DRAG_SOURCE_PALETTE)
+    return WEXA_DROP_PALETTE;
+  if (s.m_source == WEXA_DRAG_SOURCE_SELF && s.m_proposed != Qt::CopyAction && s.m_shift)
+    return WEXA_DROP_MOVE;
+  return WEXA_DROP_PASTE;
 }

@@ -7,6 +7,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <Qt>
 
 #include <functional>
 
@@ -72,3 +73,105 @@ struct WEXA_CANVAS_LINE
 };
 WEXA_CANVAS_LINE wexa_canvas_fit_line(const QString& text, int prefix_width, int width, int position, int maximum,
                                       const std::function<int(int)>& start_width, int ellipsis_width, int blank_width);
+
+// ---------------------------------------------------------------- editing
+
+// What the enable rules of the canvas's commands look at.
+struct WEXA_CANVAS_STATE
+{
+  bool m_bound = false;       // a condition is shown
+  bool m_read_only = false;   // is_read_only
+  bool m_structural = false;  // structural edits allowed (lock mode and not the power-up view)
+  bool m_has_selection = false;
+  bool m_fixed_selection = false;  // read-only, or only results and routed conditions selected
+  bool m_selected_with_parent = false;
+  bool m_selected_with_inputs = false;
+  int m_selected_count = 0;
+  bool m_list_empty = true;
+  bool m_clipboard_empty = true;
+  int m_undo_index = -1;
+  int m_last_undo_index = -1;
+  bool m_find_available = false;  // a find dialog serves the canvas
+  bool m_find_text_saved = false;
+};
+// Whether the command (a host action id) is enabled on the canvas.
+bool wexa_canvas_command_enabled(int action, const WEXA_CANVAS_STATE& state);
+
+// What the cursor over the canvas shows while no button is down.
+struct WEXA_HOVER_STATE
+{
+  bool m_read_only = false;
+  bool m_on_object = false;
+  bool m_in_expand_box = false;
+  bool m_moving = false;        // a gesture is under way
+  bool m_lock_mode_all = true;  // the lock mode allows structural edits
+  bool m_power_up_view = false;
+  bool m_in_output = false;  // over the object's output (of an object that has one)
+  bool m_shift_or_ctrl = false;
+  bool m_alt_or_middle = false;  // Alt held or the middle button down
+  bool m_has_parent = false;
+};
+// A Qt::CursorShape: the arrow, the open hand, the cross (connect) or the move cursor.
+int wexa_canvas_hover_cursor(const WEXA_HOVER_STATE& state);
+
+// Where a drag comes from.
+enum WEXA_DRAG_SOURCE
+{
+  WEXA_DRAG_SOURCE_NONE = 0,     // another application: no source widget
+  WEXA_DRAG_SOURCE_SELF = 1,     // this canvas's internal drag
+  WEXA_DRAG_SOURCE_PALETTE = 2,  // the operator palette's tree
+  WEXA_DRAG_SOURCE_OTHER = 3     // any other widget of this process (a node table among them)
+};
+
+struct WEXA_DRAG_STATE
+{
+  Qt::DropAction m_proposed = Qt::CopyAction;
+  bool m_read_only = false;
+  bool m_target = false;       // an object under the point
+  bool m_target_full = false;  // it has the maximum number of inputs of its kind
+  bool m_lock_mode_all = true;
+  bool m_power_up_view = false;
+  bool m_clipboard_empty = true;
+  bool m_node_format = false;     // node-table rows
+  bool m_node_rows_ours = false;  // of this document, from this process
+  WEXA_DRAG_SOURCE m_source = WEXA_DRAG_SOURCE_NONE;
+  bool m_internal = false;  // the canvas's own drag runs
+  bool m_ctrl = false;
+  bool m_target_in_rest = false;  // the target is not one of the dragged objects
+};
+
+enum WEXA_DRAG_SELECTION
+{
+  WEXA_DRAG_SELECT_NOTHING = 0,  // the selection stays as it is
+  WEXA_DRAG_SELECT_NONE = 1,     // nothing selected
+  WEXA_DRAG_SELECT_TARGET = 2    // the target alone (none without one)
+};
+
+struct WEXA_DRAG_DECISION
+{
+  Qt::DropAction m_action = Qt::IgnoreAction;
+  WEXA_DRAG_SELECTION m_selection = WEXA_DRAG_SELECT_NOTHING;
+};
+// The feedback of a drag over the canvas: the drop action and what is selected
+// (the object the drop would wire into).
+WEXA_DRAG_DECISION wexa_canvas_drag_feedback(const WEXA_DRAG_STATE& state);
+
+// What a drop does.
+enum WEXA_DROP_KIND
+{
+  WEXA_DROP_REFUSED = 0,    // node rows of another document or process
+  WEXA_DROP_NODE_ROWS = 1,  // blocks for the node table's rows, pasted
+  WEXA_DROP_PALETTE = 2,    // blocks for the palette's kinds, pasted
+  WEXA_DROP_MOVE = 3,       // the canvas's own drag with Shift: the dragged objects move
+  WEXA_DROP_PASTE = 4       // the clipboard pasted at the point
+};
+
+struct WEXA_DROP_STATE
+{
+  bool m_node_format = false;
+  bool m_node_rows_ours = false;
+  WEXA_DRAG_SOURCE m_source = WEXA_DRAG_SOURCE_NONE;
+  Qt::DropAction m_proposed = Qt::CopyAction;
+  bool m_shift = false;
+};
+WEXA_DROP_KIND wexa_canvas_drop_kind(const WEXA_DROP_STATE& state);

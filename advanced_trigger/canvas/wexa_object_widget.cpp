@@ -60,6 +60,7 @@ WEXA_OBJECT_WIDGET::WEXA_OBJECT_WIDGET(QWidget* parent, WEXA_TX_MANAGER* tx_mana
   setAttribute(Qt::WA_MouseTracking);
   setAcceptDrops(true);
   setContextMenuPolicy(Qt::CustomContextMenu);
+  build_context_menu();
 }
 
 WEXA_OBJECT_WIDGET::~WEXA_OBJECT_WIDGET()
@@ -124,6 +125,9 @@ bool WEXA_OBJECT_WIDGET::check_binding()
 
 void WEXA_OBJECT_WIDGET::unbind()
 {
+  if (m_rename_edit)
+    m_rename_edit->deleteLater();
+  WEXA_OBJECT_LIST::clear_object_list(&m_drag_rest);
   m_objects = nullptr;
   m_snapshots = nullptr;
   m_undo_position = nullptr;
@@ -205,6 +209,12 @@ void WEXA_OBJECT_WIDGET::set_cursor_position_provider(const std::function<QPoint
 {
   m_cursor_position = provider ? provider : std::function<QPoint()>([] { return QCursor::pos(); });
 }
+
+void WEXA_OBJECT_WIDGET::set_drag_runner(const DRAG_RUNNER& runner) { m_drag_runner = runner; }
+
+void WEXA_OBJECT_WIDGET::set_menu_runner(const MENU_RUNNER& runner) { m_menu_runner = runner; }
+
+void WEXA_OBJECT_WIDGET::set_dialog_runner(const DIALOG_RUNNER& runner) { m_dialog_runner = runner; }
 
 void WEXA_OBJECT_WIDGET::set_zoom_level(int level)
 {
@@ -367,12 +377,12 @@ void WEXA_OBJECT_WIDGET::on_vscroll(int) {}
 
 // ------------------------------------------------------------------ display operations
 
-WEXA_OBJECT* WEXA_OBJECT_WIDGET::object_at(const QPoint& model_point)
+WEXA_OBJECT* WEXA_OBJECT_WIDGET::object_at(const QPoint& model_point, OBJECT_LIST* list)
 {
   if (!check_binding())
     return nullptr;
   own_objects();
-  return WEXA_OBJECT_LIST::object_at(m_objects, model_point);
+  return WEXA_OBJECT_LIST::object_at(list ? list : m_objects, model_point);
 }
 
 void WEXA_OBJECT_WIDGET::relayout_roots()
@@ -388,6 +398,11 @@ void WEXA_OBJECT_WIDGET::select_only(WEXA_OBJECT* object)
   if (!check_binding())
     return;
   WEXA_OBJECT_LIST::select_only(m_objects, object);
+  if (object)
+    run_updaters({&WEXA_OBJECT_WIDGET::update_cut_action, &WEXA_OBJECT_WIDGET::update_copy_action,
+                  &WEXA_OBJECT_WIDGET::update_paste_action, &WEXA_OBJECT_WIDGET::update_delete_action,
+                  &WEXA_OBJECT_WIDGET::update_undo_action, &WEXA_OBJECT_WIDGET::update_redo_action,
+                  &WEXA_OBJECT_WIDGET::update_select_all_action});
 }
 
 void WEXA_OBJECT_WIDGET::show_object(WEXA_OBJECT* object)
@@ -424,51 +439,3 @@ void WEXA_OBJECT_WIDGET::save_undo_state(bool content_changed)
   if (m_snapshots->size() > 1)
     m_tx_manager->update_advanced_modified_flag(content_changed, true);
 }
-
-// ------------------------------------------------------------------ mouse (display part)
-
-void WEXA_OBJECT_WIDGET::mousePressEvent(QMouseEvent* event)
-{
-  m_last_press_point = event->pos();
-  if (event->button() == Qt::LeftButton)
-    m_left_button_down = true;
-  if (event->button() == Qt::RightButton)
-  {
-    setFocus(Qt::MouseFocusReason);
-    if (check_binding())
-    {
-      WEXA_OBJECT* object = object_at(to_model(event->pos()));
-      if (!object)
-        select_only(nullptr);
-      else if (!object->is_selected())
-        select_only(object);
-      update();
-    }
-  }
-  QWidget::mousePressEvent(event);
-}
-
-void WEXA_OBJECT_WIDGET::mouseReleaseEvent(QMouseEvent* event)
-{
-  if (event->button() == Qt::LeftButton)
-    m_left_button_down = false;
-  QWidget::mouseReleaseEvent(event);
-}
-
-// ------------------------------------------------------------------ commands of the editing part
-
-void WEXA_OBJECT_WIDGET::delete_selected_objects(QList<WEXA_OBJECT*>*) {}
-
-void WEXA_OBJECT_WIDGET::on_edit_undo() {}
-
-void WEXA_OBJECT_WIDGET::on_edit_redo() {}
-
-void WEXA_OBJECT_WIDGET::on_edit_copy(const QPoint*) {}
-
-void WEXA_OBJECT_WIDGET::on_edit_paste(const QPoint*) {}
-
-void WEXA_OBJECT_WIDGET::on_edit_select_all() {}
-
-void WEXA_OBJECT_WIDGET::on_edit_find() {}
-
-void WEXA_OBJECT_WIDGET::on_edit_find_next() {}

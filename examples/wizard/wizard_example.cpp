@@ -60,13 +60,15 @@ int main(int argc, char** argv)
   if (!initialized)
     return fail("the initialisation");
 
-  // The document, and the preview on a widget of the host's.
+  // The document, and the preview (node table, operator palette and
+  // condition canvas) on a widget of the host's, shared out once it has its
+  // size; it follows the edits below.
   if (!wizard.create_document())
     return fail("create_document", wizard.get_last_error());
   QWidget parent;
   parent.resize(800, 600);
   if (!wizard.create_frame(&parent))
-    std::printf("preview: not available in this build\n");
+    return fail("create_frame");
   wizard.resize_frame();
 
   // Queries, and the host's edits: a user node and a group in one undo step.

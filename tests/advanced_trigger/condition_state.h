@@ -2,7 +2,9 @@
 // states apart: every cell of both property banks, the routed condition's
 // texts, and the wiring. Objects are written tree by tree (the roots in list
 // order, each input before its parent), the order an undo snapshot keeps, so
-// that a state and its restored snapshot give the same text.
+// that a state and its restored snapshot give the same text. A file keeps no
+// empty text: as_saved writes an empty text as one that is not set, which
+// reads the same.
 #pragma once
 
 #include <advanced_trigger/wexa_object.h>
@@ -13,7 +15,7 @@
 
 #include <functional>
 
-inline QString describe_condition(const QList<WEXA_OBJECT*>& objects)
+inline QString describe_condition(const QList<WEXA_OBJECT*>& objects, bool as_saved = false)
 {
   QList<const WEXA_OBJECT*> order;
   std::function<void(const WEXA_OBJECT*)> walk = [&](const WEXA_OBJECT* object)
@@ -43,7 +45,8 @@ inline QString describe_condition(const QList<WEXA_OBJECT*>& objects)
       for (int id = 0; id < WEXA_TEXT_PROPERTY_COUNT; ++id)
       {
         const WEXA_TEXT_CELL& c = p.string_cell(id, bank);
-        cells << (c.m_is_set ? QLatin1Char('"') + c.m_text + QLatin1Char('"') : QStringLiteral("-"));
+        const bool set = c.m_is_set && !(as_saved && c.m_text.isEmpty());
+        cells << (set ? QLatin1Char('"') + c.m_text + QLatin1Char('"') : QStringLiteral("-"));
       }
     }
     QStringList inputs;

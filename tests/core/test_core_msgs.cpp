@@ -398,6 +398,11 @@ const CATALOGUE_ROW CATALOGUE[] =
          [] { return wexa_msg_w_keypoints_not_read("/d/rev.map.vtr:2: unknown statement \"x\""); },
          "Cannot read the keypoint database /d/rev.map.vtr:2: unknown statement \"x\" -- the post-fitting state machines "
          "are not listed"},
+        {268250, MSG_KIND::O, "OWEXA_NO_DESIGN_FILE", [] { return wexa_msg_o_no_design_file("top|u1|q"); },
+         "The design database does not say in which design file top|u1|q is declared"},
+        {268251, MSG_KIND::O, "OWEXA_DESIGN_FILE_NOT_SHOWN",
+         [] { return wexa_msg_o_design_file_not_shown("top|q", "cannot open /d/q.v: no such file"); },
+         "Cannot show the design file of top|q -- cannot open /d/q.v: no such file"},
 };
 
 // Past every number the catalogue may hold.

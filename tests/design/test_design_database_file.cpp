@@ -5,6 +5,7 @@
 #include <wexa_test_support.h>
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace
 {
@@ -18,8 +19,10 @@ std::unique_ptr<GLVN_DESIGN_DATABASE> sample_design()
   auto design = std::make_unique<GLVN_DESIGN_DATABASE>();
   design->set_revision_name("rev \"1\"");
   MRV_CMP_ACTION_PT_INSTANCE* pre = design->create_netlist(MRV_NETLIST_PRE_SYNTHESIS, "top", "top_unit");
+  pre->get_m_rooted_at()->set_line(2);
   MRV_INSTANCE_NAME* u1 = pre->add_instance(pre->get_m_rooted_at(), "u1", "counter", 0);
-  pre->add_bus(u1, "count", {1, 0}, TAP | MRV_FLAG_REGISTER);
+  u1->set_line(9);
+  pre->add_bus(u1, "count", {1, 0}, TAP | MRV_FLAG_REGISTER)->set_line(14);
   pre->add_node(u1, "clk", TAP | MRV_FLAG_COMBINATIONAL | MRV_FLAG_NO_PLUGIN_NODE);
   pre->add_array(pre->get_m_rooted_at(), "mem", {0, 1}, {1, 0}, TAP | MRV_FLAG_MEMORY);
   MRV_CMP_ACTION_PT_INSTANCE* fit = design->create_netlist(MRV_NETLIST_POST_FITTING, "top");
@@ -29,6 +32,7 @@ std::unique_ptr<GLVN_DESIGN_DATABASE> sample_design()
                          GLVN_INCREMENTAL_ON);
   EXPECT_TRUE(design->set_state_machines(
       {{"u1|state", {"u1|state[0]", "u1|state[1]"}, {{"IDLE", "00"}, {"RUN", "01"}, {"DONE", "11"}}}}));
+  design->set_design_units({{"top_unit", "src/top.v", 2}, {"counter", "/sources/counter.v", 0}});
   return design;
 }
 
@@ -38,10 +42,10 @@ const char* const SAMPLE_TEXT = R"({
   "revision": "rev \"1\"",
   "netlists": {
     "pre_synthesis": {
-      "root": {"name": "top", "unit": "top_unit"},
+      "root": {"name": "top", "unit": "top_unit", "line": 2},
       "names": [
-        {"path": "u1", "kind": "instance", "unit": "counter"},
-        {"path": "u1|count", "kind": "bus", "range": [1, 0], "flags": ["register", "tappable"]},
+        {"path": "u1", "kind": "instance", "unit": "counter", "line": 9},
+        {"path": "u1|count", "kind": "bus", "range": [1, 0], "flags": ["register", "tappable"], "line": 14},
         {"path": "u1|clk", "kind": "node", "flags": ["combinational", "no_plugin_node", "tappable"]},
         {"path": "mem", "kind": "array", "range": [0, 1], "bits": [1, 0], "flags": ["memory", "tappable"]}
       ]
@@ -68,6 +72,10 @@ const char* const SAMPLE_TEXT = R"({
         {"name": "DONE", "encoding": "11"}
       ]
     }
+  ],
+  "units": [
+    {"name": "top_unit", "file": "src/top.v", "line": 2},
+    {"name": "counter", "file": "/sources/counter.v"}
   ]
 }
 )";
@@ -139,6 +147,33 @@ TEST(DESIGN_DATABASE_FILE, ReadsWhatItWrites)
   ASSERT_EQ(machine.m_states.size(), 3u);
   EXPECT_EQ(machine.m_states[1].m_name, "RUN");
   EXPECT_EQ(machine.m_states[1].m_encoding, "01");
+
+  // Where each name is declared: its unit's file (relative ones beside the
+  // database) and its line; a member at its bus's, a level where its parent
+  // makes it, the root where its unit begins.
+  const QString folder = QFileInfo(path).absolutePath();
+  struct PLACE
+  {
+    const char* m_name;
+    QString m_file;
+    int m_line;
+  };
+  for (const PLACE& place : {PLACE{"u1|count[0]", "/sources/counter.v", 14}, PLACE{"u1|clk", "/sources/counter.v", 0},
+                             PLACE{"u1", folder + "/src/top.v", 9}, PLACE{"top", folder + "/src/top.v", 2},
+                             PLACE{"mem[0][1]", folder + "/src/top.v", 0}})
+  {
+    SCOPED_TRACE(place.m_name);
+    QString file;
+    int line = -1;
+    ASSERT_TRUE(pre->get_design_file_location(pre->get_instance_name(place.m_name), &file, &line));
+    EXPECT_EQ(file, place.m_file);
+    EXPECT_EQ(line, place.m_line);
+  }
+  // The post-fitting netlist shares the units, but its root names none.
+  QString file;
+  int line = -1;
+  EXPECT_EQ(fit->get_design_units().size(), 2u);
+  EXPECT_FALSE(fit->get_design_file_location(fit->get_instance_name("count"), &file, &line));
 
   // Without partitions, netlists or anything optional.
   const QByteArray bare = "{\"format\": \"pxd_wexa design database\", \"version\": 1}";
@@ -314,6 +349,23 @@ TEST(DESIGN_DATABASE_FILE, RefusesHostileFilesWithTheirPlace)
        "f.json:2: state_machines[0]: the register r is given twice"},
       {"an unknown member", machines("{\"name\": \"s\", \"color\": 1}"),
        "f.json:2: state_machines[0].color: unknown member"},
+      {"units not a list", head + ", \"units\": {}}", "f.json:1: units: not a list"},
+      {"a unit without file", head + ", \"units\": [\n{\"name\": \"u\"}]}", "f.json:2: units[0].file: missing"},
+      {"a unit of no name", head + ", \"units\": [\n{\"name\": \"\", \"file\": \"u.v\"}]}",
+       "f.json:2: units[0].name: empty or holds a control character"},
+      {"a unit twice",
+       head + ", \"units\": [\n{\"name\": \"u\", \"file\": \"u.v\"},\n{\"name\": \"u\", \"file\": \"v.v\"}]}",
+       "f.json:3: units[1].name: the unit \"u\" is given twice"},
+      {"a unit's line 0", head + ", \"units\": [\n{\"name\": \"u\", \"file\": \"u.v\", \"line\": 0}]}",
+       "f.json:2: units[0].line: outside 1 to 2147483647"},
+      {"a unit's unknown member", head + ", \"units\": [\n{\"name\": \"u\", \"file\": \"u.v\", \"col\": 1}]}",
+       "f.json:2: units[0].col: unknown member"},
+      {"a name's line not a number", with_names("{\"path\": \"a\", \"kind\": \"node\", \"line\": \"3\"}"),
+       "f.json:4: netlists.pre_synthesis.names[0].line: not a whole number"},
+      {"a name's line 0", with_names("{\"path\": \"a\", \"kind\": \"node\", \"line\": 0}"),
+       "f.json:4: netlists.pre_synthesis.names[0].line: outside 1 to 2147483647"},
+      {"a name's line at the limit", with_names("{\"path\": \"a\", \"kind\": \"node\", \"line\": 2147483647}"),
+       nullptr},
       {"a state machine twice",
        machines("{\"name\": \"s\", \"registers\": [\"r\"], \"states\": [{\"name\": \"A\", \"encoding\": \"1\"}]},\n"
                 "{\"name\": \"s\", \"registers\": [\"r\"], \"states\": [{\"name\": \"A\", \"encoding\": \"1\"}]}"),

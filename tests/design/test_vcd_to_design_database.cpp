@@ -1,16 +1,18 @@
 // The design database made from a value change dump: scopes, variables,
 // buses and flags, the names left out, and the example database.
 #include "vcd_to_design_database.h"
+#include "verilog_sources.h"
 
 #include <gelvan/glvn_design_database_file.h>
 #include <vcd/vcd_reader.h>
 
 #include <wexa_test_support.h>
 
+#include <QDir>
 #include <QFile>
 
-#include <utility>
 #include <QProcess>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -411,6 +413,8 @@ TEST(VCD_TO_DESIGN_DATABASE, TheExampleDatabaseIsMadeFromTheExampleDump)
   QString option_error;
   ASSERT_TRUE(vcd_parse_state_machine_option("dut|state=IDLE:0,RUN:1,PAUSE:2,DONE:3", &state, &option_error));
   options.m_state_machines = {state};
+  options.m_source_files = QStringList{folder + "/counter_tb.v", folder + "/counter.v"};
+  options.m_database_folder = folder;
   std::unique_ptr<GLVN_DESIGN_DATABASE> design;
   QString error;
   ASSERT_TRUE(vcd_to_design_database(folder + "/counter.vcd", options, &design, nullptr, &error))
@@ -424,6 +428,41 @@ TEST(VCD_TO_DESIGN_DATABASE, TheExampleDatabaseIsMadeFromTheExampleDump)
   EXPECT_TRUE(fit->get_instance_name("dut|count[7]")->check_flag(MRV_FLAG_POST_FITTING | TAP));
   EXPECT_TRUE(fit->get_instance_name("dut|state[0]")->check_flag(MRV_FLAG_POST_FITTING | TAP));
   EXPECT_FALSE(fit->get_instance_name("dut|done")->check_flag(MRV_FLAG_POST_FITTING));
+  // Where the sources declare the design's names, as the stored database
+  // tells it: the file beside it and the line that holds the declaration,
+  // found in the file's text.
+  std::unique_ptr<GLVN_DESIGN_DATABASE> read;
+  ASSERT_TRUE(glvn_read_design_database_file(folder + "/counter.pxdb.json", &read, &error)) << error.toStdString();
+  const MRV_CMP_ACTION_PT_INSTANCE* stored_fit = read->get_netlist(MRV_NETLIST_POST_FITTING);
+  auto line_of = [&](const QString& file, const QString& text)
+  {
+    QFile source(folder + "/" + file);
+    EXPECT_TRUE(source.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(source.readAll()).split('\n');
+    for (int i = 0; i < lines.size(); ++i)
+      if (lines[i].contains(text))
+        return i + 1;
+    return 0;
+  };
+  struct PLACE
+  {
+    const char* m_name;
+    const char* m_file;
+    const char* m_text;
+  };
+  for (const PLACE& place :
+       {PLACE{"dut|count[3]", "counter.v", "] count,"}, PLACE{"dut|state", "counter.v", "] state,"},
+        PLACE{"dut|done", "counter.v", "wire       done"}, PLACE{"dut", "counter_tb.v", "counter dut ("},
+        PLACE{"counter_tb", "counter_tb.v", "module counter_tb;"}})
+  {
+    SCOPED_TRACE(place.m_name);
+    QString file;
+    int line = 0;
+    ASSERT_TRUE(stored_fit->get_design_file_location(stored_fit->get_instance_name(place.m_name), &file, &line));
+    EXPECT_EQ(file, QDir::cleanPath(folder + "/" + place.m_file));
+    EXPECT_EQ(line, line_of(place.m_file, place.m_text));
+    EXPECT_GT(line, 0);
+  }
   // And its keypoint databases beside it, which the post-fitting reader reads.
   for (const auto& file : {std::make_pair(QStringLiteral("/counter.map.vtr"), vcd_state_machines_map_keypoints(*design)),
                            std::make_pair(QStringLiteral("/counter.cmp.vtr"),
@@ -498,3 +537,77 @@ TEST(VCD_TO_DESIGN_DATABASE, CommandLine)
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- Verilog sources
+
+TEST(VERILOG_SOURCES, DeclarationsAndInstancesWithTheirLines)
+{
+  const QByteArray text = R"(// module fake (in a comment);
+`define WIDTH 8
+module top #(parameter N = 4) (
+  input  wire         clk,   /* module not_one */
+  input  wire [N-1:0] data,
+  output reg  [7:0]   q = 8'h00,
+  output              done
+);
+  wire a, b = data[0], c;
+  reg [3:0] mem [0:7];
+  integer i;
+  (* keep *) reg \esc[3] ;
+  localparam IDLE = 2'd0, RUN = 2'd1;
+  assign done = "module in a string" != 0;
+  function [3:0] twice;
+    input [3:0] x;
+    twice = x * 2;
+  endfunction
+  sub #(.W(4)) u1 (.x(a)), u2 (.x(b));
+  sub u_row [1:0] (.x(c));
+  generate
+    if (N > 2) begin : gen
+      wire inner;
+      sub u3 (.x(inner));
+    end
+  endgenerate
+endmodule
+
+module sub(x);
+  input x;
+  wire y;
+endmodule
+)";
+  VERILOG_SOURCES sources;
+  QStringList warnings;
+  sources.add_text(text, "top.v", &warnings);
+  EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+  ASSERT_EQ(sources.get_modules().size(), 2u);
+  const VERILOG_MODULE* top = sources.find_module("top");
+  ASSERT_NE(top, nullptr);
+  EXPECT_EQ(top->m_file, "top.v");
+  EXPECT_EQ(top->m_line, 3);
+  const QHash<QString, int> declared = {{"N", 3},         {"clk", 4},   {"data", 5}, {"q", 6},     {"done", 7},
+                                        {"a", 9},         {"b", 9},     {"c", 9},    {"mem", 10},  {"i", 11},
+                                        {"\\esc[3]", 12}, {"IDLE", 13}, {"RUN", 13}, {"inner", 23}};
+  EXPECT_EQ(top->m_declarations, declared);
+  ASSERT_EQ(top->m_instances.size(), 4);
+  for (const auto& expected : std::vector<std::pair<QString, int>>{{"u1", 19}, {"u2", 19}, {"u_row", 20}, {"u3", 24}})
+  {
+    SCOPED_TRACE(expected.first.toStdString());
+    ASSERT_TRUE(top->m_instances.contains(expected.first));
+    EXPECT_EQ(top->m_instances.value(expected.first).m_unit, "sub");
+    EXPECT_EQ(top->m_instances.value(expected.first).m_line, expected.second);
+  }
+  const VERILOG_MODULE* sub = sources.find_module("sub");
+  ASSERT_NE(sub, nullptr);
+  EXPECT_EQ(sub->m_line, 29);
+  EXPECT_EQ(sub->m_declarations, (QHash<QString, int>{{"x", 30}, {"y", 31}}));
+
+  // A module declared again keeps its first declaration.
+  sources.add_text("\n\nmodule sub; wire z; endmodule\n", "again.v", &warnings);
+  ASSERT_EQ(warnings.size(), 1);
+  EXPECT_EQ(warnings[0], "again.v:3: the module \"sub\" is declared again; its first declaration (top.v:29) is kept");
+  EXPECT_EQ(sources.find_module("sub")->m_file, "top.v");
+  // A file that cannot be read is said.
+  QString error;
+  EXPECT_FALSE(sources.add_file(wexa_test::temp_path("missing.v"), &warnings, &error));
+  EXPECT_EQ(error, QStringLiteral("cannot open %1: no such file").arg(wexa_test::temp_path("missing.v")));
+}

@@ -522,7 +522,7 @@ TEST(WIZARD_LIFECYCLE, runs_twice_in_one_process_and_two_wizards_keep_their_own_
     EXPECT_TRUE(wizard.initialize_advanced_trigger_expression(1, "xor('acq_trigger_in[0]','acq_trigger_in[1]')"));
     ASSERT_TRUE(wizard.create_document());
     QWidget parent;
-    EXPECT_FALSE(wizard.create_frame(&parent));  // no preview in this build
+    EXPECT_TRUE(wizard.create_frame(&parent));
     wizard.resize_frame();
     ASSERT_TRUE(wizard.create_triggers(name, folder)) << wizard.get_last_error().toStdString();
     EXPECT_TRUE(wizard.save_document(QDir(folder).filePath(name + ".tvk").toLocal8Bit().constData()));

@@ -38,18 +38,10 @@ TEST(NamedSlots, EveryNameTheScriptCommandsRunIsASlotOfItsReceiver)
   rows.push_back(
       {&WEXA_VIEW::staticMetaObject, std::string("WEXA_VIEW::") + WEXA_VIEW_LOCATE_ENABLER, WEXA_VIEW_LOCATE_ENABLER});
 
-  // The enablers whose slot is not written yet: the commands pass over
-  // them. Each must still be missing, so that whoever writes one takes it
-  // off this list and the name is checked from then on.
-  std::set<std::string> not_written = {
-      "WEXA_OBJECT_WIDGET::on_update_locate",         "WEXA_OBJECT_WIDGET::update_undo_action",
-      "WEXA_OBJECT_WIDGET::update_redo_action",       "WEXA_OBJECT_WIDGET::update_select_all_action",
-      "WEXA_OBJECT_WIDGET::update_detach_action",     "WEXA_OBJECT_WIDGET::update_insert_action",
-      "WEXA_OBJECT_WIDGET::update_remove_action",     "WEXA_OBJECT_WIDGET::update_append_action",
-      "WEXA_OBJECT_WIDGET::update_move_up_action",    "WEXA_OBJECT_WIDGET::update_move_down_action",
-      "WEXA_OBJECT_WIDGET::update_expand_action",     "WEXA_OBJECT_WIDGET::update_collapse_action",
-      "WEXA_OBJECT_WIDGET::update_properties_action", "WEXA_VIEW::on_update_locate",
-  };
+  // The enablers whose slot is not written yet (none now): the commands
+  // pass over them. Each must still be missing, so that whoever writes one
+  // takes it off this list and the name is checked from then on.
+  std::set<std::string> not_written;
   EXPECT_EQ(rows.size(), 14u);
   for (const ROW& row : rows)
   {

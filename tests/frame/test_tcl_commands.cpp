@@ -16,6 +16,7 @@
 #include <gelvan/glvn_manager.h>
 #include <harvek/hrv_frame_mgr.h>
 #include <harvek/hrv_modal_test.h>
+#include <harvek/hrv_prj_ui_mgr.h>
 #include <kernov/krn_data.h>
 #include <kernov/krn_data_log.h>
 #include <kernov/krn_data_log_writer.h>
@@ -27,8 +28,8 @@
 #include <wendra/tst_regtest.h>
 
 #include <QComboBox>
-#include <QDir>
 #include <QDialog>
+#include <QDir>
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QPrinter>
@@ -704,19 +705,54 @@ TEST_F(TCL_COMMAND_TEST, canvas_hooks_send_their_events_and_announce_the_hook_of
         "\"insert\", \"remove\", \"append\", \"move up\", \"move down\", \"expand\", \"collapse\" or \"properties\"");
 }
 
+namespace
+{
+
+// A host that shows design files, as the design suite does.
+class DESIGN_FILE_HOST : public HRV_HOST
+{
+public:
+  bool can_locate_to_design_file() override { return true; }
+};
+
+}  // namespace
+
+// The answer is the Locate enabler's: enabled for a node of the open
+// project's design, disabled for one it does not hold.
 TEST_F(TCL_COMMAND_TEST, check_locate_enable_tells_the_debug_channel)
 {
+  DESIGN_FILE_HOST host;
+  HRV_HOST* const previous = hrv_set_host(&host);
+  HRV_PRJ_UI_MGR project;
+  project.set_project(true, QStringLiteral("top"));
+  HRV_PRJ_UI_MGR::set_prj_ui_mgr(&project);
   open_main();
+  pump();
   static QStringList lines;
-  lines.clear();
-  QLoggingCategory::setFilterRules(QStringLiteral("WEXA.debug=true"));
-  const QtMessageHandler previous =
-      qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) { lines << text; });
-  ok("wexa_check_locate_enable");
-  qInstallMessageHandler(previous);
-  QLoggingCategory::setFilterRules(QString());
-  EXPECT_TRUE(lines.contains(QStringLiteral("[WEXA:2] locate disabled"))) << lines.join('|').toStdString();
+  auto answer = [&]
+  {
+    lines.clear();
+    QLoggingCategory::setFilterRules(QStringLiteral("WEXA.debug=true"));
+    const QtMessageHandler before =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) { lines << text; });
+    ok("wexa_check_locate_enable");
+    qInstallMessageHandler(before);
+    QLoggingCategory::setFilterRules(QString());
+    return lines.join('|');
+  };
+  auto design = [](const char* node)
+  {
+    auto database = std::make_unique<GLVN_DESIGN_DATABASE>();
+    database->create_netlist(MRV_NETLIST_PRE_SYNTHESIS, QStringLiteral("top"))->add(node, MRV_FLAG_TAPPABLE);
+    GLVN_MANAGER::get_glvn_manager(0)->install_database(std::move(database));
+  };
+  design("counter[0]");
+  EXPECT_EQ(answer(), QStringLiteral("[WEXA:2] locate enabled"));
   EXPECT_TRUE(view()->is_node_selected(0));
+  design("other");
+  EXPECT_EQ(answer(), QStringLiteral("[WEXA:2] locate disabled"));
+  HRV_PRJ_UI_MGR::set_prj_ui_mgr(nullptr);
+  hrv_set_host(previous);
 }
 
 TEST_F(TCL_COMMAND_TEST, the_file_dialog_hook_fills_the_open_file_dialog)

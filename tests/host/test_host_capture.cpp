@@ -137,4 +137,56 @@ TEST(HostCapture, ADumpThatCannotBeReadSaysWhyInTheMessagesAndTheTclError)
   }
 }
 
+// Locate in Design File in the stand-in host: the node table's first node of
+// the example (dut|enable) shown in the example design's source at the line
+// that declares it; without the sources in the database the host is not
+// asked and the editor says why.
+TEST(HostCapture, LocateInDesignFileShowsTheExampleSourceAtTheNode)
+{
+  QFile source(QStringLiteral(WEXA_EXAMPLES_DIR "/design/counter.v"));
+  ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+  const QList<QByteArray> lines = source.readAll().split('\n');
+  int declared = 0;
+  for (int i = 0; i < lines.size() && declared == 0; ++i)
+    declared = lines[i].contains("enable,") ? i + 1 : 0;
+  ASSERT_GT(declared, 0);
+  const QString script = wexa_test::write_temp_file(
+      QStringLiteral("locate.tcl"), "wexa_check_locate_enable\n"
+                                    "puts \"offered [host::is_action_enabled LMTQ_LOCATE_IN_DESIGN_FILE_ACTION]\"\n"
+                                    "host::trigger_action LMTQ_LOCATE_IN_DESIGN_FILE_ACTION\n");
+  const QString setup = wexa_test::temp_path(QStringLiteral("counter.tvk"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(WEXA_EXAMPLES_DIR "/counter.tvk"), setup));
+  const HOST_RUN run =
+      run_host({QStringLiteral("--editor-main"), QStringLiteral("--project"),
+                QStringLiteral(WEXA_EXAMPLES_DIR "/design/counter.project"), QStringLiteral("--script"), script, setup},
+               wexa_test::temp_dir());
+  ASSERT_TRUE(run.m_finished);
+  EXPECT_EQ(run.m_status, 0) << run.m_output.constData();
+  EXPECT_TRUE(run.m_output.contains("offered 1")) << run.m_output.constData();
+  EXPECT_TRUE(run.m_output.contains("info: Design file " + QFile::encodeName(QStringLiteral(WEXA_EXAMPLES_DIR)) +
+                                    "/design/counter.v shown at line " + QByteArray::number(declared) + "\n"))
+      << run.m_output.constData();
+
+  // A database without sources: the entry is offered, and says it cannot.
+  const QString folder = wexa_test::temp_dir();
+  for (const char* file : {"counter.project", "counter.vcd"})
+    ASSERT_TRUE(QFile::copy(QStringLiteral(WEXA_EXAMPLES_DIR "/design/") + QString::fromLatin1(file),
+                            folder + QStringLiteral("/") + QString::fromLatin1(file)));
+  QFile database(QStringLiteral(WEXA_EXAMPLES_DIR "/design/counter.pxdb.json"));
+  ASSERT_TRUE(database.open(QIODevice::ReadOnly));
+  QByteArray text = database.readAll();
+  text.truncate(text.indexOf(",\n  \"units\""));
+  wexa_test::write_temp_file(QStringLiteral("counter.pxdb.json"), text + "\n}\n");
+  const HOST_RUN without =
+      run_host({QStringLiteral("--editor-main"), QStringLiteral("--project"),
+                folder + QStringLiteral("/counter.project"), QStringLiteral("--script"), script, setup},
+               folder);
+  ASSERT_TRUE(without.m_finished);
+  EXPECT_EQ(without.m_status, 0) << without.m_output.constData();
+  EXPECT_FALSE(without.m_output.contains("Design file ")) << without.m_output.constData();
+  EXPECT_TRUE(without.m_output.contains("The design database does not say in which design file counter_tb|dut|enable "
+                                        "is declared"))
+      << without.m_output.constData();
+}
+
 }  // namespace

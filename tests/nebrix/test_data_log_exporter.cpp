@@ -20,6 +20,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -359,6 +360,105 @@ TEST(EXPORT_CSV, many_one_bit_columns_keep_their_order_and_inversion)
     const QString path = wexa_test::temp_path("many.csv");
     ASSERT_TRUE(export_log(data, NBX_OUTPUT_FORMAT_CSV, 7, path));
     EXPECT_EQ(file_bytes(path).toStdString(), header + "\r\n" + rows[0] + "\r\n" + rows[1] + "\r\n" + rows[2] + "\r\n");
+  }
+}
+
+// ---------------------------------------------------------------- invalid samples at block edges
+
+// Samples are written 64 at a time: an invalid sample alone at the end of
+// a log whose depth is no multiple of 64, on either side of the border of
+// two blocks, and first or last in a block, in every format. Node a
+// changes every third sample, b only where the second block begins, the
+// bus counts; the dump is read back by our reader.
+TEST(EXPORT_BLOCKS, invalid_samples_at_the_edges_of_a_block_are_written_in_every_format)
+{
+  struct ROW
+  {
+    const char* m_name;
+    int m_depth;
+    std::vector<int> m_invalid;
+  };
+  const ROW rows[] = {
+      {"the last sample of 70", 70, {69}},
+      {"the last of the first block", 70, {63}},
+      {"the first of the second block", 70, {64}},
+      {"both sides of the border", 128, {63, 64}},
+      {"the last of two full blocks", 128, {127}},
+      {"alone in the last block", 129, {128}},
+      {"the first sample", 65, {0}},
+      {"every sample of the last block", 68, {64, 65, 66, 67}},
+  };
+  for (const ROW& row : rows)
+  {
+    SCOPED_TRACE(row.m_name);
+    const int depth = row.m_depth;
+    auto invalid = [&](int s) { return std::find(row.m_invalid.begin(), row.m_invalid.end(), s) != row.m_invalid.end(); };
+    auto a = [](int s) { return (s / 3) % 2 == 1; };
+    auto b = [](int s) { return s >= 64; };
+    auto bus = [](int s) { return s % 8; };
+    std::string a_text, b_text, bus_text[3], valid;
+    for (int s = 0; s < depth; ++s)
+    {
+      a_text += a(s) ? '1' : '0';
+      b_text += b(s) ? '1' : '0';
+      for (int bit = 0; bit < 3; ++bit)
+        bus_text[bit] += (bus(s) >> bit) & 1 ? '1' : '0';
+      valid += invalid(s) ? '0' : '1';
+    }
+    WEXA_TEST_LOG log("top", "clk");
+    log.add_node("a", a_text);
+    log.add_node("b", b_text);
+    log.add_bus("bus", {{"bus[2]", bus_text[2]}, {"bus[1]", bus_text[1]}, {"bus[0]", bus_text[0]}});
+    log.set_valid(valid);
+    KRN_DATA_LOG* data = log.make_log(0);
+
+    // The fields of every row, as the table and the CSV give them.
+    std::vector<std::vector<std::string>> fields;
+    for (int s = 0; s < depth; ++s)
+    {
+      const std::string number = std::to_string(s), time = std::to_string(10 * s);
+      if (invalid(s))
+        fields.push_back({number, time, "X", "X", "X"});
+      else
+        fields.push_back({number, time, a(s) ? "1" : "0", b(s) ? "1" : "0", std::to_string(bus(s))});
+    }
+
+    const QString csv = wexa_test::temp_path("blocks.csv");
+    ASSERT_TRUE(export_log(data, NBX_OUTPUT_FORMAT_CSV, 10, csv));
+    std::string expected_csv = "Sample,Time (ps),a,b,bus\r\n";
+    for (const auto& f : fields)
+      expected_csv += f[0] + "," + f[1] + "," + f[2] + "," + f[3] + "," + f[4] + "\r\n";
+    EXPECT_EQ(file_bytes(csv).toStdString(), expected_csv);
+
+    const QString table = wexa_test::temp_path("blocks.tbl");
+    ASSERT_TRUE(export_log(data, NBX_OUTPUT_FORMAT_TBL, 10, table));
+    std::vector<std::vector<std::string>> read;
+    for (const QByteArray& line : file_bytes(table).split('\n'))
+    {
+      if (line.isEmpty() || line.startsWith('#'))
+        continue;
+      read.emplace_back();
+      for (const QByteArray& field : line.simplified().split(' '))
+        read.back().push_back(field.toStdString());
+    }
+    EXPECT_EQ(read, fields);
+
+    const QString vcd = wexa_test::temp_path("blocks.vcd");
+    ASSERT_TRUE(export_log(data, NBX_OUTPUT_FORMAT_VCD, 10, vcd));
+    DUMP dump;
+    ASSERT_TRUE(read_dump(vcd, 1, depth, &dump));
+    std::map<std::string, std::vector<std::string>> expected;
+    for (int s = 0; s < depth; ++s)
+    {
+      std::string bits;
+      for (int bit = 2; bit >= 0; --bit)
+        bits += invalid(s) ? 'x' : (bus(s) >> bit) & 1 ? '1' : '0';
+      expected["top|a"].push_back(invalid(s) ? "x" : a(s) ? "1" : "0");
+      expected["top|b"].push_back(invalid(s) ? "x" : b(s) ? "1" : "0");
+      expected["top|bus"].push_back(bits);
+    }
+    EXPECT_EQ(dump.m_values, expected);
+    EXPECT_EQ(dump.m_last_time, static_cast<uint64_t>(depth));
   }
 }
 

@@ -1,7 +1,10 @@
 #include <harvek/hrv_frame_wnd.h>
+#include <harvek/hrv_locate.h>
 #include <harvek/hrv_prj_ui_mgr.h>
 #include <lumtor/lmtq_action.h>
+#include <lumtor/lmtq_locate_menu.h>
 #include <lumtor/lmtq_wait_cursor.h>
+#include <pirnol/msg_location_schema.h>
 #include <tirvol/trv_manager.h>
 #include <tirvol/trv_project_file.h>
 #include <wolmar/dev_family.h>
@@ -921,3 +924,65 @@ TEST(ZemralProgrammingFile, RefusesFilesItCannotTrust)
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- locate
+
+namespace
+{
+
+class ONE_TOOL_HOST : public HRV_HOST
+{
+public:
+  bool can_locate(LMT_CLSID tool) override { return tool == LMT_CLSID_FLOORPLAN_VIEWER; }
+  bool locate(LMT_CLSID tool, const MSG_GEN_LOCATION_SCHEMA&) override
+  {
+    m_located.push_back(tool);
+    return true;
+  }
+  std::vector<LMT_CLSID> m_located;
+};
+
+}  // namespace
+
+TEST(HostLayers, TheLocateMenuOffersTheToolsTheHostHas)
+{
+  LMTQ_LOCATE_MENU menu(nullptr);
+  ASSERT_EQ(menu.actions().size(), 4);
+  EXPECT_EQ(menu.actions()[0], menu.get_design_file_action());
+  EXPECT_EQ(menu.get_design_file_action()->text(), QStringLiteral("Locate in &Design File"));
+  EXPECT_EQ(menu.menuAction()->objectName(), QStringLiteral("LMTQ_LOCATE_MENU"));
+  EXPECT_EQ(menu.get_tool_action(LMT_CLSID_WEX_DEFAULT_DOC), nullptr);
+  std::vector<LMT_CLSID> chosen;
+  QObject::connect(&menu, &LMTQ_LOCATE_MENU::locate_triggered, [&](LMT_CLSID tool) { chosen.push_back(tool); });
+  menu.get_tool_action(LMT_CLSID_NETLIST_VIEWER)->trigger();
+  EXPECT_EQ(chosen, (std::vector<LMT_CLSID>{LMT_CLSID_NETLIST_VIEWER}));
+
+  // The default host has no tool and shows no design file.
+  menu.get_design_file_action()->setEnabled(true);
+  hrv_enable_locate_menu_actions(&menu, HRV_LOCATE_NODE);
+  for (LMT_CLSID tool : LMTQ_LOCATE_MENU::get_tools())
+    EXPECT_FALSE(menu.get_tool_action(tool)->isEnabled()) << tool;
+  EXPECT_TRUE(menu.get_design_file_action()->isEnabled()) << "the design-file entry is the window's";
+  EXPECT_FALSE(hrv_can_locate_to_design_file());
+  MSG_FILE_LOCATION_SCHEMA place("/d/top.v", 4);
+  QString error;
+  EXPECT_FALSE(hrv_locate_to_design_file(&place, 0, &error));
+  EXPECT_EQ(error, QStringLiteral("the host shows no design files"));
+  EXPECT_FALSE(hrv_locate_to_design_file(nullptr, 0, &error));
+
+  // A host with one tool: its entry, and only for something to locate.
+  ONE_TOOL_HOST host;
+  HRV_HOST* previous = hrv_set_host(&host);
+  hrv_enable_locate_menu_actions(&menu, HRV_LOCATE_NODE);
+  EXPECT_TRUE(menu.get_tool_action(LMT_CLSID_FLOORPLAN_VIEWER)->isEnabled());
+  EXPECT_FALSE(menu.get_tool_action(LMT_CLSID_NETLIST_VIEWER)->isEnabled());
+  hrv_enable_locate_menu_actions(&menu, HRV_LOCATE_NOTHING);
+  EXPECT_FALSE(menu.get_tool_action(LMT_CLSID_FLOORPLAN_VIEWER)->isEnabled());
+  MSG_GEN_LOCATION_SCHEMA location("/d/top.pxdb.json");
+  location.add_object("top|a");
+  EXPECT_FALSE(hrv_locate(LMT_CLSID_NETLIST_VIEWER, &location, 0));
+  EXPECT_TRUE(hrv_locate(LMT_CLSID_FLOORPLAN_VIEWER, &location, 0));
+  EXPECT_FALSE(hrv_locate(LMT_CLSID_FLOORPLAN_VIEWER, nullptr, 0));
+  EXPECT_EQ(host.m_located, (std::vector<LMT_CLSID>{LMT_CLSID_FLOORPLAN_VIEWER}));
+  hrv_set_host(previous);
+}

@@ -99,6 +99,26 @@ bool journal_has(const std::string& detail)
   return std::any_of(journal.begin(), journal.end(), [&](const QLS_JOURNAL_ENTRY& e) { return e.m_detail == detail; });
 }
 
+// The counter's value at edge k, and its bits.
+int count_at(int k) { return k & 15; }
+bool count_bit(int k, int bit) { return (count_at(k) >> bit) & 1; }
+
+// A log's rows as rows_of gives them, for rows that hold the given edges
+// (-1: a row not valid) and the trigger row.
+std::string expected_rows(const std::vector<int>& edges, int trigger_row)
+{
+  std::string s;
+  for (std::size_t r = 0; r < edges.size(); ++r)
+  {
+    if (!s.empty())
+      s += ' ';
+    s += edges[r] < 0 ? std::string("-") : std::to_string(count_at(edges[r]));
+    if (static_cast<int>(r) == trigger_row)
+      s += '*';
+  }
+  return s;
+}
+
 // One instance tapping count[0..3] (data bits 0..3) and pulse (trigger only).
 class QLS_CONTROL_TEST : public ::testing::Test
 {
@@ -208,6 +228,107 @@ TEST_F(QLS_CONTROL_TEST, a_rising_edge_trigger_captures_the_counter_around_it)
   QLS_CONTROL::run_to_end();
   EXPECT_EQ(again.codes(), "0 14 4 1/0 2/2 6 8 10+ 12");
   EXPECT_EQ(rows_of(later), "12 13 14 15 0 1 2 3 4* 5 6 7 8 9 10 11");  // edges 92 to 107
+}
+
+// Every pair of condition kinds on two trigger-only nodes, joined by AND and
+// by OR, on a dump written here: the level fires at the first sample where
+// the conditions hold as worked out below from the values alone (an edge
+// needs the sample before it, so none is seen at sample 0).
+TEST_F(QLS_CONTROL_TEST, a_basic_level_fires_where_its_conditions_first_hold_for_every_kind_and_join)
+{
+  // Sample k holds pulse = symbol >> 1 and other = symbol & 1: the symbols
+  // pass from every pair of values to every other (so each pair of
+  // conditions holds somewhere), then stay at 0 while the capture fills.
+  const int symbols[] = {0, 0, 1, 0, 2, 0, 3, 1, 1, 2, 1, 3, 2, 2, 3, 3, 0};
+  const int pattern = static_cast<int>(sizeof(symbols) / sizeof(symbols[0]));
+  const int edges = pattern + 12;
+  auto value = [&](int node, int k) { return ((symbols[std::min(k, pattern - 1)] >> (1 - node)) & 1) != 0; };
+  // The counter as wexa_test::counter_dump writes it, pulse and other changed
+  // after each falling edge, so that edge k samples the values of sample k.
+  std::string dump = "$timescale 1ns $end\n$scope module tb $end\n$scope module dut $end\n"
+                     "$var wire 1 ! clk $end\n$var reg 8 \" count [7:0] $end\n$var wire 1 # pulse $end\n"
+                     "$var wire 1 % other $end\n$upscope $end\n$upscope $end\n$enddefinitions $end\n#0\n$dumpvars\n"
+                     "0!\nb0 \"\n" +
+                     std::string(value(0, 0) ? "1" : "0") + "#\n" + (value(1, 0) ? "1" : "0") + "%\n$end\n";
+  for (int k = 0; k < edges; ++k)
+  {
+    std::string bits;
+    for (int b = 7; b >= 0; --b)
+      bits += (((k + 1) & 255) >> b) & 1 ? '1' : '0';
+    dump += "#" + std::to_string(10 * k + 5) + "\nb" + bits + " \"\n1!\n";
+    dump += "#" + std::to_string(10 * k + 10) + "\n0!\n";
+    dump += std::string(value(0, k + 1) ? "1" : "0") + "#\n" + (value(1, k + 1) ? "1" : "0") + "%\n";
+  }
+  QLS_SIM_CHAIN::get_chain()->find_device(HARDWARE, DEVICE)->m_dump =
+      wexa_test::write_temp_file("pairs.vcd", QByteArray::fromStdString(dump)).toStdString();
+
+  // `other` joins pulse as a second node that only triggers (wire 6).
+  KRN_WIRE other;
+  other.id = 6;
+  other.name = "other";
+  other.capture_type = KRN_CTYPE_TRIGGER;
+  m_alpha->get_active_signal_set()->setup().wires.push_back(other);
+  KRN_WIRE_TRIGGER none;
+  none.conditions.fill(KRN_COND_DONT_CARE);
+  none.pattern_conditions.fill(KRN_COND_DONT_CARE);
+  m_alpha->get_active_trigger()->setup().wires[6] = none;
+
+  struct KIND
+  {
+    const char* m_name;
+    int m_condition;
+    bool m_cares;
+    std::function<bool(bool before, bool now, bool first)> m_holds;
+  };
+  const KIND kinds[] = {
+      {"high", KRN_COND_HIGH, true, [](bool, bool now, bool) { return now; }},
+      {"low", KRN_COND_LOW, true, [](bool, bool now, bool) { return !now; }},
+      {"active high", KRN_COND_ACTIVE_HIGH, true, [](bool, bool now, bool) { return now; }},
+      {"active low", KRN_COND_ACTIVE_LOW, true, [](bool, bool now, bool) { return !now; }},
+      {"rising", KRN_COND_RISING_EDGE, true, [](bool before, bool now, bool first) { return !first && now && !before; }},
+      {"falling", KRN_COND_FALLING_EDGE, true, [](bool before, bool now, bool first) { return !first && !now && before; }},
+      {"either", KRN_COND_EITHER_EDGE, true, [](bool before, bool now, bool first) { return !first && now != before; }},
+      {"don't care", KRN_COND_DONT_CARE, false, [](bool, bool, bool) { return true; }},
+  };
+  for (int join : {KRN_LTYPE_BASIC_AND, KRN_LTYPE_BASIC_OR})
+  {
+    for (const KIND& on_pulse : kinds)
+    {
+      for (const KIND& on_other : kinds)
+      {
+        SCOPED_TRACE(std::string(on_pulse.m_name) + (join == KRN_LTYPE_BASIC_AND ? " and " : " or ") +
+                     on_other.m_name);
+        int expected = -1;
+        for (int k = 0; k < edges && expected < 0; ++k)
+        {
+          const bool first = k == 0;
+          const bool a = on_pulse.m_holds(value(0, k - (first ? 0 : 1)), value(0, k), first);
+          const bool b = on_other.m_holds(value(1, k - (first ? 0 : 1)), value(1, k), first);
+          bool met = a && b;
+          if (join == KRN_LTYPE_BASIC_OR && (on_pulse.m_cares || on_other.m_cares))
+            met = (on_pulse.m_cares && a) || (on_other.m_cares && b);
+          if (met)
+            expected = k;
+        }
+        ASSERT_GE(expected, 0);
+        ASSERT_LT(expected, pattern);
+        KRN_TRIGGER_SETUP& setup = m_alpha->get_active_trigger()->setup();
+        setup.levels[0].type = join;
+        setup.wires[5].conditions[0] = static_cast<int8_t>(on_pulse.m_condition);
+        setup.wires[6].conditions[0] = static_cast<int8_t>(on_other.m_condition);
+        KRN_DATA_LOG* log = new_log(m_alpha);
+        RECORDER recorder;
+        ASSERT_TRUE(run(log, &recorder));
+        QLS_CONTROL::run_to_end();
+        ASSERT_TRUE(recorder.has_final());
+        // Center of 16: eight rows before the trigger, seven after.
+        std::vector<int> rows;
+        for (int k = expected - 8; k < expected + 8; ++k)
+          rows.push_back(k);
+        EXPECT_EQ(rows_of(log), expected_rows(rows, 8)) << "expected at sample " << expected;
+      }
+    }
+  }
 }
 
 TEST_F(QLS_CONTROL_TEST, the_power_up_trigger_reports_its_own_statuses)
@@ -606,26 +727,6 @@ void set_counter(KRN_DATA_INSTANCE* instance, int counter, int width, int initia
   KRN_TRIGGER_SETUP& ts = instance->get_active_trigger()->setup();
   ts.int_values["flow counter " + std::to_string(counter) + " width"] = width;
   ts.int_values["flow counter " + std::to_string(counter) + " initial"] = initial;
-}
-
-// The counter's value at edge k, and its bits.
-int count_at(int k) { return k & 15; }
-bool count_bit(int k, int bit) { return (count_at(k) >> bit) & 1; }
-
-// A log's rows as rows_of gives them, for rows that hold the given edges
-// (-1: a row not valid) and the trigger row.
-std::string expected_rows(const std::vector<int>& edges, int trigger_row)
-{
-  std::string s;
-  for (std::size_t r = 0; r < edges.size(); ++r)
-  {
-    if (!s.empty())
-      s += ' ';
-    s += edges[r] < 0 ? std::string("-") : std::to_string(count_at(edges[r]));
-    if (static_cast<int>(r) == trigger_row)
-      s += '*';
-  }
-  return s;
 }
 
 TEST_F(QLS_CONTROL_TEST, a_state_based_flow_counts_edges_and_triggers_with_its_state_flags_and_counters_kept)

@@ -5,6 +5,8 @@
 // drag data of instance lists read with care.
 #include "interact_fixture.h"
 
+#include "core/wexa_node_drag.h"
+
 #include <kernov/krn_tx.h>
 #include <lumtor/lmtq_data_transfer_manager.h>
 
@@ -34,6 +36,7 @@ public:
     m_offered = actions;
     const QMimeData* data = drag->mimeData();
     m_format = data->formats().join(QLatin1Char(','));
+    m_rows = data->data(QStringLiteral("WEXA_NODE_CLIPBOARD_FORMAT"));
     const Qt::DropActions possible = m_copy ? Qt::DropActions(Qt::CopyAction) : actions;
     QDragEnterEvent enter(m_at, possible, data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(m_view, &enter);
@@ -62,6 +65,7 @@ public:
   int m_drags = 0;
   Qt::DropActions m_offered;
   QString m_format;
+  QByteArray m_rows;
   int m_marker = -2;
   bool m_marker_before = false;
 };
@@ -264,6 +268,10 @@ TEST_F(DROP_TEST, ADragThatEntersAndLeavesChangesNothing)
   select({0, 5});
   click(5, 0);
   EXPECT_EQ(selected(), (std::vector<int>{0, 5}));
+  // The drag carried the selected rows, for targets outside the table.
+  QList<int> rows;
+  EXPECT_TRUE(wexa_decode_node_drag(drag.m_rows, manager(), &rows));
+  EXPECT_EQ(rows, (QList<int>{0, 5}));
   view->set_drag_runner(nullptr);
 }
 

@@ -123,6 +123,11 @@ enum
 
 }  // namespace
 
+KRN_DATA_SESSION* wexa_make_example_session(const char* file, const char* instance_name)
+{
+  return make_counter_session(file, instance_name);
+}
+
 KRN_DATA_SESSION* wexa_make_example_setup()
 {
   KRN_DATA_SESSION* session = make_counter_session("counter.tvk", "counter");

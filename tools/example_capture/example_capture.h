@@ -14,6 +14,12 @@ class KRN_DATA_LOG;
 class KRN_DATA_SESSION;
 class KRN_TX_SESSION;
 
+// A session of one instance of the design's top entity tapping the design's
+// nodes, shown as enable, reset, the count bus (most significant bit first),
+// the state bus and done, with a trigger of no condition at the centre. The
+// session is the data manager's, named file.
+KRN_DATA_SESSION* wexa_make_example_session(const char* file, const char* instance_name);
+
 // The example setup, without a log: instance "counter" of the design's top
 // entity, its trigger compiled (stored) as it stands, JTAG hardware and
 // device of the example project's chain. The session is the data manager's.

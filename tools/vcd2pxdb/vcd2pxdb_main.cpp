@@ -2,13 +2,14 @@
 //
 //     vcd2pxdb [--top <scope>] [--revision <name>] [--unit <scope>=<unit> ...]
 //              [--state-machine <name>=<state>:<value>,... ...] [--keypoints <folder>]
-//              <dump.vcd> <database.json>
+//              [--source <file.v> ...] <dump.vcd> <database.json>
 #include "vcd_to_design_database.h"
 
 #include <bralin/brl_file_rules.h>
 #include <gelvan/glvn_design_database_file.h>
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <cstdio>
 #include <cstring>
@@ -21,7 +22,7 @@ int usage()
   std::fprintf(stderr,
                "usage: vcd2pxdb [--top <scope>] [--revision <name>] [--unit <scope>=<unit> ...]\n"
                "                [--state-machine <name>=<state>:<value>,... ...] [--keypoints <folder>]\n"
-               "                <dump.vcd> <database.json>\n"
+               "                [--source <file.v> ...] <dump.vcd> <database.json>\n"
                "  --top <scope>          the scope that becomes the design's root, levels joined by '.'\n"
                "  --revision <name>      the revision name written (default: the root's name)\n"
                "  --unit <scope>=<unit>  the unit (module) the scope instantiates; may be given more than once\n"
@@ -30,7 +31,10 @@ int usage()
                "                         holds a state machine's state: each state and the value it has then;\n"
                "                         may be given more than once\n"
                "  --keypoints <folder>   writes the state machines' keypoint databases <revision>.map.vtr and\n"
-               "                         <revision>.cmp.vtr into the folder\n");
+               "                         <revision>.cmp.vtr into the folder\n"
+               "  --source <file.v>      a Verilog source of the design: the database records each unit's file\n"
+               "                         and each name's declaration line, and the units --unit does not give;\n"
+               "                         may be given more than once\n");
   return 2;
 }
 
@@ -86,6 +90,8 @@ int main(int argc, char** argv)
     }
     else if (std::strcmp(argv[i], "--keypoints") == 0 && has_value)
       keypoints = QString::fromLocal8Bit(argv[++i]);
+    else if (std::strcmp(argv[i], "--source") == 0 && has_value)
+      options.m_source_files << QString::fromLocal8Bit(argv[++i]);
     else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
       return usage() - 2;
     else if (argv[i][0] == '-' && argv[i][1] != '\0')
@@ -95,6 +101,8 @@ int main(int argc, char** argv)
   }
   if (files.size() != 2)
     return usage();
+  // Source files are written relative to the database's folder.
+  options.m_database_folder = QFileInfo(files[1]).absolutePath();
 
   std::unique_ptr<GLVN_DESIGN_DATABASE> database;
   QStringList warnings;

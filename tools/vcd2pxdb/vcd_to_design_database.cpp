@@ -1,10 +1,13 @@
 #include "vcd_to_design_database.h"
+#include "verilog_sources.h"
 
 #include <vintar/vtr_keypoints.h>
 
 #include <vcd/vcd_node_names.h>
 #include <vcd/vcd_reader.h>
 
+#include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 
@@ -60,6 +63,13 @@ private:
   bool has_room(const MRV_CMP_ACTION_PT_INSTANCE& netlist, long long names, int line, QString* error);
   bool add_state_machines(const VCD_TO_DESIGN_DATABASE_OPTIONS& options, GLVN_DESIGN_DATABASE* database,
                           QString* error);
+  // From the sources: the units of the scopes m_units leaves without one.
+  void find_source_units();
+  // The module of the nearest level at or above the scope that has one.
+  const VERILOG_MODULE* module_of(int scope) const;
+  int declaration_line(int scope, const QString& name) const;
+  int instance_line(int scope) const;
+  void add_design_units(const VCD_TO_DESIGN_DATABASE_OPTIONS& options, GLVN_DESIGN_DATABASE* database) const;
 
   const VCD_HEADER& m_header;
   QStringList* m_warnings;
@@ -70,7 +80,80 @@ private:
   std::vector<VCD_NODE_ITEM> m_items;
   bool m_nets_are_registers = false;  // the dump types every variable as a net
   QStringList m_state_machine_names;  // whose variables carry the state-machine flag
+  VERILOG_SOURCES m_sources;
 };
+
+void CONVERTER::find_source_units()
+{
+  if (m_sources.get_modules().empty())
+    return;
+  for (std::size_t s = 0; s < m_header.m_scopes.size(); ++s)
+  {
+    if (!m_inside[s] || !m_units[s].isEmpty())
+      continue;
+    const VCD_SCOPE& scope = m_header.m_scopes[s];
+    const QString name = text(scope.m_name);
+    if (static_cast<int>(s) == m_root_scope)
+    {
+      if (m_sources.find_module(name) != nullptr)
+        m_units[s] = name;
+      continue;
+    }
+    // Scopes come after the scopes that hold them.
+    const VERILOG_MODULE* parent =
+        scope.m_parent >= 0 && scope.m_parent < static_cast<int>(s) ? module_of(scope.m_parent) : nullptr;
+    const auto instance =
+        parent != nullptr ? parent->m_instances.constFind(name) : QHash<QString, VERILOG_INSTANCE>::const_iterator();
+    if (parent != nullptr && instance != parent->m_instances.constEnd() && m_sources.find_module(instance->m_unit))
+      m_units[s] = instance->m_unit;
+  }
+}
+
+const VERILOG_MODULE* CONVERTER::module_of(int scope) const
+{
+  for (int s = scope; s >= 0 && m_inside[static_cast<std::size_t>(s)];
+       s = s == m_root_scope ? -1 : m_header.m_scopes[static_cast<std::size_t>(s)].m_parent)
+  {
+    if (const VERILOG_MODULE* module = m_sources.find_module(m_units[static_cast<std::size_t>(s)]))
+      return module;
+  }
+  return nullptr;
+}
+
+int CONVERTER::declaration_line(int scope, const QString& name) const
+{
+  const VERILOG_MODULE* module = scope >= 0 ? module_of(scope) : nullptr;
+  return module != nullptr ? module->m_declarations.value(name, 0) : 0;
+}
+
+int CONVERTER::instance_line(int scope) const
+{
+  const VCD_SCOPE& one = m_header.m_scopes[static_cast<std::size_t>(scope)];
+  const VERILOG_MODULE* parent = one.m_parent >= 0 ? module_of(one.m_parent) : nullptr;
+  if (parent == nullptr)
+    return 0;
+  const auto instance = parent->m_instances.constFind(text(one.m_name));
+  return instance != parent->m_instances.constEnd() ? instance->m_line : 0;
+}
+
+void CONVERTER::add_design_units(const VCD_TO_DESIGN_DATABASE_OPTIONS& options, GLVN_DESIGN_DATABASE* database) const
+{
+  std::vector<MRV_DESIGN_UNIT> units;
+  QSet<QString> listed;
+  const QDir folder(options.m_database_folder);
+  for (std::size_t s = 0; s < m_header.m_scopes.size(); ++s)
+  {
+    const VERILOG_MODULE* module = m_inside[s] ? m_sources.find_module(m_units[s]) : nullptr;
+    if (module == nullptr || listed.contains(module->m_name))
+      continue;
+    listed.insert(module->m_name);
+    const QString absolute = QFileInfo(module->m_file).absoluteFilePath();
+    units.push_back({module->m_name,
+                     options.m_database_folder.isEmpty() ? module->m_file : folder.relativeFilePath(absolute),
+                     module->m_line});
+  }
+  database->set_design_units(units);
+}
 
 bool CONVERTER::find_units(const QHash<QString, QString>& units, QString* error)
 {
@@ -262,6 +345,8 @@ bool CONVERTER::build_names(MRV_CMP_ACTION_PT_INSTANCE* netlist, bool post_fitti
     levels[s] = netlist->add_instance(parent, name, m_units[s], 0, &reason);
     if (levels[s] == nullptr)
       warn(scope.m_line, QStringLiteral("the scope \"%1\" and what it holds are left out: %2").arg(name, reason));
+    else
+      levels[s]->set_line(instance_line(static_cast<int>(s)));
   }
 
   for (const VCD_NODE_ITEM& item : m_items)
@@ -278,6 +363,8 @@ bool CONVERTER::build_names(MRV_CMP_ACTION_PT_INSTANCE* netlist, bool post_fitti
     const unsigned flags =
         own | machine | (post_fitting && (own & MRV_FLAG_REGISTER) != 0 ? MRV_FLAG_POST_FITTING : 0u);
     const int line = m_header.m_variables[static_cast<std::size_t>(item.m_variables.front())].m_line;
+    // Where the sources declare it.
+    const int declared = declaration_line(item.m_scope >= 0 ? item.m_scope : m_root_scope, name);
     QString reason;
     switch (item.m_kind)
     {
@@ -286,14 +373,18 @@ bool CONVERTER::build_names(MRV_CMP_ACTION_PT_INSTANCE* netlist, bool post_fitti
       const MRV_DIMENSION range{item.m_msb, item.m_lsb};
       if (!has_room(*netlist, 1 + range.get_size(), line, error))
         return false;
-      if (netlist->add_bus(level, name, range, flags, &reason) == nullptr)
+      if (MRV_INSTANCE_NAME* bus = netlist->add_bus(level, name, range, flags, &reason))
+        bus->set_line(declared);
+      else
         warn(line, QStringLiteral("\"%1\" is left out: %2").arg(name, reason));
       break;
     }
     case VCD_NODE_ITEM::NODE:
       if (!has_room(*netlist, 1, line, error))
         return false;
-      if (netlist->add_node(level, name, flags, &reason) == nullptr)
+      if (MRV_INSTANCE_NAME* node = netlist->add_node(level, name, flags, &reason))
+        node->set_line(declared);
+      else
         warn(line, QStringLiteral("\"%1\" is left out: %2").arg(name, reason));
       break;
     case VCD_NODE_ITEM::BITS:
@@ -304,7 +395,9 @@ bool CONVERTER::build_names(MRV_CMP_ACTION_PT_INSTANCE* netlist, bool post_fitti
         const int bit_line = m_header.m_variables[static_cast<std::size_t>(item.m_variables[k])].m_line;
         if (!has_room(*netlist, 1, bit_line, error))
           return false;
-        if (netlist->add_node(level, bit, flags, &reason) == nullptr)
+        if (MRV_INSTANCE_NAME* node = netlist->add_node(level, bit, flags, &reason))
+          node->set_line(declared);
+        else
           warn(bit_line, QStringLiteral("\"%1\" is left out: %2").arg(bit, reason));
       }
       break;
@@ -390,18 +483,32 @@ bool CONVERTER::add_state_machines(const VCD_TO_DESIGN_DATABASE_OPTIONS& options
 bool CONVERTER::convert(const VCD_TO_DESIGN_DATABASE_OPTIONS& options, std::unique_ptr<GLVN_DESIGN_DATABASE>* out,
                         QString* error)
 {
+  for (const QString& file : options.m_source_files)
+  {
+    if (!m_sources.add_file(file, m_warnings, error))
+      return false;
+  }
   if (!find_root(options.m_top, error) || !find_units(options.m_units, error))
     return false;
+  find_source_units();
   collect_items();
   auto database = std::make_unique<GLVN_DESIGN_DATABASE>();
   database->set_revision_name(options.m_revision.isEmpty() ? m_root_name : options.m_revision);
   const QString root_unit = m_root_scope >= 0 ? m_units[static_cast<std::size_t>(m_root_scope)] : QString();
   for (const VCD_TO_DESIGN_DATABASE_OPTIONS::STATE_MACHINE& machine : options.m_state_machines)
     m_state_machine_names << machine.m_name;
+  add_design_units(options, database.get());
   if (!build(database->create_netlist(MRV_NETLIST_PRE_SYNTHESIS, m_root_name, root_unit), false, error) ||
       !build(database->create_netlist(MRV_NETLIST_POST_FITTING, m_root_name, root_unit), true, error) ||
       !add_state_machines(options, database.get(), error))
     return false;
+  if (m_root_scope >= 0)
+  {
+    // The root is declared where its module is.
+    const VERILOG_MODULE* module = m_sources.find_module(root_unit);
+    for (int kind : {MRV_NETLIST_PRE_SYNTHESIS, MRV_NETLIST_POST_FITTING})
+      database->get_netlist(kind)->get_m_rooted_at()->set_line(module != nullptr ? module->m_line : 0);
+  }
   database->set_partitions(
       {{0, QStringLiteral("Top"), QStringLiteral("|"), GLVN_PARTITION_TYPE_TOP, GLVN_NETLIST_TYPE_SOURCE}},
       GLVN_INCREMENTAL_OFF);

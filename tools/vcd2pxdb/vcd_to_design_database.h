@@ -36,6 +36,15 @@ struct VCD_TO_DESIGN_DATABASE_OPTIONS
     std::vector<std::pair<QString, unsigned long long>> m_states;
   };
   std::vector<STATE_MACHINE> m_state_machines;
+  // The design's Verilog sources: each unit's source file and each name's
+  // declaration line are recorded from them, and a scope that m_units gives
+  // no unit instantiates the module its parent's module makes it an
+  // instance of (the root: the module of its own name). Empty: the database
+  // says nothing of sources.
+  QStringList m_source_files;
+  // The folder the database's source files are written relative to (the
+  // database file's folder); empty: written as given.
+  QString m_database_folder;
 };
 
 // Reads "--state-machine" text, "<name>=<state>:<value>,<state>:<value>,..."
@@ -51,8 +60,9 @@ QByteArray vcd_state_machines_map_keypoints(const GLVN_DESIGN_DATABASE& database
 QByteArray vcd_state_machines_compile_keypoints(const GLVN_DESIGN_DATABASE& database);
 
 // From a dump's header. False with *error when the top scope or a scope of
-// m_units is not found, or the design is too large for a database; names that cannot be held are
-// left out with a line in *warnings (when not null).
+// m_units is not found, a source file cannot be read, or the design is too
+// large for a database; names that cannot be held are left out with a line
+// in *warnings (when not null).
 bool vcd_header_to_design_database(const VCD_HEADER& header, const VCD_TO_DESIGN_DATABASE_OPTIONS& options,
                                    std::unique_ptr<GLVN_DESIGN_DATABASE>* out, QStringList* warnings, QString* error);
 

@@ -1,7 +1,10 @@
 #include <gelvan/glvn_design_database.h>
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
+
+#include <algorithm>
 
 namespace
 {
@@ -72,7 +75,44 @@ MRV_CMP_ACTION_PT_INSTANCE* GLVN_DESIGN_DATABASE::create_netlist(MRV_NETLIST_KIN
   else
     return nullptr;
   *slot = std::make_unique<MRV_CMP_ACTION_PT_INSTANCE>(kind, root_name, root_unit);
+  (*slot)->set_design_units(m_units);
+  (*slot)->set_source_folder(source_folder());
   return slot->get();
+}
+
+QString GLVN_DESIGN_DATABASE::source_folder() const
+{
+  return m_file_path.isEmpty() ? QString() : QFileInfo(m_file_path).absolutePath();
+}
+
+void GLVN_DESIGN_DATABASE::set_design_units(const std::vector<MRV_DESIGN_UNIT>& units)
+{
+  m_units.clear();
+  QSet<QString> names;
+  for (const MRV_DESIGN_UNIT& unit : units)
+  {
+    if (unit.m_name.isEmpty() || names.contains(unit.m_name) ||
+        static_cast<int>(m_units.size()) >= MRV_MAX_DESIGN_UNITS)
+      continue;
+    names.insert(unit.m_name);
+    m_units.push_back(unit);
+    m_units.back().m_line = std::max(0, unit.m_line);
+  }
+  for (MRV_CMP_ACTION_PT_INSTANCE* netlist : {m_pre_synthesis.get(), m_post_fitting.get()})
+  {
+    if (netlist != nullptr)
+      netlist->set_design_units(m_units);
+  }
+}
+
+void GLVN_DESIGN_DATABASE::set_file_path(const QString& path)
+{
+  m_file_path = path;
+  for (MRV_CMP_ACTION_PT_INSTANCE* netlist : {m_pre_synthesis.get(), m_post_fitting.get()})
+  {
+    if (netlist != nullptr)
+      netlist->set_source_folder(source_folder());
+  }
 }
 
 void GLVN_DESIGN_DATABASE::remove_netlist(MRV_NETLIST_KIND kind)

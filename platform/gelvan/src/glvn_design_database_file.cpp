@@ -3,12 +3,12 @@
 #include <bralin/brl_file_rules.h>
 
 #include <QFile>
-#include <QSet>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -461,6 +461,8 @@ private:
   bool read_flags(const QJsonObject& object, unsigned* flags);
   bool read_netlist(const QJsonObject& object, MRV_NETLIST_KIND kind, GLVN_DESIGN_DATABASE* database);
   bool read_name(const QJsonObject& entry, MRV_CMP_ACTION_PT_INSTANCE* netlist);
+  bool get_line(const QJsonObject& object, int* line);
+  bool read_units(const QJsonObject& top, GLVN_DESIGN_DATABASE* database);
   bool read_partitions(const QJsonObject& top, GLVN_DESIGN_DATABASE* database);
   bool read_state_machines(const QJsonObject& top, GLVN_DESIGN_DATABASE* database);
 
@@ -596,19 +598,19 @@ bool READER::read_name(const QJsonObject& entry, MRV_CMP_ACTION_PT_INSTANCE* net
   switch (kind)
   {
   case MRV_KIND_INSTANCE:
-    if (!check_keys(entry, {"path", "kind", "unit", "flags"}))
+    if (!check_keys(entry, {"path", "kind", "unit", "flags", "line"}))
       return false;
     break;
   case MRV_KIND_BUS:
-    if (!check_keys(entry, {"path", "kind", "range", "flags"}))
+    if (!check_keys(entry, {"path", "kind", "range", "flags", "line"}))
       return false;
     break;
   case MRV_KIND_ARRAY:
-    if (!check_keys(entry, {"path", "kind", "range", "bits", "flags"}))
+    if (!check_keys(entry, {"path", "kind", "range", "bits", "flags", "line"}))
       return false;
     break;
   default:
-    if (!check_keys(entry, {"path", "kind", "flags"}))
+    if (!check_keys(entry, {"path", "kind", "flags", "line"}))
       return false;
     break;
   }
@@ -665,6 +667,70 @@ bool READER::read_name(const QJsonObject& entry, MRV_CMP_ACTION_PT_INSTANCE* net
     ENTER at(this, QStringLiteral("path"));
     return fail(reason);
   }
+  int line = 0;
+  if (!get_line(entry, &line))
+    return false;
+  added->set_line(line);
+  return true;
+}
+
+bool READER::get_line(const QJsonObject& object, int* line)
+{
+  const QJsonValue value = object.value(QStringLiteral("line"));
+  if (value.isUndefined())
+    return true;
+  ENTER at(this, QStringLiteral("line"));
+  long long number = 0;
+  if (!get_integer(value, 1, 0x7fffffff, &number))
+    return false;
+  *line = static_cast<int>(number);
+  return true;
+}
+
+bool READER::read_units(const QJsonObject& top, GLVN_DESIGN_DATABASE* database)
+{
+  const QJsonValue value = top.value(QStringLiteral("units"));
+  if (value.isUndefined())
+    return true;
+  ENTER enter(this, QStringLiteral("units"));
+  if (!value.isArray())
+    return fail(QStringLiteral("not a list"));
+  const QJsonArray list = value.toArray();
+  if (list.size() > MRV_MAX_DESIGN_UNITS)
+    return fail(QStringLiteral("more than %1 units").arg(MRV_MAX_DESIGN_UNITS));
+  std::vector<MRV_DESIGN_UNIT> units;
+  QSet<QString> names;
+  for (int i = 0; i < list.size(); ++i)
+  {
+    ENTER item(this, i);
+    if (!list[i].isObject())
+      return fail(QStringLiteral("not an object"));
+    const QJsonObject entry = list[i].toObject();
+    MRV_DESIGN_UNIT unit;
+    if (!check_keys(entry, {"name", "file", "line"}) || !get_text(entry, "name", true, &unit.m_name) ||
+        !get_text(entry, "file", true, &unit.m_source_file) || !get_line(entry, &unit.m_line))
+      return false;
+    auto has_control = [](const QString& text)
+    { return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x20; }); };
+    if (unit.m_name.isEmpty() || has_control(unit.m_name))
+    {
+      ENTER at(this, QStringLiteral("name"));
+      return fail(QStringLiteral("empty or holds a control character"));
+    }
+    if (unit.m_source_file.isEmpty() || has_control(unit.m_source_file))
+    {
+      ENTER at(this, QStringLiteral("file"));
+      return fail(QStringLiteral("empty or holds a control character"));
+    }
+    if (names.contains(unit.m_name))
+    {
+      ENTER at(this, QStringLiteral("name"));
+      return fail(QStringLiteral("the unit \"%1\" is given twice").arg(unit.m_name.left(80)));
+    }
+    names.insert(unit.m_name);
+    units.push_back(unit);
+  }
+  database->set_design_units(units);
   return true;
 }
 
@@ -675,6 +741,7 @@ bool READER::read_netlist(const QJsonObject& object, MRV_NETLIST_KIND kind, GLVN
   const QJsonValue root_value = object.value(QStringLiteral("root"));
   QString root_name;
   QString root_unit;
+  int root_line = 0;
   {
     ENTER enter(this, QStringLiteral("root"));
     if (root_value.isUndefined())
@@ -682,8 +749,8 @@ bool READER::read_netlist(const QJsonObject& object, MRV_NETLIST_KIND kind, GLVN
     if (!root_value.isObject())
       return fail(QStringLiteral("not an object"));
     const QJsonObject root = root_value.toObject();
-    if (!check_keys(root, {"name", "unit"}) || !get_text(root, "name", true, &root_name) ||
-        !get_text(root, "unit", false, &root_unit))
+    if (!check_keys(root, {"name", "unit", "line"}) || !get_text(root, "name", true, &root_name) ||
+        !get_text(root, "unit", false, &root_unit) || !get_line(root, &root_line))
       return false;
     ENTER at(this, QStringLiteral("name"));
     if (root_name.isEmpty() || root_name.contains(QLatin1Char('|')) ||
@@ -691,6 +758,7 @@ bool READER::read_netlist(const QJsonObject& object, MRV_NETLIST_KIND kind, GLVN
       return fail(QStringLiteral("the root's name is empty or holds '|' or a control character"));
   }
   MRV_CMP_ACTION_PT_INSTANCE* netlist = database->create_netlist(kind, root_name, root_unit);
+  netlist->get_m_rooted_at()->set_line(root_line);
   const QJsonValue names_value = object.value(QStringLiteral("names"));
   ENTER enter(this, QStringLiteral("names"));
   if (names_value.isUndefined())
@@ -897,7 +965,7 @@ bool READER::read(std::unique_ptr<GLVN_DESIGN_DATABASE>* out)
     return fail(QStringLiteral("the file is not a JSON object"));
   const QJsonObject top = document.object();
   if (!check_keys(top, {"format", "version", "revision", "netlists", "partitions", "incremental_compilation",
-                        "state_machines"}))
+                        "state_machines", "units"}))
     return false;
   QString format;
   if (!get_text(top, "format", true, &format))
@@ -944,7 +1012,7 @@ bool READER::read(std::unique_ptr<GLVN_DESIGN_DATABASE>* out)
   }
   if (!read_partitions(top, database.get()))
     return false;
-  if (!read_state_machines(top, database.get()))
+  if (!read_state_machines(top, database.get()) || !read_units(top, database.get()))
     return false;
   *out = std::move(database);
   return true;
@@ -1036,6 +1104,8 @@ bool format_netlist(const MRV_CMP_ACTION_PT_INSTANCE& netlist, QByteArray* out, 
   QByteArray text = "{\n      \"root\": {\"name\": " + quoted(root->get_name());
   if (!root->get_unit_name().isEmpty())
     text += ", \"unit\": " + quoted(root->get_unit_name());
+  if (root->get_line() > 0)
+    text += ", \"line\": " + QByteArray::number(root->get_line());
   text += "},\n      \"names\": [";
   bool first = true;
   for (int id = 1; id < netlist.get_name_count(); ++id)
@@ -1071,7 +1141,10 @@ bool format_netlist(const MRV_CMP_ACTION_PT_INSTANCE& netlist, QByteArray* out, 
     default:
       break;
     }
-    text += flags + "}";
+    text += flags;
+    if (name->get_line() > 0)
+      text += ", \"line\": " + QByteArray::number(name->get_line());
+    text += "}";
   }
   text += first ? "]\n    }" : "\n      ]\n    }";
   *out = text;
@@ -1170,6 +1243,21 @@ QByteArray glvn_format_design_database(const GLVN_DESIGN_DATABASE& database, QSt
         states << "        {\"name\": " + quoted(state.m_name) + ", \"encoding\": " + quoted(state.m_encoding) + "}";
       text += "    {\n      \"name\": " + quoted(machine.m_name) + ",\n      \"registers\": [" + registers.join(", ") +
               "],\n      \"states\": [\n" + states.join(",\n") + "\n      ]\n    }";
+    }
+    text += "\n  ]";
+  }
+  if (!database.get_design_units().empty())
+  {
+    text += ",\n  \"units\": [";
+    bool first = true;
+    for (const MRV_DESIGN_UNIT& unit : database.get_design_units())
+    {
+      text += first ? "\n" : ",\n";
+      first = false;
+      text += "    {\"name\": " + quoted(unit.m_name) + ", \"file\": " + quoted(unit.m_source_file);
+      if (unit.m_line > 0)
+        text += ", \"line\": " + QByteArray::number(unit.m_line);
+      text += "}";
     }
     text += "\n  ]";
   }

@@ -57,6 +57,19 @@ bool HRV_HOST::save_modified(HRV_FRAME_WND& frame, bool ask) { return hrv_ask_sa
 
 bool HRV_HOST::open_file(const QString&, bool, bool, bool) { return false; }
 
+bool HRV_HOST::can_locate(LMT_CLSID) { return false; }
+
+bool HRV_HOST::locate(LMT_CLSID, const MSG_GEN_LOCATION_SCHEMA&) { return false; }
+
+bool HRV_HOST::can_locate_to_design_file() { return false; }
+
+bool HRV_HOST::locate_to_design_file(const MSG_FILE_LOCATION_SCHEMA&, QString* error)
+{
+  if (error != nullptr)
+    *error = QStringLiteral("the host shows no design files");
+  return false;
+}
+
 HRV_HOST* hrv_set_host(HRV_HOST* host)
 {
   HRV_HOST* const previous = hrv_get_host();

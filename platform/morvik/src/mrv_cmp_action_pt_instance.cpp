@@ -1,5 +1,6 @@
 #include <morvik/mrv_cmp_action_pt_instance.h>
 
+#include <QDir>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -56,6 +57,56 @@ MRV_CMP_ACTION_PT_INSTANCE::MRV_CMP_ACTION_PT_INSTANCE(MRV_NETLIST_KIND kind, co
 }
 
 MRV_CMP_ACTION_PT_INSTANCE::~MRV_CMP_ACTION_PT_INSTANCE() = default;
+
+void MRV_CMP_ACTION_PT_INSTANCE::set_design_units(const std::vector<MRV_DESIGN_UNIT>& units)
+{
+  m_units.clear();
+  for (const MRV_DESIGN_UNIT& unit : units)
+  {
+    if (!unit.m_name.isEmpty() && find_design_unit(unit.m_name) == nullptr &&
+        static_cast<int>(m_units.size()) < MRV_MAX_DESIGN_UNITS)
+    {
+      m_units.push_back(unit);
+      m_units.back().m_line = std::max(0, unit.m_line);
+    }
+  }
+}
+
+const MRV_DESIGN_UNIT* MRV_CMP_ACTION_PT_INSTANCE::find_design_unit(const QString& name) const
+{
+  for (const MRV_DESIGN_UNIT& unit : m_units)
+  {
+    if (unit.m_name == name)
+      return &unit;
+  }
+  return nullptr;
+}
+
+bool MRV_CMP_ACTION_PT_INSTANCE::get_design_file_location(const MRV_INSTANCE_NAME* name, QString* file, int* line) const
+{
+  if (name == nullptr || name->get_database() != this)
+    return false;
+  // The root is declared by its own unit; every other name by its entity's,
+  // or, when that level is no unit of the sources (a named block), by the
+  // unit further up.
+  const MRV_INSTANCE_NAME* level = name->get_entity();
+  const MRV_DESIGN_UNIT* unit = nullptr;
+  for (;;)
+  {
+    unit = find_design_unit(level->get_unit_name());
+    if ((unit != nullptr && !unit->m_source_file.isEmpty()) || level == m_root)
+      break;
+    level = level->get_entity();
+  }
+  if (unit == nullptr || unit->m_source_file.isEmpty())
+    return false;
+  const QString& source = unit->m_source_file;
+  *file = QDir::isAbsolutePath(source) || m_source_folder.isEmpty()
+              ? QDir::cleanPath(source)
+              : QDir::cleanPath(m_source_folder + QLatin1Char('/') + source);
+  *line = name == m_root ? (name->get_line() > 0 ? name->get_line() : unit->m_line) : name->get_line();
+  return true;
+}
 
 MRV_INSTANCE_NAME* MRV_CMP_ACTION_PT_INSTANCE::lookup_folded(const QString& folded, const QString& short_hpath,
                                                              bool allow_other_case) const

@@ -63,6 +63,24 @@ QString MRV_INSTANCE_NAME::get_full_hpath() const
   return root->m_name + QLatin1Char('|') + m_short_hpath;
 }
 
+int MRV_INSTANCE_NAME::get_line() const
+{
+  const MRV_INSTANCE_NAME* name = this;
+  // A member is declared with its bus or array.
+  while (name->m_line == 0 && name->m_parent != nullptr &&
+         (name->m_parent->m_kind == MRV_KIND_BUS || name->m_parent->m_kind == MRV_KIND_ARRAY))
+    name = name->m_parent;
+  return name->m_line;
+}
+
+MRV_INSTANCE_NAME* MRV_INSTANCE_NAME::get_entity() const
+{
+  MRV_INSTANCE_NAME* level = m_parent;
+  while (level != nullptr && level->m_kind != MRV_KIND_INSTANCE)
+    level = level->m_parent;
+  return level != nullptr ? level : const_cast<MRV_INSTANCE_NAME*>(this);
+}
+
 int MRV_INSTANCE_NAME::size_dimension() const
 {
   switch (m_kind)

@@ -27,9 +27,10 @@ inline void pump_events()
   }
 }
 
+// The members are public for the case tables of the tests.
 class CANVAS_TEST : public ::testing::Test
 {
-protected:
+public:
   void SetUp() override
   {
     m_window = std::make_unique<FAKE_TX_WINDOW>();

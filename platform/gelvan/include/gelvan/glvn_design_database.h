@@ -131,9 +131,16 @@ public:
   // glvn_check_state_machine refuses.
   bool set_state_machines(const std::vector<GLVN_STATE_MACHINE>& machines, QString* error = nullptr);
 
-  // The file it was read from; empty for one built in memory.
+  // The design's units with their source files (MRV_DESIGN_UNIT), which
+  // both netlists share; empty when the design does not say where its units
+  // are written. set_design_units keeps the first unit of each name.
+  const std::vector<MRV_DESIGN_UNIT>& get_design_units() const { return m_units; }
+  void set_design_units(const std::vector<MRV_DESIGN_UNIT>& units);
+
+  // The file it was read from; empty for one built in memory. Relative
+  // source files of the units are taken from its folder.
   const QString& get_file_path() const { return m_file_path; }
-  void set_file_path(const QString& path) { m_file_path = path; }
+  void set_file_path(const QString& path);
 
 private:
   QString m_revision;
@@ -143,5 +150,8 @@ private:
   std::vector<GLVN_PARTITION> m_partitions;
   int m_incremental_mode = GLVN_INCREMENTAL_OFF;
   std::vector<GLVN_STATE_MACHINE> m_state_machines;
+  std::vector<MRV_DESIGN_UNIT> m_units;
   QString m_file_path;
+
+  QString source_folder() const;
 };

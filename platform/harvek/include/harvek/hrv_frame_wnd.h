@@ -17,6 +17,8 @@
 
 class BRL_PATH;
 class HRV_FRAME_WND;
+class MSG_FILE_LOCATION_SCHEMA;
+class MSG_GEN_LOCATION_SCHEMA;
 class HRV_MENU;
 class QPrinter;
 class QToolBar;
@@ -48,6 +50,19 @@ public:
   // Opens a file in the host's own editor window (HRV_FRAME_MGR::open_file
   // with its three flags); true when it did. Default: nothing, false.
   virtual bool open_file(const QString& path, bool flag1, bool flag2, bool flag3);
+
+  // Locating design objects (harvek/hrv_locate.h).
+  // Whether the host has the tool (one of LMTQ_LOCATE_MENU::get_tools) to
+  // locate design objects in. Default: false.
+  virtual bool can_locate(LMT_CLSID tool);
+  // Shows the location's objects (design names) in the tool; true when it
+  // did. Default: nothing, false.
+  virtual bool locate(LMT_CLSID tool, const MSG_GEN_LOCATION_SCHEMA& location);
+  // Whether the host can show a design file at a line. Default: false.
+  virtual bool can_locate_to_design_file();
+  // Shows the design file at the location's line; false with the reason
+  // in *error when it could not. Default: nothing, false.
+  virtual bool locate_to_design_file(const MSG_FILE_LOCATION_SCHEMA& location, QString* error);
 };
 
 // Installs the host and returns the previous one; nullptr installs the

@@ -32,6 +32,23 @@ constexpr int MRV_MAX_DEPTH = 256;         // levels below the root
 constexpr int MRV_MAX_DIMENSION_SIZE = 65536;
 constexpr int MRV_MAX_INDEX = 1 << 30;  // |index| of a bus or array bound
 
+// A design unit (module, entity) of the design's sources: where it is
+// written.
+struct MRV_DESIGN_UNIT
+{
+  QString m_name;
+  QString m_source_file;  // as the design database gives it; relative paths are taken from the source folder
+  int m_line = 0;         // of the unit's declaration; 0 when not known
+
+  bool operator==(const MRV_DESIGN_UNIT& other) const
+  {
+    return m_name == other.m_name && m_source_file == other.m_source_file && m_line == other.m_line;
+  }
+};
+
+// Bound of the design units of a netlist.
+constexpr int MRV_MAX_DESIGN_UNITS = 65536;
+
 class MRV_CMP_ACTION_PT_INSTANCE
 {
 public:
@@ -56,6 +73,28 @@ public:
   MRV_INSTANCE_NAME* get_instance_name_by_id(int id) const;
   // Number of names, the root and members included.
   int get_name_count() const { return static_cast<int>(m_names.size()); }
+
+  // --- design units and source files
+  //
+  // The design's units with their source files; empty when the design does
+  // not say where its units are written.
+  const std::vector<MRV_DESIGN_UNIT>& get_design_units() const { return m_units; }
+  // Replaces them; a later unit of a name given before is dropped, and so is
+  // a unit without a name.
+  void set_design_units(const std::vector<MRV_DESIGN_UNIT>& units);
+  // The unit of that name (compared exactly); null when there is none.
+  const MRV_DESIGN_UNIT* find_design_unit(const QString& name) const;
+  // The folder relative source files are taken from (the design database's
+  // folder); empty: the working directory.
+  const QString& get_source_folder() const { return m_source_folder; }
+  void set_source_folder(const QString& folder) { m_source_folder = folder; }
+  // Where a name is declared: the source file of the unit that declares it
+  // (the unit of its entity, or of the entity's entity while that level's
+  // unit is not listed, as a named block's), made absolute with the source
+  // folder, and the name's line (for the root, the root unit's line). False
+  // when no unit on the way has a source file; *line may be 0 when the
+  // design knows the file but not the line.
+  bool get_design_file_location(const MRV_INSTANCE_NAME* name, QString* file, int* line) const;
 
   // --- building
   //
@@ -109,6 +148,8 @@ private:
 
   MRV_NETLIST_KIND m_kind;
   int m_max_names;
+  std::vector<MRV_DESIGN_UNIT> m_units;
+  QString m_source_folder;
   MRV_INSTANCE_NAME* m_root = nullptr;
   std::vector<std::unique_ptr<MRV_INSTANCE_NAME>> m_names;  // index = id
   // Names by their short path folded to lower case: the first made, which

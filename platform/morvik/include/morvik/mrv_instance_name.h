@@ -136,6 +136,18 @@ public:
   // '*' also runs over '|'), in the order of get_descendants.
   void find_descendants_matching_wildcard(const QString& pattern, std::vector<MRV_INSTANCE_NAME*>* out) const;
 
+  // The line of the name's declaration in the source file of the design
+  // unit that declares it (see MRV_CMP_ACTION_PT_INSTANCE::get_design_file_location);
+  // 0 when the design does not say. A member has the line of its bus or
+  // array; an instance the line where its parent's unit instantiates it.
+  int get_line() const;
+  // Lines from 1; any other number is taken as 0.
+  void set_line(int line) { m_line = line > 0 ? line : 0; }
+  // The instance level whose unit declares the name: the level that holds
+  // it (for a member, the level that holds its bus or array); the root for
+  // the root.
+  MRV_INSTANCE_NAME* get_entity() const;
+
   // A number that tells the name apart from every other name of its
   // netlist; the root has 0.
   int get_id() const { return m_id; }
@@ -158,6 +170,7 @@ private:
   MRV_INSTANCE_NAME_FLAG m_flags;
   MRV_DIMENSION m_dimensions[2];
   int m_id = 0;
+  int m_line = 0;
   int m_depth = 0;  // levels below the root
   // The next name whose short path differs from this one's only in case.
   MRV_INSTANCE_NAME* m_next_other_case = nullptr;

@@ -1,6 +1,6 @@
 // Design locations that the suite's tools hand each other: where a design
 // object lies (the source file) and the objects there (node names, each an
-// object's label). A tool writes a location as the words of a Tcl command:
+// object's label), or a place in a design file (a file and a line). A tool writes a location as the words of a Tcl command:
 //
 //     func -source /work/proj/counter.tvk -object top|cnt[0] -object top|cnt[1]
 //
@@ -14,11 +14,13 @@
 
 struct Tcl_Interp;
 
+class MSG_FILE_LOCATION_SCHEMA;
 class MSG_GEN_LOCATION_SCHEMA;
 
 // Kinds of locations (get_location_type).
 enum MSG_LOCATION_TYPE : int
 {
+  MSG_LOCATION_TYPE_FILE = 3,  // a place in a design file: the file and a line
   MSG_LOCATION_TYPE_GEN = 11,  // a generic location: a source and its objects
 };
 
@@ -55,6 +57,8 @@ public:
   virtual int get_location_type() const = 0;
   // This location as a generic one; null when it is of another kind.
   virtual MSG_GEN_LOCATION_SCHEMA* cast_to_gen() { return nullptr; }
+  // This location as a place in a design file; null when it is of another kind.
+  virtual MSG_FILE_LOCATION_SCHEMA* cast_to_file() { return nullptr; }
 
   // Builds a location from the words of a command (argv[0] is the command's
   // name) as a Tcl command procedure would: TCL_OK with a handle of the new
@@ -87,4 +91,22 @@ public:
 private:
   MSG_LOCATION_STRING m_source;
   OBJECTS m_objects;
+};
+
+// A place in a design file: the file's path (UTF-8) and a line from 1 (0:
+// the file as a whole).
+class MSG_FILE_LOCATION_SCHEMA : public MSG_LOCATION_SCHEMA
+{
+public:
+  MSG_FILE_LOCATION_SCHEMA(std::string file, int line) : m_file(std::move(file)), m_line(line > 0 ? line : 0) {}
+
+  int get_location_type() const override { return MSG_LOCATION_TYPE_FILE; }
+  MSG_FILE_LOCATION_SCHEMA* cast_to_file() override { return this; }
+
+  const MSG_LOCATION_STRING& get_file() const { return m_file; }
+  int get_line() const { return m_line; }
+
+private:
+  MSG_LOCATION_STRING m_file;
+  int m_line;
 };
