@@ -3,6 +3,12 @@
 // x 256 bits, from memory and through the file system, beside cat of the
 // same file as the reference. Then hostile sizes: many mnemonic entries, and
 // files just under the size limit with their peak memory.
+//
+// Opening at 2, 8, 32 and 128 such instances (11.5 MB to 740 MB): the reader
+// alone (its time, and the peak memory of a process that reads the file,
+// beside the decoded sample data), the stand-in host opening the file
+// (wexa_host, a whole process that opens it and quits), and cat of the same
+// file. The ratios are printed at the end.
 #include <kernov/krn_data_log_writer.h>
 #include <kernov/krn_setup_file.h>
 
@@ -17,6 +23,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <map>
 #include <random>
 
 namespace
@@ -112,6 +120,139 @@ KRN_DATA_SESSION& large_session()
 {
   static std::unique_ptr<KRN_DATA_SESSION> session = make_large_session();
   return *session;
+}
+
+const QByteArray& large_file();
+
+// A file of `instances` copies of the first instance of the large session,
+// written once per count: the instance's text repeated under other names.
+std::string file_of_instances(int instances)
+{
+  static QTemporaryDir dir;
+  static std::map<int, std::string> made;
+  if (made.count(instances))
+    return made[instances];
+  // WEXA_BENCH_FILES names a folder to keep the files in (for a profiler).
+  const QString keep = qEnvironmentVariable("WEXA_BENCH_FILES");
+  const QByteArray bytes = large_file();
+  const int begin = bytes.indexOf(" <instance ");
+  const int end = bytes.indexOf(" </instance>\n", begin) + static_cast<int>(sizeof(" </instance>\n")) - 1;
+  const QByteArray head = bytes.left(begin), instance = bytes.mid(begin, end - begin);
+  const int last = bytes.lastIndexOf(" </instance>\n") + static_cast<int>(sizeof(" </instance>\n")) - 1;
+  const QByteArray tail = bytes.mid(last);
+  const int quote = instance.indexOf("name=\"") + 6;
+  const int quote_end = instance.indexOf('"', quote);
+  const QString file = QStringLiteral("setup_%1.wexa").arg(instances);
+  const std::string path = (keep.isEmpty() ? dir.filePath(file) : keep + QStringLiteral("/") + file).toStdString();
+  std::ofstream out(path, std::ios::binary);
+  out.write(head.constData(), head.size());
+  for (int i = 0; i < instances; ++i)
+  {
+    const QByteArray name = "instance_" + QByteArray::number(i);
+    out.write(instance.constData(), quote);
+    out.write(name.constData(), name.size());
+    out.write(instance.constData() + quote_end, instance.size() - quote_end);
+  }
+  out.write(tail.constData(), tail.size());
+  made[instances] = path;
+  return path;
+}
+
+int64_t file_size(const std::string& path) { return QFileInfo(QString::fromStdString(path)).size(); }
+
+// A figure of /proc/self/status ("VmRSS", "VmHWM") in KiB; -1 when absent.
+long status_kib(const char* name)
+{
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  long value = -1;
+  while (status >> key)
+  {
+    if (key == std::string(name) + ":")
+    {
+      status >> value;
+      return value;
+    }
+    std::getline(status, key);
+  }
+  return -1;
+}
+
+// The decoded sample data of the file: the logs' planes.
+double decoded_mib(int instances)
+{
+  const double words = (LOG_DEPTH + 63) / 64;
+  return instances * words * (LOG_WIDTH + 3) * 8 / (1 << 20);
+}
+
+void BM_read_instances(benchmark::State& state)
+{
+  const std::string path = file_of_instances(static_cast<int>(state.range(0)));
+  std::string error;
+  for (auto _ : state)
+  {
+    std::unique_ptr<KRN_DATA_SESSION> session = KRN_SETUP_FILE::read_file(path, &error);
+    if (!session || session->get_num_instances() != state.range(0))
+      state.SkipWithError(error.c_str());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * file_size(path));
+  // The memory the reading adds at its peak, in a process that does nothing
+  // else: its peak reset to what it holds when it starts.
+  int channel[2];
+  long peak_kib = -1;
+  if (pipe(channel) == 0)
+  {
+    const pid_t child = fork();
+    if (child == 0)
+    {
+      close(channel[0]);
+      std::ofstream("/proc/self/clear_refs") << "5";
+      const long start = status_kib("VmRSS");
+      std::string reason;
+      const bool ok = KRN_SETUP_FILE::read_file(path, &reason) != nullptr;
+      const long added = ok && start >= 0 ? status_kib("VmHWM") - start : -1;
+      if (write(channel[1], &added, sizeof added) != static_cast<ssize_t>(sizeof added))
+        _exit(1);
+      _exit(0);
+    }
+    close(channel[1]);
+    if (read(channel[0], &peak_kib, sizeof peak_kib) != static_cast<ssize_t>(sizeof peak_kib))
+      peak_kib = -1;
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+  }
+  state.counters["file_MiB"] = static_cast<double>(file_size(path)) / (1 << 20);
+  state.counters["decoded_MiB"] = decoded_mib(static_cast<int>(state.range(0)));
+  state.counters["peak_added_per_decoded"] =
+      static_cast<double>(peak_kib) / 1024 / decoded_mib(static_cast<int>(state.range(0)));
+}
+
+// The stand-in host opening the file: a whole process that opens it, runs an
+// empty script and quits, without a display.
+void BM_host_open_instances(benchmark::State& state)
+{
+  const std::string path = file_of_instances(static_cast<int>(state.range(0)));
+  static QTemporaryDir dir;
+  const std::string script = dir.filePath(QStringLiteral("quit.tcl")).toStdString();
+  std::ofstream(script) << "# nothing: the host quits once its scripts are done\n";
+  const std::string command = "QT_QPA_PLATFORM=offscreen WEXA_INI_FILE='" +
+                              dir.filePath(QStringLiteral("w.ini")).toStdString() +
+                              "' '" WEXA_HOST_PROGRAM "' --script '" + script + "' '" + path + "' > /dev/null 2>&1";
+  for (auto _ : state)
+    if (std::system(command.c_str()) != 0)
+      state.SkipWithError("wexa_host failed");
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * file_size(path));
+}
+
+void BM_cat_instances(benchmark::State& state)
+{
+  const std::string path = file_of_instances(static_cast<int>(state.range(0)));
+  const std::string command = "cat '" + path + "' > /dev/null";
+  for (auto _ : state)
+    if (std::system(command.c_str()) != 0)
+      state.SkipWithError("cat failed");
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * file_size(path));
 }
 
 const QByteArray& large_file()
@@ -328,4 +469,51 @@ BENCHMARK(BM_read_near_the_size_limit)
 
 BENCHMARK(BM_save_past_the_size_limit)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-BENCHMARK_MAIN();
+BENCHMARK(BM_read_instances)->Arg(2)->Arg(8)->Arg(32)->Arg(128)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_host_open_instances)->Arg(2)->Arg(8)->Arg(32)->Arg(128)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_cat_instances)->Arg(2)->Arg(8)->Arg(32)->Arg(128)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Prints what the console reporter prints, then the ratios of the opening
+// figures: the reader and the host against cat, and the host's work on top
+// of the reader against the reader's.
+class RATIO_REPORTER : public benchmark::ConsoleReporter
+{
+public:
+  void ReportRuns(const std::vector<Run>& runs) override
+  {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs)
+      if (!run.error_occurred && run.run_type == Run::RT_Iteration)
+        m_seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+  }
+  void Finalize() override
+  {
+    ConsoleReporter::Finalize();
+    for (const char* n : {"2", "8", "32", "128"})
+    {
+      const std::string at = std::string("/") + n + "/real_time";
+      const auto read = m_seconds.find("BM_read_instances" + at);
+      const auto host = m_seconds.find("BM_host_open_instances" + at);
+      const auto cat = m_seconds.find("BM_cat_instances" + at);
+      if (read == m_seconds.end() || cat == m_seconds.end() || cat->second <= 0)
+        continue;
+      std::printf("%s instances: cat / reader %.3f", n, cat->second / read->second);
+      if (host != m_seconds.end())
+        std::printf(", cat / host %.3f, (host - reader) / reader %.2f", cat->second / host->second,
+                    (host->second - read->second) / read->second);
+      std::printf("\n");
+    }
+  }
+
+private:
+  std::map<std::string, double> m_seconds;
+};
+
+int main(int argc, char** argv)
+{
+  benchmark::Initialize(&argc, argv);
+  RATIO_REPORTER reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -4,6 +4,8 @@
 #include <kernov/krn_data_log_writer.h>
 #include <kernov/krn_setup_file.h>
 
+#include "krn_mapped_file.h"
+#include "krn_setup_text.h"
 #include "wexa_special_files.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +18,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <limits>
 #include <random>
@@ -884,6 +887,8 @@ TEST(SetupFileRead, RefusesMalformedInputWithAReason)
       {"unclosed comment", sub("<mnemonics>", "<!-- <mnemonics>"), "Premature end of document"},
       {"'<' in an attribute", sub("name=\"a\"", "name=\"a<b\""), "'<' is not allowed in an attribute value"},
   };
+  QTemporaryDir dir;
+  const std::string path = dir.filePath("bad.wexa").toStdString();
   for (const BAD_INPUT& c : cases)
   {
     SCOPED_TRACE(c.name);
@@ -892,6 +897,14 @@ TEST(SetupFileRead, RefusesMalformedInputWithAReason)
     std::string reason;
     EXPECT_FALSE(read(bad, &reason));
     EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+    // Read from the file system (in place, from the mapped file) the same.
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bad), bad.size());
+    file.close();
+    std::string from_file;
+    EXPECT_FALSE(KRN_SETUP_FILE::read_file(path, &from_file));
+    EXPECT_EQ(from_file, path + ": " + reason);
     if (std::string(c.name) != "NUL byte")
     {
       EXPECT_EQ(reason.rfind("line ", 0), 0u) << reason;
@@ -899,6 +912,196 @@ TEST(SetupFileRead, RefusesMalformedInputWithAReason)
     if (c.at)
     {
       EXPECT_EQ(reason.rfind("line " + std::to_string(line_of(bad, c.at)) + ": ", 0), 0u) << reason;
+    }
+  }
+}
+
+// A file longer than the stretch the reader checks ahead of itself: a fault of
+// a character far on is still the file's error, before an earlier fault of
+// another kind, whether the file is read from memory or in place from disk.
+TEST(SetupFileRead, AFaultyCharacterAnywhereInALargeFileIsItsError)
+{
+  const QByteArray valid = KRN_SETUP_FILE::to_bytes(*make_small_session());
+  // About 40 MB of comment lines inside the root.
+  const QByteArray padding = repeated("<!-- a line of padding -->\n", 1 << 20) + repeated("<!-- more -->\n", 1 << 20);
+  const QByteArray large = QByteArray(valid).replace("</wexa_setup>", padding + "</wexa_setup>");
+  const QByteArray early_fault = sub("conditions=\"0000000000\"", "conditions=\"0000900000\"")(large);
+  struct CASE
+  {
+    const char* name;
+    QByteArray bytes;
+    std::string reason;  // the whole reason; empty for a file that reads
+  };
+  const int end = early_fault.indexOf("</wexa_setup>");
+  const int last_line = early_fault.left(end).count('\n') + 1;
+  const CASE cases[] = {
+      {"valid", large, ""},
+      {"an early fault alone", early_fault,
+       "line " + std::to_string(line_of(early_fault, "0000900000")) + ": <trigger> condition 9 is out of range 0..8"},
+      {"and bad UTF-8 at the end", QByteArray(early_fault).insert(end, "\xff"),
+       "line " + std::to_string(last_line) + ": Encountered incorrectly encoded content."},
+      {"and a control character at the end", QByteArray(early_fault).insert(end, "\x01"),
+       "line " + std::to_string(last_line) + ": Invalid XML character."},
+      {"and a NUL at the end", QByteArray(early_fault).insert(end, QByteArray(1, '\0')),
+       "byte " + std::to_string(end) + " is NUL: the file is not UTF-8 text"},
+      {"a NUL after a bad character",
+       QByteArray(large).insert(large.size() - 20, QByteArray(1, '\0')).insert(100, "\x02"),
+       "byte " + std::to_string(large.size() - 19) + " is NUL: the file is not UTF-8 text"},
+  };
+  QTemporaryDir dir;
+  const std::string path = dir.filePath("large.wexa").toStdString();
+  for (const CASE& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    std::string reason;
+    const bool read_from_memory = KRN_SETUP_FILE::read_bytes(c.bytes, "large.wexa", &reason) != nullptr;
+    EXPECT_EQ(read_from_memory, c.reason.empty()) << reason;
+    if (!c.reason.empty())
+    {
+      // The condition's reason names its element; only its end is pinned.
+      if (std::string(c.name) == "an early fault alone")
+      {
+        EXPECT_NE(reason.find("condition 9 is out of range 0..8"), std::string::npos) << reason;
+      }
+      else
+      {
+        EXPECT_EQ(reason, c.reason);
+      }
+    }
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(c.bytes), c.bytes.size());
+    file.close();
+    std::string from_file;
+    const bool read_from_disk = KRN_SETUP_FILE::read_file(path, &from_file) != nullptr;
+    EXPECT_EQ(read_from_disk, c.reason.empty()) << from_file;
+    if (!c.reason.empty())
+    {
+      EXPECT_EQ(from_file, path + ": " + reason);
+    }
+  }
+}
+
+// The mapped file a setup file is read from in place: pages given back read
+// again the same, and a file that shrinks under it reads as zeros past its
+// new end, which it tells, instead of ending the process.
+TEST(SetupFileRead, AMappedFileThatShrinksReadsAsZerosAndSaysSo)
+{
+  QTemporaryDir dir;
+  const std::string path = dir.filePath("mapped").toStdString();
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  std::string bytes(3 * page + 10, 'x');
+  for (size_t i = 0; i < bytes.size(); ++i)
+    bytes[i] = static_cast<char>('a' + i % 23);
+  {
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes.data(), static_cast<qint64>(bytes.size())), static_cast<qint64>(bytes.size()));
+  }
+  const int fd = ::open(path.c_str(), O_RDWR);
+  ASSERT_GE(fd, 0);
+  {
+    KRN_MAPPED_FILE mapped;
+    std::string reason;
+    ASSERT_TRUE(mapped.map(fd, bytes.size(), &reason)) << reason;
+    ASSERT_EQ(mapped.size(), bytes.size());
+    EXPECT_EQ(std::string(mapped.data(), mapped.size()), bytes);
+    mapped.release_before(2 * page + 1);
+    EXPECT_EQ(std::string(mapped.data(), mapped.size()), bytes) << "pages given back come back unchanged";
+    EXPECT_FALSE(mapped.has_shrunk());
+
+    ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(page)), 0);
+    const std::string seen(mapped.data(), mapped.size());
+    EXPECT_EQ(seen.substr(0, page), bytes.substr(0, page));
+    EXPECT_EQ(seen.substr(page), std::string(bytes.size() - page, '\0'));
+    EXPECT_TRUE(mapped.has_shrunk());
+  }
+  {
+    // An empty file maps to an empty input.
+    ASSERT_EQ(::ftruncate(fd, 0), 0);
+    KRN_MAPPED_FILE mapped;
+    std::string reason;
+    EXPECT_TRUE(mapped.map(fd, 0, &reason)) << reason;
+    EXPECT_EQ(mapped.size(), 0u);
+  }
+  ::close(fd);
+}
+
+// base64 as the setup file holds it, decoded a character at a time: the
+// alphabet of RFC 4648, '=' padding only in the last quantum.
+bool reference_base64(const std::string& text, std::string* out)
+{
+  static const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  out->clear();
+  if (text.size() % 4 != 0)
+    return false;
+  for (size_t q = 0; q < text.size(); q += 4)
+  {
+    unsigned bits = 0;
+    int pad = 0;
+    for (size_t k = 0; k < 4; ++k)
+    {
+      const char c = text[q + k];
+      if (c == '=' && k >= 2 && q + 4 == text.size())
+      {
+        ++pad;
+        bits <<= 6;
+        continue;
+      }
+      const size_t v = alphabet.find(c);
+      if (pad > 0 || v == std::string::npos || c == '\0')
+        return false;
+      bits = bits << 6 | static_cast<unsigned>(v);
+    }
+    for (int k = 0; k < 3 - pad; ++k)
+      out->push_back(static_cast<char>(bits >> (16 - 8 * k)));
+  }
+  return true;
+}
+
+// The decoder, which takes several characters at a time, against the
+// reference on random texts: lengths around each of its steps, and texts
+// with a character out of the alphabet or misplaced padding anywhere.
+TEST(SetupFileText, Base64DecodesAsTheReferenceOnRandomTexts)
+{
+  std::mt19937 random(33);
+  const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  const char strangers[] = {'=', '-', '_', ' ', '\n', '\0', '\x80', '\xff', '.', '~'};
+  for (int round = 0; round < 4000; ++round)
+  {
+    std::string bytes(random() % 200, '\0');
+    for (char& b : bytes)
+      b = static_cast<char>(random());
+    std::string text(krn_setup_text::base64_length(bytes.size()), '\0');
+    krn_setup_text::encode_base64(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), &text[0]);
+    if (round % 2 == 1 && !text.empty())
+    {
+      const size_t at = random() % text.size();
+      text[at] = random() % 3 == 0 ? alphabet[random() % 64] : strangers[random() % sizeof strangers];
+    }
+    SCOPED_TRACE(text);
+    std::string expected;
+    const bool expected_ok = reference_base64(text, &expected);
+    if (round % 2 == 0)
+    {
+      ASSERT_TRUE(expected_ok);
+      ASSERT_EQ(expected, bytes);
+    }
+    const long long size = krn_setup_text::base64_decoded_size(text);
+    ASSERT_GE(size, 0);
+    std::string got(static_cast<size_t>(size), '\0');
+    const bool ok = krn_setup_text::decode_base64(text, reinterpret_cast<unsigned char*>(&got[0]), got.size());
+    ASSERT_EQ(ok, expected_ok && expected.size() == got.size());
+    if (ok)
+    {
+      ASSERT_EQ(got, expected);
+    }
+    // Any other size is refused.
+    std::string other(got.size() + 1, '\0');
+    EXPECT_FALSE(krn_setup_text::decode_base64(text, reinterpret_cast<unsigned char*>(&other[0]), other.size()));
+    if (!got.empty())
+    {
+      EXPECT_FALSE(krn_setup_text::decode_base64(text, reinterpret_cast<unsigned char*>(&other[0]), got.size() - 1));
     }
   }
 }

@@ -135,14 +135,19 @@ bool KRN_DATA_LOG::set_name(const char* name)
   return true;
 }
 
-bool KRN_DATA_LOG::allocate(int width, int depth)
+bool KRN_DATA_LOG::allocate(int width, int depth) { return reshape(width, depth, true); }
+
+bool KRN_DATA_LOG::reshape(int width, int depth, bool samples)
 {
   if (width < 0 || depth < 0 || width > MAX_LOG_WIDTH || depth > KRN_MAX_SAMPLE_DEPTH)
     return false;
   m_width = width;
   m_depth = depth;
   size_t words = static_cast<size_t>(words_per_bit());
-  m_samples.assign(words * static_cast<size_t>(width), 0);
+  if (samples)
+    m_samples.assign(words * static_cast<size_t>(width), 0);
+  else
+    m_samples.clear();
   m_valid.assign(words, ~uint64_t(0));
   if (words)
     m_valid.back() = low_bits(depth - static_cast<long long>(words - 1) * 64);

@@ -108,6 +108,14 @@ bool KRN_DATA_LOG_WRITER::swap_plane(std::vector<uint64_t>& plane, std::vector<u
   return true;
 }
 
+bool KRN_DATA_LOG_WRITER::reshape_with_samples(int width, int depth, std::vector<uint64_t>& words)
+{
+  if (width < 0 || depth < 0 || words.size() != static_cast<size_t>((depth + 63) / 64) * static_cast<size_t>(width) ||
+      !m_log->reshape(width, depth, false))
+    return false;
+  return swap_sample_words(words);
+}
+
 bool KRN_DATA_LOG_WRITER::swap_sample_words(std::vector<uint64_t>& words)
 {
   return swap_plane(m_log->m_samples, words,

@@ -3,6 +3,7 @@
 // describes it element by element.
 #include <kernov/krn_setup_file.h>
 
+#include "krn_mapped_file.h"
 #include "krn_setup_limits.h"
 #include "krn_setup_reader.h"
 #include "krn_setup_text.h"
@@ -16,6 +17,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <new>
 
 #include <unistd.h>
@@ -123,6 +125,47 @@ bool KRN_SETUP_FILE::write_file(KRN_DATA_SESSION& session, const std::string& pa
   return true;
 }
 
+namespace
+{
+
+// The session of a setup file's bytes, read where they are; release (when
+// given) gets back the memory of what is read.
+std::unique_ptr<KRN_DATA_SESSION> read_input(const char* data, size_t size, const std::string& name, std::string* error,
+                                             size_t memory_limit, const std::function<void(size_t)>& release)
+{
+  if (size > static_cast<size_t>(KRN_SETUP_FILE::MAX_FILE_SIZE))
+  {
+    set_error(error, "the file is larger than " + size_limit_text());
+    return nullptr;
+  }
+  // Memory that cannot be had is a reason like any other: the open fails
+  // cleanly, and nothing of it is kept.
+  try
+  {
+    KRN_SETUP_READER reader(data, size, memory_limit ? memory_limit : KRN_SETUP_FILE::memory_limit_for(size));
+    if (release)
+      reader.set_release(release);
+    std::unique_ptr<KRN_DATA_SESSION> session = reader.read(name);
+    if (!session)
+    {
+      // UTF-8 never holds NUL; UTF-16 and UTF-32 text always does (the
+      // reader's first pass finds it).
+      if (reader.first_nul() != std::string::npos)
+        set_error(error, "byte " + std::to_string(reader.first_nul()) + " is NUL: the file is not UTF-8 text");
+      else
+        set_error(error, reader.error().empty() ? "the file could not be read" : reader.error());
+    }
+    return session;
+  }
+  catch (const std::bad_alloc&)
+  {
+    set_error(error, "there is not enough memory to open the file");
+    return nullptr;
+  }
+}
+
+}  // namespace
+
 std::unique_ptr<KRN_DATA_SESSION> KRN_SETUP_FILE::read_file(const std::string& path, std::string* error)
 {
   // Memory that cannot be had is a reason like any other: the open fails
@@ -145,7 +188,25 @@ std::unique_ptr<KRN_DATA_SESSION> KRN_SETUP_FILE::read_file(const std::string& p
       set_error(error, "cannot open " + path + ": the file is larger than " + size_limit_text());
       return nullptr;
     }
-    // The bytes as measured, and one more to see whether the file has grown since.
+    // Read in place from the mapped file, whose pages go back as the reading
+    // passes them: no copy of the file is kept, and little of it is in memory
+    // at any time.
+    KRN_MAPPED_FILE mapped;
+    if (mapped.map(fd, static_cast<size_t>(file.size()), &reason))
+    {
+      std::unique_ptr<KRN_DATA_SESSION> session = read_input(mapped.data(), mapped.size(), path, &reason, 0,
+                                                             [&](size_t offset) { mapped.release_before(offset); });
+      if (mapped.has_shrunk())
+      {
+        set_error(error, path + ": the file shrank while it was read");
+        return nullptr;
+      }
+      if (!session)
+        set_error(error, path + ": " + reason);
+      return session;
+    }
+    // A file that cannot be mapped is read into memory: the bytes as measured,
+    // and one more to see whether the file has grown since.
     QByteArray bytes(static_cast<int>(file.size()) + 1, Qt::Uninitialized);
     qint64 got = 0;
     for (;;)
@@ -185,34 +246,7 @@ std::unique_ptr<KRN_DATA_SESSION> KRN_SETUP_FILE::read_file(const std::string& p
 std::unique_ptr<KRN_DATA_SESSION> KRN_SETUP_FILE::read_bytes(const QByteArray& bytes, const std::string& name,
                                                              std::string* error, size_t memory_limit)
 {
-  // Memory that cannot be had is a reason like any other: the open fails
-  // cleanly, and nothing of it is kept.
-  try
-  {
-    if (bytes.size() > MAX_FILE_SIZE)
-    {
-      set_error(error, "the file is larger than " + size_limit_text());
-      return nullptr;
-    }
-    // UTF-8 never holds NUL; UTF-16 and UTF-32 text always does.
-    if (const void* nul = std::memchr(bytes.constData(), 0, static_cast<size_t>(bytes.size())))
-    {
-      set_error(error, "byte " + std::to_string(static_cast<const char*>(nul) - bytes.constData()) +
-                           " is NUL: the file is not UTF-8 text");
-      return nullptr;
-    }
-    size_t size = static_cast<size_t>(bytes.size());
-    KRN_SETUP_READER reader(bytes.constData(), size, memory_limit ? memory_limit : memory_limit_for(size));
-    std::unique_ptr<KRN_DATA_SESSION> session = reader.read(name);
-    if (!session)
-      set_error(error, reader.error().empty() ? "the file could not be read" : reader.error());
-    return session;
-  }
-  catch (const std::bad_alloc&)
-  {
-    set_error(error, "there is not enough memory to open the file");
-    return nullptr;
-  }
+  return read_input(bytes.constData(), static_cast<size_t>(bytes.size()), name, error, memory_limit, nullptr);
 }
 
 uint32_t krn_trigger_crc(const KRN_TRIGGER_SETUP& setup)

@@ -21,20 +21,29 @@ using namespace krn_setup_limits;
 
 // ---------------------------------------------------------------- attributes
 
-bool KRN_SETUP_READER::ATTRS::has(std::string_view name) const
+const KRN_XML_READER::ATTRIBUTE* KRN_SETUP_READER::ATTRS::find(std::string_view name) const
 {
   for (const KRN_XML_READER::ATTRIBUTE& a : list)
     if (a.name == name)
-      return true;
-  return false;
+      return &a;
+  return nullptr;
 }
+
+const KRN_XML_READER::ATTRIBUTE* KRN_SETUP_READER::ATTRS::find_b64(std::string_view name) const
+{
+  for (const KRN_XML_READER::ATTRIBUTE& a : list)
+    if (a.name.size() == name.size() + 4 && a.name.compare(0, name.size(), name) == 0 &&
+        a.name.compare(name.size(), 4, "_b64") == 0)
+      return &a;
+  return nullptr;
+}
+
+bool KRN_SETUP_READER::ATTRS::has(std::string_view name) const { return find(name) != nullptr; }
 
 std::string_view KRN_SETUP_READER::ATTRS::value(std::string_view name) const
 {
-  for (const KRN_XML_READER::ATTRIBUTE& a : list)
-    if (a.name == name)
-      return a.value;
-  return std::string_view();
+  const KRN_XML_READER::ATTRIBUTE* a = find(name);
+  return a != nullptr ? a->value : std::string_view();
 }
 
 KRN_SETUP_READER::ATTRS KRN_SETUP_READER::attrs(const char* element) const
@@ -78,8 +87,12 @@ size_t KRN_SETUP_READER::cost(const KRN_TRIGGER_SETUP& setup)
 
 bool KRN_SETUP_READER::fail(const std::string& message)
 {
+  // A character at fault anywhere in the file is its error before any other.
   if (m_error.empty())
-    m_error = "line " + std::to_string(m_xml.line()) + ": " + message;
+  {
+    const bool characters_pass = m_xml.check_rest();
+    m_error = "line " + std::to_string(m_xml.line()) + ": " + (characters_pass ? message : m_xml.error());
+  }
   return false;
 }
 
@@ -200,10 +213,9 @@ bool KRN_SETUP_READER::get_text(const ATTRS& a, const char* name, std::string* o
   // take (a text of a gigabyte, widened, would not fit in memory).
   const auto too_long = [&](const std::string& what)
   { return fail(std::string("<") + a.element + "> " + name + " is longer than " + what); };
-  std::string encoded = std::string(name) + "_b64";
-  if (a.has(encoded))
+  if (const KRN_XML_READER::ATTRIBUTE* encoded = a.find_b64(name))
   {
-    std::string_view v = a.value(encoded);
+    std::string_view v = encoded->value;
     long long size = base64_decoded_size(v);
     if (size > KRN_MAX_TEXT_LENGTH)
       return too_long(std::to_string(KRN_MAX_TEXT_LENGTH) + " bytes");
@@ -212,11 +224,11 @@ bool KRN_SETUP_READER::get_text(const ATTRS& a, const char* name, std::string* o
       return fail(std::string("<") + a.element + "> " + name + "_b64 is not valid base64");
     *out = std::move(bytes);
   }
-  else if (a.has(name))
+  else if (const KRN_XML_READER::ATTRIBUTE* plain = a.find(name))
   {
-    if (a.value(name).size() > static_cast<size_t>(KRN_MAX_TEXT_LENGTH))
+    if (plain->value.size() > static_cast<size_t>(KRN_MAX_TEXT_LENGTH))
       return too_long(std::to_string(KRN_MAX_TEXT_LENGTH) + " bytes");
-    out->assign(a.value(name));
+    out->assign(plain->value);
   }
   if (max_characters > 0 && !krn_is_within_length(out->c_str(), max_characters))
     return too_long(std::to_string(max_characters) + " characters");
@@ -254,9 +266,10 @@ bool KRN_SETUP_READER::get_name(const ATTRS& a, const char* what, std::string* o
 // An absent attribute leaves *out unchanged (its default).
 bool KRN_SETUP_READER::get_number(const ATTRS& a, const char* name, long long min, long long max, long long* out)
 {
-  if (!a.has(name))
+  const KRN_XML_READER::ATTRIBUTE* found = a.find(name);
+  if (found == nullptr)
     return true;
-  std::string_view v = a.value(name);
+  std::string_view v = found->value;
   long long value = 0;
   if (!parse_integer(v, &value))
     return fail(std::string("<") + a.element + "> " + name + " " + quoted(v) + " is not a number");
@@ -269,9 +282,10 @@ bool KRN_SETUP_READER::get_number(const ATTRS& a, const char* name, long long mi
 
 bool KRN_SETUP_READER::get_flag(const ATTRS& a, const char* name, bool* out)
 {
-  if (!a.has(name))
+  const KRN_XML_READER::ATTRIBUTE* found = a.find(name);
+  if (found == nullptr)
     return true;
-  std::string_view v = a.value(name);
+  std::string_view v = found->value;
   if (v == "1")
     *out = true;
   else if (v == "0")
@@ -468,7 +482,9 @@ bool KRN_SETUP_READER::read_embedded(KRN_DATA_SESSION* session, std::set<std::st
 
 // Exactly `words` little-endian 64-bit words, base64-encoded. The text normally
 // arrives in one chunk and is decoded where the file holds it; text in several
-// chunks (character references, CDATA) is joined first.
+// chunks (character references, CDATA) is joined first. The words are decoded
+// a block at a time straight into the vector that keeps them, which is never
+// filled with zeros first.
 bool KRN_SETUP_READER::read_words(const char* element, size_t words, std::vector<uint64_t>* out)
 {
   size_t bytes = words * 8;
@@ -480,10 +496,21 @@ bool KRN_SETUP_READER::read_words(const char* element, size_t words, std::vector
     if (text.size() != expected)
       return fail(std::string("<") + element + "> holds " + std::to_string(text.size()) +
                   " base64 characters; the log's size needs " + std::to_string(expected));
-    out->resize(words);
-    if (base64_decoded_size(text) != static_cast<long long>(bytes) ||
-        !decode_base64(text, reinterpret_cast<unsigned char*>(out->data()), bytes))
+    if (base64_decoded_size(text) != static_cast<long long>(bytes))
       return fail(std::string("<") + element + "> is not valid base64");
+    // 1536 words (12 KiB) from each 16384 characters, a block at a time.
+    constexpr size_t BLOCK_WORDS = 1536, BLOCK_CHARS = BLOCK_WORDS * 8 / 3 * 4;
+    uint64_t block[BLOCK_WORDS];
+    out->clear();
+    out->reserve(words);
+    for (size_t at = 0; at < text.size(); at += BLOCK_CHARS)
+    {
+      const std::string_view part = text.substr(at, BLOCK_CHARS);
+      const size_t part_words = std::min(BLOCK_WORDS, words - out->size());
+      if (!decode_base64(part, reinterpret_cast<unsigned char*>(block), part_words * 8))
+        return fail(std::string("<") + element + "> is not valid base64");
+      out->insert(out->end(), block, block + part_words);
+    }
     return true;
   };
   bool decoded = false;
@@ -1292,10 +1319,11 @@ bool KRN_SETUP_READER::read_log(KRN_DATA_TRIGGER* trigger)
   if (width > 0 && depth > 0 && !have_samples)
     return fail(where + " of " + std::to_string(width) + " x " + std::to_string(depth) + " samples has no <samples>");
 
-  log->allocate(width, depth);
+  // The log takes its shape and the samples at once: no plane of samples is
+  // made only to be replaced.
   KRN_DATA_LOG_WRITER writer(log);
-  if (have_samples)
-    writer.swap_sample_words(samples);
+  if (!have_samples || !writer.reshape_with_samples(width, depth, samples))
+    log->allocate(width, depth);
   if (have_valid)
     writer.swap_valid_words(valid);
   if (have_break)

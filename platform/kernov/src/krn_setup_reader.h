@@ -28,6 +28,9 @@ public:
 
   std::unique_ptr<KRN_DATA_SESSION> read(const std::string& name);
   const std::string& error() const { return m_error; }
+  // The XML reader's (see there).
+  void set_release(std::function<void(size_t)> release) { m_xml.set_release(std::move(release)); }
+  size_t first_nul() const { return m_xml.first_nul(); }
 
 private:
   typedef std::map<int, std::shared_ptr<const KRN_TREE_STORE>> TREE_MAP;
@@ -40,6 +43,9 @@ private:
     const char* element;
     bool has(std::string_view name) const;
     std::string_view value(std::string_view name) const;
+    const KRN_XML_READER::ATTRIBUTE* find(std::string_view name) const;
+    // The attribute named name + "_b64".
+    const KRN_XML_READER::ATTRIBUTE* find_b64(std::string_view name) const;
   };
 
   bool fail(const std::string& message);
@@ -55,7 +61,12 @@ private:
   bool once(bool* seen, const std::string& where, const char* element);
   bool read_characters(const std::function<bool(std::string_view)>& on_text);
   bool read_text(std::string* out, size_t max_chars, const char* element);
-  bool is(const char* name) const { return m_xml.name() == name; }
+  template <std::size_t N>
+  bool is(const char (&name)[N]) const
+  {
+    return m_xml.name() == std::string_view(name, N - 1);
+  }
+  bool is(std::string_view name) const { return m_xml.name() == name; }
   ATTRS attrs(const char* element) const;
 
   // A text of at most KRN_MAX_TEXT_LENGTH bytes, and of at most max_characters

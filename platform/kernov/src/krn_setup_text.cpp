@@ -1,6 +1,8 @@
 // Encoding helpers of the setup file; see krn_setup_text.h.
 #include "krn_setup_text.h"
 
+#include <QtEndian>
+
 #include <cstring>
 
 namespace krn_setup_text
@@ -29,11 +31,17 @@ struct ENCODE_TABLE
 struct DECODE_TABLE
 {
   int8_t value[256];
+  // A character's six bits already in place for each position of a quantum,
+  // 0x01000000 for a character not of the alphabet.
+  uint32_t placed[4][256];
   DECODE_TABLE()
   {
     std::memset(value, -1, sizeof value);
     for (int i = 0; i < 64; ++i)
       value[static_cast<unsigned char>(B64_ALPHABET[i])] = static_cast<int8_t>(i);
+    for (int k = 0; k < 4; ++k)
+      for (int c = 0; c < 256; ++c)
+        placed[k][c] = value[c] < 0 ? 0x01000000u : static_cast<uint32_t>(value[c]) << (18 - 6 * k);
   }
 };
 
@@ -193,6 +201,23 @@ bool decode_base64(std::string_view text, unsigned char* out, size_t size)
   size_t body = n >= 4 ? n - 4 : 0;
   if (body / 4 * 3 > size)
     return false;
+  // Two quanta at a time, their six bytes written as one word (its last two
+  // bytes are written again by what follows), while the output has room.
+  const uint32_t(*placed)[256] = table.placed;
+  for (; i + 8 <= body && o + 8 <= size; i += 8, o += 6)
+  {
+    const uint32_t q0 = placed[0][s[i]] | placed[1][s[i + 1]] | placed[2][s[i + 2]] | placed[3][s[i + 3]];
+    const uint32_t q1 = placed[0][s[i + 4]] | placed[1][s[i + 5]] | placed[2][s[i + 6]] | placed[3][s[i + 7]];
+    if (((q0 | q1) & 0xFF000000u) != 0)
+      return false;
+    const uint64_t bits = (uint64_t(q0) << 40) | (uint64_t(q1) << 16);
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    const uint64_t bytes = __builtin_bswap64(bits);
+#else
+    const uint64_t bytes = bits;
+#endif
+    std::memcpy(out + o, &bytes, sizeof bytes);
+  }
   for (; i < body; i += 4, o += 3)
   {
     int v0 = value[s[i]], v1 = value[s[i + 1]], v2 = value[s[i + 2]], v3 = value[s[i + 3]];

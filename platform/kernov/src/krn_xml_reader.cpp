@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 
@@ -17,7 +21,25 @@ bool is_name_start(unsigned char c)
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || c >= 0x80;
 }
 
-bool is_name_char(unsigned char c) { return is_name_start(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
+// Classes of characters, made at compile time: those of names, and those an
+// attribute value holds only when it needs a closer look ('<', references,
+// white space other than blanks).
+struct CHARACTER_CLASSES
+{
+  bool m_name[256] = {};
+  bool m_special_in_value[256] = {};
+  constexpr CHARACTER_CLASSES()
+  {
+    for (int c = 0; c < 256; ++c)
+      m_name[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || c >= 0x80 ||
+                  (c >= '0' && c <= '9') || c == '-' || c == '.';
+    for (char c : {'<', '&', '\t', '\n', '\r'})
+      m_special_in_value[static_cast<unsigned char>(c)] = true;
+  }
+};
+constexpr CHARACTER_CLASSES CLASSES{};
+
+bool is_name_char(unsigned char c) { return CLASSES.m_name[c]; }
 
 bool is_xml_char(uint32_t cp)
 {
@@ -109,6 +131,9 @@ KRN_XML_READER::KRN_XML_READER(const char* data, size_t size, int max_attributes
 
 KRN_XML_READER::KRN_XML_TOKEN KRN_XML_READER::fail(const std::string& message, size_t at)
 {
+  // A fault of a character anywhere comes first.
+  if (!m_failed && !check_to(m_size))
+    return KRN_XML_ERROR;
   if (!m_failed)
   {
     m_failed = true;
@@ -136,13 +161,56 @@ int KRN_XML_READER::line() const
   return m_line_at_offset;
 }
 
-// One pass over the bytes before anything else: UTF-8 only, XML characters only.
-bool KRN_XML_READER::check_characters()
+// The character check: UTF-8 only, XML characters only. It runs a step
+// ahead of the reading (and over the whole of a longer token before the
+// token is used), and over the rest of the input when the reading fails
+// otherwise: a fault of a character anywhere is the input's error, as if
+// every character had been checked before reading began.
+bool KRN_XML_READER::check_to(size_t to)
 {
+  if (m_char_failed)
+    return false;
   const unsigned char* s = reinterpret_cast<const unsigned char*>(m_data);
-  size_t n = m_size, i = 0;
-  while (i < n)
+  const size_t n = m_size;
+  to = std::min(to, n);
+  size_t i = m_checked_to;
+  while (i < to)
   {
+#if defined(__SSE2__)
+    // 64 plain ASCII bytes at a time (none below 0x20, none above 0x7f),
+    // then sixteen.
+    while (i + 64 <= to)
+    {
+      const __m128i space = _mm_set1_epi8(0x20), amp = _mm_set1_epi8('&');
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 16));
+      const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 32));
+      const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 48));
+      // Signed: bytes from 0x80 up are below 0x20 too.
+      const __m128i other = _mm_or_si128(_mm_or_si128(_mm_cmpgt_epi8(space, a), _mm_cmpgt_epi8(space, b)),
+                                         _mm_or_si128(_mm_cmpgt_epi8(space, c), _mm_cmpgt_epi8(space, d)));
+      if (_mm_movemask_epi8(other) != 0)
+        break;
+      const __m128i refs = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(a, amp), _mm_cmpeq_epi8(b, amp)),
+                                        _mm_or_si128(_mm_cmpeq_epi8(c, amp), _mm_cmpeq_epi8(d, amp)));
+      m_has_ampersand = m_has_ampersand || _mm_movemask_epi8(refs) != 0;
+      i += 64;
+    }
+    if (i >= to)
+      break;
+    if (i + 16 <= n)
+    {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+      // Signed: bytes from 0x80 up are below 0x20 too.
+      const int other = _mm_movemask_epi8(_mm_cmpgt_epi8(_mm_set1_epi8(0x20), x));
+      m_has_ampersand = m_has_ampersand || _mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('&'))) != 0;
+      if (other == 0)
+      {
+        i += 16;
+        continue;
+      }
+    }
+#endif
     // Eight plain ASCII bytes at a time (none below 0x20, none above 0x7f).
     if (i + 8 <= n)
     {
@@ -162,19 +230,43 @@ bool KRN_XML_READER::check_characters()
     m_has_carriage_return = m_has_carriage_return || s[i] == '\r';
     uint32_t cp;
     int length = krn_setup_text::utf8_next(s + i, s + n, &cp);
-    if (length == 0)
+    const char* fault = length == 0 ? "Encountered incorrectly encoded content."
+                        : (cp < 0x20 && cp != 0x9 && cp != 0xa && cp != 0xd) || cp == 0xfffe || cp == 0xffff
+                            ? "Invalid XML character."
+                            : nullptr;
+    if (fault != nullptr)
     {
-      fail("Encountered incorrectly encoded content.", i);
-      return false;
-    }
-    if ((cp < 0x20 && cp != 0x9 && cp != 0xa && cp != 0xd) || cp == 0xfffe || cp == 0xffff)
-    {
-      fail("Invalid XML character.", i);
+      // This error and no other.
+      m_char_failed = true;
+      m_failed = true;
+      m_error = fault;
+      m_token = i;
+      m_checked_to = i;
+      find_first_nul(i);
       return false;
     }
     i += static_cast<size_t>(length);
   }
+  m_checked_to = std::max(m_checked_to, i);
   return true;
+}
+
+// No NUL comes before a character that fails the pass; where one comes
+// after, if any.
+void KRN_XML_READER::find_first_nul(size_t from)
+{
+  for (size_t at = from; at < m_size;)
+  {
+    const size_t chunk = std::min(m_size - at, RELEASE_STEP);
+    if (const void* nul = std::memchr(m_data + at, 0, chunk))
+    {
+      m_first_nul = static_cast<size_t>(static_cast<const char*>(nul) - m_data);
+      break;
+    }
+    at += chunk;
+    if (m_release)
+      m_release(at);
+  }
 }
 
 void KRN_XML_READER::skip_space()
@@ -340,17 +432,35 @@ KRN_XML_READER::KRN_XML_TOKEN KRN_XML_READER::start_tag()
     if (quote != '"' && quote != '\'')
       return fail("Expected '\"' or '''.");
     size_t value_start = ++m_pos;
-    const char* close = static_cast<const char*>(std::memchr(m_data + m_pos, quote, m_size - m_pos));
+    // A short value up to its quote in one pass that also sees whether it
+    // holds anything to look at closer; a longer one by memchr.
+    const char* close = nullptr;
+    bool special = false;
+    for (const size_t limit = std::min(m_size, m_pos + 48); m_pos < limit; ++m_pos)
+    {
+      const unsigned char c = static_cast<unsigned char>(m_data[m_pos]);
+      if (c == static_cast<unsigned char>(quote))
+      {
+        close = m_data + m_pos;
+        break;
+      }
+      special = special || CLASSES.m_special_in_value[c];
+    }
+    if (close == nullptr)
+    {
+      close = static_cast<const char*>(std::memchr(m_data + m_pos, quote, m_size - m_pos));
+      special = true;
+    }
     if (!close)
       return fail("Premature end of document.");
     std::string_view raw(m_data + value_start, static_cast<size_t>(close - (m_data + value_start)));
     m_pos = static_cast<size_t>(close - m_data) + 1;
-    if (raw.find('<') != std::string_view::npos)
+    if (special && raw.find('<') != std::string_view::npos)
       return fail("'<' is not allowed in an attribute value.", value_start + raw.find('<'));
     if (static_cast<int>(m_attributes.size()) >= m_max_attributes)
       return fail("more than " + std::to_string(m_max_attributes) + " attributes on one element", m_token);
     a.value = raw;
-    if (needs_decoding(raw))
+    if (special && needs_decoding(raw))
     {
       std::string& slot = m_decoded[m_attributes.size()];
       if (!decode(raw, true, &slot, value_start))
@@ -484,7 +594,10 @@ KRN_XML_READER::KRN_XML_TOKEN KRN_XML_READER::character_data()
     return KRN_XML_SKIP;
   }
   m_text = raw;
-  // The character pass saw whether the file holds any reference or carriage return at all.
+  // The text is checked to its end before it is used; the check has seen
+  // whether the input holds any reference or carriage return so far.
+  if (!check_to(end))
+    return KRN_XML_ERROR;
   if ((m_has_ampersand && std::memchr(raw.data(), '&', raw.size())) ||
       (m_has_carriage_return && std::memchr(raw.data(), '\r', raw.size())))
   {
@@ -499,11 +612,13 @@ KRN_XML_READER::KRN_XML_TOKEN KRN_XML_READER::next()
 {
   if (m_failed)
     return KRN_XML_ERROR;
-  if (!m_checked)
+  // The characters a step ahead are checked before the reading goes on.
+  if (m_checked_to < m_size && m_checked_to < m_pos + RELEASE_STEP / 2 && !check_to(m_pos + RELEASE_STEP))
+    return KRN_XML_ERROR;
+  if (m_pos >= m_next_release && m_release)
   {
-    m_checked = true;
-    if (!check_characters())
-      return KRN_XML_ERROR;
+    m_release(m_pos);
+    m_next_release = m_pos + RELEASE_STEP;
   }
   if (m_pending_end)
   {
@@ -532,6 +647,9 @@ KRN_XML_READER::KRN_XML_TOKEN KRN_XML_READER::next()
       t = markup();
     else
       t = start_tag();
+    // A token longer than the step ahead is checked to its end before use.
+    if (t != KRN_XML_ERROR && m_pos > m_checked_to && !check_to(m_pos))
+      return KRN_XML_ERROR;
     if (t != KRN_XML_SKIP)
       return t;
   }

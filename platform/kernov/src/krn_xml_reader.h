@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,11 +49,23 @@ public:
   }
   // Line (1-based) of the start of the last token, or of the error.
   int line() const;
+  // Called as reading passes on through the input, with the offset before
+  // which it reads nothing more (except what views already handed out look
+  // at): the owner of the input may give that part's memory back. Every
+  // RELEASE_STEP bytes as the tokens go by.
+  static constexpr size_t RELEASE_STEP = 16u << 20;
+  void set_release(std::function<void(size_t)> release) { m_release = std::move(release); }
+  // Where the input's first NUL byte is (found when the character check
+  // fails), npos when it has none.
+  size_t first_nul() const { return m_first_nul; }
+  // Checks the characters of the input that reading has not reached; false
+  // (the error then that of the first character at fault) when one fails.
+  bool check_rest() { return check_to(m_size); }
 
 private:
   KRN_XML_TOKEN fail(const std::string& message, size_t at);
   KRN_XML_TOKEN fail(const std::string& message) { return fail(message, m_pos); }
-  bool check_characters();
+  bool check_to(size_t to);
   bool read_name(std::string_view* out);
   void skip_space();
   KRN_XML_TOKEN start_tag();
@@ -69,8 +82,9 @@ private:
   size_t m_pos = 0;
   size_t m_token = 0;  // where the last token started
   int m_max_attributes;
-  bool m_checked = false;        // the character pass ran
-  bool m_has_ampersand = false;  // what the character pass saw: whether any text may need decoding
+  size_t m_checked_to = 0;       // the characters before passed the check
+  bool m_char_failed = false;    // a character failed it
+  bool m_has_ampersand = false;  // what the check saw: whether any text may need decoding
   bool m_has_carriage_return = false;
   bool m_pending_end = false;  // an empty element's end comes next
   bool m_root_done = false;
@@ -83,4 +97,8 @@ private:
   std::string m_error;
   mutable size_t m_line_offset = 0;  // line() counts on from here
   mutable int m_line_at_offset = 1;
+  std::function<void(size_t)> m_release;
+  size_t m_next_release = RELEASE_STEP;
+  size_t m_first_nul = std::string_view::npos;
+  void find_first_nul(size_t from);
 };

@@ -149,6 +149,9 @@ public:
 
 private:
   friend class KRN_DATA_LOG_WRITER;
+  // allocate's work; without samples the sample plane is left empty, for the
+  // writer to hand over.
+  bool reshape(int width, int depth, bool samples);
   struct INDEXES;
   void drop_indexes();
   INDEXES* indexes() const;  // NULL while acquiring

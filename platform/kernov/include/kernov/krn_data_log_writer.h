@@ -34,6 +34,10 @@ public:
   bool swap_break_words(std::vector<uint64_t>& words);
   bool swap_trigger_words(std::vector<uint64_t>& words);
   bool swap_connection_statuses(std::vector<int>& statuses);
+  // Gives the log a new shape (as KRN_DATA_LOG::allocate does) and takes over
+  // its sample plane at once, none allocated to be replaced; false and nothing
+  // changed when the shape is out of range or the size does not match.
+  bool reshape_with_samples(int width, int depth, std::vector<uint64_t>& words);
 
 private:
   void changed();
