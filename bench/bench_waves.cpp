@@ -6,7 +6,8 @@
 // is constant, a clock, a counter or random.
 //
 // view_repaint: one paint of the whole 1920 x 1080 view fully zoomed out, or
-// at one to two pixels per sample near the end of the data.
+// at one to two pixels per sample near the end of the data; view_repaint_3840
+// the same on a 3840 x 2160 view (four times the pixels, twice the rows).
 // view_scroll_page: a page of horizontal scrolling and the paint after it,
 // zoomed in six steps. next_transition_worst_case: Next Transition with every
 // node considered and nothing changing after the master bar.
@@ -48,7 +49,6 @@ namespace
 {
 
 const int NODES = 2048;
-const int SCREEN_ROWS = 48;
 
 enum DATA
 {
@@ -74,10 +74,11 @@ void check(bool ok, const std::string& what)
 }
 
 // 2048 data nodes; the Data page's list groups all of them into one bus,
-// collapsed, and after it copies of them as 32-bit buses and single bits.
-std::string write_setup(const QString& dir, int depth)
+// collapsed, and after it copies of them as 32-bit buses and single bits,
+// screen_rows rows in all.
+std::string write_setup(const QString& dir, int depth, int screen_rows)
 {
-  const std::string path = (dir + QStringLiteral("/waves_%1.tvk").arg(depth)).toStdString();
+  const std::string path = (dir + QStringLiteral("/waves_%1_%2.tvk").arg(depth).arg(screen_rows)).toStdString();
   KRN_TX_SESSION session(new WEXA_SESSION_OBJECT, true);
   check(session.create_session(path.c_str()), session.get_last_error());
   KRN_TX_TRIGGER* trigger = session.get_trigger_at(0);
@@ -97,7 +98,7 @@ std::string write_setup(const QString& dir, int depth)
       check(signals->toggle_node(parent), "collapse a bus");
   };
   int next_bus = 0;
-  for (int k = 1; k < SCREEN_ROWS; ++k)
+  for (int k = 1; k < screen_rows; ++k)
   {
     const int end = signals->get_node_count();
     if (k % 4 == 1)
@@ -161,24 +162,29 @@ struct SCREEN
   int m_data = -1;
 };
 
-std::map<int, SCREEN>& screens()
+const QSize FULL_HD(1920, 1080);
+const QSize UHD(3840, 2160);
+
+std::map<std::pair<int, int>, SCREEN>& screens()
 {
-  static std::map<int, SCREEN> made;
+  static std::map<std::pair<int, int>, SCREEN> made;
   return made;
 }
 
-// One shown frame per depth, made on first use; its log refilled with the data asked for.
-SCREEN& screen_of(int depth, DATA data)
+// One shown frame per depth and view size, made on first use; its log
+// refilled with the data asked for.
+SCREEN& screen_of(int depth, DATA data, QSize size = FULL_HD)
 {
   static QTemporaryDir dir;
-  SCREEN& screen = screens()[depth];
+  SCREEN& screen = screens()[{depth, size.width()}];
   if (!screen.m_view)
   {
-    const std::string path = write_setup(dir.path(), depth);
+    // 48 rows fill the smaller screen, 96 the taller one.
+    const std::string path = write_setup(dir.path(), depth, size.height() / 1080 * 48);
     screen.m_info = std::make_unique<HRV_FRAME_INFO>(LMT_CLSID_WEX_DEFAULT_DOC, QStringLiteral("New Trovik File"));
     screen.m_frame =
         std::make_unique<WEXA_FRAME_WND>(screen.m_info.get(), HRV_FW_STATE_ATTACHED, nullptr, Qt::WindowFlags());
-    screen.m_frame->resize(1920, 1200);
+    screen.m_frame->resize(size.width(), size.height() + 120);
     screen.m_frame->show();
     pump();
     check(screen.m_frame->open_file(QString::fromStdString(path)), "open " + path);
@@ -194,7 +200,7 @@ SCREEN& screen_of(int depth, DATA data)
     screen.m_frame->get_layout_widget()->get_data_setup_tab_widget(-1)->setCurrentIndex(0);
     pump();
     screen.m_view = screen.m_frame->get_layout_widget()->get_view();
-    screen.m_view->resize(1920, 1080);
+    screen.m_view->resize(size);
     pump();
   }
   if (screen.m_data != data)
@@ -224,19 +230,23 @@ void set_zoom(WEXA_VIEW* view, bool zoomed_out)
   bar->setValue(bar->maximum() - 100);
 }
 
-void view_repaint(benchmark::State& state)
+void repaint_on(benchmark::State& state, QSize size)
 {
   const DATA data = static_cast<DATA>(state.range(0));
   const int depth = static_cast<int>(state.range(1));
-  SCREEN& screen = screen_of(depth, data);
+  SCREEN& screen = screen_of(depth, data, size);
   set_zoom(screen.m_view, state.range(2) == 0);
-  QImage image(1920, 1080, QImage::Format_RGB32);
+  QImage image(size, QImage::Format_RGB32);
   paint(screen.m_view, &image);  // the caches of the log's revision
   for (auto _ : state)
     paint(screen.m_view, &image);
   state.counters["pixels_per_sample"] = screen.m_view->get_pixels_per_sample();
   state.counters["rows"] = screen.m_view->get_painted_node_rows();
 }
+
+void view_repaint(benchmark::State& state) { repaint_on(state, FULL_HD); }
+
+void view_repaint_3840(benchmark::State& state) { repaint_on(state, UHD); }
 
 void repaint_args(benchmark::internal::Benchmark* b)
 {
@@ -248,6 +258,7 @@ void repaint_args(benchmark::internal::Benchmark* b)
 }
 
 BENCHMARK(view_repaint)->Apply(repaint_args)->Unit(benchmark::kMillisecond);
+BENCHMARK(view_repaint_3840)->Apply(repaint_args)->Unit(benchmark::kMillisecond);
 
 void view_scroll_page(benchmark::State& state)
 {

@@ -338,12 +338,12 @@ void WEXA_FIND_DLG::on_search_direction_combo_changed(int entry) { m_direction =
 
 void WEXA_FIND_DLG::reject() { LMTQ_DIALOG::reject(); }
 
-FLD_FIND_TARGET* WEXA_FIND_DLG::search_on(bool has_last_match, size_t* index, size_t* position, size_t* length)
+FLD_FIND_TARGET* WEXA_FIND_DLG::search_on(bool has_last_match, bool wrapped, size_t* index, size_t* position,
+                                          size_t* length)
 {
   // Nothing can match: no question either.
   if (m_targets.empty() || m_find_in == 0 || !FLD_FIND_ENGINE::is_valid(m_text, m_match))
     return nullptr;
-  bool wrapped = false;
   for (;;)
   {
     size_t at = *index;
@@ -368,9 +368,11 @@ FLD_FIND_TARGET* WEXA_FIND_DLG::search_on(bool has_last_match, size_t* index, si
   }
 }
 
-void WEXA_FIND_DLG::on_find_next_clicked()
+void WEXA_FIND_DLG::on_find_next_clicked() { find_next(false); }
+
+void WEXA_FIND_DLG::find_next(bool wrapped)
 {
-  if (FLD_FIND_TARGET* found = search_on(m_last_found != nullptr, &m_index, &m_position, &m_length))
+  if (FLD_FIND_TARGET* found = search_on(m_last_found != nullptr, wrapped, &m_index, &m_position, &m_length))
     m_last_found = found;
   save_find_options();
 }
@@ -380,7 +382,7 @@ void WEXA_FIND_DLG::find_next_node()
   // Without a search text the previous result stands.
   WEXA_NODE_FIND_STATE* state = m_table->get_find_state();
   if (state != nullptr &&
-      search_on(state->m_has_last_match, &state->m_index, &state->m_position, &state->m_length) != nullptr)
+      search_on(state->m_has_last_match, false, &state->m_index, &state->m_position, &state->m_length) != nullptr)
     state->m_has_last_match = true;
   save_find_options();
 }
@@ -432,9 +434,11 @@ void WEXA_FIND_DLG::find_next_object()
     return;
   if (!ask_to_wrap())
     return;
-  // Afresh from the other end: the dialog has found nothing yet.
+  // Afresh from the other end, as the dialog's Find Next: the dialog has
+  // found nothing yet. Finding nothing there too ends it without asking
+  // again.
   m_last_found = nullptr;
-  on_find_next_clicked();
+  find_next(true);
 }
 
 void WEXA_FIND_DLG::find_all_for_test(WEXA_FIND_DLG* dialog)

@@ -113,10 +113,12 @@ private:
   // Searches from the prepared place; the target found, or null.
   FLD_FIND_TARGET* search(size_t* index, size_t* position, size_t* length) const;
   // Find Next from the place of the last match (none when has_last_match
-  // is false), asking to wrap where the search ends; the place of the new
-  // match goes into index, position and length. Null, the place as it was,
-  // when nothing is found.
-  FLD_FIND_TARGET* search_on(bool has_last_match, size_t* index, size_t* position, size_t* length);
+  // is false), asking to wrap where the search ends (wrapped: the user has
+  // said Yes to that already); the place of the new match goes into index,
+  // position and length. Null, the place as it was, when nothing is found.
+  FLD_FIND_TARGET* search_on(bool has_last_match, bool wrapped, size_t* index, size_t* position, size_t* length);
+  // The dialog's Find Next; then the options back to the caller.
+  void find_next(bool wrapped);
   // The end-of-document (Up: start-of-document) question; true for Yes.
   bool ask_to_wrap();
 

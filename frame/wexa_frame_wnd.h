@@ -121,6 +121,9 @@ private:
   void trim_for_stand_alone();
   // Whether the keyboard focus is on the advanced-trigger canvas.
   bool is_canvas_focused() const;
+  // Find and Find Next are bound by the widget with the focus (the canvas
+  // or the node table), which runs them itself.
+  bool is_find_bound() const;
   // The host's actions that get standard shortcuts while detached.
   QList<QAction*> get_shortcut_actions() const;
   // A frame without a document (new, or after a failed open) names no file

@@ -242,8 +242,18 @@ void WEXA_FRAME_WND::on_select_all_action()
   view->update();
 }
 
+bool WEXA_FRAME_WND::is_find_bound() const
+{
+  return m_layout_widget &&
+         (m_layout_widget->get_object_widget()->is_actions_bound() || m_layout_widget->get_view()->is_actions_bound());
+}
+
 void WEXA_FRAME_WND::on_find_action()
 {
+  // The canvas and the node table run Find themselves while they have the
+  // focus: once more here would search twice (or open the dialog again).
+  if (is_find_bound())
+    return;
   if (is_canvas_focused())
     m_layout_widget->get_object_widget()->on_edit_find();
   else
@@ -252,6 +262,8 @@ void WEXA_FRAME_WND::on_find_action()
 
 void WEXA_FRAME_WND::on_find_next_action()
 {
+  if (is_find_bound())
+    return;
   if (is_canvas_focused())
     m_layout_widget->get_object_widget()->on_edit_find_next();
   else

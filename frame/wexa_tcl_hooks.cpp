@@ -3,11 +3,11 @@
 //
 // A hook that opens a modal dialog first announces the hook that is to run
 // inside it (hrv_prepare_for_modal_dlg_if_in_test); the host's test
-// machinery runs that one from the dialog's event loop. A hook that needs a
-// dialog this editor does not have yet parses its options all the same and
-// answers with a Tcl error saying so.
+// machinery runs that one from the dialog's event loop.
 #include "frame/wexa_tcl_commands.h"
 
+#include "advanced_trigger/canvas/wexa_canvas_rules.h"
+#include "advanced_trigger/canvas/wexa_object_properties_dlg.h"
 #include "advanced_trigger/canvas/wexa_object_widget.h"
 #include "dialogs/wexa_find_dlg.h"
 #include "dialogs/wexa_insert_time_bar_dlg.h"
@@ -25,12 +25,15 @@
 #include <lumtor/lmtq_file_dlg.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QTabWidget>
 
 #include <cstring>
 
@@ -42,16 +45,6 @@ namespace
 constexpr int ANNOUNCED_TIMEOUT_MS = 1000;
 
 void announce(const QString& command) { hrv_prepare_for_modal_dlg_if_in_test(command, ANNOUNCED_TIMEOUT_MS); }
-
-// A hook of a dialog the editor does not have: the options parse, then the
-// error.
-int unavailable_hook(int command, const char* dialog, Tcl_Interp* interp, int argc, const char* argv[])
-{
-  WEXA_TCL_CALL call(command, interp, argc, argv);
-  if (!call.is_work())
-    return call.get_code();
-  return call.fail(QStringLiteral("the %1 dialog is not available in this editor").arg(QLatin1String(dialog)));
-}
 
 const char* const MNEMONIC_DIALOG = "Mnemonic Table Setup";
 const char* const ADD_TABLE_DIALOG = "Add Table";
@@ -360,14 +353,113 @@ int wexa_switch_to_advanced_view(ClientData, Tcl_Interp* interp, int argc, const
 
 // ---------------------------------------------------------------- the canvas and Object Properties
 
+namespace
+{
+
+// The canvas of the active frame while its condition may change (the
+// commands that open its dialogs are enabled then); null, with the error as
+// the result, otherwise.
+WEXA_OBJECT_WIDGET* editable_canvas(WEXA_TCL_CALL& call)
+{
+  WEXA_OBJECT_WIDGET* const canvas = call.get_canvas();
+  if (canvas == nullptr)
+    return nullptr;
+  const WEXA_CANVAS_STATE state = canvas->get_state();
+  if (!state.m_bound)
+    call.fail(QStringLiteral("the advanced-trigger canvas shows no condition: show an advanced trigger or "
+                             "storage qualifier page"));
+  else if (state.m_read_only)
+    call.fail(QStringLiteral("the condition on the canvas cannot change now: its pattern is disabled or the "
+                             "instance acquires"));
+  else
+    return canvas;
+  return nullptr;
+}
+
+// The Object Properties dialog the hook runs inside; null, with the error as
+// the result, when none is open.
+WEXA_OBJECT_PROPERTIES_DLG* properties_dialog(WEXA_TCL_CALL& call)
+{
+  auto* const dialog = qobject_cast<WEXA_OBJECT_PROPERTIES_DLG*>(active_modal_dialog());
+  if (dialog == nullptr)
+    call.fail(QStringLiteral("no %1 dialog is open").arg(QLatin1String(PROPERTIES_DIALOG)));
+  return dialog;
+}
+
+// Inside Object Properties, on the General tab as a user would: the alias
+// typed, then the item of the type list chosen where the type may change
+// (the list is disabled for a result, a routed condition and under a lock).
+void fill_general(WEXA_OBJECT_PROPERTIES_DLG* dialog, int type_item)
+{
+  WEXA_GENERAL_WIDGET* const general = dialog->get_general();
+  if (general->get_alias_edit()->isEnabled())
+    general->get_alias_edit()->setText(QStringLiteral("test"));
+  QComboBox* const types = general->get_type_combo();
+  if (types->isEnabled() && type_item < types->count())
+    types->setCurrentIndex(type_item);
+}
+
+// A mouse event of the left button at a point of the canvas (widget pixels).
+void send_left(WEXA_OBJECT_WIDGET* canvas, QEvent::Type type, const QPoint& at)
+{
+  const Qt::MouseButtons buttons =
+      type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ? Qt::LeftButton : Qt::NoButton;
+  QMouseEvent event(type, QPointF(at), QPointF(canvas->mapToGlobal(at)),
+                    type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+  QApplication::sendEvent(canvas, &event);
+}
+
+}  // namespace
+
 int wexa_on_property_dialog(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
 {
-  return unavailable_hook(WEXA_TCL_ON_PROPERTY_DIALOG, PROPERTIES_DIALOG, interp, argc, argv);
+  WEXA_TCL_CALL call(WEXA_TCL_ON_PROPERTY_DIALOG, interp, argc, argv);
+  if (!call.is_work())
+    return call.get_code();
+  WEXA_OBJECT_WIDGET* const canvas = editable_canvas(call);
+  if (canvas == nullptr)
+    return TCL_ERROR;
+  const QPoint at(call.get_int(WEXA_AUTO_ARGUMENT_X_COORD), call.get_int(WEXA_AUTO_ARGUMENT_Y_COORD));
+  // A user's double-click: the pointer there, the first click (which selects
+  // the block under it), then the second, which opens Object Properties on
+  // the block (on empty space: Insert, for a new block before the
+  // selection).
+  send_left(canvas, QEvent::MouseMove, at);
+  send_left(canvas, QEvent::MouseButtonPress, at);
+  send_left(canvas, QEvent::MouseButtonRelease, at);
+  announce(wexa_tcl_announced_command("wexa_dlg_trigger_property_dialog", {}));
+  send_left(canvas, QEvent::MouseButtonDblClick, at);
+  send_left(canvas, QEvent::MouseButtonRelease, at);
+  return call.done();
 }
 
 int wexa_dlg_trigger_property_dialog(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
 {
-  return unavailable_hook(WEXA_TCL_DLG_TRIGGER_PROPERTY_DIALOG, PROPERTIES_DIALOG, interp, argc, argv);
+  WEXA_TCL_CALL call(WEXA_TCL_DLG_TRIGGER_PROPERTY_DIALOG, interp, argc, argv);
+  if (!call.is_work())
+    return call.get_code();
+  WEXA_OBJECT_PROPERTIES_DLG* const dialog = properties_dialog(call);
+  if (dialog == nullptr)
+    return TCL_ERROR;
+  fill_general(dialog, 3);
+  // The Parameters tab as a user would work it, each control only while it
+  // is enabled: the second setting chosen, then the setting typed, Reset,
+  // Reset All, and the setting made configurable at run time.
+  dialog->get_tabs()->setCurrentIndex(1);
+  WEXA_PARAMETER_WIDGET* const parameters = dialog->get_parameters();
+  QComboBox* const setting = parameters->get_setting_combo();
+  if (setting->isEnabled())
+  {
+    if (setting->count() > 1)
+      setting->setCurrentIndex(1);
+    setting->setEditText(QStringLiteral("setting"));
+  }
+  for (QPushButton* button : {parameters->get_reset_button(), parameters->get_reset_all_button()})
+    if (button->isEnabled())
+      button->click();
+  if (parameters->get_configurable_check()->isEnabled())
+    parameters->get_configurable_check()->setCheckState(Qt::Checked);
+  return call.done_with_one();
 }
 
 int wexa_dlg_trigger_property_dialog_accept(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
@@ -418,7 +510,17 @@ int wexa_test_advanced_focus_in(ClientData, Tcl_Interp* interp, int argc, const 
 
 int wexa_dlg_trigger_property_dialog_insert(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
 {
-  return unavailable_hook(WEXA_TCL_DLG_TRIGGER_PROPERTY_DIALOG_INSERT, PROPERTIES_DIALOG, interp, argc, argv);
+  WEXA_TCL_CALL call(WEXA_TCL_DLG_TRIGGER_PROPERTY_DIALOG_INSERT, interp, argc, argv);
+  if (!call.is_work())
+    return call.get_code();
+  if (call.get_frame() == nullptr)
+    return TCL_ERROR;
+  WEXA_OBJECT_PROPERTIES_DLG* const dialog = properties_dialog(call);
+  if (dialog == nullptr)
+    return TCL_ERROR;
+  // The new block: the alias "test", the first type of the list.
+  fill_general(dialog, 0);
+  return call.done_with_one();
 }
 
 int wexa_on_advanced_key_press(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
@@ -527,9 +629,18 @@ int wexa_dlg_trigger_insert_time_bar_dialog(ClientData, Tcl_Interp* interp, int 
 
 int wexa_find(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
 {
-  // The canvas's scripted find opens its Find dialog; until the canvas
-  // searches, so does nothing here.
-  return unavailable_hook(WEXA_TCL_FIND, FIND_DIALOG, interp, argc, argv);
+  WEXA_TCL_CALL call(WEXA_TCL_FIND, interp, argc, argv);
+  if (!call.is_work())
+    return call.get_code();
+  WEXA_OBJECT_WIDGET* const canvas = editable_canvas(call);
+  if (canvas == nullptr)
+    return TCL_ERROR;
+  // 1 Up, 2 Down, any other value All.
+  const unsigned direction = call.get_unsigned(WEXA_AUTO_ARGUMENT_DIRECTION);
+  const QByteArray text = call.get_text(WEXA_AUTO_ARGUMENT_FIND_STRING).toUtf8();
+  announce(wexa_tcl_announced_command("wexa_dlg_trigger_find_dialog", {}));
+  canvas->find_text(text.constData(), direction == 1 || direction == 2 ? static_cast<int>(direction) : WEXA_FIND_ALL);
+  return call.done();
 }
 
 int wexa_dlg_trigger_find_dialog(ClientData, Tcl_Interp* interp, int argc, const char* argv[])

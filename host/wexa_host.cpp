@@ -502,6 +502,11 @@ WEXA_HOST::~WEXA_HOST()
   if (msg_get_responder() == msg_unattended_responder())
     msg_set_responder(nullptr);
   hrv_set_unattended_modal_handler(nullptr);
+  // What is still posted is delivered before the frames go: a widget that
+  // goes with events pending takes them out of the queue itself, a scan of
+  // the whole queue for each, which with the widgets of many instances costs
+  // far more than delivering them once.
+  QCoreApplication::sendPostedEvents();
   // The host owns its frames; they go while the interpreter still exists.
   for (const QPointer<HRV_FRAME_WND>& frame : m_frames)
     delete frame.data();

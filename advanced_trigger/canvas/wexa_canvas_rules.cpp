@@ -157,9 +157,9 @@ bool wexa_canvas_command_enabled(int action, const WEXA_CANVAS_STATE& s)
   case LMTQ_OBJECT_PROPERTIES_ACTION:
     return s.m_has_selection && editable;
   case LMTQ_FIND_ACTION:
-    return s.m_find_available && editable;
+    return editable;
   case LMTQ_FIND_NEXT_ACTION:
-    return s.m_find_available && s.m_find_text_saved && editable;
+    return s.m_find_text_saved && editable;
   default:
     return false;
   }

@@ -91,7 +91,6 @@ struct WEXA_CANVAS_STATE
   bool m_clipboard_empty = true;
   int m_undo_index = -1;
   int m_last_undo_index = -1;
-  bool m_find_available = false;  // a find dialog serves the canvas
   bool m_find_text_saved = false;
 };
 // Whether the command (a host action id) is enabled on the canvas.

@@ -215,6 +215,7 @@ void WEXA_OBJECT_WIDGET::set_drag_runner(const DRAG_RUNNER& runner) { m_drag_run
 void WEXA_OBJECT_WIDGET::set_menu_runner(const MENU_RUNNER& runner) { m_menu_runner = runner; }
 
 void WEXA_OBJECT_WIDGET::set_dialog_runner(const DIALOG_RUNNER& runner) { m_dialog_runner = runner; }
+void WEXA_OBJECT_WIDGET::set_find_runner(const FIND_RUNNER& runner) { m_find_runner = runner; }
 
 void WEXA_OBJECT_WIDGET::set_zoom_level(int level)
 {

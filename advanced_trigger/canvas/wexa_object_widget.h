@@ -20,6 +20,7 @@
 #include "advanced_trigger/canvas/wexa_canvas_rules.h"
 #include "advanced_trigger/canvas/wexa_rename_edit.h"
 #include "advanced_trigger/wexa_object_view.h"
+#include "dialogs/wexa_find_target.h"
 
 #include <QByteArray>
 #include <QList>
@@ -43,13 +44,14 @@ class QMimeData;
 class QScrollBar;
 class QTreeView;
 class WEXA_DRAW_LIST;
+class WEXA_FIND_DLG;
 class WEXA_FRAME_WND;
 class WEXA_OBJECT;
 class WEXA_OBJECT_PROPERTIES_DLG;
 class WEXA_TRIGGER_OBJECT;
 class WEXA_TX_MANAGER;
 
-class WEXA_OBJECT_WIDGET : public QWidget, public WEXA_OBJECT_VIEW
+class WEXA_OBJECT_WIDGET : public QWidget, public WEXA_OBJECT_VIEW, public WEXA_FIND_CANVAS
 {
   Q_OBJECT
 
@@ -61,10 +63,10 @@ public:
   typedef std::function<void(QMenu* menu, const QPoint& global)> MENU_RUNNER;
   // Runs the properties dialog; true when it was accepted (exec by default).
   typedef std::function<bool(WEXA_OBJECT_PROPERTIES_DLG* dialog)> DIALOG_RUNNER;
-  // The find dialog's part: opens the dialog on the canvas (next false) or runs its
-  // next-match search (next true). The find dialog installs it for every canvas;
-  // without one the canvas's Find and Find Next stay disabled.
-  typedef std::function<void(WEXA_OBJECT_WIDGET* canvas, bool next)> FIND_RUNNER;
+  // Runs the Find dialog built over the canvas: shown modally for Find (next
+  // false: exec by default), its search without showing it for Find Next (next
+  // true: find_next_object by default).
+  typedef std::function<void(WEXA_FIND_DLG* dialog, bool next)> FIND_RUNNER;
 
   WEXA_OBJECT_WIDGET(QWidget* parent, WEXA_TX_MANAGER* tx_manager);
   // Deletes the scroll bars, the context menu and the clipboard's copies; the
@@ -118,9 +120,9 @@ public:
   void set_drag_runner(const DRAG_RUNNER& runner);
   void set_menu_runner(const MENU_RUNNER& runner);
   void set_dialog_runner(const DIALOG_RUNNER& runner);
+  void set_find_runner(const FIND_RUNNER& runner);
   // The widget a drop's drag comes from (QDropEvent::source by default); tests give their own.
   void set_drag_source_provider(const std::function<QObject*(const QDropEvent*)>& provider);
-  static void set_find_runner(const FIND_RUNNER& runner);
 
   // ---- queries over the shown objects
   bool has_selection();
@@ -134,12 +136,16 @@ public:
   WEXA_OBJECT* object_at(const QPoint& model_point, OBJECT_LIST* list = nullptr);
   // What the enable rules look at, now.
   WEXA_CANVAS_STATE get_state();
+  // The canvas has the focus and runs the actions it binds then (zoom, Find
+  // and Find Next) itself.
+  bool is_actions_bound() const { return m_actions_bound; }
 
   // ---- display operations
   // Lays every root's tree out again and repaints.
   void relayout_roots();
-  // Makes the object visible, selected alone and centred.
-  void show_object(WEXA_OBJECT* object);
+  // Makes the object visible (its collapsed ancestors expanded), selected alone
+  // and centred.
+  void show_object(WEXA_OBJECT* object) override;
   // Selects the object alone (moved to the end of the list, drawn last); null
   // deselects everything.
   void select_only(WEXA_OBJECT* object);
@@ -164,20 +170,15 @@ public:
   // Blocks for the node table's rows and for the palette's selected kinds.
   void make_node_objects(OBJECT_LIST* list, const QList<int>& rows);
   void make_palette_objects(OBJECT_LIST* list, QTreeView* tree);
-  // Searches the canvas's objects: the search text, all five find-in options, no
-  // match options, the direction "Up" (1), "Down" (2) or "All", then Find.
+  // Searches the canvas's objects: the search text (UTF-8), all five find-in
+  // options, no match options, the direction "Up" (1), "Down" (2) or "All" (any
+  // other), then Find (the Find dialog, shown).
   void find_text(const char* text, int direction);
-  // The saved find options (the find dialog reads and writes them).
-  struct FIND_OPTIONS
-  {
-    bool m_match_case = false;
-    bool m_whole_words = false;
-    bool m_regular_expression = false;
-    QString m_direction = QStringLiteral("All");
-    bool m_find_in[5] = {true, true, true, true, true};
-    QByteArray m_text;
-  };
-  FIND_OPTIONS& get_find_options() { return m_find; }
+  // What the Find dialog searches: the bound condition's objects (null while
+  // unbound), and the search options kept between its uses, which it reads
+  // and writes.
+  const QList<WEXA_OBJECT*>* get_find_objects() const override;
+  WEXA_FIND_OPTIONS* get_find_options() override { return &m_find; }
 
   // ---- drawing
   // The draw lists of the objects, as the next paint draws them (bodies, then wires).
@@ -222,6 +223,9 @@ public Q_SLOTS:
   void on_fit_in_window();
   void on_zoom_in();
   void on_zoom_out();
+  // Find: the Find dialog over the canvas's objects, shown modally; each of its
+  // searches writes the options back. Find Next: its search from the one
+  // selected object (or the start, Up the end) without showing it.
   void on_edit_find();
   void on_edit_find_next();
 
@@ -325,7 +329,7 @@ private:
   WEXA_OBJECT* m_error_object = nullptr;
   QMenu* m_context_menu = nullptr;
   QPoint m_last_press_point;
-  FIND_OPTIONS m_find;
+  WEXA_FIND_OPTIONS m_find;
   WEXA_FRAME_WND* m_frame;
   WEXA_TX_MANAGER* m_tx_manager;
   // The actions bound only while the canvas has the focus, and whether they are.
@@ -352,5 +356,6 @@ private:
   DRAG_RUNNER m_drag_runner;
   MENU_RUNNER m_menu_runner;
   DIALOG_RUNNER m_dialog_runner;
+  FIND_RUNNER m_find_runner;
   std::function<QObject*(const QDropEvent*)> m_drag_source;
 };

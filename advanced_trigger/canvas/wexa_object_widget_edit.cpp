@@ -11,10 +11,10 @@
 #include "advanced_trigger/wexa_object_list.h"
 #include "core/wexa_edit_step.h"
 #include "core/wexa_tx_manager.h"
+#include "dialogs/wexa_find_dlg.h"
 
 #include <kernov/krn_data.h>
 #include <kernov/krn_tx.h>
-#include <talsek/tsk_process_state.h>
 
 #include <QAction>
 #include <QApplication>
@@ -26,16 +26,6 @@
 namespace
 {
 
-WEXA_OBJECT_WIDGET::FIND_RUNNER& find_runner()
-{
-  static WEXA_OBJECT_WIDGET::FIND_RUNNER runner = []
-  {
-    tsk_register_reset("wexa.canvas_find_runner", [] { find_runner() = nullptr; });
-    return WEXA_OBJECT_WIDGET::FIND_RUNNER();
-  }();
-  return runner;
-}
-
 bool is_expand_box_hit(const WEXA_OBJECT* object, const QPoint& p)
 {
   QRect box;
@@ -44,8 +34,6 @@ bool is_expand_box_hit(const WEXA_OBJECT* object, const QPoint& p)
 }
 
 }  // namespace
-
-void WEXA_OBJECT_WIDGET::set_find_runner(const FIND_RUNNER& runner) { find_runner() = runner; }
 
 // ------------------------------------------------------------------ queries
 
@@ -98,7 +86,6 @@ WEXA_CANVAS_STATE WEXA_OBJECT_WIDGET::get_state()
   s.m_clipboard_empty = m_clipboard.isEmpty();
   s.m_undo_index = m_snapshots ? m_undo_index : -1;
   s.m_last_undo_index = m_snapshots ? m_snapshots->size() - 1 : -1;
-  s.m_find_available = static_cast<bool>(find_runner());
   s.m_find_text_saved = !m_find.m_text.isEmpty();
   return s;
 }
@@ -960,16 +947,32 @@ void WEXA_OBJECT_WIDGET::commit_rename(WEXA_OBJECT* object, const QString& alias
 
 // ------------------------------------------------------------------ find
 
+const QList<WEXA_OBJECT*>* WEXA_OBJECT_WIDGET::get_find_objects() const
+{
+  // A condition destroyed before its reset hint came is searched no more.
+  return m_objects && !m_lifetime.expired() ? m_objects : nullptr;
+}
+
 void WEXA_OBJECT_WIDGET::on_edit_find()
 {
-  if (find_runner() && !is_read_only())
-    find_runner()(this, false);
+  if (!check_binding() || is_read_only())
+    return;
+  WEXA_FIND_DLG dialog(this, static_cast<WEXA_FIND_CANVAS*>(this));
+  if (m_find_runner)
+    m_find_runner(&dialog, false);
+  else
+    dialog.exec();
 }
 
 void WEXA_OBJECT_WIDGET::on_edit_find_next()
 {
-  if (find_runner() && !is_read_only() && !m_find.m_text.isEmpty())
-    find_runner()(this, true);
+  if (!check_binding() || is_read_only() || m_find.m_text.isEmpty())
+    return;
+  WEXA_FIND_DLG dialog(this, static_cast<WEXA_FIND_CANVAS*>(this));
+  if (m_find_runner)
+    m_find_runner(&dialog, true);
+  else
+    dialog.find_next_object();
 }
 
 void WEXA_OBJECT_WIDGET::find_text(const char* text, int direction)
@@ -979,7 +982,7 @@ void WEXA_OBJECT_WIDGET::find_text(const char* text, int direction)
   m_find.m_regular_expression = false;
   for (bool& in : m_find.m_find_in)
     in = true;
-  m_find.m_text = QByteArray(text ? text : "");
+  m_find.m_text = QString::fromUtf8(text ? text : "");
   m_find.m_direction = direction == 1   ? QStringLiteral("Up")
                        : direction == 2 ? QStringLiteral("Down")
                                         : QStringLiteral("All");

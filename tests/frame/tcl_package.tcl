@@ -41,7 +41,7 @@ check "locate message" $message "wexa_do_locate: the location cannot be read: th
 check "list" [catch {wexa_show_list_view -filename /tmp/x.txt} message] 1
 check "list message" $message "wexa_show_list_view: the host has no main window to work in"
 check "hook" [catch {wexa_find -direction 1 -find_string x} message] 1
-check "hook message" $message "wexa_find: the Find dialog is not available in this editor"
+check "hook message" $message "wexa_find: the host has no main window to work in"
 check "dialog hook" [catch {wexa_dlg_trigger_time_units_dialog -time 1 -time_unit_index 0} message] 1
 check "dialog hook message" $message "wexa_dlg_trigger_time_units_dialog: no Time Units dialog is open"
 

@@ -7,6 +7,7 @@
 #include "advanced_trigger/canvas/wexa_object_widget.h"
 #include "core/wexa_msgs.h"
 #include "view/wexa_view.h"
+#include "view/wexa_view_dialogs.h"
 
 #include <bralin/brl_path.h>
 #include <gelvan/glvn_manager.h>
@@ -364,6 +365,21 @@ TEST_F(FRAME_TEST, EditCommandsGoToTheWidgetWithTheFocus)
   WEXA_OBJECT_WIDGET* canvas = layout()->get_object_widget();
   WEXA_VIEW* view = layout()->get_view();
   QWidget* pane = instance_tabs()->tabBar();
+  // Find and Find Next reach the canvas's Find dialog or the node table's
+  // (neither shown here), once each.
+  QList<bool> canvas_finds;
+  canvas->set_find_runner([&canvas_finds](WEXA_FIND_DLG*, bool next) { canvas_finds << next; });
+  canvas->get_find_options()->m_text = QStringLiteral("counter");
+  struct NODE_FINDS : WEXA_VIEW_DIALOGS
+  {
+    bool insert_time_bar(QWidget*, int, int, bool*, int*) override { return false; }
+    bool insert_time_bar_at_time(QWidget*, int, int, const QString&, double, bool*, int*) override { return false; }
+    bool edit_time_units(QWidget*, double*, QString*) override { return false; }
+    void find_bus_value(WEXA_VIEW*, int, int*, QString*) override {}
+    void find_node(WEXA_VIEW*, bool next) override { m_finds << next; }
+    QList<bool> m_finds;
+  } node_finds;
+  wexa_set_view_dialogs(&node_finds);
 
   struct FOCUS
   {
@@ -398,6 +414,10 @@ TEST_F(FRAME_TEST, EditCommandsGoToTheWidgetWithTheFocus)
       action(id)->trigger();
     }
     EXPECT_EQ(sample_depth(session()), 1024);
+    EXPECT_EQ(canvas_finds, focus.m_widget == canvas ? (QList<bool>{false, true}) : QList<bool>());
+    EXPECT_EQ(node_finds.m_finds, focus.m_widget == canvas ? QList<bool>() : (QList<bool>{false, true}));
+    canvas_finds.clear();
+    node_finds.m_finds.clear();
 
     action(LMTQ_UNDO_ACTION)->setEnabled(true);
     action(LMTQ_UNDO_ACTION)->trigger();
@@ -411,6 +431,7 @@ TEST_F(FRAME_TEST, EditCommandsGoToTheWidgetWithTheFocus)
       ASSERT_TRUE(session()->get_signal_set_at(0)->set_sample_depth(128));
     }
   }
+  wexa_set_view_dialogs(nullptr);
 }
 
 // ---------------------------------------------------------------- menu enablers

@@ -3,7 +3,10 @@
 // changes, and the machinery that runs test hooks inside modal dialogs.
 #include "frame_fixture.h"
 
+#include "advanced_trigger/canvas/wexa_canvas_rules.h"
 #include "advanced_trigger/canvas/wexa_object_widget.h"
+#include "advanced_trigger/wexa_object.h"
+#include "advanced_trigger/wexa_object_list.h"
 #include "frame/wexa_tcl.h"
 #include "frame/wexa_tcl_args_auto.h"
 #include "frame/wexa_tcl_commands.h"
@@ -27,9 +30,11 @@
 #include <vobrin/ktcl_interp.h>
 #include <wendra/tst_regtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QPrinter>
@@ -97,6 +102,37 @@ protected:
     return QString::fromUtf8(frame->get_tx_manager()->get_tx_trigger()->get_node_name(row));
   }
   WEXA_VIEW* view() const { return layout()->get_view(); }
+  // A copy of the advanced example, opened on the page of its condition.
+  void open_advanced()
+  {
+    // A dialog no hook works would wait: it is cancelled at once, and the
+    // test fails.
+    hrv_set_unattended_modal_handler([](QDialog* dialog)
+                                     { ADD_FAILURE() << "cancelled: " << dialog->windowTitle().toStdString(); });
+    const QString path = wexa_test::temp_path(QStringLiteral("advanced.tvk"));
+    QFile::remove(path);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(WEXA_EXAMPLES_DIR "/counter_advanced.tvk"), path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    ok(QStringLiteral("wexa_open_file -filename {%1}").arg(path));
+    pump();
+    ASSERT_NE(layout()->get_object_widget()->get_objects(), nullptr);
+  }
+  WEXA_OBJECT* canvas_object(const QString& name) const
+  {
+    if (QList<WEXA_OBJECT*>* objects = layout()->get_object_widget()->get_objects())
+      for (WEXA_OBJECT* object : *objects)
+        if (object->get_name() == name)
+          return object;
+    return nullptr;
+  }
+  // Where a click hits the block's body, in the canvas's widget pixels.
+  QPoint body(const WEXA_OBJECT* object) const
+  {
+    const int zoom = layout()->get_object_widget()->get_zoom_level();
+    const QRect r = object->get_rect();
+    const QPoint model(r.left() + 30, r.center().y());
+    return QPoint(wexa_canvas_to_widget(model.x(), zoom), wexa_canvas_to_widget(model.y(), zoom));
+  }
 
   Tcl_Interp* m_interp = nullptr;
   QString m_path;
@@ -531,25 +567,17 @@ TEST_F(TCL_COMMAND_TEST, switch_to_advanced_view_makes_the_combos_level_advanced
 
 // ---------------------------------------------------------------- test hooks
 
-TEST_F(TCL_COMMAND_TEST, hooks_of_dialogs_the_editor_lacks_parse_and_then_say_so)
+TEST_F(TCL_COMMAND_TEST, the_canvas_hooks_need_a_condition_that_may_change_and_their_dialogs)
 {
   open_main();
-  struct CASE
-  {
-    const char* m_line;
-    const char* m_dialog;
-  };
-  const CASE cases[] = {
-      {"wexa_on_property_dialog -x_coord 10 -y_coord 20", "Object Properties"},
-      {"wexa_dlg_trigger_property_dialog", "Object Properties"},
-      {"wexa_dlg_trigger_property_dialog_insert", "Object Properties"},
-      {"wexa_find -direction 1 -find_string x", "Find"},
-  };
-  for (const CASE& c : cases)
-  {
-    const QString command = QString::fromLatin1(c.m_line).section(' ', 0, 0);
-    error(c.m_line, command + QStringLiteral(": the %1 dialog is not available in this editor").arg(c.m_dialog));
-  }
+  // The Setup page: the canvas shows no condition.
+  const QString none = QStringLiteral("the advanced-trigger canvas shows no condition: show an advanced trigger or "
+                                      "storage qualifier page");
+  error("wexa_find -direction 1 -find_string x", "wexa_find: " + none);
+  error("wexa_on_property_dialog -x_coord 10 -y_coord 20", "wexa_on_property_dialog: " + none);
+  error("wexa_dlg_trigger_property_dialog", "wexa_dlg_trigger_property_dialog: no Object Properties dialog is open");
+  error("wexa_dlg_trigger_property_dialog_insert",
+        "wexa_dlg_trigger_property_dialog_insert: no Object Properties dialog is open");
   // Their options still count.
   error("wexa_on_mnemonic_dialog -table_name T", "wexa_on_mnemonic_dialog: missing option -action; usage: "
                                                  "wexa_on_mnemonic_dialog -action <string> ?-entry_mnemonic <string>? "
@@ -559,6 +587,99 @@ TEST_F(TCL_COMMAND_TEST, hooks_of_dialogs_the_editor_lacks_parse_and_then_say_so
   error("wexa_on_property_dialog -x_coord a -y_coord 1",
         "wexa_on_property_dialog: bad value \"a\" for option -x_coord: expected an integer");
   EXPECT_EQ(eval("wexa_dlg_trigger_property_dialog_accept"), std::make_pair(TCL_OK, QStringLiteral("1")));
+
+  // On the advanced example's page, while the instance acquires: read-only.
+  open_advanced();
+  const int instance = manager()->get_current_instance_index();
+  manager()->set_instance_acq_state(instance, WEXA_ACQ_STATE_STARTED);
+  const QString read_only = QStringLiteral("the condition on the canvas cannot change now: its pattern is disabled or "
+                                           "the instance acquires");
+  error("wexa_find -direction 1 -find_string x", "wexa_find: " + read_only);
+  error("wexa_on_property_dialog -x_coord 10 -y_coord 20", "wexa_on_property_dialog: " + read_only);
+  manager()->set_instance_acq_state(instance, WEXA_ACQ_STATE_IDLE);
+}
+
+// wexa_find opens the canvas's Find dialog with its fixed options; the hook
+// inside runs the dialog's test run: Find Next twice in the dialog (the one
+// match, then past the end and, on Yes, from the start), then the canvas's
+// Find Next after it (past the end again, and on Yes from the start).
+TEST_F(TCL_COMMAND_TEST, find_runs_the_find_dialogs_test_run_on_the_canvas)
+{
+  open_main();
+  open_advanced();
+  WEXA_OBJECT_WIDGET* const canvas = layout()->get_object_widget();
+  WEXA_OBJECT* const state = canvas_object(QStringLiteral("dut|state[0]"));
+  ASSERT_NE(state, nullptr);
+  canvas->select_only(nullptr);
+  tst_set_regtest_mode(true);
+  wexa_test::responder().expect(268079, MSG_ANSWER_YES);
+  wexa_test::responder().expect(268079, MSG_ANSWER_YES);
+  ok("wexa_find -direction 2 -find_string {state[0]}");
+  EXPECT_EQ(wexa_test::responder().get_pending_count(), 0u);
+  EXPECT_EQ(canvas->get_selected_object_count(), 1);
+  EXPECT_EQ(canvas->get_selected_object(), state);
+  const WEXA_FIND_OPTIONS* options = canvas->get_find_options();
+  EXPECT_EQ(options->m_text, QStringLiteral("state[0]"));
+  EXPECT_EQ(options->m_direction, QStringLiteral("Down"));
+  EXPECT_EQ(hrv_get_prepared_modal_dlg_command(), QString());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  // Up (1), and a text found nowhere: each of the three searches asks once,
+  // and Yes finds nothing from the other end either.
+  for (int i = 0; i < 3; ++i)
+    wexa_test::responder().expect(268078, MSG_ANSWER_YES);
+  ok("wexa_find -direction 1 -find_string nowhere");
+  EXPECT_EQ(wexa_test::responder().get_pending_count(), 0u);
+  EXPECT_EQ(options->m_direction, QStringLiteral("Up"));
+  EXPECT_EQ(canvas->get_selected_object(), state);
+}
+
+// Object Properties from a double-click on a block: the hook inside types
+// the alias, chooses the type where it may change and works the Parameters
+// tab, and the dialog's OK makes one undo step. Insert's hook names the new
+// block and gives it the first type.
+TEST_F(TCL_COMMAND_TEST, the_property_hooks_work_the_object_properties_dialog)
+{
+  open_main();
+  open_advanced();
+  WEXA_OBJECT_WIDGET* const canvas = layout()->get_object_widget();
+  QList<WEXA_OBJECT*>* const objects = canvas->get_objects();
+  ASSERT_NE(objects, nullptr);
+  const int count = objects->size();
+  WEXA_OBJECT* const state = canvas_object(QStringLiteral("dut|state[0]"));
+  WEXA_OBJECT* const result = WEXA_OBJECT_LIST::find_result_object(objects);
+  ASSERT_NE(state, nullptr);
+  ASSERT_NE(result, nullptr);
+  tst_set_regtest_mode(true);
+  const int index = canvas->get_undo_index();
+  // The example's lock mode lets conditions change, not blocks' types: the
+  // node's alias typed, its type as it was.
+  ASSERT_EQ(manager()->get_lock_mode(false), WEXA_LOCK_MODE_TRIGGER_CONDITION);
+  ok(QStringLiteral("wexa_on_property_dialog -x_coord %1 -y_coord %2").arg(body(state).x()).arg(body(state).y()));
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_EQ(state->get_alias(), QStringLiteral("test"));
+  EXPECT_EQ(state->get_type(), WEXA_TYPE_NODE);
+  EXPECT_EQ(canvas->get_undo_index(), index + 1);
+  // Allowing all changes, the fourth type of the list; never the result's.
+  manager()->set_lock_mode(WEXA_LOCK_MODE_ALL, false);
+  ok(QStringLiteral("wexa_on_property_dialog -x_coord %1 -y_coord %2").arg(body(state).x()).arg(body(state).y()));
+  EXPECT_EQ(state->get_type(), WEXA_TYPE_BUS_VALUE);
+  EXPECT_EQ(canvas->get_undo_index(), index + 2);
+  ok(QStringLiteral("wexa_on_property_dialog -x_coord %1 -y_coord %2").arg(body(result).x()).arg(body(result).y()));
+  EXPECT_EQ(result->get_alias(), QStringLiteral("test"));
+  EXPECT_EQ(result->get_type(), WEXA_TYPE_RESULT);
+  EXPECT_EQ(canvas->get_undo_index(), index + 3);
+
+  // Insert (the key I) on the selected block: a new block, named by the hook.
+  ASSERT_NE(canvas_object(QStringLiteral("dut|count[0]")), nullptr);
+  canvas->select_only(canvas_object(QStringLiteral("dut|count[0]")));
+  ok("wexa_on_advanced_key_press -keyboard_key I -keyboard_modifier 1");
+  EXPECT_EQ(objects->size(), count + 1);
+  WEXA_OBJECT* inserted = nullptr;
+  for (WEXA_OBJECT* object : *objects)
+    if (object->get_type() == WEXA_TYPE_DETECTOR && object->get_alias() == QStringLiteral("test"))
+      inserted = object;
+  ASSERT_NE(inserted, nullptr);
+  EXPECT_EQ(canvas->get_undo_index(), index + 4);
 }
 
 // Each chain of Mnemonic Table Setup from the script, the hooks inside

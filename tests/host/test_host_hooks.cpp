@@ -8,8 +8,12 @@
 #include <wexa_mnemonic_text.h>
 #include <wexa_test_support.h>
 
+#include "advanced_trigger/wexa_object.h"
+#include "advanced_trigger/wexa_tree_objects.h"
+
 #include <kernov/krn_data.h>
 #include <kernov/krn_setup_file.h>
+#include <kernov/krn_tx.h>
 
 #include <QFile>
 #include <QProcessEnvironment>
@@ -19,11 +23,12 @@
 namespace
 {
 
-// A copy of the example setup in the test's folder.
-QString copy_example()
+// A copy of an example setup in the test's folder.
+QString copy_example(const char* name = "counter.tvk")
 {
   const QString path = wexa_test::temp_path(QStringLiteral("demo.tvk"));
-  EXPECT_TRUE(QFile::copy(QStringLiteral(WEXA_EXAMPLES_DIR "/counter.tvk"), path));
+  QFile::remove(path);
+  EXPECT_TRUE(QFile::copy(QStringLiteral(WEXA_EXAMPLES_DIR "/") + QString::fromLatin1(name), path));
   QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
   return path;
 }
@@ -41,6 +46,23 @@ QStringList tables_of(const QString& path)
   if (!session)
     return {QStringLiteral("unreadable: ") + QString::fromStdString(error)};
   return wexa_mnemonic_tables_text(session->get_mnemonics());
+}
+
+// "name=alias" for each block of the first level's advanced condition that
+// has an alias.
+QStringList aliases_of(const QString& path)
+{
+  KRN_TX_SESSION session(new WEXA_SESSION_OBJECT, true);
+  if (!session.open_session(path.toUtf8().constData()))
+    return {QStringLiteral("unreadable: ") + QString::fromStdString(session.get_last_error())};
+  QStringList aliases;
+  if (auto* condition =
+          dynamic_cast<WEXA_TRIGGER_OBJECT*>(session.get_trigger_at(0)->get_advanced_trigger_object(0, false)))
+    for (const WEXA_OBJECT* object : condition->get_objects())
+      if (!object->get_alias().isEmpty())
+        aliases << object->get_name() + QLatin1Char('=') + object->get_alias();
+  session.close_session();
+  return aliases;
 }
 
 }  // namespace
@@ -127,5 +149,41 @@ TEST(HostTestMode, TheVariableTurnsItOnForItsUsualWords)
                                   wexa_test::temp_dir(), 30000, environment);
     const bool on = QByteArray(value) == "1" || QByteArray(value) == "on" || QByteArray(value) == "TRUE";
     EXPECT_EQ(run.m_status, on ? 0 : 1) << value << run.m_output.constData();
+  }
+}
+
+// The canvas's worked example, then a save: Find selected the node, the
+// double-click on it opened Object Properties, whose hook gave it its alias.
+// Without test mode both dialogs end at once, and nothing changes.
+TEST(HostTestMode, TheCanvasHooksExampleFindsABlockAndEditsItsProperties)
+{
+  const QString save = script("save.tcl", "host::trigger_action LMTQ_SAVE_ACTION\n");
+  for (bool test_mode : {true, false})
+  {
+    SCOPED_TRACE(test_mode ? "test mode" : "no test mode");
+    const QString setup = copy_example("counter_advanced.tvk");
+    ASSERT_TRUE(aliases_of(setup).isEmpty());
+    QStringList arguments{QStringLiteral("--editor-main")};
+    if (test_mode)
+      arguments << QStringLiteral("--test-mode");
+    arguments << QStringLiteral("--script") << QStringLiteral(WEXA_EXAMPLES_DIR "/canvas-hooks.tcl")
+              << QStringLiteral("--script") << save << setup;
+    const HOST_RUN run = run_host(arguments, wexa_test::temp_dir(), 60000);
+    ASSERT_TRUE(run.m_finished);
+    if (!test_mode)
+    {
+      EXPECT_EQ(run.m_status, 1);
+      for (const char* dialog : {"Find", "Object Properties"})
+        EXPECT_TRUE(run.m_output.contains(QStringLiteral("The dialog \"%1\" was cancelled").arg(dialog).toUtf8()))
+            << run.m_output.constData();
+      EXPECT_TRUE(aliases_of(setup).isEmpty());
+      continue;
+    }
+    EXPECT_EQ(run.m_status, 0) << run.m_output.constData();
+    EXPECT_TRUE(run.m_output.contains("canvas-hooks: every chain ran\n")) << run.m_output.constData();
+    // Past the one match, the dialog's second search and the canvas's Find
+    // Next each asked once, and had Yes.
+    EXPECT_EQ(run.m_output.count("Reached end of document."), 2) << run.m_output.constData();
+    EXPECT_EQ(aliases_of(setup), QStringList{"dut|state[0]=test"});
   }
 }

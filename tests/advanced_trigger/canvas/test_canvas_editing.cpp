@@ -127,29 +127,6 @@ TEST_F(EDIT_TEST, the_power_up_view_allows_no_structural_command)
   EXPECT_EQ(drop_at(rows.get(), QPoint(600, 100)).m_feedback, Qt::IgnoreAction);
 }
 
-TEST_F(EDIT_TEST, find_is_offered_only_with_a_find_dialog_and_find_next_only_with_a_saved_text)
-{
-  build();
-  m_canvas->update_find_action();
-  m_canvas->update_find_next_action();
-  EXPECT_FALSE(action(LMTQ_FIND_ACTION)->isEnabled());
-  EXPECT_FALSE(action(LMTQ_FIND_NEXT_ACTION)->isEnabled());
-  QList<bool> runs;
-  WEXA_OBJECT_WIDGET::set_find_runner([&runs](WEXA_OBJECT_WIDGET*, bool next) { runs << next; });
-  m_canvas->update_find_action();
-  m_canvas->update_find_next_action();
-  EXPECT_TRUE(action(LMTQ_FIND_ACTION)->isEnabled());
-  EXPECT_FALSE(action(LMTQ_FIND_NEXT_ACTION)->isEnabled());
-  m_canvas->find_text("c", 2);
-  EXPECT_EQ(m_canvas->get_find_options().m_text, QByteArray("c"));
-  EXPECT_EQ(m_canvas->get_find_options().m_direction, QStringLiteral("Down"));
-  m_canvas->update_find_next_action();
-  EXPECT_TRUE(action(LMTQ_FIND_NEXT_ACTION)->isEnabled());
-  m_canvas->on_edit_find_next();
-  EXPECT_EQ(runs, (QList<bool>{false, true}));
-  WEXA_OBJECT_WIDGET::set_find_runner(nullptr);
-}
-
 TEST_F(EDIT_TEST, the_zoom_and_find_actions_serve_the_canvas_while_it_has_the_focus)
 {
   build();

@@ -147,7 +147,6 @@ WEXA_CANVAS_STATE state_of(STATE_ROW row)
   s.m_clipboard_empty = false;
   s.m_undo_index = 1;
   s.m_last_undo_index = 2;
-  s.m_find_available = true;
   s.m_find_text_saved = true;
   // An operator with a parent and inputs, selected alone, unless the row says otherwise.
   s.m_has_selection = true;
@@ -236,13 +235,10 @@ TEST(CANVAS_RULES, the_command_table)
   WEXA_CANVAS_STATE two = state_of(WITH_PARENT);
   two.m_selected_count = 2;
   EXPECT_FALSE(wexa_canvas_command_enabled(LMTQ_OBJECT_RENAME_ACTION, two));
-  WEXA_CANVAS_STATE no_dialog = state_of(WITH_PARENT);
-  no_dialog.m_find_available = false;
-  EXPECT_FALSE(wexa_canvas_command_enabled(LMTQ_FIND_ACTION, no_dialog));
-  no_dialog.m_find_available = true;
-  no_dialog.m_find_text_saved = false;
-  EXPECT_TRUE(wexa_canvas_command_enabled(LMTQ_FIND_ACTION, no_dialog));
-  EXPECT_FALSE(wexa_canvas_command_enabled(LMTQ_FIND_NEXT_ACTION, no_dialog));
+  WEXA_CANVAS_STATE no_text = state_of(WITH_PARENT);
+  no_text.m_find_text_saved = false;
+  EXPECT_TRUE(wexa_canvas_command_enabled(LMTQ_FIND_ACTION, no_text));
+  EXPECT_FALSE(wexa_canvas_command_enabled(LMTQ_FIND_NEXT_ACTION, no_text));
 }
 
 TEST(CANVAS_RULES, the_hover_cursor)
