@@ -597,7 +597,8 @@ public:
   // The advanced level that wizard mode edits.
   int get_trigger_level() const { return m_wizard_trigger_level; }
 
-  // Plain setters; the caller brackets them in an undo step.
+  // Plain setters; the caller brackets them in an undo step. Each refreshes
+  // the modified mark.
   bool set_trigger_level_name(const QString& name, int level, int instance = -1);
   void set_advanced_trigger(int level, KRN_DATA_TRIGGER_LEVEL_TYPE type);
   bool set_trigger_in_source(KRN_DATA_TRIGGER_IN_OUT_SOURCE_TYPE source, int instance);

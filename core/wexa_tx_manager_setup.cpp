@@ -301,9 +301,10 @@ void WEXA_TX_MANAGER::set_trigger_in_source(int source)
   KRN_TX_TRIGGER_IN_INTERFACE* in = get_trigger_in(-1);
   if (WEXA_UPDATING || !in || source == in->get_source())
     return;
-  guarded_write(
-      this, [&] { return set_trigger_in_source(static_cast<KRN_DATA_TRIGGER_IN_OUT_SOURCE_TYPE>(source), -1); },
-      CONFIG_HINT, false);
+  // The setter refreshes the modified mark itself.
+  WEXA_ACTION_GUARD guard(this);
+  set_trigger_in_source(static_cast<KRN_DATA_TRIGGER_IN_OUT_SOURCE_TYPE>(source), -1);
+  update_all_views(nullptr, static_cast<int>(CONFIG_HINT));
 }
 
 void WEXA_TX_MANAGER::set_trigger_in_pin(const QString& name)

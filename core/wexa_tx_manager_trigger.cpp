@@ -618,6 +618,7 @@ bool WEXA_TX_MANAGER::set_trigger_in_source(KRN_DATA_TRIGGER_IN_OUT_SOURCE_TYPE 
     if (!others.isEmpty())
       in->set_source_instance(others.first().toUtf8().constData());
   }
+  update_modified_flag();
   return true;
 }
 

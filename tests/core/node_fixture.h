@@ -166,6 +166,15 @@ protected:
     m_window->m_level = level;
   }
   void show_data_page() { show_page(WEXA_PAGE_KIND_DATA); }
+  // The document as just saved: nothing modified, and the window shows it.
+  void mark_saved()
+  {
+    manager()->get_tx_session()->clear_modified();
+    manager()->update_modified_flag();
+    ASSERT_FALSE(m_window->m_modified);
+  }
+  // The modified mark the window shows.
+  bool window_modified() const { return m_window->m_modified; }
   void show_setup_page() { show_page(WEXA_PAGE_KIND_SETUP); }
 
   // The signal set holds [a, b]; the trigger holds them as [b, a].

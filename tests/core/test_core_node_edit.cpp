@@ -303,6 +303,7 @@ TEST_F(EDIT_TEST, EveryEditIsOneUndoStepThatUndoRevertsExactly)
         row.m_prepare(manager());
         instance()->clear_undo();
       }
+      mark_saved();
       const int index_before = manager()->get_current_instance_index();
       const UNDO_SNAPSHOT before = UNDO_SNAPSHOT::of(instance());
       QSignalSpy spy(manager(), &WEXA_TX_MANAGER::updated);
@@ -315,6 +316,7 @@ TEST_F(EDIT_TEST, EveryEditIsOneUndoStepThatUndoRevertsExactly)
       }
       EXPECT_EQ(change_hints(spy), row.m_hints);
       EXPECT_TRUE(instance()->is_modified());
+      EXPECT_TRUE(window_modified());
       const UNDO_SNAPSHOT after = UNDO_SNAPSHOT::of(instance());
       const int index_after = manager()->get_current_instance_index();
       EXPECT_FALSE(after == before) << "the edit changed nothing";
@@ -332,9 +334,11 @@ TEST_F(EDIT_TEST, EveryEditIsOneUndoStepThatUndoRevertsExactly)
       EXPECT_TRUE(UNDO_SNAPSHOT::of(instance()) == before);
       EXPECT_EQ(manager()->get_current_instance_index(), index_before);
       EXPECT_FALSE(instance()->is_undo_available()) << "more than one step";
+      EXPECT_FALSE(window_modified()) << "undone back to the saved document";
       manager()->on_edit_redo();
       EXPECT_TRUE(UNDO_SNAPSHOT::of(instance()) == after);
       EXPECT_EQ(manager()->get_current_instance_index(), index_after);
+      EXPECT_TRUE(window_modified());
       if (row.m_effect)
         row.m_effect(manager());
     }

@@ -129,7 +129,7 @@ TEST_F(NODE_FRAME_TEST, EverySettingIsOneUndoStepWithItsHint)
     for (const SETTING& s : settings())
     {
       SCOPED_TRACE(testing::Message() << s.m_name << (power_up ? ", power-up view" : ""));
-      instance()->mark_saved();
+      mark_saved();
       ASSERT_EQ(s.m_read(manager()), QString::fromUtf8(s.m_before));
       const UNDO_SNAPSHOT before = UNDO_SNAPSHOT::of(instance());
       QSignalSpy spy(manager(), &WEXA_TX_MANAGER::updated);
@@ -138,6 +138,7 @@ TEST_F(NODE_FRAME_TEST, EverySettingIsOneUndoStepWithItsHint)
       const HINTS expected = s.m_hint ? HINTS{s.m_hint, STEP_END} : HINTS{STEP_END};
       EXPECT_EQ(change_hints(spy), expected);
       EXPECT_TRUE(instance()->is_modified());
+      EXPECT_TRUE(window_modified());
       const UNDO_SNAPSHOT after = UNDO_SNAPSHOT::of(instance());
 
       // The same value again changes nothing and opens no step.
@@ -150,9 +151,11 @@ TEST_F(NODE_FRAME_TEST, EverySettingIsOneUndoStepWithItsHint)
       EXPECT_EQ(s.m_read(manager()), QString::fromUtf8(s.m_before));
       EXPECT_TRUE(UNDO_SNAPSHOT::of(instance()) == before);
       EXPECT_FALSE(instance()->is_undo_available()) << "more than one step";
+      EXPECT_FALSE(window_modified()) << "undone back to the saved document";
       manager()->on_edit_redo();
       EXPECT_EQ(s.m_read(manager()), QString::fromUtf8(s.m_after));
       EXPECT_TRUE(UNDO_SNAPSHOT::of(instance()) == after);
+      EXPECT_TRUE(window_modified());
       manager()->on_edit_undo();
     }
   }
@@ -242,10 +245,26 @@ TEST_F(NODE_FRAME_TEST, SampleDepthsAndSegments)
   manager()->set_sample_depth(QStringLiteral("1000"));
   EXPECT_EQ(signal_set()->get_sample_depth(), 65536);
 
+  // A segment of the new depth or more is halved to half the new depth;
+  // a smaller one, or one of an unsegmented trigger, stays.
+  struct DEPTH_ROW
+  {
+    const char* m_depth;
+    bool m_segmented;
+    int m_segment_size;
+  };
+  const DEPTH_ROW depths[] = {
+      {"512", true, 256}, {"1 K", true, 512}, {"2 K", true, 1024}, {"512", false, 1024}, {"1 K", false, 1024}};
+  for (const DEPTH_ROW& row : depths)
+  {
+    SCOPED_TRACE(std::string(row.m_depth) + (row.m_segmented ? ", segmented" : ""));
+    ASSERT_TRUE(signal_set()->set_sample_depth(8192));
+    ASSERT_TRUE(trigger()->set_segmented(row.m_segmented));
+    ASSERT_TRUE(trigger()->set_segment_size(1024));
+    manager()->set_sample_depth(QString::fromLatin1(row.m_depth));
+    EXPECT_EQ(trigger()->get_segment_size(), row.m_segment_size);
+  }
   ASSERT_TRUE(trigger()->set_segmented(true));
-  ASSERT_TRUE(trigger()->set_segment_size(1024));
-  manager()->set_sample_depth(QStringLiteral("512"));
-  EXPECT_EQ(trigger()->get_segment_size(), 256);
 
   ASSERT_TRUE(signal_set()->set_sample_depth(8192));
   const std::pair<const char*, int> segments[] = {{"4  ", 2048}, {"2 K ", 4},   {"", 0},    {" 4", 0},

@@ -164,6 +164,14 @@ TEST(ExportDialogRules, ThePeriodAndUnitGiveTheIntervalInWholePicoseconds)
       {1.5, 4, 1, 2},                    // ps, truncated
       {10000, 5, 100, 7},                // 10 GHz
       {7, 9, 7, 2},                      // a row outside the table is ps
+      // Both sides of each limit: one picosecond, a whole number, the range.
+      {1, 4, 1, 2},                                   // ps: the least interval
+      {1.9999, 4, 1, 2},                              // just below 2 ps, truncated
+      {1e6, 5, 1, 7},                                 // 1 THz: 1 ps
+      {3.0000001, 2, 3000000, 4},                     // just above 3 us, truncated
+      {2.9999999, 2, 2999999, 4},                     // just below 3 us, truncated
+      {9.1e6, 0, INT64_C(9100000000000000000), 6},    // s, near the end of the range
+      {1e7, 0, INT64_MAX, 6},                         // s, past the range: the largest interval
   };
   for (const ROW& row : rows)
   {
@@ -171,7 +179,12 @@ TEST(ExportDialogRules, ThePeriodAndUnitGiveTheIntervalInWholePicoseconds)
     EXPECT_EQ(WEXA_EXPORT_DLG::get_clock_interval(row.m_period, row.m_unit), row.m_interval);
     EXPECT_EQ(WEXA_EXPORT_DLG::get_time_unit(row.m_unit), row.m_time_unit);
   }
+  // Less than one picosecond is no interval.
   EXPECT_EQ(WEXA_EXPORT_DLG::get_clock_interval(0.5, 4), 0);
+  EXPECT_EQ(WEXA_EXPORT_DLG::get_clock_interval(0.9999, 4), 0);
+  EXPECT_EQ(WEXA_EXPORT_DLG::get_clock_interval(1.000001e6, 5), 0);
+  EXPECT_EQ(WEXA_EXPORT_DLG::get_clock_interval(0, 4), 0);
+  EXPECT_EQ(WEXA_EXPORT_DLG::get_clock_interval(-2, 3), 0);
   EXPECT_EQ(WEXA_EXPORT_DLG::get_clock_interval(std::nan(""), 0), 0);
 }
 

@@ -162,6 +162,43 @@ TEST_F(VIEW_DIALOG_TEST, InsertTimeBarBySampleNumber)
   EXPECT_EQ(v->get_time_bar(1), 0);
 }
 
+// Both ends of the range are taken, and the numbers just past them refused.
+TEST_F(VIEW_DIALOG_TEST, InsertTimeBarTakesBothEndsOfTheLogAndNothingPast)
+{
+  WEXA_VIEW* v = open_capture();
+  struct ROW
+  {
+    const char* m_text;
+    int m_sample;  // -1: refused
+  };
+  // The number typed is checked, not the sample it is rounded to.
+  const ROW rows[] = {{"32", TRIGGER + 32}, {"-32", 0}, {"33", -1},   {"-33", -1},   {"31", TRIGGER + 31},
+                      {"-31", 1},           {"32.4", -1}, {"-32.4", -1}, {"31.6", TRIGGER + 32}, {"-31.6", 0}};
+  for (const ROW& row : rows)
+  {
+    SCOPED_TRACE(row.m_text);
+    v->remove_all_time_bars();
+    run<WEXA_INSERT_TIME_BAR_DLG>([v] { v->on_insert_time_bar(); },
+                                  [&row](WEXA_INSERT_TIME_BAR_DLG* dialog)
+                                  {
+                                    dialog->get_sample_edit()->setText(QString::fromLatin1(row.m_text));
+                                    if (row.m_sample < 0)
+                                      wexa_test::responder().expect(268126, MSG_ANSWER_OK);
+                                    press(dialog->get_button_box(), QDialogButtonBox::Ok);
+                                    EXPECT_EQ(dialog->isVisible(), row.m_sample < 0);
+                                    if (dialog->isVisible())
+                                      press(dialog->get_button_box(), QDialogButtonBox::Cancel);
+                                  });
+    if (row.m_sample < 0)
+    {
+      EXPECT_EQ(v->get_time_bar_count(), 0);
+      continue;
+    }
+    ASSERT_EQ(v->get_time_bar_count(), 1);
+    EXPECT_EQ(v->get_time_bar(0), row.m_sample);
+  }
+}
+
 // Time Units sets the axis to 10 ns a sample; a bar inserted by time then
 // lands on the sample the time reaches, rounded up, in any unit chosen.
 TEST_F(VIEW_DIALOG_TEST, TimeUnitsThenInsertTimeBarByTime)

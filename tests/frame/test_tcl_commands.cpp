@@ -732,10 +732,13 @@ TEST_F(TCL_COMMAND_TEST, the_mnemonic_hooks_work_the_dialogs_they_run_inside)
        {"Opcodes : width = 8/8: 00001010=TEN"}},
       {"wexa_on_mnemonic_dialog -action {add entry} -entry_value 7 -entry_radix 0 -entry_mnemonic SEVEN",
        {"Opcodes : width = 8/8: 00000111=SEVEN 00001010=TEN"}},
+      // The last radix item, ASCII, keeps the bits too.
+      {"wexa_on_mnemonic_dialog -action {add entry} -entry_value 65 -entry_radix 6 -entry_mnemonic A",
+       {"Opcodes : width = 8/8: 00000111=SEVEN 00001010=TEN 01000001=A"}},
       {QStringLiteral("wexa_on_mnemonic_dialog -action {import file} -import_filename {%1}").arg(other),
-       {"Opcodes : width = 8/8: 00000111=SEVEN 00001010=TEN", "ext/3: 111=E"}},
+       {"Opcodes : width = 8/8: 00000111=SEVEN 00001010=TEN 01000001=A", "ext/3: 111=E"}},
       {"wexa_on_mnemonic_dialog -action {delete entry} -entry_row 1",
-       {"Opcodes : width = 8/8: 00000111=SEVEN", "ext/3: 111=E"}},
+       {"Opcodes : width = 8/8: 00000111=SEVEN 01000001=A", "ext/3: 111=E"}},
       {"wexa_on_mnemonic_dialog -action {delete table}", {"ext/3: 111=E"}},
   };
   int undo_steps = 0;
@@ -747,6 +750,10 @@ TEST_F(TCL_COMMAND_TEST, the_mnemonic_hooks_work_the_dialogs_they_run_inside)
     ASSERT_TRUE(manager()->get_tx_instance()->is_undo_available());
     ++undo_steps;
   }
+  // One past the last radix item: the hook inside fails, the dialog is
+  // cancelled, and neither the tables nor the undo steps change.
+  ok("wexa_on_mnemonic_dialog -action {add entry} -entry_value 2 -entry_radix 7 -entry_mnemonic TWO");
+  EXPECT_EQ(wexa_mnemonic_tables_text(tables), QStringList{"ext/3: 111=E"});
   for (int i = 0; i < undo_steps; ++i)
     ASSERT_TRUE(manager()->get_tx_instance()->undo()) << i;
   EXPECT_TRUE(wexa_mnemonic_tables_text(tables).isEmpty());
@@ -918,12 +925,20 @@ TEST_F(TCL_COMMAND_TEST, the_time_bar_and_time_unit_hooks_fill_their_dialogs_ins
   ASSERT_EQ(view()->get_time_bar_count(), 1);
   EXPECT_EQ(view()->get_time_bar(0), 5);
 
-  // A unit the list does not hold: the hook inside fails, the dialog is
-  // cancelled and nothing changes.
+  // A unit the list does not hold (it holds 0 to 5): the hook inside fails,
+  // the dialog is cancelled and nothing changes.
   QAction* time_units = manager()->get_action(LMTQ_TIME_UNITS_ACTION);
-  ok("wexa_on_time_units_dialog -time 2.5 -time_unit_index 9");
+  for (const char* index : {"6", "-1", "9"})
+  {
+    SCOPED_TRACE(index);
+    ok(QStringLiteral("wexa_on_time_units_dialog -time 2.5 -time_unit_index %1").arg(QLatin1String(index)));
+    view()->on_update_time_units();
+    EXPECT_FALSE(time_units->isChecked());
+  }
+  // The last unit, MHz, is taken.
+  ok("wexa_on_time_units_dialog -time 2.5 -time_unit_index 5");
   view()->on_update_time_units();
-  EXPECT_FALSE(time_units->isChecked());
+  EXPECT_TRUE(time_units->isChecked());
   ok("wexa_on_time_units_dialog -time 2.5 -time_unit_index 0");
   view()->on_update_time_units();
   EXPECT_TRUE(time_units->isChecked());

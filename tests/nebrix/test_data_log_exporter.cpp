@@ -462,6 +462,71 @@ TEST(EXPORT_BLOCKS, invalid_samples_at_the_edges_of_a_block_are_written_in_every
   }
 }
 
+// ---------------------------------------------------------------- names a dump reserves
+
+// Node names that hold what a dump gives a meaning of its own: words that
+// begin with '$' (keywords, even "$end"), blanks, and brackets that could
+// be read as a bit select. The dump stays readable, every node keeps a
+// variable of its own with its values, and each name comes back with its
+// blanks and '$' written as '_' and its brackets as they are.
+TEST(EXPORT_NAMES, names_with_keywords_blanks_and_brackets_come_back_from_the_dump)
+{
+  struct ROW
+  {
+    const char* m_node;
+    const char* m_read_back;  // under scope "top"
+  };
+  const ROW rows[] = {
+      {"$end", "top|_end"},
+      {"$var wire 1 ! x", "top|_var_wire_1_!_x"},
+      {"two words", "top|two_words"},
+      {"tab\there", "top|tab_here"},
+      {"u 1|$scope", "top|u_1|_scope"},
+      {"pin]", "top|pin]"},
+      {"[pin", "top|[pin"},
+      {"pin[2]x", "top|pin[2]x"},
+      {"pin[7]", "top|pin[7]"},
+      {"cost$", "top|cost_"},
+  };
+  WEXA_TEST_LOG log("top", "clk");
+  std::map<std::string, std::vector<std::string>> expected;
+  int k = 0;
+  for (const ROW& row : rows)
+  {
+    // Each node its own pattern: sample s holds bit k of s + k.
+    std::string samples;
+    std::vector<std::string> values;
+    for (int s = 0; s < 8; ++s)
+    {
+      const bool bit = ((s + k) >> (k % 3)) & 1;
+      samples += bit ? '1' : '0';
+      values.push_back(bit ? "1" : "0");
+    }
+    log.add_node(row.m_node, samples);
+    expected[row.m_read_back] = values;
+    ++k;
+  }
+  // A bus with a keyword for a name and members whose names hold blanks.
+  log.add_bus("$dumpvars", {{"m 1", "00001111"}, {"m 0", "00110011"}});
+  expected["top|_dumpvars"] = {"00", "00", "01", "01", "10", "10", "11", "11"};
+  KRN_DATA_LOG* data = log.make_log(0);
+
+  const QString vcd = wexa_test::temp_path("names.vcd");
+  ASSERT_TRUE(export_log(data, NBX_OUTPUT_FORMAT_VCD, 10, vcd));
+  DUMP dump;
+  ASSERT_TRUE(read_dump(vcd, 1, 8, &dump));
+  EXPECT_EQ(dump.m_values, expected) << file_bytes(vcd).toStdString();
+  EXPECT_EQ(dump.m_last_time, 8u);
+
+  ASSERT_TRUE(export_log(data, NBX_OUTPUT_FORMAT_VCD, 10, vcd, true));
+  expected.erase("top|_dumpvars");
+  expected["top|m_1"] = {"0", "0", "0", "0", "1", "1", "1", "1"};
+  expected["top|m_0"] = {"0", "0", "1", "1", "0", "0", "1", "1"};
+  DUMP split;
+  ASSERT_TRUE(read_dump(vcd, 1, 8, &split));
+  EXPECT_EQ(split.m_values, expected) << file_bytes(vcd).toStdString();
+}
+
 // ---------------------------------------------------------------- sigrok-cli against our CSV
 
 // sigrok-cli reads the 1-bit variables of a dump (it drops a dump that

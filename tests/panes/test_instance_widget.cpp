@@ -757,10 +757,25 @@ TEST_F(INSTANCE_TEST, WhatIsEnabledFollowsSelectionChainAndLockMode)
   EXPECT_FALSE(enabled(LMTQ_READ_DATA_ACTION));
   refresh();
   EXPECT_TRUE(enabled(LMTQ_RUN_ANALYSIS_ACTION));
-  session()->set_jtag_device_name("");
-  refresh();
-  EXPECT_FALSE(enabled(LMTQ_RUN_ANALYSIS_ACTION));
+  // A device without hardware, hardware without a device: no acquisition.
+  const std::string hardware = session()->get_jtag_chain_name();
+  for (const std::pair<const char*, const char*>& names :
+       {std::make_pair(DEVICE, ""), std::make_pair("", hardware.c_str())})
+  {
+    SCOPED_TRACE(std::string("device \"") + names.first + "\", hardware \"" + names.second + "\"");
+    session()->set_jtag_device_name(names.first);
+    session()->set_jtag_chain_name(names.second);
+    refresh();
+    EXPECT_FALSE(enabled(LMTQ_RUN_ANALYSIS_ACTION));
+    EXPECT_FALSE(enabled(LMTQ_AUTORUN_ANALYSIS_ACTION));
+    EXPECT_FALSE(enabled(LMTQ_READ_DATA_ACTION));
+  }
+  session()->set_jtag_chain_name(hardware.c_str());
   session()->set_jtag_device_name(DEVICE);
+  refresh();
+  EXPECT_TRUE(enabled(LMTQ_RUN_ANALYSIS_ACTION));
+  EXPECT_TRUE(enabled(LMTQ_AUTORUN_ANALYSIS_ACTION));
+  EXPECT_TRUE(enabled(LMTQ_READ_DATA_ACTION));
   manager()->set_lock_mode(WEXA_LOCK_MODE_TRIGGER_CONDITION, false);
   refresh();
   EXPECT_TRUE(enabled(LMTQ_RUN_ANALYSIS_ACTION));

@@ -571,7 +571,7 @@ TEST_F(JTAG_TEST, TheHeaderSaysAnAcquisitionIsInProgressWhileOneRuns)
   // The library's first status: the acquisition has started.
   ASSERT_TRUE(QLS_CONTROL::advance());
   pump();
-  ASSERT_GT(QLS_CONTROL::get_acquisition_count(), 0);
+  ASSERT_EQ(QLS_CONTROL::get_acquisition_count(), 1);
   EXPECT_EQ(pane()->get_status_text(), QStringLiteral("Acquisition in progress"));
   QLS_CONTROL::run_to_end();
   pump();

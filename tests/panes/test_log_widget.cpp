@@ -288,6 +288,19 @@ TEST_F(LOG_TEST, TheSignalSetAndTriggerInUseStay)
   action(LMTQ_DATA_LOG_DELETE_ACTION)->trigger();
   pump();
   EXPECT_EQ(tree_text(), "inst0:52[S1:58[T1:60[L1:53 L2:54] T2:59] S2:57-[T1:60[L3:53]]]");
+
+  // S2's trigger has the name of the one in use, but is not it: it goes,
+  // with its log, and nothing says it is in use.
+  select({{1, 0}});
+  wexa_test::responder().expect(268067, MSG_ANSWER_YES);
+  action(LMTQ_DATA_LOG_DELETE_ACTION)->trigger();
+  pump();
+  EXPECT_EQ(tree_text(), "inst0:52[S1:58[T1:60[L1:53 L2:54] T2:59] S2:57]");
+  KRN_DATA_SIGNAL_SET* s2 = data_instance()->get_signal_set_at(1);
+  ASSERT_NE(s2, nullptr);
+  EXPECT_EQ(s2->get_num_triggers(), 0);
+  EXPECT_STREQ(data_instance()->get_active_trigger()->get_name(), "T1");
+  EXPECT_EQ(data_instance()->get_active_trigger()->get_num_logs(), 2);
 }
 
 TEST_F(LOG_TEST, DeletingTheShownLogShowsAnotherOne)
@@ -384,8 +397,8 @@ TEST_F(LOG_TEST, TheTitleBoxAndTheLoggingActionAgree)
   EXPECT_TRUE(save->isEnabled());
   action(LMTQ_SAVE_TO_LOG_ACTION)->setEnabled(false);
   EXPECT_EQ(save->icon().cacheKey(), lmtq_get_icon(415).cacheKey());
-  EXPECT_GE(save->iconSize().width(), 18);
-  EXPECT_GE(save->iconSize().height(), 15);
+  // The style's 16 by 16 for a tool button, widened to 18.
+  EXPECT_EQ(save->iconSize(), QSize(18, 16));
 }
 
 }  // namespace

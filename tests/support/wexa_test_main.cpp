@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
+#include <memory>
+
 #if defined(__SANITIZE_ADDRESS__)
 #define WEXA_LEAK_CHECKED 1
 #elif defined(__has_feature)
@@ -48,9 +50,16 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
   testing::InitGoogleTest(&argc, argv);
 
-  // Nothing outside a test may touch the user's real settings either.
-  QTemporaryDir process_dir;
-  wexa_test::point_config_files_into(process_dir.path());
+  // Nothing outside a test may touch the user's real settings either. A
+  // death test's child (the program started anew for one statement, which
+  // ends without cleaning up) makes no folder: it keeps to the settings
+  // files of its parent, whose environment it has.
+  std::unique_ptr<QTemporaryDir> process_dir;
+  if (GTEST_FLAG_GET(internal_run_death_test).empty())
+  {
+    process_dir = std::make_unique<QTemporaryDir>();
+    wexa_test::point_config_files_into(process_dir->path());
+  }
 
   QApplication app(argc, argv);
   MSG_INTERNAL_ERROR::set_handler(&MSG_INTERNAL_ERROR::throwing_handler);

@@ -140,16 +140,30 @@ protected:
     view()->get_selection().save_press_selection();
   }
 
-  // The edit made one undo step: undo gives `before` back and no earlier
-  // step, redo gives the edited state again.
+  // The document as just saved, the window showing it unmodified, and what
+  // an undo step of the edit that follows must restore.
+  INSTANCE_SNAPSHOT saved_snapshot()
+  {
+    session()->clear_modified();
+    manager()->update_modified_flag();
+    EXPECT_FALSE(m_frame->isWindowModified());
+    return INSTANCE_SNAPSHOT::of(instance());
+  }
+
+  // The edit since saved_snapshot() made one undo step and marked the
+  // window modified: undo gives `before` back, no earlier step and the mark
+  // cleared, redo gives the edited state and the mark again.
   void expect_one_undo_step(const INSTANCE_SNAPSHOT& before)
   {
     const INSTANCE_SNAPSHOT after = INSTANCE_SNAPSHOT::of(instance());
     EXPECT_FALSE(after == before) << "the edit changed nothing";
+    EXPECT_TRUE(m_frame->isWindowModified()) << "the edit left the modified mark off";
     manager()->on_edit_undo();
     EXPECT_TRUE(INSTANCE_SNAPSHOT::of(instance()) == before) << "undo did not restore";
     EXPECT_FALSE(instance()->is_undo_available()) << "more than one step";
+    EXPECT_FALSE(m_frame->isWindowModified()) << "undone back to the saved document, still marked";
     manager()->on_edit_redo();
     EXPECT_TRUE(INSTANCE_SNAPSHOT::of(instance()) == after) << "redo did not restore";
+    EXPECT_TRUE(m_frame->isWindowModified()) << "redone, not marked";
   }
 };

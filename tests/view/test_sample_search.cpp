@@ -202,6 +202,12 @@ TEST(ZoomSteps, ZoomToSamples)
       {"10 samples", 100, 110, 100, 8192, 16 - 10}, {"right to left", 110, 100, 100, 8192, 16 - 11},
       {"one sample", 5, 6, 5, 131072, 0},           {"the whole span", 0, 131072, 0, 1, 0},
       {"more than the span", 0, 200000, 0, 1, 0},
+      // Both sides of each power of two: 131072 / n is 8192 from 16 samples down to 9.
+      {"16 samples", 32, 48, 32, 8192, 0},          {"15 samples", 32, 47, 32, 8192, 1},
+      {"17 samples", 32, 49, 32, 4096, 32 - 17},    {"9 samples", 0, 9, 0, 8192, 16 - 9},
+      {"half the span", 7, 7 + 65536, 7, 2, 0},     {"one more", 7, 7 + 65537, 7, 1, 131072 - 65537},
+      {"one sample more than the span", 0, 131073, 0, 1, 0},
+      {"the same sample twice", 42, 42, 42, 131072, 0},
   };
   for (const ROW& row : rows)
   {

@@ -420,7 +420,7 @@ TEST_F(COMMAND_TEST, EachCommandIsOneUndoStepWithItsHints)
     SCOPED_TRACE(c.m_name);
     open_in(c.m_mode);
     select(c.m_selection);
-    const INSTANCE_SNAPSHOT before = INSTANCE_SNAPSHOT::of(instance());
+    const INSTANCE_SNAPSHOT before = saved_snapshot();
     QSignalSpy spy(manager(), &WEXA_TX_MANAGER::updated);
     c.m_command();
     EXPECT_TRUE(c.m_done());
@@ -523,7 +523,7 @@ TEST_F(COMMAND_TEST, BusesOfOneMnemonicTableOfferItsEntriesAndAnEntrySetsTheMemb
     ASSERT_EQ(actions.size(), 8 + 1 + static_cast<int>(c.m_entries.size()));
     EXPECT_TRUE(actions[8]->isSeparator());
     EXPECT_EQ(actions[9]->text(), QString::fromLatin1(c.m_menu_text));
-    const INSTANCE_SNAPSHOT before = INSTANCE_SNAPSHOT::of(instance());
+    const INSTANCE_SNAPSHOT before = saved_snapshot();
     QSignalSpy spy(manager(), &WEXA_TX_MANAGER::updated);
     actions[9]->trigger();
     EXPECT_EQ(level_conditions(trigger(), 2, 4), c.m_members);
@@ -560,7 +560,7 @@ TEST_F(COMMAND_TEST, AnEntryChosenForTwoBusesSetsBothInOneUndoStep)
   const QList<QAction*> actions = menu->actions();
   ASSERT_EQ(actions.size(), 8 + 1 + 1);
   EXPECT_EQ(actions[9]->text(), QStringLiteral("110 : RUN"));
-  const INSTANCE_SNAPSHOT before = INSTANCE_SNAPSHOT::of(instance());
+  const INSTANCE_SNAPSHOT before = saved_snapshot();
   actions[9]->trigger();
   EXPECT_EQ(level_conditions(trigger(), 2, 4), "HHL");
   EXPECT_EQ(level_conditions(trigger(), 7, 9), "HHL");
@@ -709,7 +709,7 @@ TEST_F(COMMAND_TEST, APlugInChosenInItsMenuAddsItsNodesOnTheSetupPageInOneUndoSt
   QAction* action = plugins->actions().first();
   EXPECT_EQ(action->text(), QStringLiteral("TEST_FIFO"));
   ASSERT_TRUE(action->isEnabled());
-  const INSTANCE_SNAPSHOT before = INSTANCE_SNAPSHOT::of(instance());
+  const INSTANCE_SNAPSHOT before = saved_snapshot();
   QSignalSpy spy(manager(), &WEXA_TX_MANAGER::updated);
   action->trigger();
   pump();

@@ -144,7 +144,7 @@ TEST_F(DROP_TEST, DraggingTheSelectionMovesItInOneUndoStep)
   view->set_drag_runner(&drag);
   instance()->clear_undo();
   select({0});
-  const INSTANCE_SNAPSHOT before = INSTANCE_SNAPSHOT::of(instance());
+  const INSTANCE_SNAPSHOT before = saved_snapshot();
   // Onto the middle of the last row: after it.
   drag.m_at = centre(5, 2);
   QSignalSpy spy(manager(), &WEXA_TX_MANAGER::updated);
@@ -211,7 +211,7 @@ TEST_F(DROP_TEST, OnTheDataPageADragMayCopyTheSelection)
   KRN_TX_SIGNAL_SET* signals = manager()->get_tx_signals();
   ASSERT_EQ(names(signals), (std::vector<std::string>{"enable", "count[2]", "count[1]", "count[0]", "reset"}));
   select({0, 4});
-  const INSTANCE_SNAPSHOT before = INSTANCE_SNAPSHOT::of(instance());
+  const INSTANCE_SNAPSHOT before = saved_snapshot();
   // Onto the upper part of count[1]: before it.
   const QRect target = cell(2, 2);
   drag.m_at = QPoint(target.center().x(), target.top() + 3);
@@ -281,7 +281,7 @@ TEST_F(DROP_TEST, NamesDroppedAsTextAreInsertedInOneUndoStep)
 {
   open_on_setup_page();
   instance()->clear_undo();
-  const INSTANCE_SNAPSHOT before = INSTANCE_SNAPSHOT::of(instance());
+  const INSTANCE_SNAPSHOT before = saved_snapshot();
   QMimeData data;
   data.setText(QStringLiteral("top|a  top|b\ttop|c\n"));
   QSignalSpy spy(manager(), &WEXA_TX_MANAGER::updated);

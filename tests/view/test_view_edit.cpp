@@ -157,7 +157,7 @@ TEST_F(EDIT_TEST, EachKindOfCellCommitsItsTextInOneUndoStep)
   {
     SCOPED_TRACE(c.m_name);
     open(c.m_state_based);
-    const INSTANCE_SNAPSHOT before = INSTANCE_SNAPSHOT::of(instance());
+    const INSTANCE_SNAPSHOT before = saved_snapshot();
     c.m_open();
     ASSERT_NE(edit(), nullptr);
     EXPECT_TRUE(edit()->isVisible());
@@ -326,7 +326,7 @@ TEST_F(EDIT_TEST, InsertValueSetsEveryBusOfTheReferenceWidthInOneUndoStep)
   view->invalidate_geometry();
   select({1, 5});
   EXPECT_TRUE(view->on_update_insert_trigger_value());
-  const INSTANCE_SNAPSHOT before = INSTANCE_SNAPSHOT::of(instance());
+  const INSTANCE_SNAPSHOT before = saved_snapshot();
   dialogs.m_value = QStringLiteral("01");
   QSignalSpy spy(manager(), &WEXA_TX_MANAGER::updated);
   view->on_insert_trigger_value();

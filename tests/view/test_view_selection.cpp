@@ -287,7 +287,7 @@ TEST_F(INTERACT_TEST, EachEnableBoxTogglesItsRowInOneUndoStep)
                          EXPECT_TRUE(trigger->set_capture_type(3, KRN_CTYPE_NONE));
                        });
     instance()->clear_undo();
-    const INSTANCE_SNAPSHOT before = INSTANCE_SNAPSHOT::of(instance());
+    const INSTANCE_SNAPSHOT before = saved_snapshot();
     QSignalSpy spy(manager(), &WEXA_TX_MANAGER::updated);
     click(c.m_node, c.m_column);
     EXPECT_TRUE(c.m_changed(manager()->get_tx_trigger()));
@@ -315,7 +315,7 @@ TEST_F(INTERACT_TEST, TheExpandBoxOpensAndClosesAGroupInOneUndoStep)
 {
   WEXA_VIEW* view = open_on_setup_page();
   instance()->clear_undo();
-  const INSTANCE_SNAPSHOT before = INSTANCE_SNAPSHOT::of(instance());
+  const INSTANCE_SNAPSHOT before = saved_snapshot();
   QSignalSpy spy(manager(), &WEXA_TX_MANAGER::updated);
   const QRect group = cell(1, 2);
   click(QPoint(group.left() + 10, (group.top() + group.bottom()) / 2));
@@ -338,7 +338,7 @@ TEST_F(INTERACT_TEST, TheLevelEnableBoxTogglesTheLevelsPattern)
       in_box = QPoint(x + 2, header.center().y());
   ASSERT_FALSE(in_box.isNull());
   instance()->clear_undo();
-  const INSTANCE_SNAPSHOT before = INSTANCE_SNAPSHOT::of(instance());
+  const INSTANCE_SNAPSHOT before = saved_snapshot();
   ASSERT_TRUE(manager()->is_pattern_enabled(0));
   select({0});
   QSignalSpy spy(manager(), &WEXA_TX_MANAGER::updated);
@@ -543,7 +543,7 @@ TEST_F(INTERACT_TEST, TheDeleteKeyDeletesOnlyWhereTheMenuWould)
     open_on_setup_page();
     c.m_state(manager());
     instance()->clear_undo();
-    const INSTANCE_SNAPSHOT before = INSTANCE_SNAPSHOT::of(instance());
+    const INSTANCE_SNAPSHOT before = saved_snapshot();
     select({0, 5});
     QSignalSpy spy(manager(), &WEXA_TX_MANAGER::updated);
     QTest::keyClick(view(), Qt::Key_Delete);

@@ -90,7 +90,8 @@ public:
 // The capture of the small setup: data bits 0 enable, 1 count[2], 2 count[1],
 // 3 count[0]; count counts up from 0 every sample, enable rises at 10. The
 // Data page's list groups count[2..0] into the bus count (row 1) as well.
-void add_capture(KRN_TX_SESSION& session, int depth)
+// With flipped_lsb the log holds count[0] inverted.
+void add_capture(KRN_TX_SESSION& session, int depth, bool flipped_lsb = false)
 {
   KRN_TX_SIGNAL_SET* signals = session.get_signal_set_at(0);
   ASSERT_TRUE(signals->group_node(1, 3, 0));
@@ -110,7 +111,7 @@ void add_capture(KRN_TX_SESSION& session, int depth)
     writer.set_bit(0, s, s >= 10);
     writer.set_bit(1, s, (s >> 2) & 1);
     writer.set_bit(2, s, (s >> 1) & 1);
-    writer.set_bit(3, s, s & 1);
+    writer.set_bit(3, s, (s & 1) != static_cast<int>(flipped_lsb));
   }
   log->set_data_trigger_position(depth / 2);
   log->set_data_available(true);
@@ -125,9 +126,16 @@ protected:
     wexa_set_view_dialogs(nullptr);
     VIEW_TEST::TearDown();
   }
-  WEXA_VIEW* open_capture(int depth)
+  WEXA_VIEW* open_capture(int depth, const std::function<void(KRN_TX_SESSION&)>& edit = nullptr)
   {
-    WEXA_VIEW* view = open_setup(1, [depth](KRN_TX_SESSION& session) { add_capture(session, depth); });
+    WEXA_VIEW* view = open_setup(1,
+                                 [depth, &edit](KRN_TX_SESSION& session)
+                                 {
+                                   if (edit)
+                                     edit(session);
+                                   else
+                                     add_capture(session, depth);
+                                 });
     wexa_set_view_dialogs(&m_dialogs);
     show_page(0);
     view->setFocus();
@@ -169,6 +177,51 @@ TEST_F(VIEW_WAVEFORM_TEST, APaintShowsTheCaptureInTheWaveformColumn)
   EXPECT_NE(QColor(image.pixel(x9 + 1, top)), QColor(200, 0, 0)) << "no high line before the rise";
   EXPECT_EQ(QColor(image.pixel(x10, (top + low) / 2)), QColor(0, 150, 0)) << "the edge at sample 10";
   EXPECT_EQ(QColor(image.pixel(x20, top)), QColor(200, 0, 0)) << "high after it";
+}
+
+// The bus count drawn as each kind of chart: after Invert on its member
+// count[0] the chart shows what it shows of a capture that holds count[0]
+// inverted, and no longer what it showed before.
+TEST_F(VIEW_WAVEFORM_TEST, ABusChartShowsTheNewValuesAfterAMembersInversionIsSwitched)
+{
+  for (int type = KRN_GTYPE_CHART_FIRST; type <= KRN_GTYPE_CHART_LAST; ++type)
+  {
+    SCOPED_TRACE(type);
+    auto chart_cell = [this](WEXA_VIEW* view)
+    {
+      view->select_all_rows(false);
+      pump();
+      QRect cell;
+      EXPECT_TRUE(view->get_cell_rect(3 + 1, 23, &cell));
+      return paint(view).copy(cell);
+    };
+    auto as_chart = [type](KRN_TX_SESSION& session, bool flipped)
+    {
+      add_capture(session, 64, flipped);
+      EXPECT_TRUE(session.get_signal_set_at(0)->set_group_display_type(1, type));
+    };
+    const QImage expected = chart_cell(open_capture(64, [&](KRN_TX_SESSION& s) { as_chart(s, true); }));
+
+    WEXA_VIEW* view = open_capture(64, [&](KRN_TX_SESSION& s) { as_chart(s, false); });
+    const QImage before = chart_cell(view);
+    EXPECT_NE(before, expected) << "the two captures draw alike";
+    view->select_all_rows(false);
+    view->select_node(4, true);
+    QAction* invert = manager()->get_action(LMTQ_INVERT_SIGNAL_ACTION);
+    invert->setEnabled(true);
+    invert->trigger();
+    pump();
+    ASSERT_TRUE(manager()->get_tx_signals()->get_inverted(4));
+    EXPECT_EQ(chart_cell(view), expected);
+
+    // Switched back, the chart is the first one again.
+    view->select_node(4, true);
+    invert->setEnabled(true);
+    invert->trigger();
+    pump();
+    ASSERT_FALSE(manager()->get_tx_signals()->get_inverted(4));
+    EXPECT_EQ(chart_cell(view), before);
+  }
 }
 
 TEST_F(VIEW_WAVEFORM_TEST, InsertTimeBarByDialog)
