@@ -13,8 +13,8 @@
 //
 // Every edit of the condition is one snapshot of the canvas's own undo list
 // and one notice of the document (save_undo_state). The modal parts (the
-// internal drag, the context menu, the properties dialog) run through
-// runners that tests replace.
+// internal drag, the context menu, the properties dialog, the Find
+// dialog) run through runners that tests replace.
 #pragma once
 
 #include "advanced_trigger/canvas/wexa_canvas_rules.h"

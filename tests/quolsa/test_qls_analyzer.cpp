@@ -513,9 +513,22 @@ TEST(QLS_ANALYZER, setups_the_device_cannot_run_are_refused_with_the_reason)
          s.m_segment_size = 17;
        },
        "the segment size 17 is not 1 to the sample depth 16"},
+      {"negative depth", [](QLS_ANALYZER_SETUP& s) { s.m_depth = -1; }, "the sample depth -1 is not 1 to 1048576"},
+      {"segment of no samples",
+       [](QLS_ANALYZER_SETUP& s)
+       {
+         s.m_segmented = true;
+         s.m_segment_size = 0;
+       },
+       "the segment size 0 is not 1 to the sample depth 16"},
       {"eleven levels", [](QLS_ANALYZER_SETUP& s) { s.m_levels.resize(11); }, "a trigger has 1 to 10 levels, not 11"},
+      {"no level", [](QLS_ANALYZER_SETUP& s) { s.m_levels.clear(); }, "a trigger has 1 to 10 levels, not 0"},
+      {"fewer sample bits than data bits", [](QLS_ANALYZER_SETUP& s) { s.m_sample_bits = 3; },
+       "the sample holds 3 bits for 4 data bits"},
       {"node outside the sample", [](QLS_ANALYZER_SETUP& s) { s.m_nodes[0].m_bit = 5; },
        "the node count[0] has no bit in the sample"},
+      {"node below the sample", [](QLS_ANALYZER_SETUP& s) { s.m_nodes[1].m_bit = -1; },
+       "the node count[1] has no bit in the sample"},
       {"unreadable condition",
        [](QLS_ANALYZER_SETUP& s)
        {
@@ -541,14 +554,22 @@ TEST(QLS_ANALYZER, setups_the_device_cannot_run_are_refused_with_the_reason)
     EXPECT_FALSE(a.configure(setup, &error));
     EXPECT_EQ(error, row.m_error);
   }
-  // The limits themselves are accepted.
+  // The limits themselves are accepted: the largest and the smallest.
   QLS_ANALYZER_SETUP at_limit = counter_setup(1 << 20);
   at_limit.m_levels.resize(10);
   at_limit.m_segmented = true;
   at_limit.m_segment_size = 1 << 20;
+  at_limit.m_nodes[0].m_bit = 4;
   QLS_ANALYZER a;
   std::string error;
   EXPECT_TRUE(a.configure(at_limit, &error)) << error;
+  QLS_ANALYZER_SETUP smallest = counter_setup(1);
+  smallest.m_levels.resize(1);
+  smallest.m_segmented = true;
+  smallest.m_segment_size = 1;
+  smallest.m_nodes[1].m_bit = 0;
+  QLS_ANALYZER b;
+  EXPECT_TRUE(b.configure(smallest, &error)) << error;
 }
 
 // ---------------------------------------------------------------- state-based flows

@@ -1,7 +1,8 @@
-// The time axis: the texts of offsets and times, the label step, the ruler
-// and the trigger and segment lines against the literal painters of
-// wexa_literal_painters.cpp pixel for pixel, and the time-bar band by
-// sampled pixels.
+// The time axis: the texts of offsets and times, the label step, the
+// ruler's ticks and labels at written-out positions, the ruler's walk over
+// pixel columns and the trigger and segment lines against the literal
+// painters of wexa_literal_painters.cpp (which visit every sample) pixel for
+// pixel, and the time-bar band by sampled pixels.
 #include "pixel_compare.h"
 #include "wexa_literal_painters.h"
 
@@ -19,6 +20,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -260,6 +262,182 @@ TEST_P(TimeAxisAgainstLiteral, TriggerAndSegmentLines)
 }
 
 INSTANTIATE_TEST_SUITE_P(PixelsPerSample, TimeAxisAgainstLiteral, testing::Values(0.01, 0.3, 1.0, 1.5, 7.0, 40.0));
+
+// ---------------------------------------------------------------- the ruler's marks
+
+// A ruler row laid out: per x its longest tick, and the labels in order as
+// "x:text".
+struct RULER_LAYOUT
+{
+  std::map<int, int> m_ticks;
+  std::vector<std::string> m_labels;
+};
+
+RULER_LAYOUT layout_of(const std::vector<WEXA_RULER_MARK>& marks, const QRect& rect)
+{
+  RULER_LAYOUT out;
+  const QRect area(rect.left(), rect.top(), rect.width() - 1, rect.height() - 1);
+  for (const WEXA_RULER_MARK& mark : marks)
+  {
+    if (mark.m_text.isNull())
+    {
+      int& length = out.m_ticks[mark.m_x];
+      length = std::max(length, mark.m_length);
+      continue;
+    }
+    out.m_labels.push_back(std::to_string(mark.m_x) + ":" + mark.m_text.toStdString());
+    // A label stays inside the row, one pixel from either side, raised one.
+    EXPECT_GE(mark.m_box.left(), area.left() + 1) << mark.m_text.toStdString();
+    EXPECT_LE(mark.m_box.right(), area.right() - 1) << mark.m_text.toStdString();
+    EXPECT_EQ(mark.m_box.top(), area.top() - 1);
+  }
+  return out;
+}
+
+// The ticks and labels of a ruler row at written-out positions: offsets
+// from the trigger at two zooms, segment numbers of fixed segments and at
+// breaks, the Value column, and a label too wide for its row.
+TEST(TimeAxisRuler, TicksAndLabelsAtTheirSamples)
+{
+  set_axis_styles();
+  // Samples 4, 6 and 9 start segments.
+  KRN_DATA_LOG log(nullptr, "breaks");
+  ASSERT_TRUE(log.allocate(1, 20));
+  {
+    KRN_DATA_LOG_WRITER writer(&log);
+    for (int s : {4, 6, 9})
+      writer.set_break_previous(s, true);
+  }
+  const QRect row(10, 4, 101, 18);  // the area is x 10 to 109
+  auto state_of = [&](double pps, int first, int end, int trigger)
+  {
+    WEXA_TIME_AXIS_STATE state;
+    state.m_log = &log;
+    state.m_span.m_pps = pps;
+    state.m_span.m_first = first;
+    state.m_span.m_end = end;
+    state.m_span.m_depth = 20;
+    state.m_span.m_left = 10;
+    state.m_trigger = trigger;
+    state.m_font = wexa_pixels::small_font();
+    return state;
+  };
+
+  {
+    SCOPED_TRACE("offsets, 10 pixels a sample, labels every 4 samples");
+    const WEXA_TIME_AXIS_STATE state = state_of(10, 0, 9, 0);
+    const RULER_LAYOUT layout = layout_of(WEXA_TIME_AXIS(state).get_ruler_marks(row, 23, 2, 0, 4), row);
+    EXPECT_EQ(layout.m_ticks, (std::map<int, int>{{10, 5}, {20, 2}, {30, 3}, {40, 2}, {50, 5}, {60, 2}, {70, 3},
+                                                  {80, 2}, {90, 5}, {100, 2}}));
+    EXPECT_EQ(layout.m_labels, (std::vector<std::string>{"10:0", "50:4", "90:8"}));
+  }
+  {
+    SCOPED_TRACE("offsets from a trigger at 3, from sample 1");
+    const WEXA_TIME_AXIS_STATE state = state_of(10, 1, 10, 3);
+    const RULER_LAYOUT layout = layout_of(WEXA_TIME_AXIS(state).get_ruler_marks(row, 23, 2, 0, 4), row);
+    EXPECT_EQ(layout.m_ticks, (std::map<int, int>{{10, 3}, {20, 2}, {30, 5}, {40, 2}, {50, 3}, {60, 2}, {70, 5},
+                                                  {80, 2}, {90, 3}, {100, 2}}));
+    EXPECT_EQ(layout.m_labels, (std::vector<std::string>{"30:0", "70:4"}));
+  }
+  {
+    SCOPED_TRACE("offsets, two samples a pixel, labels every 32 samples");
+    WEXA_TIME_AXIS_STATE state = state_of(0.5, 0, 196, 0);
+    state.m_span.m_depth = 400;
+    const RULER_LAYOUT layout = layout_of(WEXA_TIME_AXIS(state).get_ruler_marks(row, 23, 2, 0, 32), row);
+    // Pixel column k holds samples 2k and 2k + 1: the longest tick of the two.
+    std::map<int, int> ticks;
+    for (int k = 0; k <= 98; ++k)
+      ticks[10 + k] = k % 16 == 0 ? 5 : k % 8 == 0 ? 3 : 2;
+    EXPECT_EQ(layout.m_ticks, ticks);
+    EXPECT_EQ(layout.m_labels,
+              (std::vector<std::string>{"10:0", "26:32", "42:64", "58:96", "74:128", "90:160", "106:192"}));
+  }
+  {
+    SCOPED_TRACE("segments of 7 from sample 3");
+    WEXA_TIME_AXIS_STATE state = state_of(10, 3, 12, 0);
+    state.m_segment_mode = WEXA_SEGMENTS_FIXED;
+    state.m_segment_size = 7;
+    const RULER_LAYOUT layout = layout_of(WEXA_TIME_AXIS(state).get_ruler_marks(row, 23, 1, 0, 7), row);
+    // Sample 3, the first shown, on a half step; 7 starts segment 1.
+    EXPECT_EQ(layout.m_ticks, (std::map<int, int>{{10, 3}, {50, 5}}));
+    EXPECT_EQ(layout.m_labels, (std::vector<std::string>{"50:1"}));
+  }
+  {
+    SCOPED_TRACE("segments of 64, two samples a pixel");
+    WEXA_TIME_AXIS_STATE state = state_of(0.5, 0, 196, 0);
+    state.m_span.m_depth = 400;
+    state.m_segment_mode = WEXA_SEGMENTS_FIXED;
+    state.m_segment_size = 64;
+    const RULER_LAYOUT layout = layout_of(WEXA_TIME_AXIS(state).get_ruler_marks(row, 23, 1, 0, 32), row);
+    EXPECT_EQ(layout.m_ticks, (std::map<int, int>{{10, 5}, {42, 5}, {74, 5}, {106, 5}}));
+    EXPECT_EQ(layout.m_labels, (std::vector<std::string>{"10:0", "42:1", "74:2", "106:3"}));
+  }
+  {
+    SCOPED_TRACE("segments at breaks");
+    WEXA_TIME_AXIS_STATE state = state_of(10, 0, 9, 0);
+    state.m_segment_mode = WEXA_SEGMENTS_BREAKS;
+    const RULER_LAYOUT layout = layout_of(WEXA_TIME_AXIS(state).get_ruler_marks(row, 23, 1, 0, 4), row);
+    // The break at 6 comes 2 samples after the label at 4: a tick only.
+    EXPECT_EQ(layout.m_ticks, (std::map<int, int>{{10, 5}, {50, 5}, {70, 5}, {100, 5}}));
+    EXPECT_EQ(layout.m_labels, (std::vector<std::string>{"10:0", "50:1", "100:3"}));
+  }
+  {
+    SCOPED_TRACE("the Value column at the master bar's sample 5");
+    const QRect value(10, 4, 71, 18);  // the area is x 10 to 79, one sample wide
+    const WEXA_TIME_AXIS_STATE state = state_of(10, 0, 9, 0);
+    const RULER_LAYOUT layout = layout_of(WEXA_TIME_AXIS(state).get_ruler_marks(value, 22, 2, 5, 4), value);
+    EXPECT_EQ(layout.m_ticks, (std::map<int, int>{{10, 5}, {80, 5}}));
+    EXPECT_EQ(layout.m_labels, (std::vector<std::string>{"10:5", "80:6"}));
+  }
+  {
+    SCOPED_TRACE("a label wider than the row ends it");
+    const QRect narrow(10, 4, 5, 18);
+    const WEXA_TIME_AXIS_STATE state = state_of(10, 0, 9, -1000);
+    const RULER_LAYOUT layout = layout_of(WEXA_TIME_AXIS(state).get_ruler_marks(narrow, 23, 2, 0, 4), narrow);
+    EXPECT_EQ(layout.m_ticks, (std::map<int, int>{{10, 5}}));
+    EXPECT_TRUE(layout.m_labels.empty());
+  }
+  {
+    SCOPED_TRACE("no pixels per sample: no ticks");
+    const WEXA_TIME_AXIS_STATE state = state_of(10, 0, 9, 0);
+    const RULER_LAYOUT layout = layout_of(WEXA_TIME_AXIS(state).get_ruler_marks(row, 23, 2, 0, 0), row);
+    EXPECT_TRUE(layout.m_ticks.empty());
+    EXPECT_TRUE(layout.m_labels.empty());
+  }
+}
+
+// The painter draws the marks: the tick colour where a tick is, and
+// nothing right of the last one.
+TEST(TimeAxisRuler, ThePainterDrawsTheMarks)
+{
+  set_axis_styles();
+  WEXA_TIME_AXIS_STATE state;
+  state.m_span.m_pps = 10;
+  state.m_span.m_first = 0;
+  state.m_span.m_end = 9;
+  state.m_span.m_depth = 20;
+  state.m_span.m_left = 10;
+  state.m_font = wexa_pixels::small_font();
+  const QRect row(10, 4, 101, 18);
+  const WEXA_TIME_AXIS axis(state);
+  QImage image = blank();
+  {
+    QPainter painter(&image);
+    axis.paint_ruler(row, &painter, 23, 2, 0);
+  }
+  const int bottom = row.top() + row.height() - 2;
+  for (const WEXA_RULER_MARK& mark : axis.get_ruler_marks(row, 23, 2, 0, axis.get_label_step()))
+  {
+    if (!mark.m_text.isNull())
+      continue;
+    EXPECT_EQ(QColor(image.pixel(mark.m_x, bottom)), QColor(0, 0, 220)) << mark.m_x;
+    EXPECT_EQ(QColor(image.pixel(mark.m_x, bottom - mark.m_length + 1)), QColor(0, 0, 220)) << mark.m_x;
+    EXPECT_EQ(QColor(image.pixel(mark.m_x + 1, bottom)), BACKGROUND) << mark.m_x;
+  }
+  for (int x = 101; x < 110; ++x)
+    EXPECT_EQ(QColor(image.pixel(x, bottom)), BACKGROUND) << x;
+}
+
 
 // ---------------------------------------------------------------- sampled pixels
 

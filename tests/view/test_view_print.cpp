@@ -300,6 +300,20 @@ TEST_F(PRINT_TEST, a_page_range_prints_those_pages_and_no_blank_one)
   // Page 2 of the print starts its waveform at 50, page 3 has the names.
   EXPECT_FALSE(is_drawn(page_picture(1), 101, 45));
   EXPECT_TRUE(is_drawn(page_picture(2), 101, 45));
+
+  // The first page alone, the last alone, a range past the last, all.
+  const std::pair<int, int> ranges[][2] = {{{1, 1}, {1, 0}}, {{6, 6}, {1, 0}}, {{5, 9}, {2, 0}}, {{1, 6}, {6, 0}}};
+  for (const auto& range : ranges)
+  {
+    SCOPED_TRACE(std::to_string(range[0].first) + " to " + std::to_string(range[0].second));
+    print(range[0].first, range[0].second);
+    EXPECT_EQ(page_count(), range[1].first);
+  }
+  // Page 6 has no names; page 1 has them.
+  print(6, 6);
+  EXPECT_FALSE(is_drawn(page_picture(1), 101, 45));
+  print(1, 1);
+  EXPECT_TRUE(is_drawn(page_picture(1), 101, 45));
 }
 
 TEST_F(PRINT_TEST, a_fit_with_more_samples_than_units_takes_more_pages_across)
@@ -334,6 +348,25 @@ TEST_F(PRINT_TEST, nothing_is_printed_without_samples_and_many_pages_are_asked_f
   EXPECT_FALSE(QFile::exists(print()));
   EXPECT_EQ(wexa_test::responder().asked().back().m_text,
             QStringLiteral("The print has 137 pages. Do you want to print all of them?"));
+
+  // Up to 100 pages print without the question; 101 ask it.
+  for (int depth : {3000, 3001})
+  {
+    SCOPED_TRACE(depth);
+    KRN_DATA_LOG* pages = session()->create_new_log(0);
+    ASSERT_TRUE(pages->allocate(3, depth));
+    pages->set_data_available(true);
+    manager()->set_view_log(0, pages);
+    pump();
+    const std::size_t asked = wexa_test::responder().asked().size();
+    if (depth > 3000)
+      wexa_test::responder().expect(268187, MSG_ANSWER_NO);
+    EXPECT_EQ(QFile::exists(print()), depth == 3000);
+    EXPECT_EQ(wexa_test::responder().asked().size(), asked + (depth > 3000 ? 1 : 0));
+    QFile::remove(m_pdf);
+  }
+  EXPECT_EQ(wexa_test::responder().asked().back().m_text,
+            QStringLiteral("The print has 101 pages. Do you want to print all of them?"));
 }
 
 // A print to a file follows the rule for every file written: what is not a

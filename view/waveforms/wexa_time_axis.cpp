@@ -49,44 +49,25 @@ void vertical_line(QPainter* painter, const QColor& colour, int x, int y0, int y
   }
 }
 
-// The ticks of a ruler row, set through a canvas where it can, and its labels.
-class RULER_TICKS
+// The marks of a ruler row as they are laid out, in drawing order.
+class RULER_MARKS
 {
 public:
-  RULER_TICKS(QPainter* painter, const QRect& area, int right) : m_painter(painter), m_area(area)
-  {
-    m_pen = cosmetic_pen(LMTQ_COLOR(296).get_color());
-    m_canvas_ok = WEXA_WAVE_CANVAS::can_draw(painter, m_pen, m_pen);
-    if (m_canvas_ok)
-      m_canvas.begin(painter, QRect(QPoint(area.left() - 1, area.top() - 1), QPoint(right + 1, area.bottom() + 1)),
-                     m_pen, m_pen);
-  }
-  ~RULER_TICKS()
-  {
-    if (m_canvas_ok)
-      m_canvas.end();
-  }
+  RULER_MARKS(const QRect& area, std::vector<WEXA_RULER_MARK>* out) : m_area(area), m_out(out) {}
   // A tick of `length` pixels at x, ending at the area's bottom.
   void tick(int x, int length)
   {
     if (length <= 0)
       return;
-    const int y0 = m_area.bottom();
-    const int y1 = m_area.bottom() - (length - 1);
-    if (m_canvas_ok)
-      m_canvas.line(0, x, y0, x, y1);
-    else
-    {
-      m_painter->setPen(m_pen);
-      m_painter->drawLine(x, y0, x, y1);
-    }
+    WEXA_RULER_MARK mark;
+    mark.m_x = x;
+    mark.m_length = length;
+    m_out->push_back(mark);
   }
-  // Draws the label at x; false (the ruler ends) when it is wider than the
-  // area or would start left of min_left.
+  // A label at x; false (the ruler ends) when it is wider than the area or
+  // would start left of min_left.
   bool label(const QString& text, int x, bool segment, int min_left, int* right_edge)
   {
-    if (m_canvas_ok)
-      m_canvas.flush();
     const QFont font = LMTQ_FONT(segment ? 64 : 62).get_font();
     const int width = QFontMetrics(font).boundingRect(text).width() + 2;
     if (width > m_area.width())
@@ -102,20 +83,18 @@ public:
     box.translate(0, -1);
     if (right_edge)
       *right_edge = box.right();
-    m_painter->save();
-    m_painter->setFont(font);
-    m_painter->setPen(LMTQ_COLOR(segment ? 308 : 307).get_color());
-    m_painter->drawText(box, Qt::AlignLeft | Qt::AlignVCenter, text);
-    m_painter->restore();
+    WEXA_RULER_MARK mark;
+    mark.m_x = x;
+    mark.m_text = text;
+    mark.m_segment = segment;
+    mark.m_box = box;
+    m_out->push_back(mark);
     return true;
   }
 
 private:
-  QPainter* m_painter;
   QRect m_area;
-  QPen m_pen;
-  bool m_canvas_ok = false;
-  WEXA_WAVE_CANVAS m_canvas;
+  std::vector<WEXA_RULER_MARK>* m_out;
 };
 
 }  // namespace
@@ -197,8 +176,55 @@ void WEXA_TIME_AXIS::paint_ruler(const QRect& rect, QPainter* painter, int colum
                                  int master_sample) const
 {
   const QRect area(rect.left(), rect.top(), rect.width() - 1, rect.height() - 1);
-  if (area.isEmpty() || area.width() < 2)
+  const std::vector<WEXA_RULER_MARK> marks = get_ruler_marks(rect, column, header_row, master_sample, get_label_step());
+  if (marks.empty())
     return;
+  // Ticks through a canvas where it can, flushed before each label.
+  const QPen pen = cosmetic_pen(LMTQ_COLOR(296).get_color());
+  const bool canvas_ok = WEXA_WAVE_CANVAS::can_draw(painter, pen, pen);
+  WEXA_WAVE_CANVAS canvas;
+  if (canvas_ok)
+  {
+    int right = area.right();
+    for (const WEXA_RULER_MARK& mark : marks)
+      right = std::max(right, mark.m_x);
+    canvas.begin(painter, QRect(QPoint(area.left() - 1, area.top() - 1), QPoint(right + 2, area.bottom() + 1)), pen,
+                 pen);
+  }
+  for (const WEXA_RULER_MARK& mark : marks)
+  {
+    if (mark.m_text.isNull())
+    {
+      const int y0 = area.bottom();
+      const int y1 = area.bottom() - (mark.m_length - 1);
+      if (canvas_ok)
+        canvas.line(0, mark.m_x, y0, mark.m_x, y1);
+      else
+      {
+        painter->setPen(pen);
+        painter->drawLine(mark.m_x, y0, mark.m_x, y1);
+      }
+      continue;
+    }
+    if (canvas_ok)
+      canvas.flush();
+    painter->save();
+    painter->setFont(LMTQ_FONT(mark.m_segment ? 64 : 62).get_font());
+    painter->setPen(LMTQ_COLOR(mark.m_segment ? 308 : 307).get_color());
+    painter->drawText(mark.m_box, Qt::AlignLeft | Qt::AlignVCenter, mark.m_text);
+    painter->restore();
+  }
+  if (canvas_ok)
+    canvas.end();
+}
+
+std::vector<WEXA_RULER_MARK> WEXA_TIME_AXIS::get_ruler_marks(const QRect& rect, int column, int header_row,
+                                                             int master_sample, int step) const
+{
+  std::vector<WEXA_RULER_MARK> marks;
+  const QRect area(rect.left(), rect.top(), rect.width() - 1, rect.height() - 1);
+  if (area.isEmpty() || area.width() < 2)
+    return marks;
   WEXA_WAVE_SPAN span = m_state.m_span;
   if (column == 22)
   {
@@ -208,26 +234,24 @@ void WEXA_TIME_AXIS::paint_ruler(const QRect& rect, QPainter* painter, int colum
     span.m_left = area.left();
   }
   const bool value_column = column == 22;
-  const int step = get_label_step();
   const int half = step / 2;
   const int t = m_state.m_trigger;
   const int seg = m_state.m_segment_size;
   const int first = span.m_first;
   const int end = span.m_end;  // the walk includes it
   if (end < first)
-    return;
+    return marks;
   const WEXA_TIME_FORMAT& format = m_state.m_format;
-  RULER_TICKS ticks(painter, area, std::max(span.get_x(end), area.right()) + 1);
+  RULER_MARKS row(area, &marks);
   const int tick_of_label = step ? 5 : 0;
   int label_right = 0;
   bool labelled_once = false;
-  // A label; false ends the ruler.
   // A label; false ends the ruler. In the Value column a later label must
   // not start left of the first one's end.
   auto label = [&](const QString& text, int x, bool segment)
   {
     int right = 0;
-    if (!ticks.label(text, x, segment, value_column && labelled_once ? label_right : INT_MIN, &right))
+    if (!row.label(text, x, segment, value_column && labelled_once ? label_right : INT_MIN, &right))
       return false;
     if (!labelled_once)
       label_right = right;
@@ -260,9 +284,9 @@ void WEXA_TIME_AXIS::paint_ruler(const QRect& rect, QPainter* painter, int colum
     };
     int last_label = first;
     if (step)
-      ticks.tick(span.get_x(first), 5);
+      row.tick(span.get_x(first), 5);
     if (!label(format.format_sample_offset(counter(first), false, true), span.get_x(first), true))
-      return;
+      return marks;
     int s = next_event(first + 1);
     while (s <= end && s <= depth)
     {
@@ -270,27 +294,27 @@ void WEXA_TIME_AXIS::paint_ruler(const QRect& rect, QPainter* painter, int colum
       if (value_column || s - last_label >= step)
       {
         if (step)
-          ticks.tick(x, 5);
+          row.tick(x, 5);
         if (!label(format.format_sample_offset(counter(s), false, true), x, true))
-          return;
+          return marks;
         last_label = s;
         s = next_event(s + 1);
         continue;
       }
       // Ticks only until a label may follow: one per pixel column.
       if (step)
-        ticks.tick(x, 5);
+        row.tick(x, 5);
       const int after_column = span.m_pps < 1.0 ? span.get_first_sample_at(x + 1) : s + 1;
       s = next_event(std::max(s + 1, std::min(after_column, last_label + step)));
     }
-    return;
+    return marks;
   }
 
   // Offsets from the trigger (header row 2), or segment numbers at the
   // starts of fixed-size segments (header row 1).
   const bool segments = header_row == 1;
   if (segments && seg <= 0)
-    return;
+    return marks;
   auto is_considered = [&](long long s) { return !segments || s == first || (s - t) % seg == 0; };
   auto is_labelled = [&](long long s) { return is_considered(s) && (value_column || (step && (s - t) % step == 0)); };
   // The longest tick of the considered samples in [from, to).
@@ -356,12 +380,12 @@ void WEXA_TIME_AXIS::paint_ruler(const QRect& rect, QPainter* painter, int colum
     long long from = s;
     for (long long at : labels)
     {
-      ticks.tick(x, std::max(longest(from, at), tick_of_label));
+      row.tick(x, std::max(longest(from, at), tick_of_label));
       if (!label(label_text(at), x, segments))
-        return;
+        return marks;
       from = at + 1;
     }
-    ticks.tick(x, longest(from, column_end));
+    row.tick(x, longest(from, column_end));
     s = column_end;
     if (segments && s <= end && !value_column && step)
     {
@@ -371,6 +395,7 @@ void WEXA_TIME_AXIS::paint_ruler(const QRect& rect, QPainter* painter, int colum
         s = std::min<long long>(next_start, static_cast<long long>(end) + 1);
     }
   }
+  return marks;
 }
 
 void WEXA_TIME_AXIS::paint_trigger_marker(const QRect& area, QPainter* painter) const

@@ -33,6 +33,19 @@ enum WEXA_SEGMENT_MODE : int
   WEXA_SEGMENTS_BREAKS = 2  // segments start where the log marks a break
 };
 
+// A tick or a label of a ruler row. A tick (null text) is m_length pixels
+// long and ends at the row's bottom; a label's text is drawn left-aligned
+// and vertically centred in m_box, which is centred on m_x as far as the
+// row allows.
+struct WEXA_RULER_MARK
+{
+  int m_x = 0;
+  int m_length = 0;
+  QString m_text;
+  bool m_segment = false;  // a segment number (fonts and colours of their own)
+  QRect m_box;
+};
+
 struct WEXA_TIME_AXIS_STATE
 {
   const KRN_DATA_LOG* m_log = nullptr;  // the viewed log; none without data
@@ -81,6 +94,12 @@ public:
   // Header row 1 or 2 of the Value column (22, one sample: the master's)
   // or the waveform column (23).
   void paint_ruler(const QRect& rect, QPainter* painter, int column, int header_row, int master_sample) const;
+  // What paint_ruler draws there, in drawing order, with `step` samples
+  // between two labels (0: no pixels per sample, no ticks): below one pixel
+  // per sample one tick per pixel column, the longest of its samples; a
+  // label that does not fit ends the row.
+  std::vector<WEXA_RULER_MARK> get_ruler_marks(const QRect& rect, int column, int header_row, int master_sample,
+                                               int step) const;
   // Header row 0 of the waveform column, with the grid and the bar lines below.
   void paint_time_bar_band(const QRect& rect, const WEXA_TIME_BAR_BAND& band, QPainter* painter) const;
   // Over the waveform area (the column from below header row 2 to the
