@@ -21,6 +21,8 @@
 #include <kernov/krn_data.h>
 #include <kernov/krn_data_log.h>
 
+#include "bench_memory.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -282,24 +284,6 @@ bool capture(const std::string& dump, int nodes, int depth, bool with_trigger)
   return ok;
 }
 
-// A figure of /proc/self/status ("VmRSS", "VmHWM") in KiB; -1 when absent.
-long status_kib(const char* name)
-{
-  std::ifstream status("/proc/self/status");
-  std::string key;
-  long value = -1;
-  while (status >> key)
-  {
-    if (key == std::string(name) + ":")
-    {
-      status >> value;
-      return value;
-    }
-    std::getline(status, key);
-  }
-  return -1;
-}
-
 // The memory one capture adds at its peak: a child process does it, its
 // peak reset to what it holds when it starts.
 double peak_added_mib(const std::string& dump, int nodes, int depth)
@@ -312,9 +296,9 @@ double peak_added_mib(const std::string& dump, int nodes, int depth)
   {
     close(channel[0]);
     std::ofstream("/proc/self/clear_refs") << "5";
-    const long start = status_kib("VmRSS");
+    const long start = bench_status_kib("VmRSS");
     const bool ok = capture(dump, nodes, depth, true);
-    const long added = ok && start >= 0 ? status_kib("VmHWM") - start : -1;
+    const long added = ok && start >= 0 ? bench_status_kib("VmHWM") - start : -1;
     if (write(channel[1], &added, sizeof added) != static_cast<ssize_t>(sizeof added))
       _exit(1);
     _exit(0);

@@ -5,12 +5,14 @@
 // files just under the size limit with their peak memory.
 //
 // Opening at 2, 8, 32 and 128 such instances (11.5 MB to 740 MB): the reader
-// alone (its time, and the peak memory of a process that reads the file,
-// beside the decoded sample data), the stand-in host opening the file
-// (wexa_host, a whole process that opens it and quits), and cat of the same
-// file. The ratios are printed at the end.
+// alone (its time, and the peak memory of a new process that reads the file,
+// beside the decoded sample data and beside what the session keeps), the
+// stand-in host opening the file (wexa_host, a whole process that opens it
+// and quits), and cat of the same file. The ratios are printed at the end.
 #include <kernov/krn_data_log_writer.h>
 #include <kernov/krn_setup_file.h>
+
+#include "bench_memory.h"
 
 #include <benchmark/benchmark.h>
 
@@ -160,24 +162,6 @@ std::string file_of_instances(int instances)
 
 int64_t file_size(const std::string& path) { return QFileInfo(QString::fromStdString(path)).size(); }
 
-// A figure of /proc/self/status ("VmRSS", "VmHWM") in KiB; -1 when absent.
-long status_kib(const char* name)
-{
-  std::ifstream status("/proc/self/status");
-  std::string key;
-  long value = -1;
-  while (status >> key)
-  {
-    if (key == std::string(name) + ":")
-    {
-      status >> value;
-      return value;
-    }
-    std::getline(status, key);
-  }
-  return -1;
-}
-
 // The decoded sample data of the file: the logs' planes.
 double decoded_mib(int instances)
 {
@@ -196,36 +180,29 @@ void BM_read_instances(benchmark::State& state)
       state.SkipWithError(error.c_str());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * file_size(path));
-  // The memory the reading adds at its peak, in a process that does nothing
-  // else: its peak reset to what it holds when it starts.
-  int channel[2];
-  long peak_kib = -1;
-  if (pipe(channel) == 0)
+  // The memory the reading adds at its peak, in a new process that does
+  // nothing else (a forked one would reuse the memory this one has freed).
+  long peak_kib = -1, kept_kib = -1;
+  char self[4096];
+  const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (length > 0)
   {
-    const pid_t child = fork();
-    if (child == 0)
+    self[length] = '\0';
+    const std::string command = std::string("'") + self + "' --peak-of-reading '" + path + "'";
+    if (FILE* child = popen(command.c_str(), "r"))
     {
-      close(channel[0]);
-      std::ofstream("/proc/self/clear_refs") << "5";
-      const long start = status_kib("VmRSS");
-      std::string reason;
-      const bool ok = KRN_SETUP_FILE::read_file(path, &reason) != nullptr;
-      const long added = ok && start >= 0 ? status_kib("VmHWM") - start : -1;
-      if (write(channel[1], &added, sizeof added) != static_cast<ssize_t>(sizeof added))
-        _exit(1);
-      _exit(0);
+      if (std::fscanf(child, "%ld %ld", &peak_kib, &kept_kib) != 2)
+        peak_kib = kept_kib = -1;
+      pclose(child);
     }
-    close(channel[1]);
-    if (read(channel[0], &peak_kib, sizeof peak_kib) != static_cast<ssize_t>(sizeof peak_kib))
-      peak_kib = -1;
-    close(channel[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
   }
   state.counters["file_MiB"] = static_cast<double>(file_size(path)) / (1 << 20);
   state.counters["decoded_MiB"] = decoded_mib(static_cast<int>(state.range(0)));
   state.counters["peak_added_per_decoded"] =
       static_cast<double>(peak_kib) / 1024 / decoded_mib(static_cast<int>(state.range(0)));
+  // The peak against what the session keeps once read (its samples and the
+  // rest of its setup).
+  state.counters["peak_per_kept"] = static_cast<double>(peak_kib) / static_cast<double>(kept_kib);
 }
 
 // The stand-in host opening the file: a whole process that opens it, runs an
@@ -509,8 +486,24 @@ private:
   std::map<std::string, double> m_seconds;
 };
 
+// --peak-of-reading PATH: reads the file once and prints the KiB the reading
+// added at its peak and the KiB the session it made holds (-1 -1 when it
+// fails).
+int peak_of_reading(const char* path)
+{
+  std::ofstream("/proc/self/clear_refs") << "5";
+  const long start = bench_status_kib("VmRSS");
+  std::string reason;
+  const std::unique_ptr<KRN_DATA_SESSION> session = KRN_SETUP_FILE::read_file(path, &reason);
+  const bool ok = session != nullptr && start >= 0;
+  std::printf("%ld %ld\n", ok ? bench_status_kib("VmHWM") - start : -1L, ok ? bench_status_kib("VmRSS") - start : -1L);
+  return ok ? 0 : 1;
+}
+
 int main(int argc, char** argv)
 {
+  if (argc == 3 && std::string(argv[1]) == "--peak-of-reading")
+    return peak_of_reading(argv[2]);
   benchmark::Initialize(&argc, argv);
   RATIO_REPORTER reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

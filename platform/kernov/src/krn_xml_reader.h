@@ -53,7 +53,7 @@ public:
   // which it reads nothing more (except what views already handed out look
   // at): the owner of the input may give that part's memory back. Every
   // RELEASE_STEP bytes as the tokens go by.
-  static constexpr size_t RELEASE_STEP = 16u << 20;
+  static constexpr size_t RELEASE_STEP = 4u << 20;
   void set_release(std::function<void(size_t)> release) { m_release = std::move(release); }
   // Where the input's first NUL byte is (found when the character check
   // fails), npos when it has none.
