@@ -14,12 +14,14 @@
 #include "frame/wexa_tcl_call.h"
 #include "view/wexa_view.h"
 
+#include <bralin/brl_file_rules.h>
 #include <harvek/hrv_frame_mgr.h>
 #include <harvek/hrv_frame_wnd.h>
 #include <harvek/hrv_menu.h>
 #include <kernov/krn_data.h>
 #include <kernov/krn_setup_file.h>
 #include <kernov/krn_tx.h>
+#include <kernov/krn_types.h>
 #include <lumtor/lmt_clsid.h>
 #include <lumtor/lmtq_locate_menu.h>
 #include <pirnol/msg_debug.h>
@@ -71,11 +73,11 @@ WEXA_FRAME_WND* as_analyzer_frame(WEXA_TCL_CALL& call, HRV_FRAME_WND* frame)
 // when it can. The window's document is left alone while this is asked.
 QString setup_file_refusal(const QString& path)
 {
-  const QFileInfo info(path);
-  if (!info.exists())
-    return QStringLiteral("no such file");
-  if (info.isDir())
-    return QStringLiteral("it is a folder, not a setup file");
+  // The words of the rule for every reader ("is a folder", "is not a
+  // regular file"); nothing waits on a FIFO.
+  const QString reason = brl_check_readable(path);
+  if (!reason.isEmpty())
+    return reason;
   std::string error;
   if (!KRN_SETUP_FILE::read_file(QFile::encodeName(path).toStdString(), &error))
     return QString::fromStdString(error);
@@ -188,8 +190,10 @@ int wexa_show_list_view(ClientData, Tcl_Interp* interp, int argc, const char* ar
   WEXA_VIEW* const view = call.get_view();
   if (view == nullptr)
     return TCL_ERROR;
-  QString error;
-  if (!view->show_list_view(call.get_text(WEXA_AUTO_ARGUMENT_FILENAME), &error))
+  QString error, path;
+  if (!call.get_path(WEXA_AUTO_ARGUMENT_FILENAME, &path))
+    return TCL_ERROR;
+  if (!view->show_list_view(path, &error))
     return call.fail(error);
   return call.done();
 }
@@ -199,10 +203,12 @@ int wexa_open_file(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
   WEXA_TCL_CALL call(WEXA_TCL_OPEN_FILE, interp, argc, argv);
   if (!call.is_work())
     return call.get_code();
+  QString path;
+  if (!call.get_path(WEXA_AUTO_ARGUMENT_FILENAME, &path))
+    return TCL_ERROR;
   HRV_FRAME_WND* const frame = call.get_host_frame();
   if (frame == nullptr)
     return TCL_ERROR;
-  const QString path = call.get_text(WEXA_AUTO_ARGUMENT_FILENAME);
   // A file that cannot be opened leaves the open document as it is.
   const QString refusal = setup_file_refusal(path);
   if (!refusal.isEmpty())
@@ -243,7 +249,10 @@ int wexa_add_node(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
   WEXA_TCL_CALL call(WEXA_TCL_ADD_NODE, interp, argc, argv);
   if (!call.is_work())
     return call.get_code();
-  const QString path = call.get_text(WEXA_AUTO_ARGUMENT_FILENAME);
+  QString path, node;
+  if (!call.get_path(WEXA_AUTO_ARGUMENT_FILENAME, &path) ||
+      !call.get_name(WEXA_AUTO_ARGUMENT_NODENAME, KRN_MAX_NODE_NAME_LENGTH, "the node name", &node))
+    return TCL_ERROR;
   for (HRV_FRAME_WND* frame : analyzer_frames())
   {
     if (frame->get_file_path() != path)
@@ -252,7 +261,7 @@ int wexa_add_node(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
     if (analyzer == nullptr)
       return TCL_ERROR;
     QString error;
-    if (!analyzer->insert_location_node(call.get_text(WEXA_AUTO_ARGUMENT_NODENAME), &error))
+    if (!analyzer->insert_location_node(node, &error))
       return call.fail(error);
     return call.done();
   }
@@ -335,12 +344,14 @@ int wexa_set_active(ClientData, Tcl_Interp* interp, int argc, const char* argv[]
   WEXA_TCL_CALL call(WEXA_TCL_SET_ACTIVE, interp, argc, argv);
   if (!call.is_work())
     return call.get_code();
+  QString signal_set, trigger, log;
+  if (!call.get_name(WEXA_AUTO_ARGUMENT_SIGNAL_SET_NAME, KRN_MAX_NAME_LENGTH, "the signal set name", &signal_set) ||
+      !call.get_name(WEXA_AUTO_ARGUMENT_TRIGGER_NAME, KRN_MAX_NAME_LENGTH, "the trigger name", &trigger) ||
+      !call.get_name(WEXA_AUTO_ARGUMENT_LOG_NAME, KRN_MAX_NAME_LENGTH, "the log name", &log))
+    return TCL_ERROR;
   WEXA_TX_MANAGER* const manager = call.get_document_manager();
   if (manager == nullptr)
     return TCL_ERROR;
-  const QString signal_set = call.get_text(WEXA_AUTO_ARGUMENT_SIGNAL_SET_NAME);
-  const QString trigger = call.get_text(WEXA_AUTO_ARGUMENT_TRIGGER_NAME);
-  const QString log = call.get_text(WEXA_AUTO_ARGUMENT_LOG_NAME);
   // Names the instance does not have are refused before the user is asked
   // to give up the instance's undo steps.
   const QString missing =

@@ -261,6 +261,10 @@ TEST(DESIGN_DATABASE_FILE, RefusesHostileFilesWithTheirPlace)
        "f.json:4: netlists.pre_synthesis.names[0].kind: \"wire\" is none of \"node\", \"bus\", \"array\", "
        "\"instance\""},
       {"no path", with_names("{\"kind\": \"node\"}"), "f.json:4: netlists.pre_synthesis.names[0].path: missing"},
+      {"a lone high surrogate in a path", with_names("{\"path\": \"a\\ud800b\", \"kind\": \"node\"}"),
+       "f.json:4: netlists.pre_synthesis.names[0].path: holds a lone UTF-16 surrogate (U+D800) at character 2"},
+      {"a lone low surrogate in a path", with_names("{\"path\": \"\\udfffb\", \"kind\": \"node\"}"),
+       "f.json:4: netlists.pre_synthesis.names[0].path: holds a lone UTF-16 surrogate (U+DFFF) at character 1"},
       {"member of another kind", with_names("{\"path\": \"a\", \"kind\": \"node\", \"range\": [1, 0]}"),
        "f.json:4: netlists.pre_synthesis.names[0].range: unknown member"},
       {"unknown flag", with_names("{\"path\": \"a\", \"kind\": \"node\", \"flags\": [\"fast\"]}"),
@@ -422,9 +426,9 @@ TEST(DESIGN_DATABASE_FILE, KeepsItsBounds)
   file.write(" ");
   file.close();
   EXPECT_FALSE(glvn_read_design_database_file(path, &design, &error));
-  EXPECT_EQ(error, path + ": larger than 67108864 bytes");
+  EXPECT_EQ(error, path + ": the file is larger than 67108864 bytes");
   EXPECT_FALSE(glvn_read_design_database_file(wexa_test::temp_path("none.json"), &design, &error));
-  EXPECT_EQ(error, wexa_test::temp_path("none.json") + ": no such design database file");
+  EXPECT_EQ(error, wexa_test::temp_path("none.json") + ": no such file");
 }
 
 }  // namespace

@@ -246,7 +246,7 @@ TEST_F(TCL_COMMAND_TEST, open_file_opens_as_the_hosts_open_does_and_says_when_it
     QString m_message;
   } refused[] = {
       {missing, QStringLiteral("wexa_open_file: cannot open %1: no such file").arg(missing)},
-      {folder, QStringLiteral("wexa_open_file: cannot open %1: it is a folder, not a setup file").arg(folder)},
+      {folder, QStringLiteral("wexa_open_file: cannot open %1: is a folder").arg(folder)},
       {broken, QStringLiteral("wexa_open_file: cannot open %1: line 1: ").arg(broken)},
   };
   for (const auto& row : refused)
@@ -421,6 +421,38 @@ TEST_F(TCL_COMMAND_TEST, add_node_adds_one_node_to_the_frame_that_shows_the_file
   EXPECT_EQ(nodes(m_frame.get()), 2);
   error("wexa_add_node -filename x", "wexa_add_node: missing option -nodename; usage: wexa_add_node -filename <string> "
                                      "-nodename <string>");
+}
+
+// Names and paths past their limits are refused at once with the limit: a
+// node name at 65536 characters is added, one more character is not; names
+// of the other objects stop at 1024; a path longer than the system takes is
+// refused before it is looked at.
+TEST_F(TCL_COMMAND_TEST, names_and_paths_past_their_limits_are_refused_with_the_limit)
+{
+  open_main();
+  const QString at_limit(KRN_MAX_NODE_NAME_LENGTH, QLatin1Char('n'));
+  ok(QStringLiteral("wexa_add_node -filename {%1} -nodename %2").arg(m_path, at_limit));
+  EXPECT_EQ(node_name(m_frame.get(), 1), at_limit);
+  error(QStringLiteral("wexa_add_node -filename {%1} -nodename %2x").arg(m_path, at_limit),
+        "wexa_add_node: the node name is longer than 65536 characters");
+  EXPECT_EQ(nodes(m_frame.get()), 2);
+  const QString long_name(KRN_MAX_NAME_LENGTH + 1, QLatin1Char('s'));
+  for (const char* option : {"signal_set_name", "trigger_name", "log_name"})
+  {
+    SCOPED_TRACE(option);
+    QString what = QString::fromLatin1(option).replace(QLatin1Char('_'), QLatin1Char(' '));
+    error(QStringLiteral("wexa_set_active -%1 %2").arg(QString::fromLatin1(option), long_name),
+          QStringLiteral("wexa_set_active: the %1 is longer than 1024 characters").arg(what));
+  }
+  const QString long_path = QStringLiteral("/") + QString(16 << 20, QLatin1Char('p'));
+  for (const char* command : {"wexa_open_file", "wexa_show_list_view"})
+  {
+    SCOPED_TRACE(command);
+    error(QStringLiteral("%1 -filename %2").arg(QString::fromLatin1(command), long_path),
+          QStringLiteral("%1: the file name is longer than a path may be (4095 bytes)").arg(QString::fromLatin1(command)));
+  }
+  error(QStringLiteral("wexa_add_node -filename %1 -nodename n").arg(long_path),
+        "wexa_add_node: the file name is longer than a path may be (4095 bytes)");
 }
 
 TEST_F(TCL_COMMAND_TEST, add_node_stops_at_the_node_limit_and_while_an_acquisition_runs)

@@ -1134,6 +1134,17 @@ struct LIMIT
   const char* reason;                   // the reason for limit + 1
 };
 
+// The small session's file with `anchor` replaced by `before`, a name of n
+// characters of two bytes each, and `after`.
+std::function<QByteArray(int)> renamed(const char* anchor, const char* before, const char* after)
+{
+  return [=](int n)
+  {
+    QByteArray bytes = KRN_SETUP_FILE::to_bytes(*make_small_session());
+    return bytes.replace(anchor, before + QByteArray("\xC3\xA9").repeated(n) + after);
+  };
+}
+
 TEST(SetupFileRead, EveryLimitIsTakenAtTheLimitAndRefusedOnePast)
 {
   const LIMIT limits[] = {
@@ -1256,6 +1267,30 @@ TEST(SetupFileRead, EveryLimitIsTakenAtTheLimitAndRefusedOnePast)
          return bytes.replace("<stored ", log + "<stored ");
        },
        "depth 1048577 is out of range 0..1048576"},
+      // Names count characters (here of two bytes each), other texts bytes.
+      {"characters of a node name", 65536, renamed("<wire id=\"1\" name=\"a\"", "<wire id=\"1\" name=\"", "\""),
+       "<wire> name is longer than 65536 characters"},
+      {"characters of a group name", 65536, renamed("<group name=\"g\"", "<group name=\"", "\""),
+       "<group> name is longer than 65536 characters"},
+      {"characters of an alias", 1024,
+       renamed("<wire id=\"2\" name=\"b\"", "<wire id=\"2\" name=\"b\" alias=\"", "\""),
+       "<wire> alias is longer than 1024 characters"},
+      {"characters of an instance name", 1024, renamed("<instance name=\"inst\"", "<instance name=\"", "\""),
+       "<instance> name is longer than 1024 characters"},
+      {"characters of a log name", 1024, renamed("<log name=\"L\"", "<log name=\"", "\""),
+       "<log> name is longer than 1024 characters"},
+      {"characters of a mnemonic table name", 1024, renamed("<table name=\"t\"", "<table name=\"", "\""),
+       "<table> name is longer than 1024 characters"},
+      {"characters of a trigger level name", 1024,
+       renamed("<trigger_in ", "<text name=\"level 0 name\" value=\"", "\"/><trigger_in "),
+       "<text> value is longer than 1024 characters"},
+      {"bytes of a text", 1 << 20,
+       [](int n)
+       {
+         QByteArray bytes = KRN_SETUP_FILE::to_bytes(*make_small_session());
+         return bytes.replace("<trigger_in ", "<text name=\"note\" value=\"" + QByteArray(n, 'x') + "\"/><trigger_in ");
+       },
+       "<text> value is longer than 1048576 bytes"},
   };
   for (const LIMIT& l : limits)
   {

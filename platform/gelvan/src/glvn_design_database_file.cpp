@@ -1,12 +1,13 @@
 #include <gelvan/glvn_design_database_file.h>
 
+#include <bralin/brl_file_rules.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
-#include <QSaveFile>
 #include <QSet>
 
 #include <algorithm>
@@ -495,9 +496,21 @@ bool READER::get_text(const QJsonObject& object, const char* key, bool required,
     return required ? fail(QStringLiteral("missing")) : true;
   if (!value.isString())
     return fail(QStringLiteral("not a text"));
-  if (value.toString().size() > GLVN_MAX_TEXT_LENGTH)
+  const QString read = value.toString();
+  if (read.size() > GLVN_MAX_TEXT_LENGTH)
     return fail(QStringLiteral("longer than %1 characters").arg(GLVN_MAX_TEXT_LENGTH));
-  *text = value.toString();
+  // An escape of half a UTF-16 pair ("\\uD800" alone) is no character: no
+  // name or path holds one.
+  for (int i = 0; i < read.size(); ++i)
+  {
+    if (read[i].isHighSurrogate() && i + 1 < read.size() && read[i + 1].isLowSurrogate())
+      ++i;
+    else if (read[i].isSurrogate())
+      return fail(QStringLiteral("holds a lone UTF-16 surrogate (U+%1) at character %2")
+                      .arg(QString::number(read[i].unicode(), 16).toUpper())
+                      .arg(i + 1));
+  }
+  *text = read;
   return true;
 }
 
@@ -1161,15 +1174,13 @@ bool glvn_read_design_database_file(const QString& path, std::unique_ptr<GLVN_DE
       *error = path + QStringLiteral(": ") + reason;
     return false;
   };
-  if (!info.isFile())
-    return fail(QStringLiteral("no such design database file"));
-  if (info.size() > GLVN_MAX_FILE_SIZE)
-    return fail(QStringLiteral("larger than %1 bytes").arg(GLVN_MAX_FILE_SIZE));
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    return fail(QStringLiteral("cannot be read"));
+  // Never waits on a FIFO or a device (the rule for every reader).
+  QByteArray bytes;
+  QString reason;
+  if (!brl_read_file(path, GLVN_MAX_FILE_SIZE, &bytes, &reason))
+    return fail(reason);
   std::unique_ptr<GLVN_DESIGN_DATABASE> database;
-  if (!glvn_parse_design_database(file.read(GLVN_MAX_FILE_SIZE + 1), path, &database, error))
+  if (!glvn_parse_design_database(bytes, path, &database, error))
     return false;
   database->set_file_path(info.absoluteFilePath());
   *out = std::move(database);
@@ -1263,11 +1274,12 @@ bool glvn_write_design_database_file(const QString& path, const GLVN_DESIGN_DATA
       *error = path + QStringLiteral(": ") + reason;
     return false;
   }
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+  // Beside the file and renamed: what is not a regular file is refused and
+  // the old file stays on any failure.
+  if (!brl_save_file(path, text, &reason))
   {
     if (error != nullptr)
-      *error = path + QStringLiteral(": cannot write the design database file");
+      *error = path + QStringLiteral(": ") + reason;
     return false;
   }
   return true;
