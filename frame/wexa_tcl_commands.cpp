@@ -9,6 +9,7 @@
 #include "frame/wexa_frame_wnd.h"
 #include "frame/wexa_layout_widget.h"
 #include "frame/wexa_named_slots.h"
+#include "frame/wexa_print_as_pdf.h"
 #include "frame/wexa_tcl_args_auto.h"
 #include "frame/wexa_tcl_call.h"
 #include "view/wexa_view.h"
@@ -238,13 +239,8 @@ int wexa_on_print_file(ClientData, Tcl_Interp* interp, int argc, const char* arg
   QPrinter* const printer = frame->get_printer();
   if (printer->outputFileName().isEmpty())
     return call.fail(QStringLiteral("the host's printer names no file to print to"));
-  // PDF for this print only: the host's printer keeps its own format for
-  // the user's next print.
-  const QPrinter::OutputFormat format = printer->outputFormat();
-  printer->setOutputFormat(QPrinter::PdfFormat);
   QString error;
-  const bool printed = frame->print_file(&error);
-  printer->setOutputFormat(format);
+  const bool printed = wexa_print_as_pdf(printer, [&] { return frame->print_file(&error); });
   return printed ? call.done() : call.fail(error);
 }
 

@@ -87,6 +87,41 @@ TEST(DESIGN_DATABASE_FILE, WritesOneNameALine)
   EXPECT_EQ(error, "");
 }
 
+// Texts are written with JSON's escapes, runs without one as they are, and
+// read back the same.
+TEST(DESIGN_DATABASE_FILE, EscapesWhatJsonMust)
+{
+  struct ROW
+  {
+    const char* revision;  // UTF-8
+    const char* written;
+  };
+  const ROW rows[] = {
+      {"plain", "\"plain\""},
+      {"", nullptr},
+      {"\"", "\"\\\"\""},
+      {"a\\b", "\"a\\\\b\""},
+      {"tab\there\nnew\r", "\"tab\\there\\nnew\\r\""},
+      {"\x01x\x1f", "\"\\u0001x\\u001f\""},
+      {"\xc3\xa9t\xc3\xa9 \"q\" end", "\"\xc3\xa9t\xc3\xa9 \\\"q\\\" end\""},
+  };
+  for (const ROW& row : rows)
+  {
+    SCOPED_TRACE(row.revision);
+    GLVN_DESIGN_DATABASE design;
+    design.set_revision_name(QString::fromUtf8(row.revision));
+    QString error;
+    const QByteArray text = glvn_format_design_database(design, &error);
+    if (row.written != nullptr)
+      EXPECT_TRUE(text.contains(QByteArray("\"revision\": ") + row.written + "\n")) << text.constData();
+    else
+      EXPECT_FALSE(text.contains("revision")) << text.constData();
+    std::unique_ptr<GLVN_DESIGN_DATABASE> read;
+    ASSERT_TRUE(glvn_parse_design_database(text, "e.json", &read, &error)) << error.toStdString();
+    EXPECT_EQ(read->get_revision_name(), QString::fromUtf8(row.revision));
+  }
+}
+
 TEST(DESIGN_DATABASE_FILE, ReadsWhatItWrites)
 {
   const QString path = wexa_test::temp_path("design.json");

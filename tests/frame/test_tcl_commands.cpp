@@ -7,6 +7,7 @@
 #include "advanced_trigger/canvas/wexa_object_widget.h"
 #include "advanced_trigger/wexa_object.h"
 #include "advanced_trigger/wexa_object_list.h"
+#include "frame/wexa_print_as_pdf.h"
 #include "frame/wexa_tcl.h"
 #include "frame/wexa_tcl_args_auto.h"
 #include "frame/wexa_tcl_commands.h"
@@ -41,6 +42,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -273,6 +275,64 @@ TEST_F(TCL_COMMAND_TEST, open_file_opens_as_the_hosts_open_does_and_says_when_it
   error("wexa_open_file", "wexa_open_file: missing option -filename; usage: wexa_open_file -filename <string>");
 }
 
+// A printer that keeps any format, as one with a native printer does:
+// print_file's switch to PDF is seen where Qt without a printer ignores it.
+struct FORMAT_PRINTER
+{
+  QPrinter::OutputFormat outputFormat() const { return m_format; }
+  void setOutputFormat(QPrinter::OutputFormat format)
+  {
+    m_format = format;
+    ++m_changes;
+  }
+  QPrinter::OutputFormat m_format = QPrinter::NativeFormat;
+  int m_changes = 0;
+};
+
+TEST(PRINT_AS_PDF, the_print_sees_pdf_and_the_printer_gets_its_format_back_however_it_ends)
+{
+  struct ROW
+  {
+    const char* m_name;
+    bool m_printed;
+    bool m_throws;
+  };
+  for (const ROW& row : {ROW{"printed", true, false}, ROW{"failed", false, false}, ROW{"thrown", false, true}})
+  {
+    SCOPED_TRACE(row.m_name);
+    FORMAT_PRINTER printer;
+    QPrinter::OutputFormat during = QPrinter::NativeFormat;
+    bool result = !row.m_printed;
+    try
+    {
+      result = wexa_print_as_pdf(&printer,
+                                 [&]
+                                 {
+                                   during = printer.outputFormat();
+                                   if (row.m_throws)
+                                     throw std::runtime_error("out of paper");
+                                   return row.m_printed;
+                                 });
+      EXPECT_FALSE(row.m_throws);
+    }
+    catch (const std::runtime_error&)
+    {
+      EXPECT_TRUE(row.m_throws);
+    }
+    EXPECT_EQ(during, QPrinter::PdfFormat);
+    EXPECT_EQ(printer.outputFormat(), QPrinter::NativeFormat);
+    if (!row.m_throws)
+    {
+      EXPECT_EQ(result, row.m_printed);
+    }
+  }
+  // A printer in PDF already stays so.
+  FORMAT_PRINTER pdf;
+  pdf.m_format = QPrinter::PdfFormat;
+  EXPECT_TRUE(wexa_print_as_pdf(&pdf, [] { return true; }));
+  EXPECT_EQ(pdf.outputFormat(), QPrinter::PdfFormat);
+}
+
 TEST_F(TCL_COMMAND_TEST, print_file_prints_to_the_hosts_pdf_file_and_leaves_its_printer_as_it_was)
 {
   open_main();
@@ -280,7 +340,8 @@ TEST_F(TCL_COMMAND_TEST, print_file_prints_to_the_hosts_pdf_file_and_leaves_its_
   QPrinter* printer = m_frame->get_printer();
   const QString pdf = wexa_test::temp_path(QStringLiteral("out.pdf"));
   printer->setOutputFileName(pdf);
-  printer->setOutputFormat(QPrinter::NativeFormat);
+  // Without a native printer Qt keeps a QPrinter in PDF: the switch and its
+  // undoing are seen in PRINT_AS_PDF above.
   const QPrinter::OutputFormat before = printer->outputFormat();
   ok("wexa_on_print_file");
   EXPECT_EQ(printer->outputFormat(), before);

@@ -1022,9 +1022,21 @@ bool READER::read(std::unique_ptr<GLVN_DESIGN_DATABASE>* out)
 
 QByteArray quoted(const QString& text)
 {
-  QByteArray out = "\"";
-  for (const char c : text.toUtf8())
+  const QByteArray utf8 = text.toUtf8();
+  QByteArray out;
+  out.reserve(utf8.size() + 2);
+  out += '"';
+  // Runs of characters that need no escape go in whole.
+  const char* const begin = utf8.constData();
+  const char* const end = begin + utf8.size();
+  const char* run = begin;
+  for (const char* p = begin; p != end; ++p)
   {
+    const char c = *p;
+    if (c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20)
+      continue;
+    out.append(run, static_cast<int>(p - run));
+    run = p + 1;
     switch (c)
     {
     case '"':
@@ -1043,13 +1055,12 @@ QByteArray quoted(const QString& text)
       out += "\\r";
       break;
     default:
-      if (static_cast<unsigned char>(c) < 0x20)
-        out += QStringLiteral("\\u%1").arg(static_cast<int>(c), 4, 16, QLatin1Char('0')).toLatin1();
-      else
-        out += c;
+      out += QStringLiteral("\\u%1").arg(static_cast<int>(c), 4, 16, QLatin1Char('0')).toLatin1();
     }
   }
-  return out + "\"";
+  out.append(run, static_cast<int>(end - run));
+  out += '"';
+  return out;
 }
 
 QByteArray range_text(MRV_DIMENSION range)
@@ -1098,10 +1109,13 @@ bool has_whole_range(const MRV_INSTANCE_NAME& name)
   return true;
 }
 
+// Appends the netlist's text to `text`, the file's one buffer: a large
+// netlist is never copied whole.
 bool format_netlist(const MRV_CMP_ACTION_PT_INSTANCE& netlist, QByteArray* out, QString* error)
 {
   const MRV_INSTANCE_NAME* root = netlist.get_m_rooted_at();
-  QByteArray text = "{\n      \"root\": {\"name\": " + quoted(root->get_name());
+  QByteArray& text = *out;
+  text += "{\n      \"root\": {\"name\": " + quoted(root->get_name());
   if (!root->get_unit_name().isEmpty())
     text += ", \"unit\": " + quoted(root->get_unit_name());
   if (root->get_line() > 0)
@@ -1147,7 +1161,6 @@ bool format_netlist(const MRV_CMP_ACTION_PT_INSTANCE& netlist, QByteArray* out, 
     text += "}";
   }
   text += first ? "]\n    }" : "\n      ]\n    }";
-  *out = text;
   return true;
 }
 
@@ -1194,23 +1207,24 @@ QByteArray glvn_format_design_database(const GLVN_DESIGN_DATABASE& database, QSt
                     ",\n  \"version\": " + QByteArray::number(GLVN_FILE_VERSION);
   if (!database.get_revision_name().isEmpty())
     text += ",\n  \"revision\": " + quoted(database.get_revision_name());
-  QByteArrayList netlists;
+  bool any_netlist = false;
   for (const NAMED_VALUE& kind : NETLIST_NAMES)
   {
     const MRV_CMP_ACTION_PT_INSTANCE* netlist = database.get_netlist(kind.m_value);
     if (netlist == nullptr)
       continue;
-    QByteArray netlist_text;
-    if (!format_netlist(*netlist, &netlist_text, &reason))
+    text += any_netlist ? ",\n" : ",\n  \"netlists\": {\n";
+    any_netlist = true;
+    text += "    \"" + QByteArray(kind.m_name) + "\": ";
+    if (!format_netlist(*netlist, &text, &reason))
     {
       if (error != nullptr)
         *error = reason;
       return QByteArray();
     }
-    netlists << "    \"" + QByteArray(kind.m_name) + "\": " + netlist_text;
   }
-  if (!netlists.isEmpty())
-    text += ",\n  \"netlists\": {\n" + netlists.join(",\n") + "\n  }";
+  if (any_netlist)
+    text += "\n  }";
   if (database.has_partitions())
   {
     text += ",\n  \"incremental_compilation\": \"" + QByteArray(name_of(MODE_NAMES, database.get_incremental_mode())) +
@@ -1261,7 +1275,8 @@ QByteArray glvn_format_design_database(const GLVN_DESIGN_DATABASE& database, QSt
     }
     text += "\n  ]";
   }
-  return text + "\n}\n";
+  text += "\n}\n";
+  return text;
 }
 
 bool glvn_write_design_database_file(const QString& path, const GLVN_DESIGN_DATABASE& database, QString* error)
