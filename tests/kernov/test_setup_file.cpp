@@ -239,6 +239,8 @@ std::unique_ptr<KRN_DATA_SESSION> make_rich_session()
   states->add_entry("IDLE", "000");
   states->add_entry("RUN", "01X");
   session->get_mnemonics()->create_table("empty", 1);
+  // The table of a state machine without states.
+  session->get_mnemonics()->create_table("blank", 0);
   session->global_data() = {{"window", {10, 20, -30, std::numeric_limits<int>::max()}}, {"none", {}}};
   session->jtag_chain_name() = "USB-Blaster [1-1]";
   session->jtag_device_name() = "@1: device (0x020F30DD)";
@@ -781,7 +783,7 @@ TEST(SetupFileRead, RefusesMalformedInputWithAReason)
       {"flow counters", sub("<counters>5</counters>", "<counters>" + repeated("5 ", 21) + "</counters>"),
        "<counters> holds more than 20 values"},
       {"two flow values", twice("<flow_values", "</flow_values>"), "flow_values"},
-      {"mnemonic table width", sub("width=\"2\">", "width=\"0\">"), "width 0 is out of range 1..2048"},
+      {"mnemonic table width", sub("width=\"2\">", "width=\"2049\">"), "width 2049 is out of range 0..2048"},
       {"too many instances",
        [](QByteArray b)
        {

@@ -249,7 +249,7 @@ KRN_DATA_MNEMONICS_TABLE* KRN_DATA_MNEMONICS::find_table(const char* name) const
 
 KRN_DATA_MNEMONICS_TABLE* KRN_DATA_MNEMONICS::create_table(const char* name, int width)
 {
-  if (!name || !*name || !krn_is_within_length(name, KRN_MAX_NAME_LENGTH) || find_table(name) || width < 1 ||
+  if (!name || !*name || !krn_is_within_length(name, KRN_MAX_NAME_LENGTH) || find_table(name) || width < 0 ||
       width > KRN_MAX_BUS_WIDTH)
     return nullptr;
   m_tables.push_back(std::make_unique<KRN_DATA_MNEMONICS_TABLE>(name, width));

@@ -415,10 +415,8 @@ bool KRN_SETUP_READER::read_mnemonics(KRN_DATA_MNEMONICS* mnemonics)
                     std::string name;
                     int width = 0;
                     if (!count(&n, MAX_TABLES, "mnemonic tables") || !get_name(a, "mnemonic table", &name) ||
-                        !get(a, "width", 1, KRN_MAX_BUS_WIDTH, &width))
+                        !get(a, "width", 0, KRN_MAX_BUS_WIDTH, &width))
                       return false;
-                    if (width < 1)
-                      return fail("mnemonic table " + quoted(name) + " has no width");
                     if (!charge(sizeof(KRN_DATA_MNEMONICS_TABLE)))
                       return false;
                     KRN_DATA_MNEMONICS_TABLE* table =
