@@ -926,6 +926,15 @@ HRV_FRAME_WND* WEXA_HOST::create_frame(HRV_FW_STATE_ENUM state)
       connect(exit, &QAction::triggered, m_main_window, &QWidget::close);
     }
   }
+  // View > Messages shows the host's message window.
+  connect(frame, &HRV_FRAME_WND::message_window_requested, this,
+          [this]()
+          {
+            if (m_messages == nullptr)
+              return;
+            m_messages->show();
+            m_messages->raise();
+          });
   connect(frame, &QObject::destroyed, this,
           [this, frame]()
           {

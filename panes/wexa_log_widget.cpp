@@ -67,7 +67,7 @@ WEXA_LOG_WIDGET::WEXA_LOG_WIDGET(QWidget* parent, int instance, WEXA_PANE_LAYOUT
 
   WEXA_PANE_FRAME shape(this, m_tx_manager, m_logging_check, LMTQ_DATA_LOG_PANE_ACTION);
   QAction* save_action = m_tx_manager->get_action(LMTQ_SAVE_TO_LOG_ACTION);
-  save_action->setEnabled(true);
+  save_action->setEnabled(m_tx_manager->can_save_to_log());
   m_save_button->setDefaultAction(save_action);
   // The button shows the pane's own icon, also after the action changes.
   m_save_button->setIcon(lmtq_get_icon(SAVE_TO_LOG_ICON));
@@ -125,7 +125,10 @@ bool WEXA_LOG_WIDGET::has_command_focus() const { return m_tree->hasFocus(); }
 void WEXA_LOG_WIDGET::on_update(QObject*, int hint)
 {
   if (hint & WEXA_UPDATE_LOG)
+  {
     update_log_tree();
+    m_tx_manager->get_action(LMTQ_SAVE_TO_LOG_ACTION)->setEnabled(m_tx_manager->can_save_to_log());
+  }
 }
 
 void WEXA_LOG_WIDGET::update_log_tree()
