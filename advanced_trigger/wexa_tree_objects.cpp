@@ -4,6 +4,8 @@
 #include "advanced_trigger/wexa_object_list.h"
 #include "base/wexa_internal_error.h"
 
+#include <kernov/krn_types.h>
+
 #include <cstring>
 #include <vector>
 
@@ -252,7 +254,9 @@ QString WEXA_STATE_MACHINE_OBJECT::get_state_name(int index) const
 
 void WEXA_STATE_MACHINE_OBJECT::set_state_name(int index, const QString& name)
 {
-  if (index >= 0)
+  // A state's name keeps to the limit of every name (the flow's checker
+  // refuses a longer one written in the text).
+  if (index >= 0 && krn_is_within_length(name.toUtf8().constData(), KRN_MAX_NAME_LENGTH))
     store_entry(m_state_names, index, name);
 }
 

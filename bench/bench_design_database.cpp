@@ -1,5 +1,7 @@
-// The design database: reading its file and looking names up, for designs
-// of 16 Ki to 1 Mi names (buses of 32 bits in levels of 16 buses).
+// The design database: reading and writing its file and looking names up,
+// for designs of 16 Ki to 1 Mi names (buses of 32 bits in levels of 16
+// buses), and writing one whose levels nest 32 to 256 deep under names of
+// 1000 characters (each name's path is written whole).
 #include <gelvan/glvn_design_database_file.h>
 
 #include <benchmark/benchmark.h>
@@ -40,6 +42,47 @@ void BM_read_file(benchmark::State& state)
   state.counters["names"] = design->get_netlist(MRV_NETLIST_PRE_SYNTHESIS)->get_name_count();
 }
 
+void BM_write_file(benchmark::State& state)
+{
+  const auto design = make_design(static_cast<int>(state.range(0)));
+  QString error;
+  qint64 bytes = 0;
+  for (auto _ : state)
+  {
+    const QByteArray text = glvn_format_design_database(*design, &error);
+    bytes = text.size();
+    benchmark::DoNotOptimize(text.constData());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes);
+  state.counters["names"] = design->get_netlist(MRV_NETLIST_PRE_SYNTHESIS)->get_name_count();
+}
+
+// Levels `depth` deep, each with a node beside the next level.
+void BM_write_deep(benchmark::State& state)
+{
+  GLVN_DESIGN_DATABASE design;
+  MRV_CMP_ACTION_PT_INSTANCE* netlist = design.create_netlist(MRV_NETLIST_PRE_SYNTHESIS, "top");
+  MRV_INSTANCE_NAME* level = netlist->get_m_rooted_at();
+  const QString long_name(1000, QLatin1Char('x'));
+  for (int d = 0; d < state.range(0) && level != nullptr; ++d)
+  {
+    netlist->add_node(level, QStringLiteral("n"), MRV_FLAG_TAPPABLE | MRV_FLAG_REGISTER);
+    level = netlist->add_instance(level, long_name, "unit", 0);
+  }
+  if (level == nullptr)
+    state.SkipWithError("too deep");
+  QString error;
+  qint64 bytes = 0;
+  for (auto _ : state)
+  {
+    const QByteArray text = glvn_format_design_database(design, &error);
+    bytes = text.size();
+    benchmark::DoNotOptimize(text.constData());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes);
+  state.counters["file_MiB"] = static_cast<double>(bytes) / (1 << 20);
+}
+
 void BM_lookup(benchmark::State& state)
 {
   const auto design = make_design(static_cast<int>(state.range(0)));
@@ -56,5 +99,7 @@ void BM_lookup(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_read_file)->RangeMultiplier(4)->Range(16 << 10, 1 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_write_file)->RangeMultiplier(4)->Range(16 << 10, 1 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_write_deep)->RangeMultiplier(2)->Range(32, 256)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_lookup)->RangeMultiplier(4)->Range(16 << 10, 1 << 20);
 BENCHMARK_MAIN();

@@ -4,6 +4,7 @@
 #include "core/wexa_critical_box.h"
 #include "core/wexa_msgs.h"
 
+#include <bralin/brl_file_rules.h>
 #include <bralin/brl_file_system.h>
 #include <talsek/tsk_process_state.h>
 
@@ -22,8 +23,18 @@ const char* const WEXA_PLUGIN_FILE_PATTERN = "libpxd_wex_*.so";
 namespace
 {
 
+// Whether the bytes are UTF-8 text: they come back from their text as they
+// went in (a byte that is not UTF-8 reads as U+FFFD, and so does not).
+bool decode_utf8(const char* bytes, size_t length, QString* out)
+{
+  *out = QString::fromUtf8(bytes, static_cast<int>(length));
+  const QByteArray again = out->toUtf8();
+  return static_cast<size_t>(again.size()) == length && std::memcmp(again.constData(), bytes, length) == 0;
+}
+
 // A text a plug-in hands out as a pointer: NULL is allowed only where
-// `may_be_null`, and the text must end within WEXA_PLUGIN_MAX_TEXT_LENGTH.
+// `may_be_null`, and the text must be UTF-8 and end within
+// WEXA_PLUGIN_MAX_TEXT_LENGTH.
 bool read_text(const char* text, bool may_be_null, QString* out)
 {
   if (text == nullptr)
@@ -34,8 +45,7 @@ bool read_text(const char* text, bool may_be_null, QString* out)
   const size_t length = strnlen(text, WEXA_PLUGIN_MAX_TEXT_LENGTH + 1);
   if (length > WEXA_PLUGIN_MAX_TEXT_LENGTH)
     return false;
-  *out = QString::fromUtf8(text, static_cast<int>(length));
-  return true;
+  return decode_utf8(text, length, out);
 }
 
 bool is_valid_text(const char* text, bool may_be_null)
@@ -44,14 +54,13 @@ bool is_valid_text(const char* text, bool may_be_null)
   return read_text(text, may_be_null, &ignored);
 }
 
-// A text the plug-in wrote into one of our buffers: it must end inside it.
+// A text the plug-in wrote into one of our buffers: UTF-8 that ends inside it.
 bool read_buffer(const char* buffer, int size, QString* out)
 {
   const void* end = std::memchr(buffer, '\0', static_cast<size_t>(size));
   if (end == nullptr)
     return false;
-  *out = QString::fromUtf8(buffer, static_cast<int>(static_cast<const char*>(end) - buffer));
-  return true;
+  return decode_utf8(buffer, static_cast<size_t>(static_cast<const char*>(end) - buffer), out);
 }
 
 bool is_valid_count(int count, int limit, const void* array)
@@ -270,7 +279,10 @@ WEXA_PLUGIN_REGISTRY& WEXA_PLUGIN_REGISTRY::get_registry()
 
 void WEXA_PLUGIN_REGISTRY::load_directory(const QString& directory)
 {
+  // Every entry of the name, so that a folder, a FIFO or a link that leads
+  // nowhere under a plug-in's name is told, not passed over.
   BRL_FILE_SYSTEM files;
+  files.set_every_entry(true);
   QString path;
   for (bool found = files.findfirst(directory, QString::fromLatin1(WEXA_PLUGIN_FILE_PATTERN), &path); found;
        found = files.findnext(&path))
@@ -281,6 +293,14 @@ void WEXA_PLUGIN_REGISTRY::load_directory(const QString& directory)
 void WEXA_PLUGIN_REGISTRY::load_file(const QString& path)
 {
   const QByteArray file = path.toUtf8();
+  // Loading a FIFO or a device would wait on it: only a regular file is
+  // loaded (the rule for every reader).
+  const QString refusal = brl_check_readable(path);
+  if (!refusal.isEmpty())
+  {
+    wexa_show(wexa_msg_w_plugin_not_loaded(file.constData(), refusal.toUtf8().constData()));
+    return;
+  }
   std::unique_ptr<WEXA_PLUGIN_RECORD> record(new WEXA_PLUGIN_RECORD);
   record->m_file_path = path;
   record->m_library = std::make_unique<QLibrary>(path);

@@ -247,6 +247,7 @@ public:
   void set_layout_widget(WEXA_TX_LAYOUT* layout);
   // Internal error when no layout widget is set.
   WEXA_LAYOUT_WIDGET* get_layout_widget() const;
+  bool has_layout_widget() const { return m_layout != nullptr; }
   // No current instance.
   bool is_empty() const { return m_tx_trigger == nullptr && m_tx_signals == nullptr; }
   unsigned int& progress_var() { return m_progress; }
@@ -948,6 +949,8 @@ public Q_SLOTS:
   void on_update_edit_undo();
   void on_edit_redo();
   void on_update_edit_redo();
+  // Whether Save to Log has a capture to keep: the current log is one not yet kept.
+  bool can_save_to_log() const;
   void save_to_log();
   void set_logging(bool on);
   // Edits of the current instance's flow, one undo step each (nothing while

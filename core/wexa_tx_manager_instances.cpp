@@ -499,6 +499,11 @@ void WEXA_TX_MANAGER::set_logging(bool on)
   update_modified_flag();
 }
 
+bool WEXA_TX_MANAGER::can_save_to_log() const
+{
+  return !is_empty() && m_data_log != nullptr && m_data_log->is_global_temp();
+}
+
 void WEXA_TX_MANAGER::save_to_log()
 {
   if (is_empty())

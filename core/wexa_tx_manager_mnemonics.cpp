@@ -136,9 +136,7 @@ void WEXA_TX_MANAGER::create_mnemonic_table(int row, const QString& table_name, 
   const int width = node_count > 0 ? pattern_list[0].size() : 0;
   for (int i = 0; i < node_count; ++i)
     WEXA_ASSERT(pattern_list[i].size() == width);
-  // A table holds entries of one width or more: without entries there is none to make.
-  if (node_count == 0)
-    return;
+  // Without entries the table has width 0: it still replaces the old one.
   const QByteArray name = table_name.toUtf8();
   if (KRN_DATA_MNEMONICS_TABLE* old_table = krn_data_mnemonics->find_table(name.constData()))
   {

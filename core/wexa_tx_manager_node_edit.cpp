@@ -415,6 +415,9 @@ int WEXA_TX_MANAGER::insert_nodes(const QString& group_name, const QStringList& 
     m_tx_trigger->set_group_node_link_type(first, get_link_flags());
   else if (m_cfg_link_groups)
     m_tx_trigger->link_group_node(first, get_link_flags());
+  // As any grouping: Basic OR levels count the groups.
+  if (has_at_least_one_basic_or_trigger_level())
+    emit_update(WEXA_UPDATE_INSTANCE);
   update_modified_flag();
   return first;
 }

@@ -448,10 +448,9 @@ bool WEXA_TX_MANAGER::is_pattern_enabled(int level) const
 {
   if (!m_tx_trigger)
     return false;
-  // A storage-qualifier pattern is enabled while the storage qualifier is and
-  // the pattern itself is.
+  // A storage-qualifier pattern is enabled while the storage qualifier is.
   if (level < 0)
-    return !is_disable_storage_qualifier_enabled(-1) && m_tx_trigger->is_trigger_level_enabled(level);
+    return !is_disable_storage_qualifier_enabled(-1);
   return !is_sequential_mode(-1) || is_segmented_acquisition_trigger(level) ||
          m_tx_trigger->is_trigger_level_enabled(level);
 }
@@ -460,10 +459,8 @@ void WEXA_TX_MANAGER::toggle_pattern(int level)
 {
   if (!m_tx_trigger)
     return;
-  // Levels that state-based flow or segmented acquisition keep enabled have
-  // nothing to toggle.
-  if (level >= 0 && (!is_sequential_mode(-1) || is_segmented_acquisition_trigger(level)))
-    return;
+  // The node table offers no toggle where state-based flow or segmented
+  // acquisition keep a level enabled.
   m_tx_trigger->set_pattern_enabled(level, !is_pattern_enabled(level));
   update_modified_flag();
 }

@@ -307,10 +307,14 @@ void WEXA_FRAME_WND::on_update_edit_menu()
   {
     m_tx_manager->on_update_edit_undo();
     m_tx_manager->on_update_edit_redo();
-    m_tx_manager->enable_action(LMTQ_MNEMONIC_TABLE_SETUP_ACTION, true);
-    m_layout_widget->get_view()->on_update_edit_menu();
+    // The node table runs the mnemonic dialog: only while it holds the
+    // command does it reach anything.
+    WEXA_VIEW* view = m_layout_widget->get_view();
+    m_tx_manager->enable_action(LMTQ_MNEMONIC_TABLE_SETUP_ACTION, view->is_actions_bound());
+    view->on_update_edit_menu();
   }
-  m_tx_manager->enable_action(LMTQ_SAVE_TO_LOG_ACTION, true);
+  // Only a capture not yet kept has a log to save it to.
+  m_tx_manager->enable_action(LMTQ_SAVE_TO_LOG_ACTION, m_tx_manager->can_save_to_log());
   m_tx_manager->enable_action(LMTQ_DATA_LOG_ENABLE_ACTION, true);
 }
 

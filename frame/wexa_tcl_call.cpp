@@ -7,7 +7,11 @@
 
 #include <harvek/hrv_frame_mgr.h>
 #include <harvek/hrv_modal_test.h>
+#include <kernov/krn_types.h>
 #include <vobrin/ktcl_interp.h>
+
+#include <climits>
+#include <cstring>
 
 namespace
 {
@@ -89,6 +93,31 @@ int WEXA_TCL_CALL::fail(const QString& reason)
 }
 
 int WEXA_TCL_CALL::done() { return TCL_OK; }
+
+bool WEXA_TCL_CALL::get_name(int option, int limit, const char* what, QString* out)
+{
+  const char* const text = m_args.get_one_arg_option(option);
+  if (!krn_is_within_length(text, limit))
+  {
+    fail(QStringLiteral("%1 is longer than %2 characters").arg(QString::fromUtf8(what)).arg(limit));
+    return false;
+  }
+  *out = get_text(option);
+  return true;
+}
+
+bool WEXA_TCL_CALL::get_path(int option, QString* out)
+{
+  const char* const text = m_args.get_one_arg_option(option);
+  // The system's limit counts the terminating NUL.
+  if (text && std::strlen(text) >= static_cast<std::size_t>(PATH_MAX))
+  {
+    fail(QStringLiteral("the file name is longer than a path may be (%1 bytes)").arg(PATH_MAX - 1));
+    return false;
+  }
+  *out = get_text(option);
+  return true;
+}
 
 int WEXA_TCL_CALL::done_with_one()
 {

@@ -46,6 +46,13 @@ public:
 
   // Option values: text as Tcl gave it (UTF-8; "" when absent), numbers.
   QString get_text(int option) const { return m_args.get_qstring_arg_option(option); }
+  // A name of at most `limit` characters (KRN_MAX_NODE_NAME_LENGTH, ...) in
+  // *out; false, with "<what> is longer than N characters" as the result,
+  // for a longer one.
+  bool get_name(int option, int limit, const char* what, QString* out);
+  // A file name in *out; false, with the reason as the result, for one
+  // longer than the system takes as a path (refused before it is looked at).
+  bool get_path(int option, QString* out);
   int get_int(int option) const { return m_args.get_int_arg_option(option); }
   unsigned get_unsigned(int option) const { return m_args.get_uint_arg_option(option); }
   // Whether the option was written (an optional one may be left out).

@@ -9,16 +9,19 @@
 #include "frame/wexa_frame_wnd.h"
 #include "frame/wexa_layout_widget.h"
 #include "frame/wexa_named_slots.h"
+#include "frame/wexa_print_as_pdf.h"
 #include "frame/wexa_tcl_args_auto.h"
 #include "frame/wexa_tcl_call.h"
 #include "view/wexa_view.h"
 
+#include <bralin/brl_file_rules.h>
 #include <harvek/hrv_frame_mgr.h>
 #include <harvek/hrv_frame_wnd.h>
 #include <harvek/hrv_menu.h>
 #include <kernov/krn_data.h>
 #include <kernov/krn_setup_file.h>
 #include <kernov/krn_tx.h>
+#include <kernov/krn_types.h>
 #include <lumtor/lmt_clsid.h>
 #include <lumtor/lmtq_locate_menu.h>
 #include <pirnol/msg_debug.h>
@@ -30,6 +33,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
+#include <QTabWidget>
 
 namespace
 {
@@ -70,11 +74,11 @@ WEXA_FRAME_WND* as_analyzer_frame(WEXA_TCL_CALL& call, HRV_FRAME_WND* frame)
 // when it can. The window's document is left alone while this is asked.
 QString setup_file_refusal(const QString& path)
 {
-  const QFileInfo info(path);
-  if (!info.exists())
-    return QStringLiteral("no such file");
-  if (info.isDir())
-    return QStringLiteral("it is a folder, not a setup file");
+  // The words of the rule for every reader ("is a folder", "is not a
+  // regular file"); nothing waits on a FIFO.
+  const QString reason = brl_check_readable(path);
+  if (!reason.isEmpty())
+    return reason;
   std::string error;
   if (!KRN_SETUP_FILE::read_file(QFile::encodeName(path).toStdString(), &error))
     return QString::fromStdString(error);
@@ -187,8 +191,10 @@ int wexa_show_list_view(ClientData, Tcl_Interp* interp, int argc, const char* ar
   WEXA_VIEW* const view = call.get_view();
   if (view == nullptr)
     return TCL_ERROR;
-  QString error;
-  if (!view->show_list_view(call.get_text(WEXA_AUTO_ARGUMENT_FILENAME), &error))
+  QString error, path;
+  if (!call.get_path(WEXA_AUTO_ARGUMENT_FILENAME, &path))
+    return TCL_ERROR;
+  if (!view->show_list_view(path, &error))
     return call.fail(error);
   return call.done();
 }
@@ -198,10 +204,12 @@ int wexa_open_file(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
   WEXA_TCL_CALL call(WEXA_TCL_OPEN_FILE, interp, argc, argv);
   if (!call.is_work())
     return call.get_code();
+  QString path;
+  if (!call.get_path(WEXA_AUTO_ARGUMENT_FILENAME, &path))
+    return TCL_ERROR;
   HRV_FRAME_WND* const frame = call.get_host_frame();
   if (frame == nullptr)
     return TCL_ERROR;
-  const QString path = call.get_text(WEXA_AUTO_ARGUMENT_FILENAME);
   // A file that cannot be opened leaves the open document as it is.
   const QString refusal = setup_file_refusal(path);
   if (!refusal.isEmpty())
@@ -232,13 +240,8 @@ int wexa_on_print_file(ClientData, Tcl_Interp* interp, int argc, const char* arg
   QPrinter* const printer = frame->get_printer();
   if (printer->outputFileName().isEmpty())
     return call.fail(QStringLiteral("the host's printer names no file to print to"));
-  // PDF for this print only: the host's printer keeps its own format for
-  // the user's next print.
-  const QPrinter::OutputFormat format = printer->outputFormat();
-  printer->setOutputFormat(QPrinter::PdfFormat);
   QString error;
-  const bool printed = frame->print_file(&error);
-  printer->setOutputFormat(format);
+  const bool printed = wexa_print_as_pdf(printer, [&] { return frame->print_file(&error); });
   return printed ? call.done() : call.fail(error);
 }
 
@@ -247,7 +250,10 @@ int wexa_add_node(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
   WEXA_TCL_CALL call(WEXA_TCL_ADD_NODE, interp, argc, argv);
   if (!call.is_work())
     return call.get_code();
-  const QString path = call.get_text(WEXA_AUTO_ARGUMENT_FILENAME);
+  QString path, node;
+  if (!call.get_path(WEXA_AUTO_ARGUMENT_FILENAME, &path) ||
+      !call.get_name(WEXA_AUTO_ARGUMENT_NODENAME, KRN_MAX_NODE_NAME_LENGTH, "the node name", &node))
+    return TCL_ERROR;
   for (HRV_FRAME_WND* frame : analyzer_frames())
   {
     if (frame->get_file_path() != path)
@@ -256,7 +262,7 @@ int wexa_add_node(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
     if (analyzer == nullptr)
       return TCL_ERROR;
     QString error;
-    if (!analyzer->insert_location_node(call.get_text(WEXA_AUTO_ARGUMENT_NODENAME), &error))
+    if (!analyzer->insert_location_node(node, &error))
       return call.fail(error);
     return call.done();
   }
@@ -339,12 +345,14 @@ int wexa_set_active(ClientData, Tcl_Interp* interp, int argc, const char* argv[]
   WEXA_TCL_CALL call(WEXA_TCL_SET_ACTIVE, interp, argc, argv);
   if (!call.is_work())
     return call.get_code();
+  QString signal_set, trigger, log;
+  if (!call.get_name(WEXA_AUTO_ARGUMENT_SIGNAL_SET_NAME, KRN_MAX_NAME_LENGTH, "the signal set name", &signal_set) ||
+      !call.get_name(WEXA_AUTO_ARGUMENT_TRIGGER_NAME, KRN_MAX_NAME_LENGTH, "the trigger name", &trigger) ||
+      !call.get_name(WEXA_AUTO_ARGUMENT_LOG_NAME, KRN_MAX_NAME_LENGTH, "the log name", &log))
+    return TCL_ERROR;
   WEXA_TX_MANAGER* const manager = call.get_document_manager();
   if (manager == nullptr)
     return TCL_ERROR;
-  const QString signal_set = call.get_text(WEXA_AUTO_ARGUMENT_SIGNAL_SET_NAME);
-  const QString trigger = call.get_text(WEXA_AUTO_ARGUMENT_TRIGGER_NAME);
-  const QString log = call.get_text(WEXA_AUTO_ARGUMENT_LOG_NAME);
   // Names the instance does not have are refused before the user is asked
   // to give up the instance's undo steps.
   const QString missing =
@@ -370,17 +378,27 @@ int wexa_delete_all_node_in_view(ClientData, Tcl_Interp* interp, int argc, const
   if (manager == nullptr)
     return TCL_ERROR;
   WEXA_VIEW* const view = call.get_view();
+  // Nodes are deleted on the Setup page: it is shown first, as the user
+  // would show it (a setup with a capture opens on the Data page).
+  if (!manager->is_empty() && !manager->is_setup_mode())
+  {
+    if (QTabWidget* pages = call.get_frame()->get_layout_widget()->get_data_setup_tab_widget(-1))
+      pages->setCurrentIndex(1);
+    QCoreApplication::sendPostedEvents();
+  }
   view->setFocus(Qt::OtherFocusReason);
   view->select_all_rows(true);
   view->on_update_edit_menu();
-  // Deleted whether or not the window has the focus; a list that cannot be
-  // changed now is the script's error, not a silent success.
-  if (manager->get_node_count(-1) > 0 && !view->delete_selected_nodes())
+  // Deleted whether or not the window has the focus, and in any lock mode
+  // (the script is the user's own command; the lock mode guards the table's
+  // hands, and the stand-alone editor starts in the trigger-condition mode);
+  // a list that cannot be changed now is the script's error, not a silent
+  // success.
+  if (manager->get_node_count(-1) > 0 && !view->delete_selected_nodes(false))
   {
     view->select_all_rows(false);
     return call.fail(QStringLiteral("the nodes cannot be deleted now: the Setup page deletes them, outside the "
-                                    "advanced view, the power-up trigger and the trigger-condition lock mode, while "
-                                    "the trigger may change"));
+                                    "advanced view and the power-up trigger, while the trigger may change"));
   }
   return call.done();
 }

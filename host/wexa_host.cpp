@@ -7,6 +7,7 @@
 #include "panes/wexa_update_state_event.h"
 
 #include <bralin/brl_file_name.h>
+#include <bralin/brl_file_rules.h>
 #include <gelvan/glvn_manager.h>
 #include <harvek/hrv_frame_mgr.h>
 #include <harvek/hrv_modal_test.h>
@@ -58,6 +59,8 @@ namespace
 const char* const UNTITLED_NAME = "New Trovik File";
 // Rounds of the event loop the window gets to settle before a screenshot.
 constexpr int SETTLE_ROUNDS = 5;
+// The largest script file run (a script is text a person writes).
+constexpr qint64 MAX_SCRIPT_SIZE = qint64(64) << 20;
 // The message window's title and its latest lines: the editor's window takes
 // the rest of the height.
 constexpr int MESSAGE_WINDOW_HEIGHT = 60;
@@ -152,16 +155,18 @@ QByteArray tcl_text(const QString& text) { return text.toUtf8(); }
 // run as Tcl would read it (in the system encoding).
 int eval_script_file(Tcl_Interp* interp, const QString& path)
 {
-  if (QFile::encodeName(path) == tcl_text(path))
-    return Tcl_EvalFile(interp, tcl_text(path).constData());
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
+  // Read here in every case, so that a FIFO or a device is never waited on
+  // (the rule for every reader).
+  QByteArray bytes;
+  QString reason;
+  if (!brl_read_file(path, MAX_SCRIPT_SIZE, &bytes, &reason))
   {
     Tcl_SetObjResult(interp, Tcl_ObjPrintf("couldn't read file \"%s\": %s", brl_display_name(path).toUtf8().constData(),
-                                           file.errorString().toUtf8().constData()));
+                                           reason.toUtf8().constData()));
     return TCL_ERROR;
   }
-  const QByteArray bytes = file.readAll();
+  if (QFile::encodeName(path) == tcl_text(path))
+    return Tcl_EvalFile(interp, tcl_text(path).constData());
   Tcl_DString text;
   Tcl_ExternalToUtfDString(nullptr, bytes.constData(), bytes.size(), &text);
   const int code = Tcl_EvalEx(interp, Tcl_DStringValue(&text), Tcl_DStringLength(&text), TCL_EVAL_GLOBAL);
@@ -921,6 +926,15 @@ HRV_FRAME_WND* WEXA_HOST::create_frame(HRV_FW_STATE_ENUM state)
       connect(exit, &QAction::triggered, m_main_window, &QWidget::close);
     }
   }
+  // View > Messages shows the host's message window.
+  connect(frame, &HRV_FRAME_WND::message_window_requested, this,
+          [this]()
+          {
+            if (m_messages == nullptr)
+              return;
+            m_messages->show();
+            m_messages->raise();
+          });
   connect(frame, &QObject::destroyed, this,
           [this, frame]()
           {
@@ -990,14 +1004,9 @@ void WEXA_HOST::open_setup_files()
 bool WEXA_HOST::open_setup_file(const QString& file, HRV_FRAME_WND* frame)
 {
   const QString path = QFileInfo(file).absoluteFilePath();
-  const QFileInfo info(path);
-  QString refusal;
-  if (!info.exists())
-    refusal = QStringLiteral("no such file");
-  else if (info.isDir())
-    refusal = QStringLiteral("it is a folder, not a setup file");
-  else if (!info.isFile())
-    refusal = QStringLiteral("it is not a regular file");
+  // The words of the rule for every reader ("is a folder", "is not a
+  // regular file"); the reader itself never waits on either.
+  const QString refusal = brl_check_readable(path);
   if (!refusal.isEmpty())
   {
     report(MSG_KIND::E, QStringLiteral("Cannot open %1: %2").arg(path, refusal));
@@ -1080,10 +1089,15 @@ void WEXA_HOST::take_screenshot()
       return;
     }
     const QString path = QFileInfo(m_options.m_screenshot).absoluteFilePath();
-    if (shown_window()->grab().save(path, "PNG"))
+    // Written as every file is: beside it and renamed, what is not a
+    // regular file refused.
+    BRL_SAVE_DEVICE file;
+    if (file.open_file(path) && shown_window()->grab().save(&file, "PNG") && file.commit())
       std::printf("wexa_host: screenshot written to %s\n", brl_display_name(path).toUtf8().constData());
     else
-      report(MSG_KIND::E, QStringLiteral("Cannot write the screenshot %1").arg(path));
+      report(MSG_KIND::E, QStringLiteral("Cannot write the screenshot %1: %2")
+                              .arg(path, file.get_reason().isEmpty() ? QStringLiteral("the picture cannot be made")
+                                                                     : file.get_reason()));
     *settle = nullptr;  // breaks the cycle of the shared pointers
     QApplication::exit(m_status);
   };

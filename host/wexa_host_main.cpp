@@ -6,12 +6,42 @@
 #include <QApplication>
 #include <QFile>
 
+#include <csignal>
 #include <cstdio>
+#include <new>
+
+namespace
+{
+
+// Memory that cannot be had while the window handles an event is said, and
+// the program goes on: what needed it is not done.
+class WEXA_HOST_APPLICATION : public QApplication
+{
+public:
+  using QApplication::QApplication;
+  bool notify(QObject* receiver, QEvent* event) override
+  {
+    try
+    {
+      return QApplication::notify(receiver, event);
+    }
+    catch (const std::bad_alloc&)
+    {
+      std::fputs("wexa_host: error: there is not enough memory to do what was asked; it is not done\n", stderr);
+      return false;
+    }
+  }
+};
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
   // File names keep every byte they have, also bytes that are not UTF-8.
   brl_install_file_name_codec();
+  // A write past a file-size limit fails with its reason ("File too large"),
+  // which the writer reports, instead of ending the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   // The command line is read before Qt starts, so --help and bad arguments
   // need no display.
   QStringList arguments;
@@ -57,7 +87,7 @@ int main(int argc, char** argv)
     // Qt sees none of the host's arguments.
     int qt_argc = 1;
     char* qt_argv[] = {argv[0], nullptr};
-    QApplication application(qt_argc, qt_argv);
+    WEXA_HOST_APPLICATION application(qt_argc, qt_argv);
     WEXA_HOST host(options);
     status = host.run();
   }

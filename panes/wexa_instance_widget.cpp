@@ -538,8 +538,11 @@ void WEXA_INSTANCE_WIDGET::on_item_changed(QStandardItem* item)
   if (!m_tx_manager->get_instance_at(entry))
     WEXA_INTERNAL_ERROR("return_value != NULL");
   const QByteArray old_name = m_tx_manager->get_instance_name_at(entry);
-  if (item->text() != QString::fromUtf8(old_name))
-    m_tx_manager->rename_instance_set(item->text().toUtf8().constData(), old_name.constData());
+  const QByteArray new_name = item->text().toUtf8();
+  if (!krn_is_within_length(new_name.constData(), KRN_MAX_NAME_LENGTH))
+    wexa_show(wexa_msg_o_name_too_long(KRN_MAX_NAME_LENGTH), this);
+  else if (item->text() != QString::fromUtf8(old_name))
+    m_tx_manager->rename_instance_set(new_name.constData(), old_name.constData());
   // A name the data library refused goes back at once.
   connect_item_changed(false);
   item->setText(QString::fromUtf8(m_tx_manager->get_instance_name_at(entry)));

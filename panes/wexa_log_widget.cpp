@@ -67,7 +67,7 @@ WEXA_LOG_WIDGET::WEXA_LOG_WIDGET(QWidget* parent, int instance, WEXA_PANE_LAYOUT
 
   WEXA_PANE_FRAME shape(this, m_tx_manager, m_logging_check, LMTQ_DATA_LOG_PANE_ACTION);
   QAction* save_action = m_tx_manager->get_action(LMTQ_SAVE_TO_LOG_ACTION);
-  save_action->setEnabled(true);
+  save_action->setEnabled(m_tx_manager->can_save_to_log());
   m_save_button->setDefaultAction(save_action);
   // The button shows the pane's own icon, also after the action changes.
   m_save_button->setIcon(lmtq_get_icon(SAVE_TO_LOG_ICON));
@@ -125,7 +125,10 @@ bool WEXA_LOG_WIDGET::has_command_focus() const { return m_tree->hasFocus(); }
 void WEXA_LOG_WIDGET::on_update(QObject*, int hint)
 {
   if (hint & WEXA_UPDATE_LOG)
+  {
     update_log_tree();
+    m_tx_manager->get_action(LMTQ_SAVE_TO_LOG_ACTION)->setEnabled(m_tx_manager->can_save_to_log());
+  }
 }
 
 void WEXA_LOG_WIDGET::update_log_tree()
@@ -275,6 +278,13 @@ void WEXA_LOG_WIDGET::on_double_clicked(const QModelIndex& index)
   }
   if (!current_log.isNull() && text == current_log)
     return;
+  // The log being filled, and the signal set and trigger it is filled by,
+  // stay shown while an acquisition runs, as they stay in the tree.
+  if (m_tx_manager->is_any_instance_acquiring())
+  {
+    wexa_show(wexa_msg_o_cant_close_tvk_file(), this);
+    return;
+  }
   m_tx_manager->set_active(path.value(1), path.value(2), path.value(3));
   update_log_tree();
   m_tx_manager->update_all_views(nullptr, static_cast<int>(WEXA_UPDATE_RESET | WEXA_UPDATE_LAYOUT));

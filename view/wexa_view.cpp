@@ -241,6 +241,9 @@ WEXA_VIEW::WEXA_VIEW(QWidget* parent, WEXA_TX_MANAGER* tx_manager, WEXA_VIEW_LAY
     if (QActionGroup* group = plugins->property("action group").value<QActionGroup*>())
       connect(group, &QActionGroup::triggered, this, &WEXA_VIEW::on_plugin);
   }
+  // Until the view first takes the focus its commands reach nothing: they
+  // stay disabled, as they are again whenever it gives them up.
+  unbind_actions();
 }
 
 WEXA_VIEW::~WEXA_VIEW() { m_notify_handler.set_owner(nullptr); }
@@ -562,6 +565,10 @@ void WEXA_VIEW::resizeEvent(QResizeEvent* event)
 
 void WEXA_VIEW::update_layout()
 {
+  // A frame that closes lets its layout go first; the resizes of the
+  // widgets that go after it place nothing.
+  if (m_tx_manager->get_frame_wnd() != nullptr && !m_tx_manager->has_layout_widget())
+    return;
   invalidate_geometry();
   const int view_width = get_layout_width();
   auto table_width = [this]

@@ -393,6 +393,11 @@ public Q_SLOTS:
   // file (PDF) is written as every file is: a target that is not a regular
   // file is refused and the old file stays on any failure.
   bool on_print(QPrinter* printer, QString* error = nullptr);
+  // The part of a text that can show in `width` pixels, from its start (or
+  // from its end): no character is narrower than a pixel, so no more than
+  // width + 1 of them; what is drawn or elided costs what shows, never the
+  // whole of a long name.
+  static QString get_visible_part(const QString& text, int width, bool from_end = false);
   // The List View command: the list file under its default name, opened.
   void show_list_view();
   void on_update_waveform_menu();
@@ -462,7 +467,10 @@ public Q_SLOTS:
   // What Delete does, wherever the focus is (for scripts): the selected
   // nodes go in one undo step. False, deleting nothing, where Delete is
   // not available.
-  bool delete_selected_nodes();
+  // lock_mode_counts false: a script's own delete, which the trigger-condition
+  // lock mode (it guards the table's hands) does not stop.
+  bool delete_selected_nodes(bool lock_mode_counts = true);
+  bool can_delete_selection(bool lock_mode_counts);
   void on_edit_select_all();
   void on_edit_find();
   void on_edit_find_next();

@@ -80,7 +80,8 @@ void paint_print_text(QPainter* painter, const QString& text, const QRect& rect,
   pen.setCosmetic(true);
   painter->setPen(pen);
   painter->drawText(rect, alignment | Qt::TextSingleLine,
-                    painter->fontMetrics().elidedText(text, Qt::ElideRight, rect.width()));
+                    painter->fontMetrics().elidedText(WEXA_VIEW::get_visible_part(text, rect.width()), Qt::ElideRight,
+                                                      rect.width()));
   painter->restore();
 }
 

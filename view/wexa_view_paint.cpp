@@ -489,8 +489,10 @@ void WEXA_VIEW::paint_name_cell(const QString& name, int node, int kind, bool se
   painter->setPen(pen);
   painter->setBackgroundMode(Qt::OpaqueMode);
   painter->setBackground(background);
-  const QString shown = QFontMetrics(font).elidedText(
-      name, m_tx_manager->cfg_align_left() ? Qt::ElideRight : Qt::ElideLeft, text_rect.width());
+  const bool from_start = m_tx_manager->cfg_align_left();
+  const QString shown =
+      QFontMetrics(font).elidedText(get_visible_part(name, text_rect.width(), !from_start),
+                                    from_start ? Qt::ElideRight : Qt::ElideLeft, text_rect.width());
   painter->drawText(text_rect, Qt::AlignLeft | Qt::AlignVCenter, shown);
   painter->setBackgroundMode(Qt::TransparentMode);
 
@@ -921,7 +923,17 @@ void WEXA_VIEW::paint_pattern_label(int column, const QRect& rect, QPainter* pai
 void WEXA_VIEW::paint_centred_text(const QString& text, const QRect& rect, QPainter* painter)
 {
   painter->setBackground(LMTQ_BRUSH(22).get_brush());
-  painter->drawText(rect, Qt::AlignCenter, text);
+  // A text wider than the cell shows its middle: only that part is laid out.
+  const int shown = std::max(rect.width(), 0) + 2;
+  painter->drawText(rect, Qt::AlignCenter, text.size() <= shown ? text : text.mid((text.size() - shown) / 2, shown));
+}
+
+QString WEXA_VIEW::get_visible_part(const QString& text, int width, bool from_end)
+{
+  const int shown = std::max(width, 0) + 1;
+  if (text.size() <= shown)
+    return text;
+  return from_end ? text.right(shown) : text.left(shown);
 }
 
 // ---------------------------------------------------------------- cell frames

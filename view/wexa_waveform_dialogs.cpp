@@ -89,7 +89,9 @@ void WEXA_WAVEFORM_DIALOGS::find_node(WEXA_VIEW* view, bool next)
 {
   WEXA_FIND_DLG dialog(view, static_cast<WEXA_FIND_NODE_TABLE*>(view));
   dialog.restore_find_options();
-  if (next)
+  // Find Next before any search has nothing to look for: it asks, as Find does.
+  const WEXA_NODE_FIND_STATE* state = static_cast<WEXA_FIND_NODE_TABLE*>(view)->get_find_state();
+  if (next && state != nullptr && !state->m_text.isEmpty())
     dialog.find_next_node();
   else
     dialog.exec();

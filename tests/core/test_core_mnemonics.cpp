@@ -199,10 +199,20 @@ TEST_F(MNEMONIC_TEST, CreatingATableChecksItsCaller)
                         "node_count == pattern_list.size()");
   EXPECT_INTERNAL_ERROR(manager()->create_mnemonic_table(bus, "t", {"A", "B"}, {"00", "011"}),
                         "pattern_list[i].size() == width");
-  // Without entries there is no table to make (a table holds values of one bit or more).
+  // Without entries the call still makes the table, of width 0, and points the row at it.
   manager()->create_mnemonic_table(bus, "empty", {}, {});
-  EXPECT_EQ(nullptr, mnemonics()->find_table("empty"));
-  EXPECT_EQ(KRN_GTYPE_HEX, trigger()->get_group_display_type(bus));
+  const KRN_DATA_MNEMONICS_TABLE* empty = mnemonics()->find_table("empty");
+  ASSERT_NE(nullptr, empty);
+  EXPECT_EQ(0, empty->get_width());
+  EXPECT_EQ(0, empty->get_num_entries());
+  EXPECT_EQ(KRN_GTYPE_MNEMONICS, trigger()->get_group_display_type(bus));
+  EXPECT_STREQ("empty", trigger()->get_group_mnemonics_table_name(bus));
+  // A table of that name with entries is replaced as well: its old entries go.
+  manager()->create_mnemonic_table(bus, "fsm", {"IDLE", "RUN"}, {"00", "01"});
+  manager()->create_mnemonic_table(bus, "fsm", {}, {});
+  ASSERT_NE(nullptr, mnemonics()->find_table("fsm"));
+  EXPECT_EQ(0, mnemonics()->find_table("fsm")->get_num_entries());
+  EXPECT_STREQ("fsm", trigger()->get_group_mnemonics_table_name(bus));
 }
 
 TEST_F(MNEMONIC_TEST, TableIndexesNamesSymbolsAndWidths)

@@ -12,6 +12,7 @@
 
 #include <QLibrary>
 
+#include <algorithm>
 #include <functional>
 
 namespace
@@ -470,6 +471,20 @@ TEST_F(EDIT_TEST, StateMachineGroupsAreNamedAndReadFromTheirLowestBit)
   const int signal_group = signal_set()->get_node_count() - 3;
   EXPECT_STREQ(signal_set()->get_group_node_name(signal_group), "fsm");
   EXPECT_TRUE(signal_set()->get_node_lsb_to_msb(signal_group));
+
+  // With a Basic OR level the groups count for the instance pane, which is told.
+  for (const bool basic_or : {false, true})
+  {
+    SCOPED_TRACE(basic_or ? "Basic OR" : "Basic AND");
+    ASSERT_TRUE(trigger()->set_trigger_level_type(0, basic_or ? KRN_LTYPE_BASIC_OR : KRN_LTYPE_BASIC_AND));
+    QSignalSpy spy(manager(), &WEXA_TX_MANAGER::updated);
+    ASSERT_GE(manager()->insert_nodes(basic_or ? QStringLiteral("or") : QStringLiteral("and"),
+                                      {basic_or ? "or.A" : "and.A"}, KRN_TAP_PRE_SYNTHESIS, false),
+              0);
+    pump_events();
+    const HINTS hints = change_hints(spy);
+    EXPECT_EQ(std::count(hints.begin(), hints.end(), static_cast<unsigned>(WEXA_UPDATE_INSTANCE)), basic_or ? 1 : 0);
+  }
 }
 
 // ---------------------------------------------------------------- rows of the current list

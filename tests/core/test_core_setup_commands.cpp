@@ -172,7 +172,9 @@ TEST_F(NODE_FRAME_TEST, NoSettingIsWrittenWhileAPaneFillsItsWidgets)
     EXPECT_EQ(s.m_read(manager()), QString::fromUtf8(s.m_before));
     EXPECT_TRUE(hints_of(spy).empty());
   }
-  // Not even the refusal's box comes up.
+  // Not even the refusal's box comes up: a setup file may hold the
+  // state-based storage qualifier under sequential flow, and every refresh of
+  // the pane would show the box again.
   manager()->set_storage_qualifier_type(QStringLiteral("State-based"));
   WEXA_UPDATING = false;
   EXPECT_FALSE(instance()->is_undo_available());
@@ -222,6 +224,8 @@ TEST_F(NODE_FRAME_TEST, AClockKeepsItsKindOnEveryPage)
   ASSERT_TRUE(signal_set()->is_clock_post_fitting());
   show_data_page();
   EXPECT_FALSE(manager()->is_clock_post_fitting());  // the pane shows marks on the Setup page only
+  // "Keep the kind" keeps it off the Setup page too: reading it there as
+  // pre-synthesis would move the clock to the other netlist unasked.
   manager()->set_clock(QStringLiteral("top|clk2"));
   EXPECT_STREQ(signal_set()->get_clock_name(), "top|clk2");
   EXPECT_TRUE(signal_set()->is_clock_post_fitting());

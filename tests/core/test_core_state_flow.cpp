@@ -447,7 +447,8 @@ TEST_F(STATE_FLOW_TEST, CurrentValuesComeFromTheInstancesLog)
   ASSERT_NE(log, nullptr);
   log->set_flow_values({1, 0}, {7}, 1);
   manager()->set_instance(0);
-  // -1 is the current instance.
+  // -1 is the current instance, as for every getter of the manager: the
+  // state-flow panes that follow the current instance read them with -1.
   EXPECT_TRUE(manager()->get_flag_current_value(0, -1, &value));
   EXPECT_EQ(1, value);
   EXPECT_TRUE(manager()->get_flag_current_value(1, 0, &value));

@@ -266,19 +266,21 @@ TEST_F(TRIGGER_SETUP_TEST, LevelEnablesAndTheSegmentedTriggerLevel)
   m_manager->toggle_pattern(2);
   EXPECT_TRUE(m_manager->is_pattern_enabled(2));
 
-  // State-based flow enables every level; the levels' own enables stay as they were.
+  // State-based flow enables every level; the levels' own enables stay as
+  // they were. A toggle there writes the level's own enable, the negation of
+  // the enable shown (the node table offers none where a level is forced on).
   ASSERT_TRUE(trigger()->set_flow_type(KRN_FLOW_STATE_BASED));
   EXPECT_TRUE(m_manager->is_pattern_enabled(1));
   m_manager->toggle_pattern(0);
-  ASSERT_TRUE(trigger()->set_flow_type(KRN_FLOW_SEQUENTIAL));
   EXPECT_TRUE(m_manager->is_pattern_enabled(0));
+  ASSERT_TRUE(trigger()->set_flow_type(KRN_FLOW_SEQUENTIAL));
+  EXPECT_FALSE(m_manager->is_pattern_enabled(0));
   EXPECT_FALSE(m_manager->is_pattern_enabled(1));
 
-  // A storage-qualifier pattern is enabled while its qualifier is, and its toggle shows.
+  // A storage-qualifier pattern is enabled exactly while its qualifier is.
   EXPECT_TRUE(m_manager->is_pattern_enabled(-3));
   m_manager->toggle_pattern(-3);
-  EXPECT_FALSE(m_manager->is_pattern_enabled(-3));
-  m_manager->toggle_pattern(-3);
+  EXPECT_TRUE(m_manager->is_pattern_enabled(-3));
   ASSERT_TRUE(trigger()->set_disable_storage_qualifier(true));
   EXPECT_FALSE(m_manager->is_pattern_enabled(-3));
 }

@@ -87,6 +87,41 @@ TEST(DESIGN_DATABASE_FILE, WritesOneNameALine)
   EXPECT_EQ(error, "");
 }
 
+// Texts are written with JSON's escapes, runs without one as they are, and
+// read back the same.
+TEST(DESIGN_DATABASE_FILE, EscapesWhatJsonMust)
+{
+  struct ROW
+  {
+    const char* revision;  // UTF-8
+    const char* written;
+  };
+  const ROW rows[] = {
+      {"plain", "\"plain\""},
+      {"", nullptr},
+      {"\"", "\"\\\"\""},
+      {"a\\b", "\"a\\\\b\""},
+      {"tab\there\nnew\r", "\"tab\\there\\nnew\\r\""},
+      {"\x01x\x1f", "\"\\u0001x\\u001f\""},
+      {"\xc3\xa9t\xc3\xa9 \"q\" end", "\"\xc3\xa9t\xc3\xa9 \\\"q\\\" end\""},
+  };
+  for (const ROW& row : rows)
+  {
+    SCOPED_TRACE(row.revision);
+    GLVN_DESIGN_DATABASE design;
+    design.set_revision_name(QString::fromUtf8(row.revision));
+    QString error;
+    const QByteArray text = glvn_format_design_database(design, &error);
+    if (row.written != nullptr)
+      EXPECT_TRUE(text.contains(QByteArray("\"revision\": ") + row.written + "\n")) << text.constData();
+    else
+      EXPECT_FALSE(text.contains("revision")) << text.constData();
+    std::unique_ptr<GLVN_DESIGN_DATABASE> read;
+    ASSERT_TRUE(glvn_parse_design_database(text, "e.json", &read, &error)) << error.toStdString();
+    EXPECT_EQ(read->get_revision_name(), QString::fromUtf8(row.revision));
+  }
+}
+
 TEST(DESIGN_DATABASE_FILE, ReadsWhatItWrites)
 {
   const QString path = wexa_test::temp_path("design.json");
@@ -261,6 +296,10 @@ TEST(DESIGN_DATABASE_FILE, RefusesHostileFilesWithTheirPlace)
        "f.json:4: netlists.pre_synthesis.names[0].kind: \"wire\" is none of \"node\", \"bus\", \"array\", "
        "\"instance\""},
       {"no path", with_names("{\"kind\": \"node\"}"), "f.json:4: netlists.pre_synthesis.names[0].path: missing"},
+      {"a lone high surrogate in a path", with_names("{\"path\": \"a\\ud800b\", \"kind\": \"node\"}"),
+       "f.json:4: netlists.pre_synthesis.names[0].path: holds a lone UTF-16 surrogate (U+D800) at character 2"},
+      {"a lone low surrogate in a path", with_names("{\"path\": \"\\udfffb\", \"kind\": \"node\"}"),
+       "f.json:4: netlists.pre_synthesis.names[0].path: holds a lone UTF-16 surrogate (U+DFFF) at character 1"},
       {"member of another kind", with_names("{\"path\": \"a\", \"kind\": \"node\", \"range\": [1, 0]}"),
        "f.json:4: netlists.pre_synthesis.names[0].range: unknown member"},
       {"unknown flag", with_names("{\"path\": \"a\", \"kind\": \"node\", \"flags\": [\"fast\"]}"),
@@ -422,9 +461,9 @@ TEST(DESIGN_DATABASE_FILE, KeepsItsBounds)
   file.write(" ");
   file.close();
   EXPECT_FALSE(glvn_read_design_database_file(path, &design, &error));
-  EXPECT_EQ(error, path + ": larger than 67108864 bytes");
+  EXPECT_EQ(error, path + ": the file is larger than 67108864 bytes");
   EXPECT_FALSE(glvn_read_design_database_file(wexa_test::temp_path("none.json"), &design, &error));
-  EXPECT_EQ(error, wexa_test::temp_path("none.json") + ": no such design database file");
+  EXPECT_EQ(error, wexa_test::temp_path("none.json") + ": no such file");
 }
 
 }  // namespace

@@ -357,7 +357,7 @@ TEST_F(DESIGN_PROJECT, ABrokenOrMissingFileGivesNoDesignAndSaysWhy)
 {
   ASSERT_TRUE(open_project());
   EXPECT_EQ(lender()->get_design_database(), nullptr);
-  EXPECT_EQ(lender()->get_load_error(), m_database + ": no such design database file");
+  EXPECT_EQ(lender()->get_load_error(), m_database + ": no such file");
   EXPECT_EQ(SRN_PARTITION_MANAGER::get_instance(), nullptr);
 
   wexa_test::write_temp_file("db/design.json", "{\"format\": \"pxd_wexa design database\", \"version\": 9}");
@@ -418,7 +418,7 @@ TEST_F(DESIGN_PROJECT, AFileThatCannotBeWrittenKeepsThePartitionsAsTheyWere)
   ASSERT_TRUE(manager->begin_modify());
   ASSERT_TRUE(manager->set_netlist_type(counter, SRN_NETLIST_TYPE_EMPTY));
   EXPECT_FALSE(manager->end_modify(false));
-  EXPECT_EQ(manager->get_last_error(), unwritable + ": cannot write the design database file");
+  EXPECT_EQ(manager->get_last_error(), unwritable + ": No such file or directory");
   EXPECT_EQ(counter->get_netlist_type(), SRN_NETLIST_TYPE_SOURCE);
   EXPECT_EQ(lender()->get_design_database()->get_partitions()[1].m_netlist_type, GLVN_NETLIST_TYPE_SOURCE);
   EXPECT_FALSE(manager->is_modifying());

@@ -14,6 +14,8 @@
 #include <QProcess>
 #include <utility>
 
+#include <sys/stat.h>
+
 namespace
 {
 
@@ -476,6 +478,8 @@ TEST(VCD_TO_DESIGN_DATABASE, CommandLine)
 {
   const QString dump = wexa_test::write_temp_file("small.vcd", DUMP);
   const QString database = wexa_test::temp_path("small.json");
+  const QString fifo = wexa_test::temp_path("fifo");
+  ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
   struct ROW
   {
     QStringList arguments;
@@ -493,7 +497,10 @@ TEST(VCD_TO_DESIGN_DATABASE, CommandLine)
       {{dump}, 2, "usage: vcd2pxdb"},
       {{"--fast", dump, database}, 2, "usage: vcd2pxdb"},
       {{"--top", "nowhere", dump, database}, 1, "vcd2pxdb: the dump has no scope \"nowhere\""},
-      {{wexa_test::temp_path("none.vcd"), database}, 1, "vcd2pxdb: "},
+      {{wexa_test::temp_path("none.vcd"), database}, 1, "vcd2pxdb: cannot open"},
+      // A FIFO is never waited on, as a dump or as the database.
+      {{fifo, database}, 1, "vcd2pxdb: cannot open"},
+      {{"--top", "tb", dump, fifo}, 1, "vcd2pxdb: /"},
       {{"--state-machine", "dut|count", dump, database}, 2,
        "vcd2pxdb: --state-machine wants <name>=<state>:<value>,..., not \"dut|count\""},
       {{"--top", "tb", "--state-machine", "dut|nowhere=A:0", dump, database}, 1,
@@ -513,6 +520,10 @@ TEST(VCD_TO_DESIGN_DATABASE, CommandLine)
     // The first line that is no warning of a left-out name says it.
     const QByteArray output = process.readAllStandardError();
     EXPECT_TRUE(output.startsWith(row.output) || output.contains(QByteArray("\n") + row.output)) << output.constData();
+    if (row.arguments.contains(fifo))
+    {
+      EXPECT_TRUE(output.contains(QFile::encodeName(fifo) + ": is not a regular file")) << output.constData();
+    }
   }
   std::unique_ptr<GLVN_DESIGN_DATABASE> design;
   QString error;

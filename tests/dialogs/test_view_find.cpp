@@ -170,8 +170,20 @@ TEST_F(VIEW_FIND_TEST, the_frames_find_commands_run_the_dialog)
 TEST_F(VIEW_FIND_TEST, find_next_goes_on_from_the_views_last_match)
 {
   WEXA_VIEW* v = open_names();
-  // Nothing searched yet: Find Next searches nothing.
+  // Nothing searched yet: Find Next has nothing to look for, and asks for
+  // it with the Find dialog (an enabled command that did nothing would be
+  // no command).
+  bool asked = false;
+  QTimer::singleShot(0,
+                     [&]()
+                     {
+                       auto* dialog = qobject_cast<WEXA_FIND_DLG*>(QApplication::activeModalWidget());
+                       asked = dialog != nullptr && dialog->is_node_mode();
+                       if (dialog)
+                         dialog->reject();
+                     });
   v->on_edit_find_next();
+  EXPECT_TRUE(asked);
   EXPECT_TRUE(selected().empty());
   // The dialog's own search is its own: the view's Find Next starts afresh.
   find(

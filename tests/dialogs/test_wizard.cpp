@@ -473,7 +473,7 @@ TEST_F(WIZARD_TEST, hdl_that_cannot_be_written_is_reported_to_the_host)
   // A folder where the file goes: refused, reported, and the delays worked out stay.
   ASSERT_TRUE(QDir(folder).mkdir("trig_level_2.v"));
   EXPECT_FALSE(m_wizard.create_triggers("trig", folder));
-  EXPECT_TRUE(m_wizard.get_last_error().contains("not a regular file")) << m_wizard.get_last_error().toStdString();
+  EXPECT_TRUE(m_wizard.get_last_error().contains(": is a folder")) << m_wizard.get_last_error().toStdString();
   EXPECT_TRUE(m_wizard.is_advanced_trigger_used());
   EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList());
   // A save that fails says so.

@@ -17,6 +17,7 @@
 #include <tirvol/trv_manager.h>
 #include <wendra/tst_regtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -513,6 +514,12 @@ TEST_F(FRAME_TEST, EditAndViewMenusFollowThePageShown)
   EXPECT_FALSE(m_frame->get_plugin_menu()->menuAction()->isEnabled());
 
   ASSERT_TRUE(open(write_example_setup("example.tvk")));
+  // The node table runs Mnemonic Table Setup: the command is there while
+  // the table has the focus.
+  show_frame();
+  QApplication::setActiveWindow(m_frame.get());
+  layout()->get_view()->setFocus();
+  pump();
   struct CASE
   {
     const char* m_name;
@@ -532,7 +539,8 @@ TEST_F(FRAME_TEST, EditAndViewMenusFollowThePageShown)
     enable_all();
     Q_EMIT edit->aboutToShow();
     EXPECT_EQ(action(LMTQ_MNEMONIC_TABLE_SETUP_ACTION)->isEnabled(), c.m_mnemonics);
-    EXPECT_TRUE(action(LMTQ_SAVE_TO_LOG_ACTION)->isEnabled());
+    // The example holds no capture that is not kept yet: Save to Log has nothing to save.
+    EXPECT_FALSE(action(LMTQ_SAVE_TO_LOG_ACTION)->isEnabled());
     EXPECT_TRUE(action(LMTQ_DATA_LOG_ENABLE_ACTION)->isEnabled());
     for (LMTQ_ACTION_ENUM id : {LMTQ_COPY_ACTION, LMTQ_CUT_ACTION, LMTQ_PASTE_ACTION})
     {
@@ -548,6 +556,11 @@ TEST_F(FRAME_TEST, EditAndViewMenusFollowThePageShown)
     EXPECT_EQ(action(LMTQ_ZOOM_OUT_ACTION)->isEnabled(), c.m_zoom_out);
     EXPECT_FALSE(action(LMTQ_CENTER_ON_TRIGGER_ACTION)->isEnabled());
   }
+  pages(0)->setCurrentIndex(1);
+  instance_tabs()->tabBar()->setFocus();
+  pump();
+  Q_EMIT edit->aboutToShow();
+  EXPECT_FALSE(action(LMTQ_MNEMONIC_TABLE_SETUP_ACTION)->isEnabled()) << "without the table it would reach nothing";
 }
 
 // ---------------------------------------------------------------- host notifications

@@ -7,6 +7,7 @@
 #include "advanced_trigger/canvas/wexa_object_widget.h"
 #include "advanced_trigger/wexa_object.h"
 #include "advanced_trigger/wexa_object_list.h"
+#include "frame/wexa_print_as_pdf.h"
 #include "frame/wexa_tcl.h"
 #include "frame/wexa_tcl_args_auto.h"
 #include "frame/wexa_tcl_commands.h"
@@ -41,6 +42,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -244,7 +246,7 @@ TEST_F(TCL_COMMAND_TEST, open_file_opens_as_the_hosts_open_does_and_says_when_it
     QString m_message;
   } refused[] = {
       {missing, QStringLiteral("wexa_open_file: cannot open %1: no such file").arg(missing)},
-      {folder, QStringLiteral("wexa_open_file: cannot open %1: it is a folder, not a setup file").arg(folder)},
+      {folder, QStringLiteral("wexa_open_file: cannot open %1: is a folder").arg(folder)},
       {broken, QStringLiteral("wexa_open_file: cannot open %1: line 1: ").arg(broken)},
   };
   for (const auto& row : refused)
@@ -273,6 +275,64 @@ TEST_F(TCL_COMMAND_TEST, open_file_opens_as_the_hosts_open_does_and_says_when_it
   error("wexa_open_file", "wexa_open_file: missing option -filename; usage: wexa_open_file -filename <string>");
 }
 
+// A printer that keeps any format, as one with a native printer does:
+// print_file's switch to PDF is seen where Qt without a printer ignores it.
+struct FORMAT_PRINTER
+{
+  QPrinter::OutputFormat outputFormat() const { return m_format; }
+  void setOutputFormat(QPrinter::OutputFormat format)
+  {
+    m_format = format;
+    ++m_changes;
+  }
+  QPrinter::OutputFormat m_format = QPrinter::NativeFormat;
+  int m_changes = 0;
+};
+
+TEST(PRINT_AS_PDF, the_print_sees_pdf_and_the_printer_gets_its_format_back_however_it_ends)
+{
+  struct ROW
+  {
+    const char* m_name;
+    bool m_printed;
+    bool m_throws;
+  };
+  for (const ROW& row : {ROW{"printed", true, false}, ROW{"failed", false, false}, ROW{"thrown", false, true}})
+  {
+    SCOPED_TRACE(row.m_name);
+    FORMAT_PRINTER printer;
+    QPrinter::OutputFormat during = QPrinter::NativeFormat;
+    bool result = !row.m_printed;
+    try
+    {
+      result = wexa_print_as_pdf(&printer,
+                                 [&]
+                                 {
+                                   during = printer.outputFormat();
+                                   if (row.m_throws)
+                                     throw std::runtime_error("out of paper");
+                                   return row.m_printed;
+                                 });
+      EXPECT_FALSE(row.m_throws);
+    }
+    catch (const std::runtime_error&)
+    {
+      EXPECT_TRUE(row.m_throws);
+    }
+    EXPECT_EQ(during, QPrinter::PdfFormat);
+    EXPECT_EQ(printer.outputFormat(), QPrinter::NativeFormat);
+    if (!row.m_throws)
+    {
+      EXPECT_EQ(result, row.m_printed);
+    }
+  }
+  // A printer in PDF already stays so.
+  FORMAT_PRINTER pdf;
+  pdf.m_format = QPrinter::PdfFormat;
+  EXPECT_TRUE(wexa_print_as_pdf(&pdf, [] { return true; }));
+  EXPECT_EQ(pdf.outputFormat(), QPrinter::PdfFormat);
+}
+
 TEST_F(TCL_COMMAND_TEST, print_file_prints_to_the_hosts_pdf_file_and_leaves_its_printer_as_it_was)
 {
   open_main();
@@ -280,7 +340,8 @@ TEST_F(TCL_COMMAND_TEST, print_file_prints_to_the_hosts_pdf_file_and_leaves_its_
   QPrinter* printer = m_frame->get_printer();
   const QString pdf = wexa_test::temp_path(QStringLiteral("out.pdf"));
   printer->setOutputFileName(pdf);
-  printer->setOutputFormat(QPrinter::NativeFormat);
+  // Without a native printer Qt keeps a QPrinter in PDF: the switch and its
+  // undoing are seen in PRINT_AS_PDF above.
   const QPrinter::OutputFormat before = printer->outputFormat();
   ok("wexa_on_print_file");
   EXPECT_EQ(printer->outputFormat(), before);
@@ -362,6 +423,38 @@ TEST_F(TCL_COMMAND_TEST, add_node_adds_one_node_to_the_frame_that_shows_the_file
                                      "-nodename <string>");
 }
 
+// Names and paths past their limits are refused at once with the limit: a
+// node name at 65536 characters is added, one more character is not; names
+// of the other objects stop at 1024; a path longer than the system takes is
+// refused before it is looked at.
+TEST_F(TCL_COMMAND_TEST, names_and_paths_past_their_limits_are_refused_with_the_limit)
+{
+  open_main();
+  const QString at_limit(KRN_MAX_NODE_NAME_LENGTH, QLatin1Char('n'));
+  ok(QStringLiteral("wexa_add_node -filename {%1} -nodename %2").arg(m_path, at_limit));
+  EXPECT_EQ(node_name(m_frame.get(), 1), at_limit);
+  error(QStringLiteral("wexa_add_node -filename {%1} -nodename %2x").arg(m_path, at_limit),
+        "wexa_add_node: the node name is longer than 65536 characters");
+  EXPECT_EQ(nodes(m_frame.get()), 2);
+  const QString long_name(KRN_MAX_NAME_LENGTH + 1, QLatin1Char('s'));
+  for (const char* option : {"signal_set_name", "trigger_name", "log_name"})
+  {
+    SCOPED_TRACE(option);
+    QString what = QString::fromLatin1(option).replace(QLatin1Char('_'), QLatin1Char(' '));
+    error(QStringLiteral("wexa_set_active -%1 %2").arg(QString::fromLatin1(option), long_name),
+          QStringLiteral("wexa_set_active: the %1 is longer than 1024 characters").arg(what));
+  }
+  const QString long_path = QStringLiteral("/") + QString(16 << 20, QLatin1Char('p'));
+  for (const char* command : {"wexa_open_file", "wexa_show_list_view"})
+  {
+    SCOPED_TRACE(command);
+    error(QStringLiteral("%1 -filename %2").arg(QString::fromLatin1(command), long_path),
+          QStringLiteral("%1: the file name is longer than a path may be (4095 bytes)").arg(QString::fromLatin1(command)));
+  }
+  error(QStringLiteral("wexa_add_node -filename %1 -nodename n").arg(long_path),
+        "wexa_add_node: the file name is longer than a path may be (4095 bytes)");
+}
+
 TEST_F(TCL_COMMAND_TEST, add_node_stops_at_the_node_limit_and_while_an_acquisition_runs)
 {
   open_main();
@@ -428,9 +521,10 @@ TEST_F(TCL_COMMAND_TEST, do_locate_adds_each_object_of_the_location_in_order_as_
   EXPECT_EQ(nodes(other), 2);
 }
 
-// Every node goes in one undo step, and one undo brings them all back.
-// Where the list cannot change (here the trigger-condition lock mode) the
-// script is told.
+// Every node goes in one undo step, and one undo brings them all back, in
+// the lock mode the stand-alone editor starts in (trigger conditions only:
+// it guards the table's hands, not a script's own command). Where the list
+// cannot change (here during an acquisition) the script is told.
 TEST_F(TCL_COMMAND_TEST, delete_all_node_in_view_deletes_every_row_in_one_undo_step)
 {
   open_main();
@@ -438,16 +532,15 @@ TEST_F(TCL_COMMAND_TEST, delete_all_node_in_view_deletes_every_row_in_one_undo_s
   pump();
   const int before = manager()->get_node_count(-1);
   ASSERT_GE(before, 2);
-  manager()->set_lock_mode(WEXA_LOCK_MODE_TRIGGER_CONDITION, true);
-  pump();
+  ASSERT_EQ(manager()->get_lock_mode(false), WEXA_LOCK_MODE_TRIGGER_CONDITION);
+  manager()->set_instance_acq_state(0, WEXA_ACQ_STATE_ACQUIRING_POST_TRIGGER_DATA);
   error("wexa_delete_all_node_in_view",
         "wexa_delete_all_node_in_view: the nodes cannot be deleted now: the Setup page deletes them, outside the "
-        "advanced view, the power-up trigger and the trigger-condition lock mode, while the trigger may change");
+        "advanced view and the power-up trigger, while the trigger may change");
   EXPECT_EQ(manager()->get_node_count(-1), before);
   EXPECT_FALSE(view()->is_node_selected(0));
+  manager()->set_instance_acq_state(0, WEXA_ACQ_STATE_NOT_RUNNING);
 
-  manager()->set_lock_mode(WEXA_LOCK_MODE_ALL, true);
-  pump();
   view()->clearFocus();
   ok("wexa_delete_all_node_in_view");
   pump();

@@ -9,6 +9,7 @@
 
 #include <dlfcn.h>
 
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -28,6 +29,8 @@ int probe(ClientData data, Tcl_Interp* interp, int, const char*[])
 }
 
 int failing(ClientData, Tcl_Interp*, int, const char*[]) { throw std::runtime_error("disk on fire"); }
+// As a command does when memory runs out.
+int out_of_memory(ClientData, Tcl_Interp*, int, const char*[]) { throw std::bad_alloc(); }
 
 char PROBE_ANSWER[] = "probed";
 const KTCL_CALLBACK TABLE[] = {
@@ -134,6 +137,14 @@ TEST_F(VOBRIN, an_exception_of_a_command_becomes_a_tcl_error)
   ktcl_set_interpreter(m_interp);
   register_in_current();
   EXPECT_EQ(eval(m_interp, "acme_fail"), std::make_pair(TCL_ERROR, std::string("acme_fail: disk on fire")));
+  // Memory that cannot be had is the command's error, and the interpreter goes on.
+  const KTCL_CALLBACK growing[] = {{out_of_memory, "acme_grow", nullptr}, {nullptr, nullptr, nullptr}};
+  ktcl_begin_package_setup("::acme::grow", "1.0", nullptr, nullptr, false);
+  ktcl_register_callbacks(growing);
+  ktcl_end_package_setup();
+  EXPECT_EQ(eval(m_interp, "acme_grow"),
+            std::make_pair(TCL_ERROR, std::string("acme_grow: there is not enough memory to do it")));
+  EXPECT_EQ(eval(m_interp, "acme_probe"), std::make_pair(TCL_OK, std::string("probed")));
 }
 
 TEST_F(VOBRIN, deleted_interpreters_are_forgotten)

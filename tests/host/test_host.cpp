@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace
 {
 
@@ -140,6 +142,8 @@ TEST(HostCommandLine, EachFileThatDoesNotOpenSaysWhy)
   const QString missing = wexa_test::temp_path(QStringLiteral("missing.tvk"));
   const QString folder = wexa_test::temp_path(QStringLiteral("folder.tvk"));
   ASSERT_TRUE(QDir().mkpath(folder));
+  const QString fifo = wexa_test::temp_path(QStringLiteral("fifo.tvk"));
+  ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
   const QString broken =
       wexa_test::write_temp_file(QStringLiteral("broken.tvk"),
                                  "<?xml version=\"1.0\"?>\n<wexa_setup format_version=\"1\">\n <instance name=\"a\"");
@@ -149,7 +153,8 @@ TEST(HostCommandLine, EachFileThatDoesNotOpenSaysWhy)
     std::vector<QByteArray> m_lines;  // in this order
   } cases[] = {
       {missing, {"wexa_host: error: Cannot open " + QFile::encodeName(missing) + ": no such file\n"}},
-      {folder, {"wexa_host: error: Cannot open " + QFile::encodeName(folder) + ": it is a folder, not a setup file\n"}},
+      {folder, {"wexa_host: error: Cannot open " + QFile::encodeName(folder) + ": is a folder\n"}},
+      {fifo, {"wexa_host: error: Cannot open " + QFile::encodeName(fifo) + ": is not a regular file\n"}},
       {broken,
        {"wexa_host: error: The setup file cannot be read: " + QFile::encodeName(broken) + ": line 3: ",
         "wexa_host: error: Cannot open " + QFile::encodeName(broken) + "\n"}},
@@ -169,6 +174,33 @@ TEST(HostCommandLine, EachFileThatDoesNotOpenSaysWhy)
       from = at < 0 ? from : at + line.size();
     }
   }
+}
+
+// A script that is a FIFO or a folder is refused at once with its reason,
+// never waited on; so is a screenshot target that is a folder.
+TEST(HostCommandLine, AScriptOrAScreenshotThatIsNotARegularFileIsRefused)
+{
+  const QString fifo = wexa_test::temp_path(QStringLiteral("fifo.tcl"));
+  ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const QString folder = wexa_test::temp_path(QStringLiteral("folder.tcl"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  for (const auto& [script, reason] :
+       std::vector<std::pair<QString, QByteArray>>{{fifo, "is not a regular file"}, {folder, "is a folder"}})
+  {
+    SCOPED_TRACE(script.toStdString());
+    const HOST_RUN run = run_host({QStringLiteral("--script"), script}, wexa_test::temp_dir());
+    ASSERT_TRUE(run.m_finished);
+    EXPECT_NE(run.m_status, 0);
+    EXPECT_TRUE(run.m_output.contains("couldn't read file \"" + QFile::encodeName(script) + "\": " + reason))
+        << run.m_output.constData();
+  }
+  const QString shot = wexa_test::temp_path(QStringLiteral("shot.png"));
+  ASSERT_TRUE(QDir().mkpath(shot));
+  const HOST_RUN run = run_host({QStringLiteral("--screenshot"), shot}, wexa_test::temp_dir());
+  ASSERT_TRUE(run.m_finished);
+  EXPECT_TRUE(run.m_output.contains("Cannot write the screenshot " + QFile::encodeName(shot) + ": is a folder"))
+      << run.m_output.constData();
+  EXPECT_TRUE(QFileInfo(shot).isDir());
 }
 
 // With no display and no platform named, a run that needs no user draws off

@@ -9,8 +9,13 @@
 
 #include <kernov/krn_tx.h>
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
+
+#include <functional>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -75,9 +80,10 @@ TEST(HostCapture, TheExampleIsCapturedFromTheInstanceManager)
   }
 }
 
-// A project whose device's dump cannot be read: the run ends at once, and the
-// reader's reason with its line reaches the message window (and stderr) and
-// the script's Tcl error.
+// A project whose device's dump cannot be read (a time that goes back, a
+// FIFO, a folder): the run ends at once, never waiting on the dump, and the
+// reader's reason reaches the message window (and stderr) and the script's
+// Tcl error.
 TEST(HostCapture, ADumpThatCannotBeReadSaysWhyInTheMessagesAndTheTclError)
 {
   const QString setup = example_without_data();
@@ -89,26 +95,46 @@ TEST(HostCapture, ADumpThatCannotBeReadSaysWhyInTheMessagesAndTheTclError)
   }
   QFile original(QStringLiteral(WEXA_EXAMPLES_DIR "/design/counter.vcd"));
   ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+  const QString dump = folder + QStringLiteral("/counter.vcd");
+  const QByteArray dump_name = QFile::encodeName(dump);
   // The dump cut short in a time that goes back.
   QByteArray cut = original.readAll();
   cut.truncate(cut.indexOf("#55000"));
   cut += "#50\n";
   const int line = cut.count('\n');
-  wexa_test::write_temp_file(QStringLiteral("counter.vcd"), cut);
-  const HOST_RUN run =
-      run_host({QStringLiteral("--project"), folder + QStringLiteral("/counter.project"), QStringLiteral("--script"),
-                QStringLiteral(WEXA_EXAMPLES_DIR "/run-capture.tcl"), setup},
-               folder);
-  ASSERT_TRUE(run.m_finished);
-  EXPECT_EQ(run.m_status, 1) << run.m_output.constData();
-  const QByteArray reason = QFile::encodeName(folder) + "/counter.vcd:" + QByteArray::number(line) +
-                            ": the time 50 comes after the later time ";
-  EXPECT_TRUE(run.m_output.contains("error: Invalid data received for instance \"counter\": " + reason))
-      << run.m_output.constData();
-  EXPECT_TRUE(run.m_output.contains("failed: the acquisition ended without data: instance \"counter\": JTAG error 3: "))
-      << run.m_output.constData();
-  EXPECT_TRUE(run.m_output.contains("; Invalid data received for instance \"counter\": " + reason))
-      << run.m_output.constData();
+  struct ROW
+  {
+    const char* m_name;
+    std::function<void()> m_make;
+    QByteArray m_reason;
+  };
+  const ROW rows[] = {
+      {"a time that goes back", [&] { wexa_test::write_temp_file(QStringLiteral("counter.vcd"), cut); },
+       dump_name + ":" + QByteArray::number(line) + ": the time 50 comes after the later time "},
+      {"a FIFO", [&] { ASSERT_EQ(mkfifo(dump_name.constData(), 0600), 0); },
+       "cannot open " + dump_name + ": is not a regular file"},
+      {"a folder", [&] { ASSERT_TRUE(QDir().mkdir(dump)); }, "cannot open " + dump_name + ": is a folder"},
+  };
+  for (const ROW& row : rows)
+  {
+    SCOPED_TRACE(row.m_name);
+    QFile::remove(dump);
+    QDir().rmdir(dump);
+    row.m_make();
+    const HOST_RUN run =
+        run_host({QStringLiteral("--project"), folder + QStringLiteral("/counter.project"), QStringLiteral("--script"),
+                  QStringLiteral(WEXA_EXAMPLES_DIR "/run-capture.tcl"), setup},
+                 folder);
+    ASSERT_TRUE(run.m_finished);
+    EXPECT_EQ(run.m_status, 1) << run.m_output.constData();
+    EXPECT_TRUE(run.m_output.contains("error: Invalid data received for instance \"counter\": " + row.m_reason))
+        << run.m_output.constData();
+    EXPECT_TRUE(
+        run.m_output.contains("failed: the acquisition ended without data: instance \"counter\": JTAG error 3: "))
+        << run.m_output.constData();
+    EXPECT_TRUE(run.m_output.contains("; Invalid data received for instance \"counter\": " + row.m_reason))
+        << run.m_output.constData();
+  }
 }
 
 // Locate in Design File in the stand-in host: the node table's first node of

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <functional>
+#include <string>
 
 typedef KERNOV_TEST NODE_LIST_TEST;
 
@@ -43,6 +45,76 @@ TEST_F(NODE_LIST_TEST, duplicate_names_and_full_lists_are_refused)
   // Group rows are no nodes: a full list still takes its buses.
   EXPECT_TRUE(trigger()->group_node(0, 7, 0));
   EXPECT_EQ(trigger()->get_wire_count(), KRN_MAX_NODES);
+}
+
+// Every name the model keeps has its limit, in characters (here of two
+// bytes each): the name at the limit is taken, one character more refused,
+// and the name before stays.
+TEST_F(NODE_LIST_TEST, every_name_is_taken_at_its_limit_and_refused_one_past)
+{
+  add_nodes(3);
+  ASSERT_TRUE(trigger()->group_node(1, 2, 0));
+  const auto name = [](int n, const char* letter)
+  {
+    std::string text;
+    for (int k = 0; k < n; ++k)
+      text += letter;
+    return text;
+  };
+  KRN_DATA_SESSION* data = m_session->get_data_session();
+  ASSERT_NE(data->get_mnemonics()->create_table("t", 1), nullptr);
+  KRN_DATA_LOG* log = trigger()->get_data_trigger_object()->create_log("L");
+  ASSERT_NE(log, nullptr);
+  struct ROW
+  {
+    const char* m_name;
+    int m_limit;
+    std::function<bool(const std::string&)> m_set;
+    std::function<std::string()> m_get;
+  };
+  const ROW rows[] = {
+      {"a node inserted", KRN_MAX_NODE_NAME_LENGTH,
+       [&](const std::string& n) { return trigger()->insert_node(n.c_str(), 0, KRN_TAP_PRE_SYNTHESIS, true) >= 0; },
+       [&] { return std::string(trigger()->get_node_name(trigger()->get_node_count() - 1)); }},
+      {"a node renamed", KRN_MAX_NODE_NAME_LENGTH,
+       [&](const std::string& n) { return trigger()->set_node_name(0, n.c_str()); },
+       [&] { return std::string(trigger()->get_node_name(0)); }},
+      {"a group renamed", KRN_MAX_NODE_NAME_LENGTH,
+       [&](const std::string& n) { return trigger()->set_group_node_name(1, n.c_str()); },
+       [&] { return std::string(trigger()->get_node_name(1)); }},
+      {"an alias", KRN_MAX_NAME_LENGTH, [&](const std::string& n) { return trigger()->set_node_alias(0, n.c_str()); },
+       [&] { return std::string(trigger()->get_node_alias(0) ? trigger()->get_node_alias(0) : ""); }},
+      {"an instance", KRN_MAX_NAME_LENGTH, [&](const std::string& n) { return instance()->set_name(n.c_str()); },
+       [&] { return std::string(instance()->get_name()); }},
+      {"a signal set", KRN_MAX_NAME_LENGTH,
+       [&](const std::string& n) { return signal_set()->get_data_signal_set()->set_name(n.c_str()); },
+       [&] { return signal_set()->get_data_signal_set()->get_name(); }},
+      {"a trigger", KRN_MAX_NAME_LENGTH,
+       [&](const std::string& n) { return trigger()->get_data_trigger_object()->set_name(n.c_str()); },
+       [&] { return trigger()->get_data_trigger_object()->get_name(); }},
+      {"a log", KRN_MAX_NAME_LENGTH, [&](const std::string& n) { return log->set_name(n.c_str()); },
+       [&] { return log->get_name(); }},
+      {"a trigger level", KRN_MAX_NAME_LENGTH,
+       [&](const std::string& n) { return trigger()->set_trigger_level_name(0, n.c_str()); },
+       [&] { return std::string(trigger()->get_trigger_level_name(0)); }},
+      {"a mnemonic table renamed", KRN_MAX_NAME_LENGTH,
+       [&](const std::string& n) { return data->get_mnemonics()->get_table(0)->set_name(n.c_str()); },
+       [&] { return data->get_mnemonics()->get_table(0)->get_name(); }},
+      {"a mnemonic table made", KRN_MAX_NAME_LENGTH,
+       [&](const std::string& n) { return data->get_mnemonics()->create_table(n.c_str(), 1) != nullptr; },
+       [&] { return data->get_mnemonics()->get_table(data->get_mnemonics()->get_num_tables() - 1)->get_name(); }},
+  };
+  for (const ROW& row : rows)
+  {
+    SCOPED_TRACE(row.m_name);
+    // Rows take turns with two letters: the two tables never share a name.
+    const char* const letter = (&row - rows) % 2 ? "\xC3\xB1" : "\xC3\xA9";
+    const std::string at = name(row.m_limit, letter);
+    EXPECT_TRUE(row.m_set(at));
+    EXPECT_EQ(row.m_get(), at);
+    EXPECT_FALSE(row.m_set(name(row.m_limit + 1, letter)));
+    EXPECT_EQ(row.m_get(), at);
+  }
 }
 
 TEST_F(NODE_LIST_TEST, grouping_is_kept_per_list)

@@ -239,6 +239,8 @@ std::unique_ptr<KRN_DATA_SESSION> make_rich_session()
   states->add_entry("IDLE", "000");
   states->add_entry("RUN", "01X");
   session->get_mnemonics()->create_table("empty", 1);
+  // The table of a state machine without states.
+  session->get_mnemonics()->create_table("blank", 0);
   session->global_data() = {{"window", {10, 20, -30, std::numeric_limits<int>::max()}}, {"none", {}}};
   session->jtag_chain_name() = "USB-Blaster [1-1]";
   session->jtag_device_name() = "@1: device (0x020F30DD)";
@@ -781,7 +783,7 @@ TEST(SetupFileRead, RefusesMalformedInputWithAReason)
       {"flow counters", sub("<counters>5</counters>", "<counters>" + repeated("5 ", 21) + "</counters>"),
        "<counters> holds more than 20 values"},
       {"two flow values", twice("<flow_values", "</flow_values>"), "flow_values"},
-      {"mnemonic table width", sub("width=\"2\">", "width=\"0\">"), "width 0 is out of range 1..2048"},
+      {"mnemonic table width", sub("width=\"2\">", "width=\"2049\">"), "width 2049 is out of range 0..2048"},
       {"too many instances",
        [](QByteArray b)
        {
@@ -1134,6 +1136,17 @@ struct LIMIT
   const char* reason;                   // the reason for limit + 1
 };
 
+// The small session's file with `anchor` replaced by `before`, a name of n
+// characters of two bytes each, and `after`.
+std::function<QByteArray(int)> renamed(const char* anchor, const char* before, const char* after)
+{
+  return [=](int n)
+  {
+    QByteArray bytes = KRN_SETUP_FILE::to_bytes(*make_small_session());
+    return bytes.replace(anchor, before + QByteArray("\xC3\xA9").repeated(n) + after);
+  };
+}
+
 TEST(SetupFileRead, EveryLimitIsTakenAtTheLimitAndRefusedOnePast)
 {
   const LIMIT limits[] = {
@@ -1256,6 +1269,30 @@ TEST(SetupFileRead, EveryLimitIsTakenAtTheLimitAndRefusedOnePast)
          return bytes.replace("<stored ", log + "<stored ");
        },
        "depth 1048577 is out of range 0..1048576"},
+      // Names count characters (here of two bytes each), other texts bytes.
+      {"characters of a node name", 65536, renamed("<wire id=\"1\" name=\"a\"", "<wire id=\"1\" name=\"", "\""),
+       "<wire> name is longer than 65536 characters"},
+      {"characters of a group name", 65536, renamed("<group name=\"g\"", "<group name=\"", "\""),
+       "<group> name is longer than 65536 characters"},
+      {"characters of an alias", 1024,
+       renamed("<wire id=\"2\" name=\"b\"", "<wire id=\"2\" name=\"b\" alias=\"", "\""),
+       "<wire> alias is longer than 1024 characters"},
+      {"characters of an instance name", 1024, renamed("<instance name=\"inst\"", "<instance name=\"", "\""),
+       "<instance> name is longer than 1024 characters"},
+      {"characters of a log name", 1024, renamed("<log name=\"L\"", "<log name=\"", "\""),
+       "<log> name is longer than 1024 characters"},
+      {"characters of a mnemonic table name", 1024, renamed("<table name=\"t\"", "<table name=\"", "\""),
+       "<table> name is longer than 1024 characters"},
+      {"characters of a trigger level name", 1024,
+       renamed("<trigger_in ", "<text name=\"level 0 name\" value=\"", "\"/><trigger_in "),
+       "<text> value is longer than 1024 characters"},
+      {"bytes of a text", 1 << 20,
+       [](int n)
+       {
+         QByteArray bytes = KRN_SETUP_FILE::to_bytes(*make_small_session());
+         return bytes.replace("<trigger_in ", "<text name=\"note\" value=\"" + QByteArray(n, 'x') + "\"/><trigger_in ");
+       },
+       "<text> value is longer than 1048576 bytes"},
   };
   for (const LIMIT& l : limits)
   {

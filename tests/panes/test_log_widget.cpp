@@ -355,6 +355,18 @@ TEST_F(LOG_TEST, NothingIsDeletedWhileAnAcquisitionRuns)
   action(LMTQ_DATA_LOG_DELETE_ACTION)->trigger();
   pump();
   EXPECT_EQ(data_instance()->find_signal_set("S1")->find_trigger("T1")->get_num_logs(), 2);
+  // Nor is another log, signal set or trigger made the viewed one.
+  const std::string shown = manager()->get_log() ? manager()->get_log() : "";
+  QSignalSpy spy(manager(), &WEXA_TX_MANAGER::updated);
+  for (QStandardItem* other : {item({0, 0, 0}), item({1}), item({0, 1})})
+  {
+    wexa_test::responder().expect(268017, MSG_ANSWER_OK);
+    tree()->doubleClicked(other->index());
+  }
+  pump();
+  EXPECT_EQ(manager()->get_log() ? manager()->get_log() : "", shown);
+  EXPECT_STREQ(manager()->get_signal_set(), "S1");
+  EXPECT_TRUE(spy.isEmpty());
 }
 
 TEST_F(LOG_TEST, DoubleClickingALogMakesItTheViewedOne)
@@ -399,10 +411,25 @@ TEST_F(LOG_TEST, TheTitleBoxAndTheLoggingActionAgree)
   EXPECT_FALSE(box->isChecked());
   EXPECT_FALSE(session()->is_gui_logging_enabled());
 
+  // Save to Log is enabled while the instance shows a capture not kept yet,
+  // and keeping it leaves nothing to save.
   QToolButton* save = pane()->get_save_to_log_button();
   EXPECT_EQ(save->defaultAction(), action(LMTQ_SAVE_TO_LOG_ACTION));
+  EXPECT_FALSE(save->isEnabled());
+  KRN_DATA_LOG* capture = session()->create_new_log(0, true);
+  ASSERT_NE(capture, nullptr);
+  capture->set_global_temp(true);
+  manager()->set_instance(0);
+  manager()->update_all_views(nullptr, WEXA_UPDATE_LOG);
+  pump();
   EXPECT_TRUE(save->isEnabled());
-  action(LMTQ_SAVE_TO_LOG_ACTION)->setEnabled(false);
+  // The instance has no nodes: saving says so, and keeps the capture.
+  wexa_test::responder().expect(268070, MSG_ANSWER_OK);
+  wexa_test::responder().expect(268070, MSG_ANSWER_OK);
+  save->click();
+  pump();
+  EXPECT_FALSE(capture->is_global_temp());
+  EXPECT_FALSE(save->isEnabled());
   EXPECT_EQ(save->icon().cacheKey(), lmtq_get_icon(415).cacheKey());
   // The style's 16 by 16 for a tool button, widened to 18.
   EXPECT_EQ(save->iconSize(), QSize(18, 16));

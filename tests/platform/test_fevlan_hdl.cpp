@@ -292,7 +292,7 @@ TEST(FVN_ADVANCED_TRIGGER_UTILITY, the_file_is_written_beside_and_only_under_a_p
   // A folder in the file's place is left alone; a file of the name is replaced whole.
   ASSERT_TRUE(QDir(wexa_test::temp_dir()).mkdir("trig_level_2.v"));
   EXPECT_FALSE(utility.create_advanced_trigger_hdl("trig_level_2", factory->get_root(), false, false, false, folder));
-  EXPECT_NE(utility.get_last_error().find("not a regular file"), std::string::npos) << utility.get_last_error();
+  EXPECT_NE(utility.get_last_error().find(": is a folder"), std::string::npos) << utility.get_last_error();
   auto other = compile("'acq_trigger_in[3]'");
   ASSERT_TRUE(utility.create_advanced_trigger_hdl("trig_level_1", other->get_root(), false, false, false, folder));
   const QByteArray replaced = read_all(path);

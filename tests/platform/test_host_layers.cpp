@@ -432,8 +432,9 @@ TEST(TirvolProjectFile, RefusesMalformedFilesWithTheirLine)
 
   QString error;
   EXPECT_FALSE(prj->open_project(wexa_test::temp_path(QStringLiteral("missing.prj")), &error));
-  EXPECT_TRUE(error.endsWith(QStringLiteral(": no such project file")));
+  EXPECT_TRUE(error.endsWith(QStringLiteral(": no such file")));
   EXPECT_FALSE(prj->open_project(wexa_test::temp_dir(), &error));
+  EXPECT_TRUE(error.endsWith(QStringLiteral(": is a folder")));
   const QByteArray with_nul("[project]\n\0x", 12);
   EXPECT_FALSE(prj->open_project(wexa_test::write_temp_file(QStringLiteral("nul.prj"), with_nul), &error));
   EXPECT_TRUE(error.endsWith(QStringLiteral(": not a text file")));
@@ -443,7 +444,7 @@ TEST(TirvolProjectFile, RefusesMalformedFilesWithTheirLine)
   QByteArray big = "[project]\n";
   big += QByteArray(1024 * 1024, '#');
   EXPECT_FALSE(prj->open_project(wexa_test::write_temp_file(QStringLiteral("big.prj"), big), &error));
-  EXPECT_TRUE(error.endsWith(QStringLiteral(": project file larger than 1048576 bytes")));
+  EXPECT_TRUE(error.endsWith(QStringLiteral(": the file is larger than 1048576 bytes")));
 
   // Each limit: the case at it is read, the one past it refused.
   QByteArray largest = "[project]\n";
@@ -458,7 +459,7 @@ TEST(TirvolProjectFile, RefusesMalformedFilesWithTheirLine)
       {"line of 4096 bytes", "[project]\n#" + QByteArray(4095, 'x') + "\n", nullptr},
       {"line of 4097 bytes", "[project]\n#" + QByteArray(4096, 'x') + "\n", ":2: line longer than 4096 bytes"},
       {"file of 1048576 bytes", largest, nullptr},
-      {"file of 1048577 bytes", largest + "#", ": project file larger than 1048576 bytes"},
+      {"file of 1048577 bytes", largest + "#", ": the file is larger than 1048576 bytes"},
       {"variable 99999", "[assignments]\n99999 = x\n", nullptr},
       {"variable 100000", "[assignments]\n100000 = x\n", ":2: expected \"<variable>\" or"},
   };

@@ -1,5 +1,7 @@
 #include <pelnor/cfg_ini.h>
 
+#include "wexa_special_files.h"
+
 #include <rendal/rndq_registry_key.h>
 #include <rendal/rndq_wexa_keys.h>
 
@@ -205,6 +207,29 @@ TEST(PelnorSwitches, ParsesTheIniFile)
   EXPECT_EQ(cfg_get_value("path"), std::optional<std::string>("a=b ; c"));
   EXPECT_EQ(cfg_get_value("empty"), std::optional<std::string>(""));
   EXPECT_EQ(cfg_get_value("absent"), std::nullopt);
+}
+
+// An ini file that is a FIFO, a folder or the like is no ini file: the
+// defaults hold, and nothing waits on it.
+TEST(PelnorSwitches, AnIniFileThatIsNotARegularFileReadsAsNone)
+{
+  const std::string folder = wexa_test::temp_path(QStringLiteral("special")).toStdString();
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+  for (const wexa_test::SPECIAL_FILE& row : wexa_test::make_special_files(folder))
+  {
+    SCOPED_TRACE(row.m_name);
+    qputenv("WEXA_INI_FILE", QByteArray::fromStdString(row.m_path));
+    tsk_reset_process_state();
+    wexa_test::FIFO_WATCH watch(row);
+    {
+      const wexa_test::UNPRIVILEGED as_user(row.m_unprivileged);
+      EXPECT_TRUE(cfg_is_on("wexa_bypass_flag_check", true));
+      EXPECT_EQ(cfg_get_value("wexa_bypass_flag_check"), std::nullopt);
+    }
+    EXPECT_FALSE(watch.was_blocked());
+  }
+  wexa_test::point_config_files_into(wexa_test::temp_dir());
+  tsk_reset_process_state();
 }
 
 TEST(PelnorSwitches, OverridesAndResetRereadTheFile)

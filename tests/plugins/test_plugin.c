@@ -37,6 +37,7 @@
 #define OPEN_NULL_UNIT_NAMES 4
 #define OPEN_UNTERMINATED_NAME 5
 #define OPEN_EMPTY_NAME 6
+#define OPEN_NAME_NOT_UTF8 7
 #ifndef TEST_PLUGIN_OPEN
 #define TEST_PLUGIN_OPEN OPEN_OK
 #endif
@@ -126,6 +127,9 @@ PXD_WEX_PLUGIN_EXPORT int plugin_open(char* buffer, int size, char*** unit_names
     return 0;
   case OPEN_EMPTY_NAME:
     buffer[0] = '\0';
+    return 0;
+  case OPEN_NAME_NOT_UTF8:
+    snprintf(buffer, (size_t)size, "%s", "TEST_\xC3(");
     return 0;
   default:
     break;

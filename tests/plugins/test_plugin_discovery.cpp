@@ -9,9 +9,18 @@
 #include <morvik/mrv_cmp_action_pt_instance.h>
 #include <tirvol/trv_manager.h>
 
+#include "wexa_special_files.h"
+
+#include <QDir>
 #include <QFile>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <map>
 #include <memory>
+
+#include <unistd.h>
 
 namespace
 {
@@ -49,6 +58,7 @@ TEST_F(PLUGIN_TEST, discovery_registers_exactly_the_plugins_that_keep_the_interf
       {"units counted but not given", {"null_units"}, {}, {}, {268134}, {"libpxd_wex_null_units.so"}, {}},
       {"a name without its end", {"long_name"}, {}, {}, {268134}, {"long_name"}, {}},
       {"an empty name", {"no_name"}, {}, {}, {268134}, {"no_name"}, {}},
+      {"a name that is not UTF-8", {"name_not_utf8"}, {}, {}, {268134}, {"name_not_utf8"}, {}},
       {"a file that is no library", {}, {"libpxd_wex_junk.so"}, {}, {268130}, {"libpxd_wex_junk.so"}, {}},
       {"files that do not match the pattern",
        {},
@@ -105,6 +115,56 @@ TEST_F(PLUGIN_TEST, discovery_registers_exactly_the_plugins_that_keep_the_interf
             << variant.toStdString();
     }
     EXPECT_EQ(0, WEXA_TX_MANAGER::get_plugin_count());
+  }
+}
+
+// What only looks like a plug-in by its name (a folder, a FIFO, a device, a
+// symlink loop, a link to nothing) is told as a plug-in that does not load,
+// with its reason, and nothing waits on the FIFO.
+TEST_F(PLUGIN_TEST, an_entry_that_is_not_a_regular_file_is_told_and_never_waited_on)
+{
+  const QString directory = install({});
+  const std::string scratch = wexa_test::temp_path(QStringLiteral("scratch")).toStdString();
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(scratch)));
+  std::map<QString, std::string> reasons;  // by plug-in file name: names sort as the registry loads them
+  std::vector<wexa_test::SPECIAL_FILE> fifos;
+  for (const wexa_test::SPECIAL_FILE& row : wexa_test::make_special_files(scratch))
+  {
+    if (row.m_unprivileged)
+      continue;  // a file the user may not read: its loader's own words
+    QString kind = QString::fromLatin1(row.m_name);
+    kind.replace(QLatin1Char(' '), QLatin1Char('_'));
+    const QString name = QStringLiteral("libpxd_wex_%1.so").arg(kind);
+    const std::string path = (directory + "/" + name).toStdString();
+    ASSERT_EQ(::rename(row.m_path.c_str(), path.c_str()), 0) << row.m_name;
+    if (row.m_reason == std::strerror(ELOOP))
+    {
+      // Moved, the link no longer leads into the loop: it now leads to itself.
+      ASSERT_EQ(::unlink(path.c_str()), 0);
+      ASSERT_EQ(::symlink(path.c_str(), path.c_str()), 0);
+    }
+    if (row.m_fifo)
+      fifos.push_back({row.m_name, path, row.m_reason, false, false, true});
+    reasons[name] = row.m_reason;
+  }
+  ASSERT_EQ(fifos.size(), 1u);
+  wexa_test::FIFO_WATCH watch(fifos[0]);
+  wexa_test::sink().clear();
+  {
+    WEXA_TX_MANAGER manager(nullptr);
+    EXPECT_EQ(WEXA_TX_MANAGER::get_plugin_count(), 0);
+  }
+  EXPECT_FALSE(watch.was_blocked());
+  const auto& records = wexa_test::sink().records();
+  ASSERT_EQ(records.size(), reasons.size());
+  std::size_t i = 0;
+  for (const auto& [name, reason] : reasons)
+  {
+    SCOPED_TRACE(name.toStdString());
+    EXPECT_EQ(records[i].m_number, 268130);
+    EXPECT_EQ(records[i].m_text, QStringLiteral("The plug-in \"%1\" is not used because it cannot be loaded: %2")
+                                     .arg(directory + "/" + name, QString::fromStdString(reason)));
+    ++i;
   }
 }
 

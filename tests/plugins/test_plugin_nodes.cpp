@@ -238,7 +238,10 @@ TEST_F(PLUGIN_NODES_TEST, AFailedInsertLeavesTheTableUngroupedAndIsReportedOnce)
 TEST_F(PLUGIN_NODES_TEST, TablesFromTheLibrarysOwnRecords)
 {
   // Without a hierarchy the names stand as they are; a table without entries
-  // gets no group; data tables without a setup table make no copies.
+  // gets no group; data tables without a setup table make no copies, and
+  // their rows stay on the Data page: the data library would take a node
+  // whose last signal-set row goes out of the trigger too, and the command
+  // would add nothing.
   auto empty = std::make_unique<WEXA_TX_MANAGER::WEXA_PLUGIN_STRUCT>();
   empty->m_plugin_name = "TEST_FIFO";
   empty->m_table_name = "nothing";

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "wexa_special_files.h"
 #include "wexa_test_support.h"
 
 #include <QFile>
@@ -257,7 +258,7 @@ TEST(VCD_READER, dumps_that_cannot_be_read_are_refused_with_their_line)
     std::string m_text;
     bool m_in_header;  // refused by open, not by read_changes
     int m_line;
-    const char* m_message;
+    std::string m_message;
   };
   const ROW rows[] = {
       {"empty", "", true, 1, "the dump ends before $enddefinitions"},
@@ -296,6 +297,11 @@ TEST(VCD_READER, dumps_that_cannot_be_read_are_refused_with_their_line)
        "the time scale '3 ns' is not 1, 10 or 100 of s, ms, us, ns, ps or fs"},
       {"bad time-scale unit", "\n$timescale 1 ks $end\n", true, 2,
        "the time scale '1 ks' is not 1, 10 or 100 of s, ms, us, ns, ps or fs"},
+      {"long time-scale factor", "$timescale 1" + std::string(59, '0') + " ns $end\n", true, 1,
+       "the time scale of 60 digits '1" + std::string(39, '0') +
+           "...' and the unit 'ns' is not 1, 10 or 100 of s, ms, us, ns, ps or fs"},
+      {"time scale past the text limit", "$timescale 1" + std::string(5000, '0') + " ns $end\n", true, 1,
+       "the time scale is longer than 4096 characters, and so is not 1, 10 or 100 of s, ms, us, ns, ps or fs"},
       {"unknown code", head + "#0\n1?\n", false, 5, "unknown identifier code '?'"},
       {"unknown vector code", head + "#0\nb1 ?\n", false, 5, "unknown identifier code '?'"},
       {"bad value character", head + "#0\nb1q0 \"\n", false, 5, "'q' is not a value (0, 1, x, z)"},
@@ -542,7 +548,46 @@ TEST(VCD_READER, the_header_alone_is_read_from_a_file_whose_changes_are_broken)
   EXPECT_FALSE(vcd_read_header(wexa_test::temp_path("missing.vcd").toStdString(), &header, &error));
   EXPECT_EQ(error.m_line, 0);
   EXPECT_NE(error.m_message.find("cannot open"), std::string::npos);
-  EXPECT_NE(error.m_message.find("No such file or directory"), std::string::npos);
+  EXPECT_EQ(error.m_message, "cannot open " + wexa_test::temp_path("missing.vcd").toStdString() + ": no such file");
+}
+
+// The rule for every reader: what is not a regular file is refused with its
+// reason, never waited on.
+TEST(VCD_READER, what_is_not_a_regular_file_is_refused_without_waiting)
+{
+  for (const wexa_test::SPECIAL_FILE& row : wexa_test::make_special_files(wexa_test::temp_dir().toStdString()))
+  {
+    SCOPED_TRACE(row.m_name);
+    wexa_test::FIFO_WATCH watch(row);
+    const wexa_test::UNPRIVILEGED as_user(row.m_unprivileged);
+    VCD_READER reader;
+    VCD_ERROR error;
+    EXPECT_FALSE(reader.open_file(row.m_path, &error));
+    EXPECT_EQ(error.m_line, 0);
+    EXPECT_EQ(error.m_message, "cannot open " + row.m_path + ": " + row.m_reason);
+    EXPECT_FALSE(watch.was_blocked());
+  }
+}
+
+// A UTF-8 byte-order mark before the first word is passed over, in a file
+// and in memory; anywhere else it is a stray word.
+TEST(VCD_READER, a_byte_order_mark_before_the_dump_is_passed_over)
+{
+  const std::string dump = "$var wire 1 ! a $end\n$enddefinitions $end\n#0\n1!\n";
+  const std::string mark = "\xEF\xBB\xBF";
+  const QString path = wexa_test::write_temp_file("marked.vcd", QByteArray::fromStdString(mark + dump));
+  VCD_READER from_file;
+  VCD_ERROR error;
+  ASSERT_TRUE(from_file.open_file(path.toStdString(), &error)) << error.get_text();
+  RECORDER recorder;
+  EXPECT_EQ(from_file.read_changes(&recorder, &error), VCD_READ_END) << error.get_text();
+  EXPECT_EQ(recorder.m_events, (std::vector<std::string>{"#0", "0=1"}));
+  const READ r = read_all(mark + dump);
+  EXPECT_TRUE(r.m_opened) << r.m_error.get_text();
+  EXPECT_EQ(read_all(mark).m_error.m_message, "the dump ends before $enddefinitions");
+  const READ twice = read_all(mark + mark + dump);
+  EXPECT_FALSE(twice.m_opened);
+  EXPECT_EQ(twice.m_error.m_message, "unexpected '" + mark + "$var' in the header");
 }
 
 // The example design's dump, as Icarus Verilog writes it: registers take

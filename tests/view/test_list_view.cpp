@@ -695,8 +695,9 @@ TEST_F(LIST_VIEW_TEST, a_large_log_is_streamed_through_many_output_blocks)
 // Pieces smaller than, as long as and longer than the 1 MiB block the file
 // is gathered in: the legend, written in one piece, from a few names, from
 // names that fill the block exactly, from few long names and from 2048
-// medium ones; and a bus's mnemonic longer than the block (its text is cut
-// long before). Each file is read back whole.
+// medium ones; and a bus's mnemonic as long as the block, the longest text a
+// setup holds (its shown text is cut long before). Each file is read back
+// whole.
 constexpr std::size_t OUTPUT_BLOCK = std::size_t(1) << 20;
 const char LEGEND_HEAD[] = "Signal Legend:\n\nKey        Signal Name\n\n";
 // A legend line: the key padded to 8, " = ", the name and the line end.
@@ -817,7 +818,7 @@ INSTANTIATE_TEST_SUITE_P(
         PIECES_ROW{"a_legend_as_long_as_the_block", names_filling_the_block(), 0},
         PIECES_ROW{"a_legend_longer_than_the_block_from_few_long_names", std::vector<std::size_t>(40, 30000), 0},
         PIECES_ROW{"a_legend_longer_than_the_block_from_2048_medium_names", std::vector<std::size_t>(2048, 600), 0},
-        PIECES_ROW{"a_mnemonic_text_longer_than_the_block", {5}, OUTPUT_BLOCK + 1000}),
+        PIECES_ROW{"a_mnemonic_as_long_as_the_block", {5}, OUTPUT_BLOCK}),
     [](const ::testing::TestParamInfo<PIECES_ROW>& info) { return std::string(info.param.m_name); });
 
 }  // namespace

@@ -213,6 +213,34 @@ TEST_F(EDIT_TEST, AnEmptyNameIsRefusedWithAMessage)
             QStringLiteral("A name cannot be empty -- the name is not changed"));
 }
 
+// Names keep to their limits: a node's name of 65536 characters is taken,
+// one of 65537 refused with a message, as are an alias past 1024.
+TEST_F(EDIT_TEST, ANameUpToItsLimitIsTakenAndALongerOneIsRefusedWithAMessage)
+{
+  open();
+  for (int length : {int(KRN_MAX_NODE_NAME_LENGTH), KRN_MAX_NODE_NAME_LENGTH + 1})
+  {
+    SCOPED_TRACE(length);
+    select({5});
+    view()->on_node_rename();
+    const bool fits = length <= KRN_MAX_NODE_NAME_LENGTH;
+    if (!fits)
+      wexa_test::responder().expect(268201, MSG_ANSWER_OK);
+    type(QString(length, QChar(0xE9)));
+    EXPECT_EQ(edit(), nullptr);
+    EXPECT_TRUE(QString::fromUtf8(trigger()->get_node_name(5)) == QString(KRN_MAX_NODE_NAME_LENGTH, QChar(0xE9)));
+  }
+  EXPECT_EQ(wexa_test::responder().asked().back().m_text,
+            QStringLiteral("A name can have at most 65536 characters -- the name is not changed"));
+  click(0, 1);
+  ASSERT_NE(edit(), nullptr);
+  wexa_test::responder().expect(268201, MSG_ANSWER_OK);
+  type(QString(KRN_MAX_NAME_LENGTH + 1, QLatin1Char('a')));
+  EXPECT_EQ(trigger()->get_node_alias(0), nullptr);
+  EXPECT_EQ(wexa_test::responder().asked().back().m_text,
+            QStringLiteral("A name can have at most 1024 characters -- the name is not changed"));
+}
+
 TEST_F(EDIT_TEST, ABusValueUpToTheWidestBusIsTakenAndALongerOneIsRefusedWithAMessage)
 {
   open();

@@ -184,6 +184,63 @@ const RECORDED_TEXT* find_text(const std::vector<RECORDED_TEXT>& texts, const ch
   return nullptr;
 }
 
+// A name at its limit (65536 characters) or an alias at its own is drawn as
+// its part that can show: the pixels of its cells are those of a name just
+// longer than the cell, so no paint lays out what cannot be seen.
+TEST(VIEW_TEXT, OnlyThePartThatCanShowIsKept)
+{
+  struct ROW
+  {
+    const char* m_text;
+    int m_width;
+    bool m_from_end;
+    const char* m_part;
+  } rows[] = {
+      {"abcdef", 10, false, "abcdef"}, {"abcdef", 5, false, "abcdef"}, {"abcdef", 4, false, "abcde"},
+      {"abcdef", 4, true, "bcdef"},    {"abcdef", 0, false, "a"},      {"abcdef", -3, true, "f"},
+      {"", 0, false, ""},
+  };
+  for (const ROW& row : rows)
+  {
+    SCOPED_TRACE(std::string(row.m_text) + " in " + std::to_string(row.m_width));
+    EXPECT_EQ(WEXA_VIEW::get_visible_part(QString::fromLatin1(row.m_text), row.m_width, row.m_from_end),
+              QString::fromLatin1(row.m_part));
+  }
+}
+
+TEST_F(VIEW_TEST, ALongNameOrAliasPaintsOnlyWhatShows)
+{
+  use_test_styles();
+  const std::string long_name(KRN_MAX_NODE_NAME_LENGTH, 'W');
+  const std::string long_alias(KRN_MAX_NAME_LENGTH, 'A');
+  WEXA_VIEW* view = open_setup(1,
+                               [&](KRN_TX_SESSION& session)
+                               {
+                                 KRN_TX_TRIGGER* trigger = session.get_trigger_at(0);
+                                 const int row = trigger->insert_node(long_name.c_str(), 4, KRN_TAP_PRE_SYNTHESIS, false);
+                                 ASSERT_GE(row, 0);
+                                 EXPECT_TRUE(trigger->set_node_alias(row, long_alias.c_str()));
+                               });
+  show_page(1);
+  const int row = view->get_row_count() - 1;
+  const QRect name_cell = content_of(view, row, 2);
+  const QRect alias_cell = content_of(view, row, 1);
+  const QImage long_picture = picture_of(view);
+  // The same row with names cut to a little more than their cells show.
+  KRN_TX_TRIGGER* trigger = session()->get_trigger_at(0);
+  const int node = trigger->get_node_count() - 1;
+  ASSERT_TRUE(trigger->set_node_name(node, long_name.substr(0, name_cell.width() + 40).c_str()));
+  ASSERT_TRUE(trigger->set_node_alias(
+      node, long_alias.substr((long_alias.size() - alias_cell.width() - 40) / 2, alias_cell.width() + 40).c_str()));
+  manager()->update_all_views(nullptr, WEXA_UPDATE_VALUES | WEXA_UPDATE_VIEW);
+  pump();
+  const QImage cut_picture = picture_of(view);
+  for (const QRect& cell : {name_cell, alias_cell})
+    EXPECT_EQ(long_picture.copy(cell), cut_picture.copy(cell)) << cell.x();
+  // The name is shown, cut with its ellipsis.
+  EXPECT_GT(colours_in(long_picture, name_cell).size(), 1u);
+}
+
 TEST_F(VIEW_TEST, TheHeaderBandsOfTheSetupPage)
 {
   WEXA_VIEW* view =

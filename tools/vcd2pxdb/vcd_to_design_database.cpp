@@ -531,7 +531,9 @@ bool vcd_to_design_database(const QString& vcd_path, const VCD_TO_DESIGN_DATABAS
   VCD_ERROR vcd_error;
   if (!vcd_read_header(vcd_path.toStdString(), &header, &vcd_error))
   {
-    *error = vcd_path + QStringLiteral(": ") + text(vcd_error.get_text());
+    // A dump that cannot be opened is named by the reader's text already.
+    const QString reason = text(vcd_error.get_text());
+    *error = reason.startsWith(QStringLiteral("cannot open ")) ? reason : vcd_path + QStringLiteral(": ") + reason;
     return false;
   }
   return vcd_header_to_design_database(header, options, out, warnings, error);

@@ -6,6 +6,8 @@
 #include "view/wexa_view.h"
 #include "view/wexa_view_hints.h"
 
+#include <kernov/krn_types.h>
+
 #include <QFocusEvent>
 #include <QKeyEvent>
 
@@ -22,6 +24,10 @@ WEXA_EDIT::WEXA_EDIT(WEXA_VIEW* view, WEXA_TX_MANAGER* tx_manager, int node, int
   setFocusPolicy(Qt::ClickFocus);
   setAttribute(Qt::WA_DeleteOnClose);
   setFrame(false);
+  // A name may be as long as the data library takes (and one character
+  // more, so that a longer one is told, not cut); the line's own default is
+  // shorter than a node's name may be.
+  setMaxLength(std::max(int(KRN_MAX_NODE_NAME_LENGTH), MAX_BUS_WIDTH) + 1);
 
   QString text;
   if (column == 1)
@@ -137,6 +143,14 @@ void WEXA_EDIT::commit()
   {
     // A value is held with one bit per character.
     wexa_show(wexa_msg_o_bus_value_too_long(MAX_BUS_WIDTH, typed.size()), m_view);
+    return;
+  }
+  // Names keep to the data library's limits: a longer one (pasted) is said
+  // to be so, and the name stays as it was.
+  const int limit = m_kind == KIND_NAME ? KRN_MAX_NODE_NAME_LENGTH : KRN_MAX_NAME_LENGTH;
+  if (m_kind != KIND_BUS_VALUE && !krn_is_within_length(typed.toUtf8().constData(), limit))
+  {
+    wexa_show(wexa_msg_o_name_too_long(limit), m_view);
     return;
   }
   if (m_kind == KIND_NAME && typed.isEmpty())

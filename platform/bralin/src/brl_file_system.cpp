@@ -9,7 +9,9 @@ bool BRL_FILE_SYSTEM::findfirst(const QString& directory, const QString& pattern
   if (directory.isEmpty() || !dir.exists())
     return false;
   dir.setNameFilters(QStringList(pattern));
-  dir.setFilter(QDir::Files | QDir::Hidden | QDir::CaseSensitive);
+  dir.setFilter(m_every_entry
+                    ? QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot | QDir::CaseSensitive
+                    : QDir::Files | QDir::Hidden | QDir::CaseSensitive);
   dir.setSorting(QDir::Name);
   for (const QString& name : dir.entryList())
     m_paths.append(dir.absoluteFilePath(name));

@@ -2,10 +2,11 @@
 
 #include "fevlan/fvn_advanced_trigger.h"
 
+#include <fileio/fio_save_file.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -63,19 +64,10 @@ bool FVN_ADVANCED_TRIGGER_UTILITY::create_advanced_trigger_hdl(const std::string
 
   const QString target = QDir(folder_info.filePath()).filePath(QString::fromLatin1(file_name.c_str()) + ".v");
   const std::string shown = QFile::encodeName(target).toStdString();
-  const QFileInfo target_info(target);
-  if (target_info.exists() && !target_info.isFile())
-    return refuse("cannot write " + shown + ": it exists and is not a regular file");
-  QSaveFile file(target);
-  if (!file.open(QIODevice::WriteOnly))
-    return refuse("cannot write " + shown + ": " + file.errorString().toStdString());
-  if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()))
-  {
-    const std::string why = file.errorString().toStdString();
-    file.cancelWriting();
-    return refuse("cannot write " + shown + ": " + why);
-  }
-  if (!file.commit())
-    return refuse("cannot write " + shown + ": " + file.errorString().toStdString());
+  // Beside the file and renamed (the rule for every file written): what is
+  // not a regular file is refused and the old file stays on any failure.
+  FIO_SAVE_FILE file;
+  if (!file.open(shown) || !file.write(text.data(), text.size()) || !file.commit())
+    return refuse("cannot write " + shown + ": " + file.get_error_text());
   return true;
 }

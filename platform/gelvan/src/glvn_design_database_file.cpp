@@ -1,12 +1,13 @@
 #include <gelvan/glvn_design_database_file.h>
 
+#include <bralin/brl_file_rules.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
-#include <QSaveFile>
 #include <QSet>
 
 #include <algorithm>
@@ -495,9 +496,21 @@ bool READER::get_text(const QJsonObject& object, const char* key, bool required,
     return required ? fail(QStringLiteral("missing")) : true;
   if (!value.isString())
     return fail(QStringLiteral("not a text"));
-  if (value.toString().size() > GLVN_MAX_TEXT_LENGTH)
+  const QString read = value.toString();
+  if (read.size() > GLVN_MAX_TEXT_LENGTH)
     return fail(QStringLiteral("longer than %1 characters").arg(GLVN_MAX_TEXT_LENGTH));
-  *text = value.toString();
+  // An escape of half a UTF-16 pair ("\\uD800" alone) is no character: no
+  // name or path holds one.
+  for (int i = 0; i < read.size(); ++i)
+  {
+    if (read[i].isHighSurrogate() && i + 1 < read.size() && read[i + 1].isLowSurrogate())
+      ++i;
+    else if (read[i].isSurrogate())
+      return fail(QStringLiteral("holds a lone UTF-16 surrogate (U+%1) at character %2")
+                      .arg(QString::number(read[i].unicode(), 16).toUpper())
+                      .arg(i + 1));
+  }
+  *text = read;
   return true;
 }
 
@@ -1009,9 +1022,21 @@ bool READER::read(std::unique_ptr<GLVN_DESIGN_DATABASE>* out)
 
 QByteArray quoted(const QString& text)
 {
-  QByteArray out = "\"";
-  for (const char c : text.toUtf8())
+  const QByteArray utf8 = text.toUtf8();
+  QByteArray out;
+  out.reserve(utf8.size() + 2);
+  out += '"';
+  // Runs of characters that need no escape go in whole.
+  const char* const begin = utf8.constData();
+  const char* const end = begin + utf8.size();
+  const char* run = begin;
+  for (const char* p = begin; p != end; ++p)
   {
+    const char c = *p;
+    if (c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20)
+      continue;
+    out.append(run, static_cast<int>(p - run));
+    run = p + 1;
     switch (c)
     {
     case '"':
@@ -1030,13 +1055,12 @@ QByteArray quoted(const QString& text)
       out += "\\r";
       break;
     default:
-      if (static_cast<unsigned char>(c) < 0x20)
-        out += QStringLiteral("\\u%1").arg(static_cast<int>(c), 4, 16, QLatin1Char('0')).toLatin1();
-      else
-        out += c;
+      out += QStringLiteral("\\u%1").arg(static_cast<int>(c), 4, 16, QLatin1Char('0')).toLatin1();
     }
   }
-  return out + "\"";
+  out.append(run, static_cast<int>(end - run));
+  out += '"';
+  return out;
 }
 
 QByteArray range_text(MRV_DIMENSION range)
@@ -1085,10 +1109,13 @@ bool has_whole_range(const MRV_INSTANCE_NAME& name)
   return true;
 }
 
+// Appends the netlist's text to `text`, the file's one buffer: a large
+// netlist is never copied whole.
 bool format_netlist(const MRV_CMP_ACTION_PT_INSTANCE& netlist, QByteArray* out, QString* error)
 {
   const MRV_INSTANCE_NAME* root = netlist.get_m_rooted_at();
-  QByteArray text = "{\n      \"root\": {\"name\": " + quoted(root->get_name());
+  QByteArray& text = *out;
+  text += "{\n      \"root\": {\"name\": " + quoted(root->get_name());
   if (!root->get_unit_name().isEmpty())
     text += ", \"unit\": " + quoted(root->get_unit_name());
   if (root->get_line() > 0)
@@ -1134,7 +1161,6 @@ bool format_netlist(const MRV_CMP_ACTION_PT_INSTANCE& netlist, QByteArray* out, 
     text += "}";
   }
   text += first ? "]\n    }" : "\n      ]\n    }";
-  *out = text;
   return true;
 }
 
@@ -1161,15 +1187,13 @@ bool glvn_read_design_database_file(const QString& path, std::unique_ptr<GLVN_DE
       *error = path + QStringLiteral(": ") + reason;
     return false;
   };
-  if (!info.isFile())
-    return fail(QStringLiteral("no such design database file"));
-  if (info.size() > GLVN_MAX_FILE_SIZE)
-    return fail(QStringLiteral("larger than %1 bytes").arg(GLVN_MAX_FILE_SIZE));
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    return fail(QStringLiteral("cannot be read"));
+  // Never waits on a FIFO or a device (the rule for every reader).
+  QByteArray bytes;
+  QString reason;
+  if (!brl_read_file(path, GLVN_MAX_FILE_SIZE, &bytes, &reason))
+    return fail(reason);
   std::unique_ptr<GLVN_DESIGN_DATABASE> database;
-  if (!glvn_parse_design_database(file.read(GLVN_MAX_FILE_SIZE + 1), path, &database, error))
+  if (!glvn_parse_design_database(bytes, path, &database, error))
     return false;
   database->set_file_path(info.absoluteFilePath());
   *out = std::move(database);
@@ -1183,23 +1207,24 @@ QByteArray glvn_format_design_database(const GLVN_DESIGN_DATABASE& database, QSt
                     ",\n  \"version\": " + QByteArray::number(GLVN_FILE_VERSION);
   if (!database.get_revision_name().isEmpty())
     text += ",\n  \"revision\": " + quoted(database.get_revision_name());
-  QByteArrayList netlists;
+  bool any_netlist = false;
   for (const NAMED_VALUE& kind : NETLIST_NAMES)
   {
     const MRV_CMP_ACTION_PT_INSTANCE* netlist = database.get_netlist(kind.m_value);
     if (netlist == nullptr)
       continue;
-    QByteArray netlist_text;
-    if (!format_netlist(*netlist, &netlist_text, &reason))
+    text += any_netlist ? ",\n" : ",\n  \"netlists\": {\n";
+    any_netlist = true;
+    text += "    \"" + QByteArray(kind.m_name) + "\": ";
+    if (!format_netlist(*netlist, &text, &reason))
     {
       if (error != nullptr)
         *error = reason;
       return QByteArray();
     }
-    netlists << "    \"" + QByteArray(kind.m_name) + "\": " + netlist_text;
   }
-  if (!netlists.isEmpty())
-    text += ",\n  \"netlists\": {\n" + netlists.join(",\n") + "\n  }";
+  if (any_netlist)
+    text += "\n  }";
   if (database.has_partitions())
   {
     text += ",\n  \"incremental_compilation\": \"" + QByteArray(name_of(MODE_NAMES, database.get_incremental_mode())) +
@@ -1250,7 +1275,8 @@ QByteArray glvn_format_design_database(const GLVN_DESIGN_DATABASE& database, QSt
     }
     text += "\n  ]";
   }
-  return text + "\n}\n";
+  text += "\n}\n";
+  return text;
 }
 
 bool glvn_write_design_database_file(const QString& path, const GLVN_DESIGN_DATABASE& database, QString* error)
@@ -1263,11 +1289,12 @@ bool glvn_write_design_database_file(const QString& path, const GLVN_DESIGN_DATA
       *error = path + QStringLiteral(": ") + reason;
     return false;
   }
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+  // Beside the file and renamed: what is not a regular file is refused and
+  // the old file stays on any failure.
+  if (!brl_save_file(path, text, &reason))
   {
     if (error != nullptr)
-      *error = path + QStringLiteral(": cannot write the design database file");
+      *error = path + QStringLiteral(": ") + reason;
     return false;
   }
   return true;

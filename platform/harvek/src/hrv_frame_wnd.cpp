@@ -404,6 +404,7 @@ void HRV_FRAME_WND::on_message_window_action()
   m_message_window_shown = true;
   if (QAction* action = m_menu->get_message_window_action())
     action->setChecked(true);
+  Q_EMIT message_window_requested();
 }
 
 void HRV_FRAME_WND::on_options_action()

@@ -139,7 +139,7 @@ bool KRN_SIGNAL_SET_SETUP::operator==(const KRN_SIGNAL_SET_SETUP& o) const
 
 bool KRN_DATA_MNEMONICS_TABLE::set_name(const char* name)
 {
-  if (!name || !*name)
+  if (!name || !*name || !krn_is_within_length(name, KRN_MAX_NAME_LENGTH))
     return false;
   m_name = name;
   return true;
@@ -249,7 +249,8 @@ KRN_DATA_MNEMONICS_TABLE* KRN_DATA_MNEMONICS::find_table(const char* name) const
 
 KRN_DATA_MNEMONICS_TABLE* KRN_DATA_MNEMONICS::create_table(const char* name, int width)
 {
-  if (!name || !*name || find_table(name) || width < 1 || width > KRN_MAX_BUS_WIDTH)
+  if (!name || !*name || !krn_is_within_length(name, KRN_MAX_NAME_LENGTH) || find_table(name) || width < 0 ||
+      width > KRN_MAX_BUS_WIDTH)
     return nullptr;
   m_tables.push_back(std::make_unique<KRN_DATA_MNEMONICS_TABLE>(name, width));
   return m_tables.back().get();
@@ -292,7 +293,7 @@ KRN_DATA_TRIGGER::~KRN_DATA_TRIGGER() = default;
 
 bool KRN_DATA_TRIGGER::set_name(const char* name)
 {
-  if (!name || !*name)
+  if (!name || !*name || !krn_is_within_length(name, KRN_MAX_NAME_LENGTH))
     return false;
   if (m_signal_set && !m_power_up)
   {
@@ -519,6 +520,8 @@ KRN_DATA_SIGNAL_SET::KRN_DATA_SIGNAL_SET(KRN_DATA_INSTANCE* instance, const std:
 
 bool KRN_DATA_SIGNAL_SET::set_name(const char* name)
 {
+  if (!krn_is_within_length(name, KRN_MAX_NAME_LENGTH))
+    return false;
   if (m_instance)
   {
     KRN_DATA_SIGNAL_SET* other = m_instance->find_signal_set(name);
@@ -723,7 +726,7 @@ KRN_DATA_INSTANCE::KRN_DATA_INSTANCE(KRN_DATA_SESSION* session, const std::strin
 
 bool KRN_DATA_INSTANCE::set_name(const char* name)
 {
-  if (!name || !*name)
+  if (!name || !*name || !krn_is_within_length(name, KRN_MAX_NAME_LENGTH))
     return false;
   if (m_session)
   {
@@ -814,7 +817,7 @@ KRN_DATA_INSTANCE* KRN_DATA_SESSION::create_trovik_instance(const char* name)
   std::string chosen;
   if (name && *name)
   {
-    if (find_instance(name))
+    if (find_instance(name) || !krn_is_within_length(name, KRN_MAX_NAME_LENGTH))
       return nullptr;
     chosen = name;
   }

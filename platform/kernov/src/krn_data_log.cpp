@@ -123,7 +123,7 @@ KRN_DATA_SIGNAL_SET* KRN_DATA_LOG::get_signal_set() const { return m_trigger ? m
 
 bool KRN_DATA_LOG::set_name(const char* name)
 {
-  if (!name || !*name)
+  if (!name || !*name || !krn_is_within_length(name, KRN_MAX_NAME_LENGTH))
     return false;
   if (m_trigger)
   {

@@ -90,6 +90,8 @@ public:
       const TOKEN& name = peek();
       if (name.m_kind != TOKEN::NAME || is_keyword(name.m_text))
         return fail("a state name is expected after \"state\", not " + shown(name), m_position);
+      if (!krn_is_within_length(name.m_text.c_str(), KRN_MAX_NAME_LENGTH))
+        return fail("a state name is longer than " + std::to_string(KRN_MAX_NAME_LENGTH) + " characters", m_position);
       for (const KRN_FLOW_STATE& state : program->m_states)
       {
         if (state.m_name == name.m_text)

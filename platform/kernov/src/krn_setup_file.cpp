@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <new>
 
 #include <unistd.h>
 
@@ -137,89 +138,109 @@ std::unique_ptr<KRN_DATA_SESSION> read_input(const char* data, size_t size, cons
     set_error(error, "the file is larger than " + size_limit_text());
     return nullptr;
   }
-  KRN_SETUP_READER reader(data, size, memory_limit ? memory_limit : KRN_SETUP_FILE::memory_limit_for(size));
-  if (release)
-    reader.set_release(release);
-  std::unique_ptr<KRN_DATA_SESSION> session = reader.read(name);
-  if (!session)
+  // Memory that cannot be had is a reason like any other: the open fails
+  // cleanly, and nothing of it is kept.
+  try
   {
-    // UTF-8 never holds NUL; UTF-16 and UTF-32 text always does (the
-    // reader's first pass finds it).
-    if (reader.first_nul() != std::string::npos)
-      set_error(error, "byte " + std::to_string(reader.first_nul()) + " is NUL: the file is not UTF-8 text");
-    else
-      set_error(error, reader.error().empty() ? "the file could not be read" : reader.error());
+    KRN_SETUP_READER reader(data, size, memory_limit ? memory_limit : KRN_SETUP_FILE::memory_limit_for(size));
+    if (release)
+      reader.set_release(release);
+    std::unique_ptr<KRN_DATA_SESSION> session = reader.read(name);
+    if (!session)
+    {
+      // UTF-8 never holds NUL; UTF-16 and UTF-32 text always does (the
+      // reader's first pass finds it).
+      if (reader.first_nul() != std::string::npos)
+        set_error(error, "byte " + std::to_string(reader.first_nul()) + " is NUL: the file is not UTF-8 text");
+      else
+        set_error(error, reader.error().empty() ? "the file could not be read" : reader.error());
+    }
+    return session;
   }
-  return session;
+  catch (const std::bad_alloc&)
+  {
+    set_error(error, "there is not enough memory to open the file");
+    return nullptr;
+  }
 }
 
 }  // namespace
 
 std::unique_ptr<KRN_DATA_SESSION> KRN_SETUP_FILE::read_file(const std::string& path, std::string* error)
 {
-  // Opened without waiting on a FIFO or a device (fileio's rule for readers).
-  std::string reason;
-  const int fd = fio_open_for_reading(path, &reason);
-  QFile file;
-  if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+  // Memory that cannot be had is a reason like any other: the open fails
+  // cleanly, and nothing of it is kept.
+  try
   {
-    if (fd >= 0)
-      ::close(fd);
-    set_error(error, "cannot open " + path + ": " + (fd < 0 ? reason : file.errorString().toStdString()));
-    return nullptr;
-  }
-  if (file.size() > MAX_FILE_SIZE)
-  {
-    set_error(error, "cannot open " + path + ": the file is larger than " + size_limit_text());
-    return nullptr;
-  }
-  // Read in place from the mapped file, whose pages go back as the reading
-  // passes them: no copy of the file is kept, and little of it is in memory
-  // at any time.
-  KRN_MAPPED_FILE mapped;
-  if (mapped.map(fd, static_cast<size_t>(file.size()), &reason))
-  {
-    std::unique_ptr<KRN_DATA_SESSION> session = read_input(mapped.data(), mapped.size(), path, &reason, 0,
-                                                           [&](size_t offset) { mapped.release_before(offset); });
-    if (mapped.has_shrunk())
+    // Opened without waiting on a FIFO or a device (fileio's rule for readers).
+    std::string reason;
+    const int fd = fio_open_for_reading(path, &reason);
+    QFile file;
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
     {
-      set_error(error, path + ": the file shrank while it was read");
+      if (fd >= 0)
+        ::close(fd);
+      set_error(error, "cannot open " + path + ": " + (fd < 0 ? reason : file.errorString().toStdString()));
       return nullptr;
     }
+    if (file.size() > MAX_FILE_SIZE)
+    {
+      set_error(error, "cannot open " + path + ": the file is larger than " + size_limit_text());
+      return nullptr;
+    }
+    // Read in place from the mapped file, whose pages go back as the reading
+    // passes them: no copy of the file is kept, and little of it is in memory
+    // at any time.
+    KRN_MAPPED_FILE mapped;
+    if (mapped.map(fd, static_cast<size_t>(file.size()), &reason))
+    {
+      std::unique_ptr<KRN_DATA_SESSION> session = read_input(mapped.data(), mapped.size(), path, &reason, 0,
+                                                             [&](size_t offset) { mapped.release_before(offset); });
+      if (mapped.has_shrunk())
+      {
+        set_error(error, path + ": the file shrank while it was read");
+        return nullptr;
+      }
+      if (!session)
+        set_error(error, path + ": " + reason);
+      return session;
+    }
+    // A file that cannot be mapped is read into memory: the bytes as measured,
+    // and one more to see whether the file has grown since.
+    QByteArray bytes(static_cast<int>(file.size()) + 1, Qt::Uninitialized);
+    qint64 got = 0;
+    for (;;)
+    {
+      qint64 n = file.read(bytes.data() + got, bytes.size() - got);
+      if (n < 0)
+      {
+        set_error(error, "cannot read " + path + ": " + file.errorString().toStdString());
+        return nullptr;
+      }
+      if (n == 0)
+        break;
+      got += n;
+      if (got == bytes.size())
+      {
+        if (got > MAX_FILE_SIZE)
+        {
+          set_error(error, "cannot open " + path + ": the file is larger than " + size_limit_text());
+          return nullptr;
+        }
+        bytes.resize(static_cast<int>(std::min<qint64>(2 * got, MAX_FILE_SIZE + 1)));
+      }
+    }
+    bytes.resize(static_cast<int>(got));
+    std::unique_ptr<KRN_DATA_SESSION> session = read_bytes(bytes, path, &reason);
     if (!session)
       set_error(error, path + ": " + reason);
     return session;
   }
-  // A file that cannot be mapped is read into memory: the bytes as measured,
-  // and one more to see whether the file has grown since.
-  QByteArray bytes(static_cast<int>(file.size()) + 1, Qt::Uninitialized);
-  qint64 got = 0;
-  for (;;)
+  catch (const std::bad_alloc&)
   {
-    qint64 n = file.read(bytes.data() + got, bytes.size() - got);
-    if (n < 0)
-    {
-      set_error(error, "cannot read " + path + ": " + file.errorString().toStdString());
-      return nullptr;
-    }
-    if (n == 0)
-      break;
-    got += n;
-    if (got == bytes.size())
-    {
-      if (got > MAX_FILE_SIZE)
-      {
-        set_error(error, "cannot open " + path + ": the file is larger than " + size_limit_text());
-        return nullptr;
-      }
-      bytes.resize(static_cast<int>(std::min<qint64>(2 * got, MAX_FILE_SIZE + 1)));
-    }
+    set_error(error, "cannot open " + path + ": there is not enough memory to open it");
+    return nullptr;
   }
-  bytes.resize(static_cast<int>(got));
-  std::unique_ptr<KRN_DATA_SESSION> session = read_bytes(bytes, path, &reason);
-  if (!session)
-    set_error(error, path + ": " + reason);
-  return session;
 }
 
 std::unique_ptr<KRN_DATA_SESSION> KRN_SETUP_FILE::read_bytes(const QByteArray& bytes, const std::string& name,

@@ -1,6 +1,7 @@
 // Reading a setup file into a session; see krn_setup_reader.h.
 #include "krn_setup_reader.h"
 
+#include "krn_flow_keys.h"
 #include "krn_setup_limits.h"
 #include "krn_setup_text.h"
 
@@ -206,24 +207,36 @@ bool KRN_SETUP_READER::read_text(std::string* out, size_t max_chars, const char*
 
 // ---------------------------------------------------------------- values
 
-bool KRN_SETUP_READER::get_text(const ATTRS& a, const char* name, std::string* out)
+bool KRN_SETUP_READER::get_text(const ATTRS& a, const char* name, std::string* out, int max_characters)
 {
+  // Every text is bounded, so that no later stage is handed more than it can
+  // take (a text of a gigabyte, widened, would not fit in memory).
+  const auto too_long = [&](const std::string& what)
+  { return fail(std::string("<") + a.element + "> " + name + " is longer than " + what); };
   if (const KRN_XML_READER::ATTRIBUTE* encoded = a.find_b64(name))
   {
     std::string_view v = encoded->value;
     long long size = base64_decoded_size(v);
+    if (size > KRN_MAX_TEXT_LENGTH)
+      return too_long(std::to_string(KRN_MAX_TEXT_LENGTH) + " bytes");
     std::string bytes(size > 0 ? static_cast<size_t>(size) : 0, '\0');
     if (size < 0 || !decode_base64(v, reinterpret_cast<unsigned char*>(&bytes[0]), bytes.size()))
       return fail(std::string("<") + a.element + "> " + name + "_b64 is not valid base64");
     *out = std::move(bytes);
-    return charge(out->size());
   }
-  if (const KRN_XML_READER::ATTRIBUTE* plain = a.find(name))
+  else if (const KRN_XML_READER::ATTRIBUTE* plain = a.find(name))
+  {
+    if (plain->value.size() > static_cast<size_t>(KRN_MAX_TEXT_LENGTH))
+      return too_long(std::to_string(KRN_MAX_TEXT_LENGTH) + " bytes");
     out->assign(plain->value);
+  }
+  if (max_characters > 0 && !krn_is_within_length(out->c_str(), max_characters))
+    return too_long(std::to_string(max_characters) + " characters");
   return charge(out->size());
 }
 
-bool KRN_SETUP_READER::get_optional_text(const ATTRS& a, const char* name, std::optional<std::string>* out)
+bool KRN_SETUP_READER::get_optional_text(const ATTRS& a, const char* name, std::optional<std::string>* out,
+                                         int max_characters)
 {
   if (!a.has(name) && !a.has(std::string(name) + "_b64"))
   {
@@ -231,7 +244,7 @@ bool KRN_SETUP_READER::get_optional_text(const ATTRS& a, const char* name, std::
     return true;
   }
   std::string v;
-  if (!get_text(a, name, &v))
+  if (!get_text(a, name, &v, max_characters))
     return false;
   *out = std::move(v);
   return true;
@@ -241,7 +254,7 @@ bool KRN_SETUP_READER::get_optional_text(const ATTRS& a, const char* name, std::
 bool KRN_SETUP_READER::get_name(const ATTRS& a, const char* what, std::string* out)
 {
   out->clear();
-  if (!get_text(a, "name", out))
+  if (!get_text(a, "name", out, KRN_MAX_NAME_LENGTH))
     return false;
   if (out->empty())
     return fail(std::string(what) + " without a name");
@@ -357,7 +370,11 @@ bool KRN_SETUP_READER::read_named_value(std::map<std::string, int>* ints, std::m
     std::string value;
     if (texts->count(name))
       return fail("duplicate text value " + quoted(name));
-    if (!get_text(a, "value", &value))
+    // A trigger level's name is bounded as every name is.
+    bool level_name = false;
+    for (int level = 0; level < KRN_MAX_TRIGGER_LEVELS && !level_name; ++level)
+      level_name = name == krn_flow_keys::level_name(level);
+    if (!get_text(a, "value", &value, level_name ? KRN_MAX_NAME_LENGTH : 0))
       return false;
     (*texts)[name] = value;
   }
@@ -398,10 +415,8 @@ bool KRN_SETUP_READER::read_mnemonics(KRN_DATA_MNEMONICS* mnemonics)
                     std::string name;
                     int width = 0;
                     if (!count(&n, MAX_TABLES, "mnemonic tables") || !get_name(a, "mnemonic table", &name) ||
-                        !get(a, "width", 1, KRN_MAX_BUS_WIDTH, &width))
+                        !get(a, "width", 0, KRN_MAX_BUS_WIDTH, &width))
                       return false;
-                    if (width < 1)
-                      return fail("mnemonic table " + quoted(name) + " has no width");
                     if (!charge(sizeof(KRN_DATA_MNEMONICS_TABLE)))
                       return false;
                     KRN_DATA_MNEMONICS_TABLE* table =
@@ -820,8 +835,10 @@ bool KRN_SETUP_READER::read_signal_set_setup(KRN_SIGNAL_SET_SETUP* s)
           ATTRS w = attrs("wire");
           KRN_WIRE wire;
           wire.id = -1;
-          bool ok = get(w, "id", 0, std::numeric_limits<int>::max(), &wire.id) && get_text(w, "name", &wire.name) &&
-                    get_text(w, "second_name", &wire.second_name) && get_optional_text(w, "alias", &wire.alias) &&
+          bool ok = get(w, "id", 0, std::numeric_limits<int>::max(), &wire.id) &&
+                    get_text(w, "name", &wire.name, KRN_MAX_NODE_NAME_LENGTH) &&
+                    get_text(w, "second_name", &wire.second_name, KRN_MAX_NODE_NAME_LENGTH) &&
+                    get_optional_text(w, "alias", &wire.alias, KRN_MAX_NAME_LENGTH) &&
                     get(w, "signal_type", std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
                         &wire.signal_type) &&
                     get(w, "capture_type", KRN_CTYPE_NONE, KRN_CTYPE_DATA_AND_TRIGGER, &wire.capture_type) &&
@@ -897,10 +914,11 @@ bool KRN_SETUP_READER::read_rows(KRN_ROWS* rows, const std::set<int>& wires)
 bool KRN_SETUP_READER::read_group(KRN_GROUP* g, bool* member)
 {
   ATTRS a = attrs("group");
-  if (!get_text(a, "name", &g->name) || !get_optional_text(a, "alias", &g->alias) ||
+  if (!get_text(a, "name", &g->name, KRN_MAX_NODE_NAME_LENGTH) ||
+      !get_optional_text(a, "alias", &g->alias, KRN_MAX_NAME_LENGTH) ||
       !get(a, "display_type", KRN_GTYPE_MNEMONICS, KRN_GTYPE_INVALID, &g->display_type) ||
-      !get_text(a, "mnemonics_table", &g->mnemonics_table) || !get_flag(a, "lsb_to_msb", &g->lsb_to_msb) ||
-      !get_flag(a, "expanded", &g->expanded) ||
+      !get_text(a, "mnemonics_table", &g->mnemonics_table, KRN_MAX_NAME_LENGTH) ||
+      !get_flag(a, "lsb_to_msb", &g->lsb_to_msb) || !get_flag(a, "expanded", &g->expanded) ||
       !get(a, "link_type", std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), &g->link_type) ||
       !get_flag(a, "inverted", &g->inverted) || !get_flag(a, "member", member))
     return false;

@@ -69,8 +69,10 @@ private:
   bool is(std::string_view name) const { return m_xml.name() == name; }
   ATTRS attrs(const char* element) const;
 
-  bool get_text(const ATTRS& a, const char* name, std::string* out);
-  bool get_optional_text(const ATTRS& a, const char* name, std::optional<std::string>* out);
+  // A text of at most KRN_MAX_TEXT_LENGTH bytes, and of at most max_characters
+  // characters when that is given (a name).
+  bool get_text(const ATTRS& a, const char* name, std::string* out, int max_characters = 0);
+  bool get_optional_text(const ATTRS& a, const char* name, std::optional<std::string>* out, int max_characters = 0);
   bool get_name(const ATTRS& a, const char* what, std::string* out);
   bool get_number(const ATTRS& a, const char* name, long long min, long long max, long long* out);
   template <class T>

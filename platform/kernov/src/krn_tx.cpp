@@ -4,15 +4,18 @@
 
 #include <fevlan/fvn_advanced_trigger_factory.h>
 #include <fevlan/fvn_equation.h>
+#include <fileio/fio_read_file.h>
+#include <fileio/fio_save_file.h>
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cstring>
 #include <map>
 #include <set>
+
+#include <unistd.h>
 
 namespace
 {
@@ -1385,13 +1388,21 @@ bool KRN_TX_SESSION::embed_kbf_file(const char* path, const char* name)
   m_error.clear();
   if (!m_data || !path || !*path)
     return fail("no file given");
-  QFile file(QFile::decodeName(path));
-  if (!file.open(QIODevice::ReadOnly))
+  // Never waits on a FIFO or a device (the rule for every reader).
+  std::string reason;
+  const int fd = fio_open_for_reading(path, &reason);
+  QFile file;
+  if (fd < 0)
+    return fail("cannot read " + std::string(path) + ": " + reason);
+  if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+  {
+    ::close(fd);
     return fail("cannot read " + std::string(path) + ": " + file.errorString().toStdString());
+  }
   if (file.size() > MAX_EMBEDDED_FILE)
     return fail("the programming file is too large to embed");
   KRN_EMBEDDED_FILE embedded;
-  embedded.name = name && *name ? name : QFileInfo(file.fileName()).fileName().toStdString();
+  embedded.name = name && *name ? name : QFileInfo(QFile::decodeName(path)).fileName().toStdString();
   if (!KRN_SETUP_FILE::is_plain_file_name(embedded.name))
     return fail("an embedded file name must not contain a folder: " + embedded.name);
   QByteArray bytes = file.readAll();
@@ -1452,13 +1463,10 @@ bool KRN_TX_SESSION::extract_kbf_file(int n, const char* path) const
   if (n < 0 || n >= get_embedded_kbf_file_count() || !path || !*path)
     return false;
   const KRN_EMBEDDED_FILE& f = m_data->embedded_files()[static_cast<size_t>(n)];
-  QSaveFile out(QFile::decodeName(path));
-  if (!out.open(QIODevice::WriteOnly))
-    return false;
-  qint64 size = static_cast<qint64>(f.bytes.size());
-  if (out.write(reinterpret_cast<const char*>(f.bytes.data()), size) != size)
-    return false;
-  return out.commit();
+  // Beside the file and renamed: what is not a regular file is refused and
+  // the old file stays on any failure.
+  FIO_SAVE_FILE out;
+  return out.open(path) && out.write(f.bytes.data(), f.bytes.size()) && out.commit();
 }
 
 bool KRN_TX_SESSION::is_stripped_version() const { return m_data && m_data->stripped(); }

@@ -329,7 +329,7 @@ bool KRN_TX_SIGNAL_NODES::toggle_node(int row)
 
 bool KRN_TX_SIGNAL_NODES::set_group_node_name(int row, const char* name)
 {
-  if (!name || !*name)
+  if (!name || !*name || !krn_is_within_length(name, KRN_MAX_NODE_NAME_LENGTH))
     return false;
   KRN_GROUP_AT(row, false);
   if (change(g.name, std::string(name)))
@@ -366,7 +366,7 @@ bool KRN_TX_SIGNAL_NODES::create_plugin_table(int row)
 bool KRN_TX_SIGNAL_NODES::set_node_name(int row, const char* name)
 {
   KRN_WIRE* w = wire_at(row);
-  if (!w || !name || !*name)
+  if (!w || !name || !*name || !krn_is_within_length(name, KRN_MAX_NODE_NAME_LENGTH))
     return false;
   if (change(w->name, std::string(name)))
     touch();
@@ -375,7 +375,7 @@ bool KRN_TX_SIGNAL_NODES::set_node_name(int row, const char* name)
 
 bool KRN_TX_SIGNAL_NODES::set_node_alias(int row, const char* alias)
 {
-  if (!is_valid_row(row))
+  if (!is_valid_row(row) || !krn_is_within_length(alias, KRN_MAX_NAME_LENGTH))
     return false;
   std::optional<std::string> value;
   if (alias && *alias)
@@ -595,7 +595,9 @@ int KRN_TX_SIGNAL_NODES::insert_node(const char* name, KRN_DATA_SIGNAL_TYPE type
 {
   KRN_DATA_SIGNAL_SET* ss = data_signal_set();
   KRN_ROWS* list = rows();
-  if (!ss || !list || !name || !*name || (tap_mode != KRN_TAP_PRE_SYNTHESIS && tap_mode != KRN_TAP_POST_FITTING))
+  if (!ss || !list || !name || !*name || (tap_mode != KRN_TAP_PRE_SYNTHESIS && tap_mode != KRN_TAP_POST_FITTING) ||
+      !krn_is_within_length(name, KRN_MAX_NODE_NAME_LENGTH) ||
+      !krn_is_within_length(second_name, KRN_MAX_NODE_NAME_LENGTH))
     return -1;
   if (static_cast<int>(list->size()) >= KRN_MAX_ROWS || static_cast<int>(ss->setup().wires.size()) >= KRN_MAX_NODES)
     return -1;
@@ -637,8 +639,8 @@ bool KRN_TX_SIGNAL_NODES::insert_node_by_name(const char* name, KRN_DATA_SIGNAL_
 {
   KRN_DATA_SIGNAL_SET* ss = data_signal_set();
   KRN_ROWS* list = rows();
-  if (!ss || !list || !name || !*name || static_cast<int>(list->size()) >= KRN_MAX_ROWS ||
-      static_cast<int>(ss->setup().wires.size()) >= KRN_MAX_NODES)
+  if (!ss || !list || !name || !*name || !krn_is_within_length(name, KRN_MAX_NODE_NAME_LENGTH) ||
+      static_cast<int>(list->size()) >= KRN_MAX_ROWS || static_cast<int>(ss->setup().wires.size()) >= KRN_MAX_NODES)
     return false;
   if (tap_mode != KRN_TAP_PRE_SYNTHESIS && tap_mode != KRN_TAP_POST_FITTING)
     return false;

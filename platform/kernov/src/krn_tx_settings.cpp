@@ -187,7 +187,8 @@ const char* KRN_TX_TRIGGER::get_trigger_level_name(int level) const
 
 bool KRN_TX_TRIGGER::set_trigger_level_name(int level, const char* name)
 {
-  if (level < 0 || level >= get_trigger_level_count() || !name || !*name)
+  if (level < 0 || level >= get_trigger_level_count() || !name || !*name ||
+      !krn_is_within_length(name, KRN_MAX_NAME_LENGTH))
     return false;
   for (int other = 0; other < get_trigger_level_count(); ++other)
     if (other != level && std::string(get_trigger_level_name(other)) == name)

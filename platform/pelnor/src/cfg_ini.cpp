@@ -2,10 +2,14 @@
 
 #include <talsek/tsk_process_state.h>
 
+#include <fileio/fio_read_file.h>
+
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <mutex>
+#include <sstream>
+
+#include <unistd.h>
 
 namespace
 {
@@ -64,9 +68,17 @@ void load_file(std::map<std::string, std::string>* values)
 {
   const char* const env_path = std::getenv("WEXA_INI_FILE");
   const std::string path = env_path != nullptr && *env_path != '\0' ? env_path : "pxd_wexa.ini";
-  std::ifstream in(path);
-  if (!in)
+  // Never waits on a FIFO or a device: what is not a regular file is no
+  // ini file (the rule for every reader).
+  const int fd = fio_open_for_reading(path, nullptr);
+  if (fd < 0)
     return;
+  std::string bytes;
+  char block[65536];
+  for (ssize_t n; (n = ::read(fd, block, sizeof block)) > 0;)
+    bytes.append(block, static_cast<std::size_t>(n));
+  ::close(fd);
+  std::istringstream in(bytes);
   std::string line;
   bool first_line = true;
   while (std::getline(in, line))

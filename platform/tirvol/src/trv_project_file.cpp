@@ -1,10 +1,10 @@
 #include <tirvol/trv_project_file.h>
 
 #include <bralin/brl_file_name.h>
+#include <bralin/brl_file_rules.h>
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <set>
@@ -47,21 +47,18 @@ bool trv_is_further_section(const QString& name)
 
 bool trv_read_project_file(const QString& path, TRV_PROJECT_FILE* out, QString* error)
 {
-  const QFileInfo info(path);
-  if (!info.isFile())
-    return fail(error, path + QStringLiteral(": no such project file"));
-  if (info.size() > TRV_MAX_PROJECT_FILE_SIZE)
-    return fail(error, path + QStringLiteral(": project file larger than %1 bytes").arg(TRV_MAX_PROJECT_FILE_SIZE));
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    return fail(error, path + QStringLiteral(": cannot read the project file"));
-  return trv_parse_project_file(file.read(TRV_MAX_PROJECT_FILE_SIZE + 1), path, out, error);
+  // Never waits on a FIFO or a device (the rule for every reader).
+  QByteArray bytes;
+  QString reason;
+  if (!brl_read_file(path, TRV_MAX_PROJECT_FILE_SIZE, &bytes, &reason))
+    return fail(error, path + QStringLiteral(": ") + reason);
+  return trv_parse_project_file(bytes, path, out, error);
 }
 
 bool trv_parse_project_file(QByteArray bytes, const QString& path, TRV_PROJECT_FILE* out, QString* error)
 {
   if (bytes.size() > TRV_MAX_PROJECT_FILE_SIZE)
-    return fail(error, path + QStringLiteral(": project file larger than %1 bytes").arg(TRV_MAX_PROJECT_FILE_SIZE));
+    return fail(error, path + QStringLiteral(": the file is larger than %1 bytes").arg(TRV_MAX_PROJECT_FILE_SIZE));
   const QByteArray text_as_read = bytes;
   if (bytes.startsWith("\xEF\xBB\xBF"))
     bytes.remove(0, 3);
@@ -455,8 +452,10 @@ QByteArray trv_format_project_file(const TRV_PROJECT_FILE& data)
 bool trv_write_project_file(const QString& path, const TRV_PROJECT_FILE& data, QString* error)
 {
   const QByteArray text = trv_format_project_file(data);
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
-    return fail(error, path + QStringLiteral(": cannot write the project file"));
+  // Beside the file and renamed: what is not a regular file is refused and
+  // the old file stays on any failure.
+  QString reason;
+  if (!brl_save_file(path, text, &reason))
+    return fail(error, path + QStringLiteral(": ") + reason);
   return true;
 }

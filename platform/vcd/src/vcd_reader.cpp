@@ -1,6 +1,8 @@
 #include "vcd/vcd_reader.h"
 #include "vcd/vcd_reader_direct.h"
 
+#include <fileio/fio_read_file.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -176,15 +178,18 @@ void VCD_READER::reset()
 bool VCD_READER::open_file(const std::string& path, VCD_ERROR* error)
 {
   reset();
-  m_file = std::fopen(path.c_str(), "rb");
+  // Never waits on a FIFO or a device, and refuses what is not a regular file.
+  std::string reason;
+  m_file = fio_fopen_for_reading(path, &reason);
   if (!m_file)
   {
-    fail(0, "cannot open " + path + ": " + std::strerror(errno));
+    fail(0, "cannot open " + path + ": " + reason);
   }
   else
   {
     m_buffer.resize(static_cast<std::size_t>(std::max(16, m_limits.m_block_size)));
     m_begin = m_end = m_buffer.data();
+    skip_byte_order_mark();
     read_header();
   }
   if (error)
@@ -198,6 +203,7 @@ bool VCD_READER::open_memory(const char* data, std::size_t size, VCD_ERROR* erro
   m_begin = data;
   m_end = data + size;
   m_at_eof = true;
+  skip_byte_order_mark();
   read_header();
   if (error)
     *error = m_error;
@@ -302,7 +308,7 @@ bool VCD_READER::skip_until_end(const char* keyword)
   return fail(line, std::string(keyword) + " is not closed by $end");
 }
 
-bool VCD_READER::read_text_until_end(const char* keyword, std::string* text)
+bool VCD_READER::read_text_until_end(const char* keyword, std::string* text, bool* was_cut)
 {
   const int line = m_line;
   text->clear();
@@ -312,6 +318,8 @@ bool VCD_READER::read_text_until_end(const char* keyword, std::string* text)
   {
     if (t.is("$end"))
     {
+      if (was_cut)
+        *was_cut = cut;
       if (cut)
         m_header.m_notes.push_back(
             {line, std::string(keyword) + " text cut at " + std::to_string(VCD_MAX_TEXT_LENGTH) + " characters"});
@@ -332,7 +340,8 @@ bool VCD_READER::read_text_until_end(const char* keyword, std::string* text)
 bool VCD_READER::read_timescale(const TOKEN& at)
 {
   std::string text;
-  if (!read_text_until_end("$timescale", &text))
+  bool cut = false;
+  if (!read_text_until_end("$timescale", &text, &cut))
     return false;
   std::string compact;
   for (char c : text)
@@ -352,9 +361,19 @@ bool VCD_READER::read_timescale(const TOKEN& at)
   for (const auto& u : units)
     if (unit == u.m_unit)
       exponent = u.m_exponent;
+  const char* const allowed = " is not 1, 10 or 100 of s, ms, us, ns, ps or fs";
+  if (cut)
+    return fail(at.m_line, "the time scale is longer than " + std::to_string(VCD_MAX_TEXT_LENGTH) +
+                               " characters, and so" + allowed);
   if ((number != "1" && number != "10" && number != "100") || exponent == 1)
-    return fail(at.m_line, "the time scale " + quoted(text.data(), text.size()) +
-                               " is not 1, 10 or 100 of s, ms, us, ns, ps or fs");
+  {
+    // A long text is told by its parts, each quoted whole or by its start.
+    if (text.size() > 40)
+      return fail(at.m_line, "the time scale of " + std::to_string(digits) + " digits " +
+                                 quoted(number.data(), number.size()) + " and the unit " +
+                                 quoted(unit.data(), unit.size()) + allowed);
+    return fail(at.m_line, "the time scale " + quoted(text.data(), text.size()) + allowed);
+  }
   m_header.m_has_timescale = true;
   m_header.m_timescale_factor = std::stoi(number);
   m_header.m_timescale_exponent = exponent;
@@ -577,6 +596,16 @@ bool VCD_READER::finish_header(const TOKEN& at)
   m_words.assign((static_cast<std::size_t>(widest) + 63) / 64, 0);
   m_header_done = true;
   return true;
+}
+
+// A UTF-8 byte-order mark, which some editors put before text, is passed over.
+void VCD_READER::skip_byte_order_mark()
+{
+  while (m_end - m_begin < 3 && fill())
+  {
+  }
+  if (m_end - m_begin >= 3 && std::memcmp(m_begin, "\xEF\xBB\xBF", 3) == 0)
+    m_begin += 3;
 }
 
 bool VCD_READER::read_header()

@@ -24,6 +24,20 @@ const char* kind_text(int kind)
   }
 }
 
+// A value as an error quotes it: its first 40 bytes (a whole UTF-8
+// character at the end), then "...".
+std::string shown(const char* text)
+{
+  std::size_t n = 0;
+  while (n < 40 && text[n])
+    ++n;
+  if (!text[n])
+    return text;
+  while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
+    --n;
+  return std::string(text, n) + "...";
+}
+
 bool is_known_kind(int kind) { return kind == KTCL_ARG_STRING || kind == KTCL_ARG_INT || kind == KTCL_ARG_UINT; }
 
 bool starts_with(const std::string& name, const char* prefix)
@@ -212,7 +226,7 @@ int KTCL_ARGS::process_tcl_command_arguments(KTCL_CMD* command, bool* help_shown
     long long number = 0;
     if (option->m_kind != KTCL_ARG_STRING && !read_number(text, option->m_kind, &number))
       return (ERROR_TEXT(interp, *command)
-              << "bad value \"" << text << "\" for option -" << option->m_name << ": expected "
+              << "bad value \"" << shown(text) << "\" for option -" << option->m_name << ": expected "
               << (option->m_kind == KTCL_ARG_INT ? "an" : "an unsigned") << " integer")
           .fail();
     m_values.push_back({id, text, number});

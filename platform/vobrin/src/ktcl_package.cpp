@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <new>
 
 namespace
 {
@@ -35,6 +36,10 @@ int dispatch(ClientData data, Tcl_Interp* interp, int argc, const char* argv[])
   try
   {
     return callback->m_proc(callback->m_client_data, interp, argc, argv);
+  }
+  catch (const std::bad_alloc&)
+  {
+    Tcl_SetObjResult(interp, Tcl_ObjPrintf("%s: there is not enough memory to do it", argv[0]));
   }
   catch (const std::exception& error)
   {

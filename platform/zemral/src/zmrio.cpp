@@ -1,5 +1,7 @@
 #include <zemral/zmrio.h>
 
+#include <bralin/brl_file_rules.h>
+
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
@@ -74,9 +76,10 @@ bool zmrio_export_pxd_data(const char* path, std::string* out, std::string* erro
     return fail(error, "no programming file given");
   const QString file_name = QFile::decodeName(path);
   const std::string shown = std::string("programming file \"") + path + "\"";
-  QFile file(file_name);
-  if (!QFileInfo(file_name).isFile() || !file.open(QIODevice::ReadOnly))
-    return fail(error, "cannot read " + shown);
+  QFile file;
+  QString reason;
+  if (!brl_open_for_reading(file_name, &file, &reason))
+    return fail(error, "cannot read " + shown + ": " + reason.toStdString());
   const long long file_size = file.size();
   if (file_size > ZMRIO_MAX_FILE_SIZE)
     return fail(error, shown + " is larger than " + std::to_string(ZMRIO_MAX_FILE_SIZE) + " bytes");

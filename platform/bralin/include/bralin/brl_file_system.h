@@ -13,6 +13,10 @@
 class BRL_FILE_SYSTEM
 {
 public:
+  // Lists every entry of a matching name from the next findfirst on:
+  // folders, FIFOs, devices and links that lead nowhere too (for a caller
+  // that tells why it does not read one).
+  void set_every_entry(bool every) { m_every_entry = every; }
   // Starts a listing of the files (not folders) in `directory` whose names
   // match `pattern` ('*' any run of characters, '?' one character, compared
   // with case), in name order, and gives the full path of the first. False
@@ -27,4 +31,5 @@ public:
 private:
   QStringList m_paths;
   int m_next = 0;
+  bool m_every_entry = false;
 };

@@ -242,6 +242,8 @@ public:
 Q_SIGNALS:
   // The window's modified mark, announced by notify_modified.
   void modified(bool on);
+  // The user asked for the host's message window (View > Messages).
+  void message_window_requested();
 
 public Q_SLOTS:
   // Shows the host's message window.

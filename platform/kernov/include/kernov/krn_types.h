@@ -127,13 +127,40 @@ enum
 // Limits shared by the library and its callers.
 enum
 {
-  KRN_MAX_NODES = 2048,                 // nodes (wires) of an instance
-  KRN_MAX_ROWS = 2 * KRN_MAX_NODES,     // rows of a node list, group rows included
+  KRN_MAX_NODES = 2048,              // nodes (wires) of an instance
+  KRN_MAX_ROWS = 2 * KRN_MAX_NODES,  // rows of a node list, group rows included
   KRN_MAX_BUS_WIDTH = 2048,
   KRN_MIN_TRIGGER_LEVELS = 1,
   KRN_MAX_TRIGGER_LEVELS = 10,
   KRN_MAX_INSTANCES = 128,
   KRN_CURRENT_VERSION = 3,
   KRN_MAX_SAMPLE_DEPTH = 1 << 20,
-  KRN_MAX_FLOW_RESOURCES = 20  // flags, and counters, of a state-based flow
+  KRN_MAX_FLOW_RESOURCES = 20,  // flags, and counters, of a state-based flow
+  // Lengths of names, in characters (the code points of their UTF-8 text):
+  // a node's or a group's name is the design's hierarchical path to it; an
+  // alias, and the name of an instance, a signal set, a trigger, a log, a
+  // trigger level, a mnemonic table or a state is a word the user gives.
+  KRN_MAX_NODE_NAME_LENGTH = 65536,
+  KRN_MAX_NAME_LENGTH = 1024,
+  // Bytes of any other text a setup holds (a value, an option, an expression).
+  KRN_MAX_TEXT_LENGTH = 1 << 20
 };
+
+// Whether the UTF-8 text has at most `limit` characters (a null text has
+// none); looks at no more than 4 x limit + 1 of its bytes.
+inline bool krn_is_within_length(const char* text, int limit)
+{
+  if (!text)
+    return true;
+  long long characters = 0;
+  const long long max_bytes = 4LL * limit;
+  long long bytes = 0;
+  for (const char* p = text; *p; ++p, ++bytes)
+  {
+    if (bytes >= max_bytes)
+      return false;
+    if ((static_cast<unsigned char>(*p) & 0xC0) != 0x80 && ++characters > limit)
+      return false;
+  }
+  return true;
+}

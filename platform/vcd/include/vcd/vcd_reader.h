@@ -33,6 +33,7 @@
 //    converter may list them after the section); the handler hears when
 //    dumping goes off and on again. $comment text is passed over anywhere.
 //  - A time never goes back; the same time twice is allowed.
+//  - A UTF-8 byte-order mark before the first word is passed over.
 //
 // A dump that cannot be read gives an error with the line it was found on;
 // the reader then stops. Nothing in a file makes it allocate more than its
@@ -194,7 +195,9 @@ public:
   void set_limits(const VCD_LIMITS& limits) { m_limits = limits; }
 
   // Opens the file (path in UTF-8) and reads its header. False, with the
-  // error filled, when the file cannot be opened or its header not read.
+  // error filled, when the file cannot be opened or its header not read. A
+  // path that is not a regular file is refused without waiting on it
+  // ("cannot open <path>: is not a regular file", "... is a folder").
   bool open_file(const std::string& path, VCD_ERROR* error);
   // The same over bytes in memory, which must stay valid while the reader
   // reads them.
@@ -260,8 +263,9 @@ private:
   }
   bool next_token(TOKEN* token);
   bool fail(int line, const std::string& message);
+  void skip_byte_order_mark();
   bool read_header();
-  bool read_text_until_end(const char* keyword, std::string* text);
+  bool read_text_until_end(const char* keyword, std::string* text, bool* was_cut = nullptr);
   bool skip_until_end(const char* keyword);
   bool read_timescale(const TOKEN& at);
   bool read_words(const TOKEN& at, const char* keyword, std::vector<std::string>* words);
