@@ -33,6 +33,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
+#include <QTabWidget>
 
 namespace
 {
@@ -377,17 +378,27 @@ int wexa_delete_all_node_in_view(ClientData, Tcl_Interp* interp, int argc, const
   if (manager == nullptr)
     return TCL_ERROR;
   WEXA_VIEW* const view = call.get_view();
+  // Nodes are deleted on the Setup page: it is shown first, as the user
+  // would show it (a setup with a capture opens on the Data page).
+  if (!manager->is_empty() && !manager->is_setup_mode())
+  {
+    if (QTabWidget* pages = call.get_frame()->get_layout_widget()->get_data_setup_tab_widget(-1))
+      pages->setCurrentIndex(1);
+    QCoreApplication::sendPostedEvents();
+  }
   view->setFocus(Qt::OtherFocusReason);
   view->select_all_rows(true);
   view->on_update_edit_menu();
-  // Deleted whether or not the window has the focus; a list that cannot be
-  // changed now is the script's error, not a silent success.
-  if (manager->get_node_count(-1) > 0 && !view->delete_selected_nodes())
+  // Deleted whether or not the window has the focus, and in any lock mode
+  // (the script is the user's own command; the lock mode guards the table's
+  // hands, and the stand-alone editor starts in the trigger-condition mode);
+  // a list that cannot be changed now is the script's error, not a silent
+  // success.
+  if (manager->get_node_count(-1) > 0 && !view->delete_selected_nodes(false))
   {
     view->select_all_rows(false);
     return call.fail(QStringLiteral("the nodes cannot be deleted now: the Setup page deletes them, outside the "
-                                    "advanced view, the power-up trigger and the trigger-condition lock mode, while "
-                                    "the trigger may change"));
+                                    "advanced view and the power-up trigger, while the trigger may change"));
   }
   return call.done();
 }

@@ -278,6 +278,13 @@ void WEXA_LOG_WIDGET::on_double_clicked(const QModelIndex& index)
   }
   if (!current_log.isNull() && text == current_log)
     return;
+  // The log being filled, and the signal set and trigger it is filled by,
+  // stay shown while an acquisition runs, as they stay in the tree.
+  if (m_tx_manager->is_any_instance_acquiring())
+  {
+    wexa_show(wexa_msg_o_cant_close_tvk_file(), this);
+    return;
+  }
   m_tx_manager->set_active(path.value(1), path.value(2), path.value(3));
   update_log_tree();
   m_tx_manager->update_all_views(nullptr, static_cast<int>(WEXA_UPDATE_RESET | WEXA_UPDATE_LAYOUT));

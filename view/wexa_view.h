@@ -467,7 +467,10 @@ public Q_SLOTS:
   // What Delete does, wherever the focus is (for scripts): the selected
   // nodes go in one undo step. False, deleting nothing, where Delete is
   // not available.
-  bool delete_selected_nodes();
+  // lock_mode_counts false: a script's own delete, which the trigger-condition
+  // lock mode (it guards the table's hands) does not stop.
+  bool delete_selected_nodes(bool lock_mode_counts = true);
+  bool can_delete_selection(bool lock_mode_counts);
   void on_edit_select_all();
   void on_edit_find();
   void on_edit_find_next();

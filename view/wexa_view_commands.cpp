@@ -188,11 +188,14 @@ void WEXA_VIEW::on_update_alias_menu()
   m_tx_manager->enable_action(LMTQ_REMOVE_ALIAS_ACTION, on_update_node_remove_alias());
 }
 
-bool WEXA_VIEW::on_update_edit_delete()
+bool WEXA_VIEW::on_update_edit_delete() { return can_delete_selection(true); }
+
+bool WEXA_VIEW::can_delete_selection(bool lock_mode_counts)
 {
   if (m_tx_manager->is_advanced_mode(nullptr) || !m_frame_wnd || !m_tx_manager->is_setup_mode() ||
       m_tx_manager->is_powerup_trigger(m_tx_manager->get_current_instance_index()) ||
-      m_tx_manager->get_lock_mode(false) == WEXA_LOCK_MODE_TRIGGER_CONDITION || !is_trigger_change_allowed())
+      (lock_mode_counts && m_tx_manager->get_lock_mode(false) == WEXA_LOCK_MODE_TRIGGER_CONDITION) ||
+      !is_trigger_change_allowed())
     return false;
   const int count = std::min(get_node_count(), WEXA_MAX_SELECTED_NODES);
   for (int node = 0; node < count; ++node)
@@ -524,10 +527,10 @@ void WEXA_VIEW::on_edit_delete()
     delete_selected_nodes();
 }
 
-bool WEXA_VIEW::delete_selected_nodes()
+bool WEXA_VIEW::delete_selected_nodes(bool lock_mode_counts)
 {
   // The Delete key and the Edit menu's command ask what the menu asks.
-  if (!on_update_edit_delete())
+  if (!can_delete_selection(lock_mode_counts))
     return false;
   {
     WEXA_VIEW_EDIT_STEP step(m_tx_manager, WEXA_CHECK_COMPILATION_STATUS_YES);

@@ -358,6 +358,7 @@ void WEXA_VIEW::update_device_capabilities()
     WEXA_INTERNAL_ERROR("trv_mgr != NULL");
   const bool open = trv_mgr->is_project_open();
   DEV_FAMILY_ENUM family = DEV_FAMILY_NONE;
+  int processor_triggers = 0;
   if (open)
   {
     TRV_REVISION_MANAGER* revision = trv_mgr->get_revision_manager();
@@ -369,16 +370,21 @@ void WEXA_VIEW::update_device_capabilities()
     QString name;
     if (revision->get_global_value(TRV_VAR_DEVICE_FAMILY, &name))
       family = DEV_FAMILY_MANAGER::get_family_enum(name);
+    QString part_name;
+    const DEV_PART_ENUM part = revision->get_global_value(TRV_VAR_DEVICE_PART, &part_name)
+                                   ? DEV_PART_MANAGER::get_part_enum(part_name)
+                                   : DEV_PART_GENERIC;
+    if (part != DEV_PART_GENERIC)
+      processor_triggers = DEV_PART_MANAGER::get_device_resource_count_of(part, DEV_RESOURCE_HARD_PROCESSOR_TRIGGER);
     if (locked_here)
       revision->read_unlock();
   }
-  // No device library of this suite knows a part with a hard-processor
-  // trigger resource, so every part counts as having none.
+  // Flag 3: no processor interface (a generic or unknown part has none).
   const bool flags[DEVICE_FLAG_COUNT] = {
       DEV_FAMILY_MANAGER::has_trait(family, DEV_TRAIT_VIEW_CAPABILITY),
       open && !DEV_FAMILY_MANAGER::has_trait(family, DEV_TRAIT_MEMORY_TYPE_CHOICE),
       open && DEV_FAMILY_MANAGER::has_trait(family, DEV_TRAIT_SMALL_MEMORY_ONLY),
-      open,
+      open && processor_triggers == 0,
   };
   if (std::equal(flags, flags + DEVICE_FLAG_COUNT, m_device_flags))
     return;

@@ -521,9 +521,10 @@ TEST_F(TCL_COMMAND_TEST, do_locate_adds_each_object_of_the_location_in_order_as_
   EXPECT_EQ(nodes(other), 2);
 }
 
-// Every node goes in one undo step, and one undo brings them all back.
-// Where the list cannot change (here the trigger-condition lock mode) the
-// script is told.
+// Every node goes in one undo step, and one undo brings them all back, in
+// the lock mode the stand-alone editor starts in (trigger conditions only:
+// it guards the table's hands, not a script's own command). Where the list
+// cannot change (here during an acquisition) the script is told.
 TEST_F(TCL_COMMAND_TEST, delete_all_node_in_view_deletes_every_row_in_one_undo_step)
 {
   open_main();
@@ -531,16 +532,15 @@ TEST_F(TCL_COMMAND_TEST, delete_all_node_in_view_deletes_every_row_in_one_undo_s
   pump();
   const int before = manager()->get_node_count(-1);
   ASSERT_GE(before, 2);
-  manager()->set_lock_mode(WEXA_LOCK_MODE_TRIGGER_CONDITION, true);
-  pump();
+  ASSERT_EQ(manager()->get_lock_mode(false), WEXA_LOCK_MODE_TRIGGER_CONDITION);
+  manager()->set_instance_acq_state(0, WEXA_ACQ_STATE_ACQUIRING_POST_TRIGGER_DATA);
   error("wexa_delete_all_node_in_view",
         "wexa_delete_all_node_in_view: the nodes cannot be deleted now: the Setup page deletes them, outside the "
-        "advanced view, the power-up trigger and the trigger-condition lock mode, while the trigger may change");
+        "advanced view and the power-up trigger, while the trigger may change");
   EXPECT_EQ(manager()->get_node_count(-1), before);
   EXPECT_FALSE(view()->is_node_selected(0));
+  manager()->set_instance_acq_state(0, WEXA_ACQ_STATE_NOT_RUNNING);
 
-  manager()->set_lock_mode(WEXA_LOCK_MODE_ALL, true);
-  pump();
   view()->clearFocus();
   ok("wexa_delete_all_node_in_view");
   pump();

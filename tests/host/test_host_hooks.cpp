@@ -187,3 +187,17 @@ TEST(HostTestMode, TheCanvasHooksExampleFindsABlockAndEditsItsProperties)
     EXPECT_EQ(aliases_of(setup), QStringList{"dut|state[0]=test"});
   }
 }
+
+// The stand-alone editor starts in the trigger-condition lock mode, which
+// guards the table's hands: a script's own delete still takes every node.
+TEST(HostScripts, DeleteAllNodesWorksInTheLockModeTheEditorStartsIn)
+{
+  const QString setup = copy_example();
+  const QString delete_all = script("delete.tcl", "wexa_delete_all_node_in_view\n"
+                                                  "puts \"deleted, undo [host::is_action_enabled LMTQ_UNDO_ACTION]\"\n");
+  const HOST_RUN run = run_host({QStringLiteral("--editor-main"), QStringLiteral("--script"), delete_all, setup},
+                                wexa_test::temp_dir(), 30000);
+  ASSERT_TRUE(run.m_finished);
+  EXPECT_EQ(run.m_status, 0) << run.m_output.constData();
+  EXPECT_TRUE(run.m_output.contains("deleted, undo 1\n")) << run.m_output.constData();
+}

@@ -348,6 +348,18 @@ TEST_F(LOG_TEST, NothingIsDeletedWhileAnAcquisitionRuns)
   action(LMTQ_DATA_LOG_DELETE_ACTION)->trigger();
   pump();
   EXPECT_EQ(data_instance()->find_signal_set("S1")->find_trigger("T1")->get_num_logs(), 2);
+  // Nor is another log, signal set or trigger made the viewed one.
+  const std::string shown = manager()->get_log() ? manager()->get_log() : "";
+  QSignalSpy spy(manager(), &WEXA_TX_MANAGER::updated);
+  for (QStandardItem* other : {item({0, 0, 0}), item({1}), item({0, 1})})
+  {
+    wexa_test::responder().expect(268017, MSG_ANSWER_OK);
+    tree()->doubleClicked(other->index());
+  }
+  pump();
+  EXPECT_EQ(manager()->get_log() ? manager()->get_log() : "", shown);
+  EXPECT_STREQ(manager()->get_signal_set(), "S1");
+  EXPECT_TRUE(spy.isEmpty());
 }
 
 TEST_F(LOG_TEST, DoubleClickingALogMakesItTheViewedOne)

@@ -580,13 +580,20 @@ TEST_F(VIEW_TEST, DeviceCapabilitiesFollowTheProjectAndAnnounceChanges)
   struct ROW
   {
     const char* m_family;  // NULL: no project
+    const char* m_part;    // the project's part assignment (551); empty for none
     std::vector<bool> m_flags;
     HINTS m_hints;
   };
+  // Flag 3, no processor interface: set unless the part has hard-processor
+  // trigger connections (LY3HP40 has two; LY3S40 and the generic part none).
   const ROW rows[] = {
-      {"Corvana", {false, true, false, true}, {0x20000004}}, {"Lystra", {false, false, false, true}, {0x20000004}},
-      {"Lystra", {false, false, false, true}, {}},           {"Tavik GX", {true, false, true, true}, {0x20000005}},
-      {nullptr, {false, false, false, false}, {0x20000005}},
+      {"Corvana", "", {false, true, false, true}, {0x20000004}},
+      {"Lystra", "", {false, false, false, true}, {0x20000004}},
+      {"Lystra", "", {false, false, false, true}, {}},
+      {"Lystra", "LY3HP40", {false, false, false, false}, {0x20000004}},
+      {"Lystra", "LY3S40", {false, false, false, true}, {0x20000004}},
+      {"Tavik GX", "", {true, false, true, true}, {0x20000005}},
+      {nullptr, "", {false, false, false, false}, {0x20000005}},
   };
   for (const ROW& row : rows)
   {
@@ -594,8 +601,10 @@ TEST_F(VIEW_TEST, DeviceCapabilitiesFollowTheProjectAndAnnounceChanges)
     hints.clear();
     if (row.m_family)
     {
-      const QString file =
-          wexa_test::write_temp_file(QStringLiteral("d.prj"), QByteArray("[project]\nfamily = ") + row.m_family + "\n");
+      QByteArray text = QByteArray("[project]\nfamily = ") + row.m_family + "\n";
+      if (*row.m_part)
+        text += QByteArray("[assignments]\n551 = ") + row.m_part + "\n";
+      const QString file = wexa_test::write_temp_file(QStringLiteral("d.prj"), text);
       QString error;
       ASSERT_TRUE(TRV_MANAGER::get_instance()->open_project(file, &error)) << error.toStdString();
     }

@@ -84,3 +84,42 @@ DEV_MEMORY_BLOCKS DEV_FAMILY_MANAGER::get_memory_blocks(DEV_FAMILY_ENUM family, 
     return DEV_MEMORY_BLOCKS();
   return entry->m_memory[kind];
 }
+
+namespace
+{
+
+struct PART_ENTRY
+{
+  DEV_PART_ENUM m_part;
+  const char* m_name;
+  int m_hard_processor_triggers;
+};
+
+// Keep in step with docs/project-file.md.
+const PART_ENTRY PART_TABLE[] = {
+    {DEV_PART_LY3S40, "LY3S40", 0},
+    {DEV_PART_LY3HP40, "LY3HP40", 2},
+};
+
+}  // namespace
+
+DEV_PART_ENUM DEV_PART_MANAGER::get_part_enum(const QString& name)
+{
+  const QString wanted = name.trimmed();
+  for (const PART_ENTRY& entry : PART_TABLE)
+  {
+    if (wanted.compare(QLatin1String(entry.m_name), Qt::CaseInsensitive) == 0)
+      return entry.m_part;
+  }
+  return DEV_PART_GENERIC;
+}
+
+int DEV_PART_MANAGER::get_device_resource_count_of(DEV_PART_ENUM part, int kind)
+{
+  for (const PART_ENTRY& entry : PART_TABLE)
+  {
+    if (entry.m_part == part)
+      return kind == DEV_RESOURCE_HARD_PROCESSOR_TRIGGER ? entry.m_hard_processor_triggers : 0;
+  }
+  return 0;
+}

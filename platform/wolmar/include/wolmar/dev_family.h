@@ -41,6 +41,32 @@ enum DEV_MEMORY_KIND : int
   DEV_MEMORY_LARGE = 2
 };
 
+// Device parts the design suite knows beyond the generic part of each
+// family. The table is listed in docs/project-file.md.
+enum DEV_PART_ENUM : int
+{
+  DEV_PART_GENERIC = 0,  // the family's generic part, or an unknown name
+  DEV_PART_LY3S40 = 1,
+  DEV_PART_LY3HP40 = 2,
+};
+
+// Resource kinds of a part.
+enum DEV_RESOURCE_KIND : int
+{
+  DEV_RESOURCE_HARD_PROCESSOR_TRIGGER = 30,  // trigger connections to a hard processor
+};
+
+class DEV_PART_MANAGER
+{
+public:
+  // The part of that name (compared without regard to case, surrounding
+  // blanks ignored); DEV_PART_GENERIC when unknown.
+  static DEV_PART_ENUM get_part_enum(const QString& name);
+  // How many resources of a kind the part has; 0 for the generic part, an
+  // unknown part or kind.
+  static int get_device_resource_count_of(DEV_PART_ENUM part, int kind);
+};
+
 class DEV_FAMILY_MANAGER
 {
 public:
