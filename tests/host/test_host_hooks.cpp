@@ -201,3 +201,20 @@ TEST(HostScripts, DeleteAllNodesWorksInTheLockModeTheEditorStartsIn)
   EXPECT_EQ(run.m_status, 0) << run.m_output.constData();
   EXPECT_TRUE(run.m_output.contains("deleted, undo 1\n")) << run.m_output.constData();
 }
+
+// host::is_action_enabled runs the enablers of the menus that hold the
+// action, as opening them does: with the node table focused, Fit in Window
+// is there once the waveform is zoomed in, and not at the fitted zoom.
+TEST(HostScripts, IsActionEnabledAnswersFromTheEnablers)
+{
+  const QString setup = copy_example();
+  const QString fit = script("fit.tcl", "wexa_check_locate_enable\n"
+                                        "puts \"fitted: [host::is_action_enabled LMTQ_FIT_IN_WINDOW_ACTION]\"\n"
+                                        "host::trigger_action LMTQ_ZOOM_IN_ACTION\n"
+                                        "puts \"zoomed in: [host::is_action_enabled LMTQ_FIT_IN_WINDOW_ACTION]\"\n");
+  const HOST_RUN run =
+      run_host({QStringLiteral("--editor-main"), QStringLiteral("--script"), fit, setup}, wexa_test::temp_dir(), 30000);
+  ASSERT_TRUE(run.m_finished);
+  EXPECT_EQ(run.m_status, 0) << run.m_output.constData();
+  EXPECT_TRUE(run.m_output.contains("fitted: 0\nzoomed in: 1\n")) << run.m_output.constData();
+}
