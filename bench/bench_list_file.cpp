@@ -20,6 +20,7 @@
 #include "view/wexa_view.h"
 
 #include "core/wexa_tx_manager.h"
+#include "bench_widget_main.h"
 
 #include <harvek/hrv_frame_wnd.h>
 #include <kernov/krn_data_log.h>
@@ -272,13 +273,4 @@ BENCHMARK(BM_list_file)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  setups().clear();
-  return 0;
-}
+int main(int argc, char** argv) { return wexa_bench_widget_main(argc, argv, [] { setups().clear(); }); }

@@ -9,6 +9,7 @@
 // one size to the next (2.0 is linear for doubled N).
 #include "advanced_trigger/wexa_tree_objects.h"
 #include "core/wexa_tx_manager.h"
+#include "bench_widget_main.h"
 
 #include <benchmark/benchmark.h>
 #include <gelvan/glvn_manager.h>
@@ -160,13 +161,6 @@ private:
 
 int main(int argc, char** argv)
 {
-  // The undo actions the manager refreshes need a GUI application (offscreen is enough).
-  qputenv("QT_QPA_PLATFORM",
-          qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-  QApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
   GROWTH_REPORTER reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return wexa_bench_widget_main(argc, argv, [] {}, &reporter);
 }

@@ -14,6 +14,7 @@
 #include "frame/wexa_frame_wnd.h"
 #include "frame/wexa_layout_widget.h"
 #include "view/wexa_view.h"
+#include "bench_widget_main.h"
 
 #include <harvek/hrv_frame_wnd.h>
 #include <kernov/krn_tx.h>
@@ -186,17 +187,4 @@ BENCHMARK(node_table_hit_test)->Arg(256)->Arg(512)->Arg(1024)->Arg(2048)->Unit(b
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv))
-    return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  // The frames go before the application does.
-  tables().clear();
-  return 0;
-}
+int main(int argc, char** argv) { return wexa_bench_widget_main(argc, argv, [] { tables().clear(); }); }

@@ -11,6 +11,7 @@
 #include "core/wexa_edit_step.h"
 #include "core/wexa_tx_manager.h"
 #include "frame/wexa_frame_wnd.h"
+#include "bench_widget_main.h"
 
 #include <harvek/hrv_frame_wnd.h>
 #include <kernov/krn_tx.h>
@@ -185,17 +186,4 @@ BENCHMARK(queued_opens)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillise
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv))
-    return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  // The frame goes before the application does.
-  frame_holder().reset();
-  return 0;
-}
+int main(int argc, char** argv) { return wexa_bench_widget_main(argc, argv, [] { frame_holder().reset(); }); }

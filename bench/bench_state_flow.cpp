@@ -13,6 +13,7 @@
 #include "core/wexa_state_machine_error.h"
 #include "core/wexa_tx_manager.h"
 #include "state_flow/wexa_syntax_highlighter.h"
+#include "bench_widget_main.h"
 
 #include <kernov/krn_flow.h>
 #include <kernov/krn_tx.h>
@@ -124,15 +125,4 @@ BENCHMARK(flow_highlight)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMil
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv))
-    return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return wexa_bench_widget_main(argc, argv); }

@@ -42,6 +42,10 @@ void WEXA_INSTANCE_WIDGET::handle_status(const WEXA_UPDATE_STATE_EVENT& e)
   if (m_live_callbacks.count(sender) == 0)
     return;
   const unsigned word = e.m_state;
+  // The data library's skip flag: the data-ready report of such a log is
+  // passed over, nothing is stored, shown or sent.
+  if ((word & WEXA_ACQ_STATE_DATA_READY) != 0 && e.m_log != nullptr && e.m_log->is_skip())
+    return;
   const unsigned state = word & WEXA_ACQ_STATE_MASK;
   const bool power_up = (word & WEXA_ACQ_STATE_POWER_UP) != 0;
   const int argument = static_cast<int>(e.m_argument);

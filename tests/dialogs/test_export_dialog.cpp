@@ -660,7 +660,8 @@ TEST_F(ExportFrameTest, TheDialogExportsPicturesThroughTheView)
   WEXA_EXPORT_DLG dialog(manager()->get_data_log(), manager(), m_frame.get(), view_picture());
   dialog.get_file_name_editor()->set_text(path);
   dialog.get_format_combo()->setCurrentIndex(4);
-  // The disabled period field is not read for pictures.
+  // The disabled period field is not read for pictures: the user cannot
+  // correct it there, and checking it would end the export without a word.
   dialog.get_period_editor()->setText("0");
   wexa_test::responder().expect(268072, MSG_ANSWER_OK);
   dialog.get_button_box()->button(QDialogButtonBox::Ok)->click();

@@ -213,7 +213,7 @@ void fill_trigger(KRN_DATA_TRIGGER* trigger, const KRN_SIGNAL_SET_SETUP& set, in
   fill_trigger_setup(trigger->setup(), set, shared_tree, tag);
   trigger->set_expanded(false);
   fill_log(trigger->create_log(), 5, 100, static_cast<unsigned>(seed));
-  trigger->create_log("empty");
+  trigger->create_log("empty")->set_skip(true);
   fill_log(trigger->create_log("long"), 3, 200, static_cast<unsigned>(seed) + 1);
   trigger->get_log_at(2)->set_data_available(false);
   trigger->set_active_log(trigger->get_log_at(1));

@@ -100,7 +100,9 @@ TEST_F(RESOURCES_TEST, FiguresOfEachInstanceAgainstTheDevice)
         {"272 cells", "16384 bits", "0 blocks", "0 blocks", "1 blocks"}},
        {"LEs: 816", "Memory: 49152", "Small: 33/1500", "Medium: 4/860", "Large: 4/12"}},
       // 64 bits wide take 8 large blocks at once, more than the device's 4:
-      // two halves of 4 each, which together do not fit either.
+      // two halves of 4 each, which together do not fit either. An automatic
+      // instance past the device says so as a fixed one does ("Can't fit"),
+      // rather than showing its blocks as if they fitted.
       {"automatic type, in two halves past the device",
        "[project]\nfamily = Corvana II\n",
        {{64, 65536, 0}},

@@ -913,3 +913,45 @@ TEST_F(INSTANCE_TEST, StatusHelpShowsTheTopicOfTheShownStatus)
 }
 
 }  // namespace
+
+// The data library's skip flag: a data-ready report for a log that carries
+// it stores, shows and sends nothing; the same report for another log does.
+TEST_F(INSTANCE_TEST, ADataReadyReportOfALogWithTheSkipFlagIsPassedOver)
+{
+  open_setup(counter_setup("skip.tvk", 1));
+  select_rows({0});
+  run_scripted({{4, 0}, {6, 0}});
+  WEXA_CONTROL_CMD_ELA_INT* sender = nullptr;
+  struct CATCH : QObject
+  {
+    WEXA_CONTROL_CMD_ELA_INT** m_sender;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+      if (e->type() == WEXA_UPDATE_STATE_EVENT::TYPE)
+        *m_sender = static_cast<WEXA_UPDATE_STATE_EVENT*>(e)->m_sender;
+      return false;
+    }
+  } catcher;
+  catcher.m_sender = &sender;
+  pane()->installEventFilter(&catcher);
+  step();
+  step();
+  pane()->removeEventFilter(&catcher);
+  ASSERT_NE(sender, nullptr);
+  ASSERT_EQ(pane()->get_live_callback_count(), 1);
+  const int state = manager()->get_acq_state(0);
+  const QString shown = cell(0);
+
+  KRN_DATA_LOG* skipped = session()->create_new_log(0, false);
+  ASSERT_NE(skipped, nullptr);
+  skipped->set_skip(true);
+  QCoreApplication::postEvent(pane(), new WEXA_UPDATE_STATE_EVENT(WEXA_ACQ_STATE_DATA_READY, sender, skipped, 0));
+  EXPECT_EQ(handle_statuses(), HINTS{});
+  EXPECT_EQ(manager()->get_acq_state(0), state);
+  EXPECT_EQ(cell(0), shown);
+
+  skipped->set_skip(false);
+  QCoreApplication::postEvent(pane(), new WEXA_UPDATE_STATE_EVENT(WEXA_ACQ_STATE_DATA_READY, sender, skipped, 0));
+  EXPECT_NE(handle_statuses(), HINTS{});
+  EXPECT_EQ(manager()->get_acq_state(0), static_cast<int>(WEXA_ACQ_STATE_DATA_READY));
+}

@@ -426,7 +426,7 @@ bool KRN_DATA_LOG::same_content(const KRN_DATA_LOG& o) const
       m_trigger_position != o.m_trigger_position || m_has_data != o.m_has_data || m_samples != o.m_samples ||
       m_valid != o.m_valid || m_break != o.m_break || m_trigger_marks != o.m_trigger_marks ||
       m_connection != o.m_connection || m_static_tables.size() != o.m_static_tables.size() ||
-      m_flag_values != o.m_flag_values || m_counter_values != o.m_counter_values || m_state_value != o.m_state_value)
+      m_flag_values != o.m_flag_values || m_counter_values != o.m_counter_values || m_state_value != o.m_state_value || m_skip != o.m_skip)
     return false;
   for (const auto& kv : m_static_tables)
   {

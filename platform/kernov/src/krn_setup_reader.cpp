@@ -1220,11 +1220,12 @@ bool KRN_SETUP_READER::read_log(KRN_DATA_TRIGGER* trigger)
 {
   ATTRS a = attrs("log");
   std::string name;
-  bool power_up = trigger->is_power_up_trigger(), available = false;
+  bool power_up = trigger->is_power_up_trigger(), available = false, skip_flag = false;
   int width = 0, depth = 0, position = 0;
   if (!get_name(a, "log", &name) || !get_flag(a, "power_up", &power_up) || !get(a, "width", 0, MAX_LOG_WIDTH, &width) ||
       !get(a, "depth", 0, KRN_MAX_SAMPLE_DEPTH, &depth) ||
-      !get(a, "trigger_position", -1, std::max(depth - 1, 0), &position) || !get_flag(a, "data_available", &available))
+      !get(a, "trigger_position", -1, std::max(depth - 1, 0), &position) ||
+      !get_flag(a, "data_available", &available) || !get_flag(a, "skip", &skip_flag))
     return false;
   if (trigger->get_num_logs() >= MAX_LOGS)
     return fail("more than " + std::to_string(MAX_LOGS) + " logs in a trigger");
@@ -1334,6 +1335,7 @@ bool KRN_SETUP_READER::read_log(KRN_DATA_TRIGGER* trigger)
     log->create_static_plugin_mnemonics_table(kv.second->get_width(), kv.first)->clone(*kv.second);
   log->set_power_up_trigger(power_up);
   log->set_data_trigger_position(position);
+  log->set_skip(skip_flag);
   log->set_data_available(available);
   for (const int flag : flow_flags)
     if (flag != 0 && flag != 1)

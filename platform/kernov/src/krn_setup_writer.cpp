@@ -569,6 +569,9 @@ void KRN_SETUP_WRITER::log(const KRN_DATA_LOG& l)
   number("depth", l.get_data_sample_depth());
   number("trigger_position", l.get_data_trigger_position());
   flag("data_available", l.is_data_available(true));
+  // Written only when set, so that the files of logs without it stay as they were.
+  if (l.is_skip())
+    flag("skip", true);
   if (l.get_data_sample_depth() > 0)
   {
     if (l.get_data_width() > 0)

@@ -116,6 +116,10 @@ public:
 
   bool is_global_temp() const { return m_global_temp; }
   void set_global_temp(bool on) { m_global_temp = on; }
+  // A log whose data-ready report the instance manager passes over: it
+  // stores, shows and sends nothing for it. Kept in the setup file (skip="1").
+  bool is_skip() const { return m_skip; }
+  void set_skip(bool on) { m_skip = on; }
   // Why the log holds no data, as the acquisition that was to fill it said
   // ("stopped before the trigger", the dump it could not read); empty when
   // nothing was said. Kept while the log is open, not stored in setup files.
@@ -165,6 +169,7 @@ private:
   bool m_acquiring = false;
   bool m_has_data = false;
   bool m_global_temp = false;
+  bool m_skip = false;
   std::string m_no_data_reason;
   std::vector<uint64_t> m_samples;  // m_width x words_per_bit()
   std::vector<uint64_t> m_valid;    // words_per_bit()
