@@ -22,6 +22,7 @@
 #include <kernov/krn_data_log.h>
 
 #include "bench_memory.h"
+#include "bench_sim_capture.h"
 
 #include <benchmark/benchmark.h>
 
@@ -190,32 +191,13 @@ public:
 // latest samples until the dump ends and the acquisition is stopped.
 bool capture_nodes(const std::string& dump, const std::vector<std::string>& nodes, int depth)
 {
-  QLS_SIM_CHAIN::get_chain()->clear();
-  QLS_SIM_CHAIN::get_chain()->add_device("hw", "dev", dump, "tb")->m_image.push_back({0x18000000u, 0});
-  KRN_DATA_SESSION* session = KRN_DATA_MANAGER::get_data_repository_manager()->create_session("bench");
-  session->jtag_chain_name() = "hw";
-  session->jtag_device_name() = "dev";
-  KRN_DATA_INSTANCE* instance = session->create_trovik_instance("i");
-  KRN_SIGNAL_SET_SETUP& ss = instance->get_active_signal_set()->setup();
-  KRN_TRIGGER_SETUP& ts = instance->get_active_trigger()->setup();
-  ss.clock_name = "clk";
-  ss.sample_depth = depth;
-  ts.trigger_position = KRN_TPOS_CONTINUOUS;
+  FINAL_CALLBACK callback;  // outlives the session
+  BENCH_SIM_CAPTURE setup(dump, "bench", depth);
+  setup.trigger().trigger_position = KRN_TPOS_CONTINUOUS;
   for (std::size_t n = 0; n < nodes.size(); ++n)
-  {
-    KRN_WIRE w;
-    w.id = static_cast<int>(n) + 1;
-    w.name = nodes[n];
-    w.data_index = static_cast<int>(n);
-    w.capture_type = KRN_CTYPE_DATA;
-    ss.wires.push_back(w);
-    KRN_WIRE_TRIGGER wt;
-    wt.conditions.fill(KRN_COND_DONT_CARE);
-    wt.pattern_conditions.fill(KRN_COND_DONT_CARE);
-    ts.wires[w.id] = wt;
-  }
-  KRN_DATA_LOG* log = instance->get_active_trigger()->create_log();
-  FINAL_CALLBACK callback;
+    setup.add_wire(static_cast<int>(n) + 1, nodes[n], static_cast<int>(n), KRN_CTYPE_DATA);
+  KRN_DATA_INSTANCE* const instance = setup.instance();
+  KRN_DATA_LOG* log = setup.create_log();
   std::vector<QLS_CONTROL::ACQ_PARAMETER> records(1);
   records[0].m_log = log;
   records[0].m_callback = &callback;
@@ -229,7 +211,6 @@ bool capture_nodes(const std::string& dump, const std::vector<std::string>& node
     for (int b = 0; ok && b < static_cast<int>(nodes.size()); ++b)
       ok = log->get_connection_status(b) != 0;
   }
-  KRN_DATA_MANAGER::get_data_repository_manager()->close_session(session);
   return ok;
 }
 
@@ -237,38 +218,17 @@ bool capture_nodes(const std::string& dump, const std::vector<std::string>& node
 // / 8, position pre), so the capture reads about depth samples.
 bool capture(const std::string& dump, int nodes, int depth, bool with_trigger)
 {
-  QLS_SIM_CHAIN::get_chain()->clear();
-  QLS_SIM_CHAIN::get_chain()->add_device("hw", "dev", dump, "tb")->m_image.push_back({0x18000000u, 0});
-  KRN_DATA_SESSION* session = KRN_DATA_MANAGER::get_data_repository_manager()->create_session("bench");
-  session->jtag_chain_name() = "hw";
-  session->jtag_device_name() = "dev";
-  KRN_DATA_INSTANCE* instance = session->create_trovik_instance("i");
-  KRN_SIGNAL_SET_SETUP& ss = instance->get_active_signal_set()->setup();
-  KRN_TRIGGER_SETUP& ts = instance->get_active_trigger()->setup();
-  ss.clock_name = "clk";
-  ss.sample_depth = depth;
+  FINAL_CALLBACK callback;  // outlives the session
+  BENCH_SIM_CAPTURE setup(dump, "bench", depth);
   // Without a trigger node the memory keeps the latest samples until stopped.
   if (!with_trigger)
-    ts.trigger_position = KRN_TPOS_CONTINUOUS;
-  for (int n = 0; n <= nodes; ++n)
-  {
-    if (n == nodes && !with_trigger)
-      break;
-    KRN_WIRE w;
-    w.id = n + 1;
-    w.name = n < nodes ? "n" + std::to_string(n) : "trig";
-    w.data_index = n < nodes ? n : -1;
-    w.capture_type = n < nodes ? KRN_CTYPE_DATA : KRN_CTYPE_TRIGGER;
-    ss.wires.push_back(w);
-    KRN_WIRE_TRIGGER wt;
-    wt.conditions.fill(KRN_COND_DONT_CARE);
-    wt.pattern_conditions.fill(KRN_COND_DONT_CARE);
-    if (n == nodes)
-      wt.conditions[0] = KRN_COND_HIGH;
-    ts.wires[w.id] = wt;
-  }
-  KRN_DATA_LOG* log = instance->get_active_trigger()->create_log();
-  FINAL_CALLBACK callback;
+    setup.trigger().trigger_position = KRN_TPOS_CONTINUOUS;
+  for (int n = 0; n < nodes; ++n)
+    setup.add_wire(n + 1, "n" + std::to_string(n), n, KRN_CTYPE_DATA);
+  if (with_trigger)
+    setup.add_wire(nodes + 1, "trig", -1, KRN_CTYPE_TRIGGER, KRN_COND_HIGH);
+  KRN_DATA_INSTANCE* const instance = setup.instance();
+  KRN_DATA_LOG* log = setup.create_log();
   std::vector<QLS_CONTROL::ACQ_PARAMETER> records(1);
   records[0].m_log = log;
   records[0].m_callback = &callback;
@@ -280,7 +240,6 @@ bool capture(const std::string& dump, int nodes, int depth, bool with_trigger)
       QLS_CONTROL::stop(instance);
     ok = callback.m_final && callback.m_log == log && log->get_data_sample_depth() == depth;
   }
-  KRN_DATA_MANAGER::get_data_repository_manager()->close_session(session);
   return ok;
 }
 

@@ -7,6 +7,8 @@
 // the last status; samples: how far the device had read when it stopped.
 // Arg 0: the slice a tick may read (10 ms by default; 0 reads until the next
 // status, as the driver did before), Arg 1: the dump's clock edges.
+#include "bench_sim_capture.h"
+
 #include <quolsa/qls_control.h>
 #include <quolsa/qls_sim_chain.h>
 
@@ -24,6 +26,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <memory>
 #include <string>
 
 namespace
@@ -77,32 +80,11 @@ void capture_turns(benchmark::State& state)
   int rounds = 0;
   for (auto _ : state)
   {
-    QLS_SIM_CHAIN::get_chain()->clear();
-    QLS_SIM_CHAIN::get_chain()->add_device("hw", "dev", dump, "tb")->m_image.push_back({0x18000000u, 0});
-    KRN_DATA_SESSION* session = KRN_DATA_MANAGER::get_data_repository_manager()->create_session("turns");
-    session->jtag_chain_name() = "hw";
-    session->jtag_device_name() = "dev";
-    KRN_DATA_INSTANCE* instance = session->create_trovik_instance("i");
-    KRN_SIGNAL_SET_SETUP& ss = instance->get_active_signal_set()->setup();
-    KRN_TRIGGER_SETUP& ts = instance->get_active_trigger()->setup();
-    ss.clock_name = "clk";
-    ss.sample_depth = 1024;
-    for (int n = 0; n < 2; ++n)
-    {
-      KRN_WIRE w;
-      w.id = n + 1;
-      w.name = n == 0 ? "n" : "pulse";
-      w.data_index = n == 0 ? 0 : -1;
-      w.capture_type = n == 0 ? KRN_CTYPE_DATA : KRN_CTYPE_TRIGGER;
-      ss.wires.push_back(w);
-      KRN_WIRE_TRIGGER wt;
-      wt.conditions.fill(KRN_COND_DONT_CARE);
-      wt.pattern_conditions.fill(KRN_COND_DONT_CARE);
-      if (n == 1)
-        wt.conditions[0] = KRN_COND_RISING_EDGE;
-      ts.wires[w.id] = wt;
-    }
-    KRN_DATA_LOG* log = instance->get_active_trigger()->create_log();
+    auto setup = std::make_unique<BENCH_SIM_CAPTURE>(dump, "turns", 1024);
+    KRN_DATA_INSTANCE* const instance = setup->instance();
+    setup->add_wire(1, "n", 0, KRN_CTYPE_DATA);
+    setup->add_wire(2, "pulse", -1, KRN_CTYPE_TRIGGER, KRN_COND_RISING_EDGE);
+    KRN_DATA_LOG* log = setup->create_log();
 
     QLS_CONTROL::set_driver(QLS_DRIVER_TIMER, 20);
     QLS_CONTROL::set_timer_slice(slice);
@@ -152,7 +134,7 @@ void capture_turns(benchmark::State& state)
     const std::size_t after = reason.rfind("after ");
     samples += after == std::string::npos ? 0 : std::stod(reason.substr(after + 6));
     ++rounds;
-    KRN_DATA_MANAGER::get_data_repository_manager()->close_session(session);
+    setup.reset();
     QLS_CONTROL::set_driver(QLS_DRIVER_MANUAL);
   }
   state.counters["longest_turn_ms"] = longest_turn;

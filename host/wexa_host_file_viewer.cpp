@@ -1,11 +1,9 @@
 #include "host/wexa_host_file_viewer.h"
 
-#include <fileio/fio_read_file.h>
+#include <bralin/brl_file_rules.h>
 
 #include <QFileInfo>
 #include <QTextBlock>
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -23,38 +21,11 @@ WEXA_HOST_FILE_VIEWER::WEXA_HOST_FILE_VIEWER(QWidget* parent) : QPlainTextEdit(p
 
 bool WEXA_HOST_FILE_VIEWER::show_file(const QString& path, int line, QString* error)
 {
-  std::string reason;
-  const int descriptor = fio_open_for_reading(path.toStdString(), &reason);
-  if (descriptor < 0)
-  {
-    *error = QStringLiteral("cannot open %1: %2").arg(path, QString::fromStdString(reason));
-    return false;
-  }
   QByteArray bytes;
-  char buffer[65536];
-  bool too_large = false;
-  for (;;)
+  QString reason;
+  if (!brl_read_file(path, WEXA_HOST_MAX_DESIGN_FILE_SIZE, &bytes, &reason))
   {
-    const ssize_t got = ::read(descriptor, buffer, sizeof buffer);
-    if (got < 0)
-    {
-      ::close(descriptor);
-      *error = QStringLiteral("cannot read %1").arg(path);
-      return false;
-    }
-    if (got == 0)
-      break;
-    bytes.append(buffer, static_cast<int>(got));
-    if (bytes.size() > WEXA_HOST_MAX_DESIGN_FILE_SIZE)
-    {
-      too_large = true;
-      break;
-    }
-  }
-  ::close(descriptor);
-  if (too_large)
-  {
-    *error = QStringLiteral("%1 is larger than %2 bytes").arg(path).arg(WEXA_HOST_MAX_DESIGN_FILE_SIZE);
+    *error = QStringLiteral("cannot open %1: %2").arg(path, reason);
     return false;
   }
   setPlainText(QString::fromUtf8(bytes));

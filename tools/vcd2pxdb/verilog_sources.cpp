@@ -1,10 +1,8 @@
 #include "verilog_sources.h"
 
-#include <fileio/fio_read_file.h>
+#include <bralin/brl_file_rules.h>
 
 #include <QSet>
-
-#include <unistd.h>
 
 #include <string>
 
@@ -436,35 +434,12 @@ private:
 
 bool VERILOG_SOURCES::add_file(const QString& path, QStringList* warnings, QString* error)
 {
-  std::string reason;
-  const int descriptor = fio_open_for_reading(path.toStdString(), &reason);
-  if (descriptor < 0)
-  {
-    *error = QStringLiteral("cannot open %1: %2").arg(path, QString::fromStdString(reason));
-    return false;
-  }
   QByteArray bytes;
-  char buffer[65536];
-  for (;;)
+  QString reason;
+  if (!brl_read_file(path, VERILOG_MAX_SOURCE_SIZE, &bytes, &reason))
   {
-    const ssize_t got = ::read(descriptor, buffer, sizeof buffer);
-    if (got <= 0)
-    {
-      ::close(descriptor);
-      if (got < 0)
-      {
-        *error = QStringLiteral("cannot read %1").arg(path);
-        return false;
-      }
-      break;
-    }
-    bytes.append(buffer, static_cast<int>(got));
-    if (bytes.size() > VERILOG_MAX_SOURCE_SIZE)
-    {
-      ::close(descriptor);
-      *error = QStringLiteral("%1 is larger than %2 bytes").arg(path).arg(VERILOG_MAX_SOURCE_SIZE);
-      return false;
-    }
+    *error = QStringLiteral("cannot open %1: %2").arg(path, reason);
+    return false;
   }
   add_text(bytes, path, warnings);
   return true;
