@@ -305,7 +305,19 @@ VCD_READER::STEP VCD_READER::fast_steps(HANDLER* handler)
     end = m_end;
     return got;
   };
-  static const uint64_t ZERO = 0, ONE = 1;
+  // One one-bit change of signal to v ('0' or '1'), as bits or as text.
+  auto bit_change = [&](int signal, char v)
+  {
+    static const uint64_t ZERO = 0, ONE = 1;
+    if (m_bits_handler)
+      handler->on_bits(signal, v == '1' ? &ONE : &ZERO);
+    else
+    {
+      m_value[0] = v;
+      m_value[1] = '\0';
+      handler->on_value(signal, m_value.data());
+    }
+  };
   for (;;)
   {
     // The most frequent by far, while the buffer holds more than one of
@@ -385,14 +397,7 @@ VCD_READER::STEP VCD_READER::fast_steps(HANDLER* handler)
       if (signal >= 0 && m_widths[static_cast<std::size_t>(signal)] == 1)
       {
         p = q;
-        if (m_bits_handler)
-          handler->on_bits(signal, v == '1' ? &ONE : &ZERO);
-        else
-        {
-          m_value[0] = v;
-          m_value[1] = '\0';
-          handler->on_value(signal, m_value.data());
-        }
+        bit_change(signal, v);
         continue;
       }
     }
@@ -489,14 +494,7 @@ VCD_READER::STEP VCD_READER::fast_steps(HANDLER* handler)
       return STEP_ON;
     }
     p = q;
-    if (m_bits_handler)
-      handler->on_bits(signal, v == '1' ? &ONE : &ZERO);
-    else
-    {
-      m_value[0] = v;
-      m_value[1] = '\0';
-      handler->on_value(signal, m_value.data());
-    }
+    bit_change(signal, v);
   }
 }
 
